@@ -1,0 +1,25 @@
+// The library's own resources, found relative to the library file itself.
+#ifndef SOLVANE_PLATFORM_BUNDLE_H_
+#define SOLVANE_PLATFORM_BUNDLE_H_
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+namespace solvane::platform {
+
+// The resource `name`.`extension` of the library that holds the object at
+// `anchor`, or nullopt when it is missing.
+//
+// A shared library looks in the data directory that the install layout puts
+// beside it (lib/ -> share/solvane/), both in the build tree and wherever it
+// was installed; only if the library file cannot be located does it fall
+// back to the data directory fixed at build time. A static library, which
+// has no file of its own, uses that fixed directory, then the build tree's.
+// The current directory and the environment play no part.
+[[nodiscard]] std::optional<std::filesystem::path> URLForResource(
+    const void* anchor, std::string_view name, std::string_view extension) noexcept;
+
+}  // namespace solvane::platform
+
+#endif  // SOLVANE_PLATFORM_BUNDLE_H_

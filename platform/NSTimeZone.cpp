@@ -1,0 +1,200 @@
+#include "solvane/NSTimeZone.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "Text.h"
+#include "TimeZoneRules.h"
+
+namespace solvane {
+
+namespace {
+
+using ZonePointer = std::shared_ptr<const NSTimeZone>;
+
+// tz database names are at most a few dozen characters of [A-Za-z0-9/_+-.].
+constexpr std::size_t kMaxZoneNameLength = 255;
+constexpr int kMaxSecondsFromGMT = 18 * 3600;
+
+bool isZoneNameCharacter(char c) noexcept {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+         c == '/' || c == '_' || c == '+' || c == '-' || c == '.';
+}
+
+// Whether `name` can only mean a file below the zoneinfo folder. cctz opens
+// absolute paths and "file:" names as given, and "localtime" as the file that
+// $LOCALTIME names; none of them is a zone name.
+bool isZoneName(std::string_view name) noexcept {
+  if (name.empty() || name.size() > kMaxZoneNameLength || name.front() == '/') return false;
+  for (char c : name) {
+    if (!isZoneNameCharacter(c)) return false;
+  }
+  if (name == "localtime") return false;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = name.find('/', start);
+    const std::string_view component = name.substr(start, end - start);
+    if (component.empty() || component == "." || component == "..") return false;
+    if (end == std::string_view::npos) return true;
+    start = end + 1;
+  }
+}
+
+// Every zone made is kept here for the life of the process, so that a zone's
+// address and its rules stay valid wherever they were handed out.
+// Intentionally leaked to avoid any destructor running at exit.
+struct ZoneRegistry {
+  std::mutex mutex;
+  std::unordered_map<std::string, ZonePointer> zones;
+};
+
+ZoneRegistry& registry() {
+  static ZoneRegistry* const zones = new ZoneRegistry;
+  return *zones;
+}
+
+ZonePointer findZone(const std::string& key) {
+  ZoneRegistry& zones = registry();
+  std::lock_guard<std::mutex> lock(zones.mutex);
+  auto found = zones.zones.find(key);
+  return found == zones.zones.end() ? nullptr : found->second;
+}
+
+// Keeps `zone` unless another thread registered the same key first, and
+// returns the one kept.
+ZonePointer registerZone(const std::string& key, ZonePointer zone) {
+  ZoneRegistry& zones = registry();
+  std::lock_guard<std::mutex> lock(zones.mutex);
+  return zones.zones.try_emplace(key, std::move(zone)).first->second;
+}
+
+std::atomic<const NSTimeZone*> gDefaultTimeZone{nullptr};
+
+}  // namespace
+
+NSTimeZone::NSTimeZone(std::string name, std::unique_ptr<const Rules> rules) noexcept
+    : name_(std::move(name)), rules_(std::move(rules)) {}
+
+NSTimeZone::~NSTimeZone() = default;
+
+std::shared_ptr<const NSTimeZone> NSTimeZone::timeZoneWithName(std::string_view name) noexcept {
+  try {
+    if (!isZoneName(name)) return nullptr;
+    const std::string key(name);
+    if (ZonePointer zone = findZone(key)) return zone;
+    // Loading reads one file; do it outside the registry's lock.
+    cctz::time_zone rules;
+    if (!cctz::load_time_zone(key, &rules)) return nullptr;
+    ZonePointer zone(new NSTimeZone(key, std::make_unique<const Rules>(Rules{rules})));
+    return registerZone(key, std::move(zone));
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+std::shared_ptr<const NSTimeZone> NSTimeZone::timeZoneForSecondsFromGMT(int seconds) noexcept {
+  try {
+    if (seconds < -kMaxSecondsFromGMT || seconds > kMaxSecondsFromGMT) return nullptr;
+    std::string name = "GMT";
+    if (seconds != 0) {
+      const int magnitude = seconds < 0 ? -seconds : seconds;
+      char digits[16];
+      const int h = magnitude / 3600, m = magnitude / 60 % 60, s = magnitude % 60;
+      const int length = s != 0 ? std::snprintf(digits, sizeof digits, "%02d%02d%02d", h, m, s)
+                                : std::snprintf(digits, sizeof digits, "%02d%02d", h, m);
+      name += seconds < 0 ? '-' : '+';
+      name.append(digits, static_cast<std::size_t>(length));
+    }
+    // A colon never occurs in a zone name, so fixed zones have keys of their own.
+    const std::string key = "fixed:" + name;
+    if (ZonePointer zone = findZone(key)) return zone;
+    ZonePointer zone(new NSTimeZone(
+        name, std::make_unique<const Rules>(Rules{cctz::fixed_time_zone(cctz::seconds(seconds))})));
+    return registerZone(key, std::move(zone));
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+namespace {
+
+// The part of `path` below a "zoneinfo" folder
+// ("/usr/share/zoneinfo/Europe/Paris" -> "Europe/Paris").
+std::string_view belowZoneinfo(std::string_view path) noexcept {
+  constexpr std::string_view kFolder = "/zoneinfo/";
+  const std::size_t at = path.rfind(kFolder);
+  return at == std::string_view::npos ? path : path.substr(at + kFolder.size());
+}
+
+ZonePointer zoneFromPath(std::string_view path) {
+  return NSTimeZone::timeZoneWithName(belowZoneinfo(path));
+}
+
+ZonePointer findSystemTimeZone() {
+  if (const char* tz = std::getenv("TZ"); tz != nullptr && tz[0] != '\0') {
+    std::string_view name = tz;
+    if (name.front() == ':') name.remove_prefix(1);
+    if (ZonePointer zone = zoneFromPath(name)) return zone;
+  }
+  std::error_code error;
+  const std::filesystem::path target = std::filesystem::read_symlink("/etc/localtime", error);
+  if (!error) {
+    if (ZonePointer zone = zoneFromPath(target.native())) return zone;
+  }
+  if (std::optional<std::string> text = platform::stringWithContentsOfFile("/etc/timezone")) {
+    std::string_view name = *text;
+    name = name.substr(0, name.find_first_of(" \t\r\n"));
+    if (ZonePointer zone = NSTimeZone::timeZoneWithName(name)) return zone;
+  }
+  return NSTimeZone::timeZoneWithName("UTC");
+}
+
+const NSTimeZone& systemTimeZoneRef() noexcept {
+  // Determined once; zones are never freed, so the raw pointer stays valid.
+  static const NSTimeZone* const zone = [] {
+    ZonePointer found;
+    try {
+      found = findSystemTimeZone();
+    } catch (...) {
+    }
+    if (!found) found = NSTimeZone::timeZoneForSecondsFromGMT(0);
+    return found.get();
+  }();
+  return *zone;
+}
+
+}  // namespace
+
+std::shared_ptr<const NSTimeZone> NSTimeZone::systemTimeZone() noexcept {
+  return systemTimeZoneRef().shared_from_this();
+}
+
+std::shared_ptr<const NSTimeZone> NSTimeZone::defaultTimeZone() noexcept {
+  return detail::defaultTimeZoneRef().shared_from_this();
+}
+
+void NSTimeZone::setDefaultTimeZone(std::shared_ptr<const NSTimeZone> zone) noexcept {
+  // Every zone is registered and lives as long as the process, so the
+  // pointer alone keeps it.
+  gDefaultTimeZone.store(zone.get(), std::memory_order_release);
+}
+
+int NSTimeZone::secondsFromGMTForDate(std::chrono::system_clock::time_point date) const noexcept {
+  return rules_->zone.lookup(std::chrono::floor<std::chrono::seconds>(date)).offset;
+}
+
+namespace detail {
+
+const NSTimeZone& defaultTimeZoneRef() noexcept {
+  const NSTimeZone* zone = gDefaultTimeZone.load(std::memory_order_acquire);
+  return zone ? *zone : systemTimeZoneRef();
+}
+
+}  // namespace detail
+}  // namespace solvane

@@ -1,0 +1,37 @@
+// A place on the Earth at a moment in time.
+#ifndef SOLVANE_CLLOCATION_H_
+#define SOLVANE_CLLOCATION_H_
+
+#include <chrono>
+
+#include "solvane/Export.h"
+
+namespace solvane {
+
+// Latitude and longitude in degrees, north and east positive.
+struct CLLocationCoordinate2D {
+  double latitude;
+  double longitude;
+};
+
+// An immutable location record: a coordinate and the instant it belongs to.
+// Values are taken as given, without a range check.
+class SOLVANE_API CLLocation {
+ public:
+  // A record at `latitude`, `longitude` (degrees) whose timestamp is the
+  // moment of its creation.
+  CLLocation(double latitude, double longitude) noexcept;
+  CLLocation(CLLocationCoordinate2D coordinate,
+             std::chrono::system_clock::time_point timestamp) noexcept;
+
+  [[nodiscard]] CLLocationCoordinate2D coordinate() const noexcept;
+  [[nodiscard]] std::chrono::system_clock::time_point timestamp() const noexcept;
+
+ private:
+  CLLocationCoordinate2D coordinate_;
+  std::chrono::system_clock::time_point timestamp_;
+};
+
+}  // namespace solvane
+
+#endif  // SOLVANE_CLLOCATION_H_

@@ -1,0 +1,254 @@
+#include "solvane/NSTimeZone+QVCLLocation.h"
+
+#include <cstring>
+#include <mutex>
+#include <utility>
+
+#include "Bundle.h"
+#include "Lock.h"
+#include "Text.h"
+
+namespace solvane {
+
+namespace {
+
+using CountryCodeCache = std::unordered_map<std::string, std::string>;
+using LocationCache = std::unordered_map<std::string, std::shared_ptr<const CLLocation>>;
+
+// Process-wide state, guarded by platform::locationTableLock(). Each slot is
+// empty until first use and, once filled, kept for the life of the process.
+// Plain pointers with constant initialisation, so nothing runs at load time
+// and nothing is destroyed at exit.
+std::shared_ptr<const QVTimeZoneLocationTable>* sQVTimeZoneLocationDict = nullptr;
+CountryCodeCache* sQVTimeZoneCountryCodeCacheDict = nullptr;
+LocationCache* sQVTimeZoneLocationCacheDict = nullptr;
+
+// The library's own object by whose address it finds its resources: an
+// object of the anchor type that lives in this library's file.
+constexpr QVNSTimeZoneCLLocationCategoryFinder kResourceAnchor{};
+
+std::optional<std::filesystem::path> ownZoneTabFile() noexcept {
+  return platform::URLForResource(&kResourceAnchor, "zone", "tab");
+}
+
+std::shared_ptr<const QVTimeZoneLocationTable> preloadedTable() {
+  std::lock_guard<std::recursive_mutex> lock(platform::locationTableLock());
+  return sQVTimeZoneLocationDict ? *sQVTimeZoneLocationDict : nullptr;
+}
+
+// One field of a tab-separated line and the rest after its tab, or nullopt
+// rest when it is the last field.
+struct Field {
+  std::string_view text;
+  std::optional<std::string_view> rest;
+};
+
+Field nextField(std::string_view line) noexcept {
+  const void* tab = std::memchr(line.data(), '\t', line.size());
+  if (!tab) return {line, std::nullopt};
+  const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(tab) - line.data());
+  return {line.substr(0, at), line.substr(at + 1)};
+}
+
+// Fills `table` from the zone.tab text: every line, or up to the first one
+// whose zone name is `onlyZoneName`.
+void parseZoneTab(std::string_view text, std::optional<std::string_view> onlyZoneName,
+                  QVTimeZoneLocationTable& table) {
+  std::string_view rest = text;
+  for (bool more = true; more;) {
+    std::string_view line;
+    if (const void* newline = std::memchr(rest.data(), '\n', rest.size())) {
+      const std::size_t at =
+          static_cast<std::size_t>(static_cast<const char*>(newline) - rest.data());
+      line = rest.substr(0, at);
+      rest.remove_prefix(at + 1);
+    } else {
+      line = rest;
+      more = false;
+    }
+    if (!line.empty() && line.front() == '#') continue;
+
+    const Field countryCode = nextField(line);
+    if (!countryCode.rest) continue;
+    const Field coordinates = nextField(*countryCode.rest);
+    if (!coordinates.rest) continue;
+    const std::string_view zoneName = nextField(*coordinates.rest).text;
+
+    if (!onlyZoneName) {
+      table.insert_or_assign(std::string(zoneName),
+                             QVZoneRecord{std::string(countryCode.text),
+                                          std::string(coordinates.text), std::string(zoneName)});
+    } else if (zoneName == *onlyZoneName) {
+      table.emplace(std::string(zoneName),
+                    QVZoneRecord{std::string(countryCode.text), std::string(coordinates.text),
+                                 std::string(zoneName)});
+      return;
+    }
+  }
+}
+
+// ISO 6709 angles, with positions and lengths in UTF-16 code units. An
+// all-ASCII text is its own UTF-16; any other is converted first.
+template <class CharT>
+double degreesFromISO6709(std::basic_string_view<CharT> text) noexcept {
+  const std::size_t length = text.size();
+  if (length < 5) return 0.0;
+  // ±DDMM, ±DDDMM, ±DDMMSS, ±DDDMMSS: the form is told by the length alone.
+  std::size_t degreeDigits = 0;
+  bool hasSeconds = false;
+  switch (length) {
+    case 5: degreeDigits = 2; break;
+    case 6: degreeDigits = 3; break;
+    case 7: degreeDigits = 2; hasSeconds = true; break;
+    case 8: degreeDigits = 3; hasSeconds = true; break;
+    default: break;
+  }
+  double value = 0.0;
+  if (degreeDigits != 0) {
+    value += platform::doubleValue(text.substr(1, degreeDigits));
+    value += platform::doubleValue(text.substr(1 + degreeDigits, 2)) / 60.0;
+    if (hasSeconds) value += platform::doubleValue(text.substr(3 + degreeDigits, 2)) / 3600.0;
+  }
+  return text.front() == CharT('-') ? -value : value;
+}
+
+template <class CharT>
+std::shared_ptr<const CLLocation> locationFromCoordinates(std::basic_string_view<CharT> text) {
+  if (text.size() < 2) return nullptr;
+  // The latitude's own sign is character 0; the longitude's is the first
+  // "+" after it, or the first "-" when there is no "+".
+  std::size_t split = text.find(CharT('+'), 1);
+  if (split == std::basic_string_view<CharT>::npos) split = text.find(CharT('-'), 1);
+  if (split == std::basic_string_view<CharT>::npos) return nullptr;
+  const double latitude = degreesFromISO6709(text.substr(0, split));
+  const double longitude = degreesFromISO6709(text.substr(split));
+  return std::make_shared<const CLLocation>(latitude, longitude);
+}
+
+}  // namespace
+
+std::shared_ptr<const QVTimeZoneLocationTable> QV_recordsByTimeZoneFromZoneTabFile(
+    const std::optional<std::filesystem::path>& file,
+    std::optional<std::string_view> onlyZoneName) noexcept {
+  try {
+    if (onlyZoneName && !platform::isValidUTF8(*onlyZoneName)) onlyZoneName.reset();
+
+    std::optional<std::filesystem::path> source = file;
+    if (!source) {
+      if (auto preloaded = preloadedTable()) return preloaded;
+      source = ownZoneTabFile();
+      if (!source) return nullptr;
+    }
+    const std::optional<std::string> text = platform::stringWithContentsOfFile(*source);
+    if (!text) return nullptr;
+
+    auto table = std::make_shared<QVTimeZoneLocationTable>();
+    parseZoneTab(*text, onlyZoneName, *table);
+    return table;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+void preloadTimeZoneLocationTable() noexcept {
+  try {
+    // Held for the whole parse: a concurrent preload or lookup waits for the
+    // table instead of reading the file itself. The reader takes the lock
+    // again to look at the slot.
+    std::lock_guard<std::recursive_mutex> lock(platform::locationTableLock());
+    if (sQVTimeZoneLocationDict) return;
+    auto table = QV_recordsByTimeZoneFromZoneTabFile(std::nullopt, std::nullopt);
+    if (table) {
+      sQVTimeZoneLocationDict = new std::shared_ptr<const QVTimeZoneLocationTable>(std::move(table));
+    }
+  } catch (...) {
+  }
+}
+
+double QV_degreesFromISO6709String(std::optional<std::string_view> string) noexcept {
+  try {
+    if (!string || !platform::isValidUTF8(*string)) return 0.0;
+    if (platform::isASCII(*string)) return degreesFromISO6709(*string);
+    const std::u16string units = platform::utf16FromUTF8(*string);
+    return degreesFromISO6709(std::u16string_view(units));
+  } catch (...) {
+    return 0.0;
+  }
+}
+
+std::shared_ptr<const CLLocation> QV_locationFromCoordinatesString(
+    std::optional<std::string_view> string) noexcept {
+  try {
+    if (!string || !platform::isValidUTF8(*string)) return nullptr;
+    if (platform::isASCII(*string)) return locationFromCoordinates(*string);
+    const std::u16string units = platform::utf16FromUTF8(*string);
+    return locationFromCoordinates(std::u16string_view(units));
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+std::optional<QVZoneRecord> QV_timeZoneDictForTimeZoneName(
+    std::optional<std::string_view> zoneName) noexcept {
+  try {
+    if (!zoneName || !platform::isValidUTF8(*zoneName)) return std::nullopt;
+    const auto table = QV_recordsByTimeZoneFromZoneTabFile(std::nullopt, zoneName);
+    if (!table) return std::nullopt;
+    // The table is a one-zone parse or the whole preloaded table.
+    const auto found = table->find(std::string(*zoneName));
+    if (found == table->end()) return std::nullopt;
+    return found->second;
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+std::optional<std::string> ISO3166CountryCode(const NSTimeZone& timeZone) noexcept {
+  try {
+    const std::string& zoneName = timeZone.name();
+    if (zoneName.empty()) return std::nullopt;
+    {
+      std::lock_guard<std::recursive_mutex> lock(platform::locationTableLock());
+      if (!sQVTimeZoneCountryCodeCacheDict) sQVTimeZoneCountryCodeCacheDict = new CountryCodeCache;
+      const auto cached = sQVTimeZoneCountryCodeCacheDict->find(zoneName);
+      if (cached != sQVTimeZoneCountryCodeCacheDict->end()) return cached->second;
+    }
+    // Looked up without the lock; two threads missing at once both look up
+    // and store the same answer.
+    std::optional<QVZoneRecord> record = QV_timeZoneDictForTimeZoneName(zoneName);
+    if (!record) return std::nullopt;
+    {
+      std::lock_guard<std::recursive_mutex> lock(platform::locationTableLock());
+      sQVTimeZoneCountryCodeCacheDict->insert_or_assign(zoneName, record->countryCode);
+    }
+    return std::move(record->countryCode);
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+std::shared_ptr<const CLLocation> approximateLocation(const NSTimeZone& timeZone) noexcept {
+  try {
+    const std::string& zoneName = timeZone.name();
+    if (zoneName.empty()) return nullptr;
+    {
+      std::lock_guard<std::recursive_mutex> lock(platform::locationTableLock());
+      if (!sQVTimeZoneLocationCacheDict) sQVTimeZoneLocationCacheDict = new LocationCache;
+      const auto cached = sQVTimeZoneLocationCacheDict->find(zoneName);
+      if (cached != sQVTimeZoneLocationCacheDict->end()) return cached->second;
+    }
+    const std::optional<QVZoneRecord> record = QV_timeZoneDictForTimeZoneName(zoneName);
+    if (!record) return nullptr;
+    std::shared_ptr<const CLLocation> location =
+        QV_locationFromCoordinatesString(record->coordinates);
+    if (location) {
+      std::lock_guard<std::recursive_mutex> lock(platform::locationTableLock());
+      sQVTimeZoneLocationCacheDict->insert_or_assign(zoneName, location);
+    }
+    return location;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+}  // namespace solvane

@@ -1,0 +1,11 @@
+// All of Solvane's public interface.
+#ifndef SOLVANE_SOLVANE_H_
+#define SOLVANE_SOLVANE_H_
+
+#include "solvane/CLLocation+SunriseSunset.h"
+#include "solvane/CLLocation.h"
+#include "solvane/NSTimeZone+QVCLLocation.h"
+#include "solvane/NSTimeZone.h"
+#include "solvane/Solvane_vers.h"
+
+#endif  // SOLVANE_SOLVANE_H_

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "solvane/CLLocation.h"
+#include "solvane/NSTimeZone.h"
+#include "solvane/Solvane_vers.h"
+#include "test_support.h"
+
+namespace solvane {
+namespace {
+
+using testing::utc;
+
+TEST(VersionTest, SymbolsHoldTheVersion) {
+  const char expected[] = "@(#)PROGRAM:Solvane  PROJECT:Solvane-1\n";
+  EXPECT_EQ(std::memcmp(SolvaneVersionString, expected, sizeof expected), 0);
+  EXPECT_EQ(SolvaneVersionNumber, 1.0);
+}
+
+TEST(TimeZoneTest, NamedZones) {
+  struct Case {
+    const char* name;
+    std::chrono::system_clock::time_point date;
+    int secondsFromGMT;
+  };
+  const Case cases[] = {
+      {"Asia/Tokyo", utc(2016, 6, 21), 9 * 3600},
+      {"Europe/Paris", utc(2016, 1, 15), 3600},
+      {"Europe/Paris", utc(2016, 7, 15), 7200},
+      {"America/New_York", utc(2016, 3, 13, 6, 59, 59), -5 * 3600},
+      {"America/New_York", utc(2016, 3, 13, 7), -4 * 3600},
+      {"Australia/Adelaide", utc(2016, 1, 1), 10 * 3600 + 1800},
+      {"UTC", utc(2016, 1, 1), 0},
+      {"Etc/GMT-9", utc(2016, 1, 1), 9 * 3600},
+      {"US/Eastern", utc(2016, 1, 1), -5 * 3600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto zone = NSTimeZone::timeZoneWithName(c.name);
+    ASSERT_NE(zone, nullptr);
+    EXPECT_EQ(zone->name(), c.name);
+    EXPECT_EQ(zone->secondsFromGMTForDate(c.date), c.secondsFromGMT);
+    EXPECT_EQ(NSTimeZone::timeZoneWithName(c.name), zone);  // one object per zone
+  }
+}
+
+TEST(TimeZoneTest, OnlyZoneNamesAreAccepted) {
+  const std::string names[] = {"",
+                               "Not/AZone",
+                               "asia/tokyo",
+                               "/etc/passwd",
+                               "/usr/share/zoneinfo/Asia/Tokyo",
+                               "../../etc/passwd",
+                               "Asia/../Asia/Tokyo",
+                               "./Asia/Tokyo",
+                               "Asia//Tokyo",
+                               "Asia/Tokyo/",
+                               "file:/usr/share/zoneinfo/Asia/Tokyo",
+                               ":Asia/Tokyo",
+                               "libc:Asia/Tokyo",
+                               "localtime",
+                               "Fixed/UTC+09:00:00",
+                               std::string("Asia/Tokyo\0x", 12),
+                               "Asia/T\xC3\xB4kyo",
+                               "Asia/\xFF",
+                               std::string(1 << 20, 'A'),
+                               "Asia"};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name.substr(0, 40));
+    EXPECT_EQ(NSTimeZone::timeZoneWithName(name), nullptr);
+  }
+}
+
+TEST(TimeZoneTest, FixedOffsetZones) {
+  struct Case {
+    int seconds;
+    const char* name;
+  };
+  const Case cases[] = {{0, "GMT"},           {32400, "GMT+0900"},     {-12600, "GMT-0330"},
+                        {19845, "GMT+053045"}, {18 * 3600, "GMT+1800"}, {-18 * 3600, "GMT-1800"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto zone = NSTimeZone::timeZoneForSecondsFromGMT(c.seconds);
+    ASSERT_NE(zone, nullptr);
+    EXPECT_EQ(zone->name(), c.name);
+    EXPECT_EQ(zone->secondsFromGMTForDate(utc(2016, 7, 1)), c.seconds);
+    EXPECT_EQ(zone->secondsFromGMTForDate(utc(1900, 1, 1)), c.seconds);
+  }
+  EXPECT_EQ(NSTimeZone::timeZoneForSecondsFromGMT(18 * 3600 + 1), nullptr);
+  EXPECT_EQ(NSTimeZone::timeZoneForSecondsFromGMT(-18 * 3600 - 1), nullptr);
+  EXPECT_EQ(NSTimeZone::timeZoneForSecondsFromGMT(std::numeric_limits<int>::min()), nullptr);
+}
+
+TEST(TimeZoneTest, DefaultZoneIsSetAndRestored) {
+  const auto system = NSTimeZone::systemTimeZone();
+  ASSERT_NE(system, nullptr);
+  EXPECT_EQ(NSTimeZone::defaultTimeZone(), system);
+  const auto tokyo = NSTimeZone::timeZoneWithName("Asia/Tokyo");
+  NSTimeZone::setDefaultTimeZone(tokyo);
+  EXPECT_EQ(NSTimeZone::defaultTimeZone(), tokyo);
+  NSTimeZone::setDefaultTimeZone(nullptr);
+  EXPECT_EQ(NSTimeZone::defaultTimeZone(), system);
+}
+
+TEST(TimeZoneTest, ZonesFromManyThreadsAreOneObject) {
+  const char* names[] = {"Asia/Tokyo", "Europe/Paris", "America/New_York", "Africa/Abidjan"};
+  std::vector<std::thread> threads;
+  std::vector<std::shared_ptr<const NSTimeZone>> found(32);
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    threads.emplace_back([&, i] {
+      found[i] = NSTimeZone::timeZoneWithName(names[i % 4]);
+      NSTimeZone::setDefaultTimeZone(found[i]);
+      (void)NSTimeZone::defaultTimeZone()->name();
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  NSTimeZone::setDefaultTimeZone(nullptr);
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    ASSERT_NE(found[i], nullptr);
+    EXPECT_EQ(found[i], found[i % 4]);
+  }
+}
+
+TEST(LocationTest, HoldsWhatItWasGiven) {
+  const auto before = std::chrono::system_clock::now();
+  const CLLocation now(100.0, -200.0);  // no range check
+  EXPECT_EQ(now.coordinate().latitude, 100.0);
+  EXPECT_EQ(now.coordinate().longitude, -200.0);
+  EXPECT_GE(now.timestamp(), before);
+  EXPECT_LE(now.timestamp(), std::chrono::system_clock::now());
+
+  const CLLocation then({35.0, 139.0}, utc(2016, 6, 21));
+  EXPECT_EQ(then.timestamp(), utc(2016, 6, 21));
+}
+
+}  // namespace
+}  // namespace solvane

@@ -1,0 +1,105 @@
+// Runs library calls named on the command line, one output line each, for
+// tests that need a process and a resource folder of their own:
+//
+//   solvane_probe RESOURCE COMMAND [ARG] ...
+//
+// RESOURCE is the zone.tab that the loaded copy of libsolvane reads; the
+// commands hide, restore and write change it between calls.
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "solvane/Solvane.h"
+
+namespace fs = std::filesystem;
+using namespace solvane;
+
+namespace {
+
+std::string describe(const std::shared_ptr<const CLLocation>& location) {
+  if (!location) return "nil";
+  char text[64];
+  std::snprintf(text, sizeof text, "%.17g %.17g", location->coordinate().latitude,
+                location->coordinate().longitude);
+  return text;
+}
+
+// "\t" and "\n" in an argument stand for a tab and a line feed.
+std::string unescape(std::string_view text) {
+  std::string result;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size() && (text[i + 1] == 't' || text[i + 1] == 'n')) {
+      result += text[++i] == 't' ? '\t' : '\n';
+    } else {
+      result += text[i];
+    }
+  }
+  return result;
+}
+
+// A zone name, or a number of seconds east of UTC for a fixed zone.
+std::shared_ptr<const NSTimeZone> zoneNamed(const std::string& name) {
+  if (!name.empty() && name.find_first_not_of("+-0123456789") == std::string::npos) {
+    return NSTimeZone::timeZoneForSecondsFromGMT(std::stoi(name));
+  }
+  return NSTimeZone::timeZoneWithName(name);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return 2;
+  const fs::path resource = argv[1];
+  const fs::path hidden = resource.string() + ".hidden";
+  std::shared_ptr<const CLLocation> lastLocation;
+  for (int i = 2; i < argc; ++i) {
+    const std::string command = argv[i];
+    auto argument = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+    if (command == "country") {
+      const auto zone = zoneNamed(argument());
+      const auto code = zone ? ISO3166CountryCode(*zone) : std::nullopt;
+      std::cout << code.value_or("nil") << '\n';
+    } else if (command == "location") {
+      const auto zone = zoneNamed(argument());
+      const auto location = zone ? approximateLocation(*zone) : nullptr;
+      const bool same = location && location == lastLocation;
+      std::cout << describe(location) << (same ? " same" : "") << '\n';
+      if (location) lastLocation = location;
+    } else if (command == "record") {
+      const auto record = QV_timeZoneDictForTimeZoneName(argument());
+      std::cout << (record ? record->countryCode + " " + record->coordinates + " " + record->timeZone
+                           : "nil")
+                << '\n';
+    } else if (command == "records") {
+      const auto table = QV_recordsByTimeZoneFromZoneTabFile(std::nullopt, std::nullopt);
+      std::cout << (table ? std::to_string(table->size()) : "nil") << '\n';
+    } else if (command == "preload") {
+      preloadTimeZoneLocationTable();
+      std::cout << "preloaded\n";
+    } else if (command == "hide") {
+      fs::rename(resource, hidden);
+      std::cout << "hidden\n";
+    } else if (command == "restore") {
+      fs::rename(hidden, resource);
+      std::cout << "restored\n";
+    } else if (command == "write") {
+      std::ofstream(resource, std::ios::binary | std::ios::trunc) << unescape(argument());
+      std::cout << "written\n";
+    } else if (command == "system") {
+      std::cout << NSTimeZone::systemTimeZone()->name() << '\n';
+    } else if (command == "library") {
+      // A function: a data symbol may have been copied into the program.
+      Dl_info info;
+      const bool found = dladdr(reinterpret_cast<const void*>(&sunriseDate), &info) != 0 && info.dli_fname;
+      std::cout << (found ? fs::canonical(info.dli_fname).string() : "nil") << '\n';
+    } else {
+      std::cerr << "unknown command " << command << '\n';
+      return 2;
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,106 @@
+// Tests that take the library's own zone.tab away or change it, on a copy
+// of the library run in a process of its own.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace solvane {
+namespace {
+
+using Lines = std::vector<std::string>;
+using testing::LibraryCopy;
+
+class ResourceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!SOLVANE_TEST_SHARED) GTEST_SKIP() << "a static library has no file of its own";
+  }
+};
+
+TEST_F(ResourceTest, TheCopyReadsItsOwnResource) {
+  LibraryCopy copy;
+  EXPECT_EQ(copy.run({"library", "record", "Asia/Tokyo"}),
+            (Lines{std::filesystem::canonical(copy.libraryDirectory() / "libsolvane.so.1"),
+                   "JP +353916+1394441 Asia/Tokyo"}));
+  copy.run({"write", "ZZ\\t+0000+00000\\tAsia/Tokyo\\n"});
+  EXPECT_EQ(copy.run({"record", "Asia/Tokyo"}), (Lines{"ZZ +0000+00000 Asia/Tokyo"}));
+}
+
+TEST_F(ResourceTest, FoundThroughARelativeLibraryPath) {
+  LibraryCopy copy;
+  const std::filesystem::path relative =
+      std::filesystem::relative(copy.libraryDirectory(), std::filesystem::current_path());
+  EXPECT_EQ(copy.run({"record", "Asia/Tokyo"}, {"LD_LIBRARY_PATH=" + relative.string()}),
+            (Lines{"JP +353916+1394441 Asia/Tokyo"}));
+}
+
+TEST_F(ResourceTest, MissingResourceGivesNull) {
+  LibraryCopy copy;
+  EXPECT_EQ(copy.run({"hide", "record", "Asia/Tokyo", "records", "country", "Asia/Tokyo",
+                      "location", "Asia/Tokyo"}),
+            (Lines{"hidden", "nil", "nil", "nil", "nil"}));
+}
+
+TEST_F(ResourceTest, PreloadWithoutResourceTriesAgainLater) {
+  LibraryCopy copy;
+  EXPECT_EQ(copy.run({"hide", "preload", "records", "restore", "record", "Asia/Tokyo", "preload",
+                      "hide", "records", "record", "Europe/Paris"}),
+            (Lines{"hidden", "preloaded", "nil", "restored", "JP +353916+1394441 Asia/Tokyo",
+                   "preloaded", "hidden", "418", "FR +4852+00220 Europe/Paris"}));
+}
+
+TEST_F(ResourceTest, PreloadedEmptyTableStays) {
+  LibraryCopy copy;
+  EXPECT_EQ(copy.run({"write", "# no records\\n", "preload", "write",
+                      "JP\\t+353916+1394441\\tAsia/Tokyo\\n", "preload", "records", "record",
+                      "Asia/Tokyo", "country", "Asia/Tokyo"}),
+            (Lines{"written", "preloaded", "written", "preloaded", "0", "nil", "nil"}));
+}
+
+TEST_F(ResourceTest, InvalidUtf8ResourceGivesNull) {
+  LibraryCopy copy;
+  EXPECT_EQ(copy.run({"write", "JP\\t+3539\xff+13944\\tAsia/Tokyo\\n", "record", "Asia/Tokyo",
+                      "preload", "records"}),
+            (Lines{"written", "nil", "preloaded", "nil"}));
+}
+
+TEST_F(ResourceTest, CachedAnswersNeedNoFile) {
+  LibraryCopy copy;
+  EXPECT_EQ(copy.run({"country", "Asia/Tokyo", "location", "Asia/Tokyo", "hide", "country",
+                      "Asia/Tokyo", "location", "Asia/Tokyo", "country", "Europe/Paris",
+                      "location", "Europe/Paris"}),
+            (Lines{"JP", "35.654444444444444 139.74472222222221", "hidden", "JP",
+                   "35.654444444444444 139.74472222222221 same", "nil", "nil"}));
+}
+
+TEST_F(ResourceTest, UnlistedZonesAreLookedUpEveryTime) {
+  LibraryCopy copy;
+  // Had the misses been cached, the records written later would not show.
+  EXPECT_EQ(copy.run({"country", "UTC", "location", "US/Eastern", "country", "32400", "write",
+                      "XU\\t+0000+00000\\tUTC\\nXE\\t+1000+01000\\tUS/Eastern\\n", "country",
+                      "UTC", "location", "US/Eastern"}),
+            (Lines{"nil", "nil", "nil", "written", "XU", "10 10"}));
+}
+
+TEST_F(ResourceTest, AfterPreloadQueriesNeedNoFile) {
+  LibraryCopy copy;
+  EXPECT_EQ(copy.run({"preload", "hide", "country", "Europe/Paris", "location", "Asia/Tokyo",
+                      "record", "America/New_York", "country", "UTC"}),
+            (Lines{"preloaded", "hidden", "FR", "35.654444444444444 139.74472222222221",
+                   "US +404251-0740023 America/New_York", "nil"}));
+}
+
+TEST_F(ResourceTest, SystemTimeZoneFollowsTz) {
+  LibraryCopy copy;
+  EXPECT_EQ(copy.run({"system"}, {"TZ=Asia/Tokyo"}), (Lines{"Asia/Tokyo"}));
+  EXPECT_EQ(copy.run({"system"}, {"TZ=:Europe/Paris"}), (Lines{"Europe/Paris"}));
+  EXPECT_EQ(copy.run({"system"}, {"TZ=/usr/share/zoneinfo/America/New_York"}),
+            (Lines{"America/New_York"}));
+}
+
+}  // namespace
+}  // namespace solvane

@@ -1,0 +1,75 @@
+// Helpers shared by the tests.
+#ifndef SOLVANE_TESTS_TEST_SUPPORT_H_
+#define SOLVANE_TESTS_TEST_SUPPORT_H_
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "solvane/NSTimeZone.h"
+
+namespace solvane::testing {
+
+// The instant of a UTC civil time.
+inline std::chrono::system_clock::time_point utc(int year, unsigned month, unsigned day,
+                                                 int hour = 0, int minute = 0, int second = 0) {
+  using namespace std::chrono;
+  return sys_days(std::chrono::year(year) / std::chrono::month(month) / std::chrono::day(day)) +
+         hours(hour) + minutes(minute) + seconds(second);
+}
+
+// "2016-06-21 04:35:03 +0900": `date` as civil time at `secondsFromGMT`.
+std::string civil(std::chrono::system_clock::time_point date, int secondsFromGMT);
+
+// Makes `zone` the process default zone for the life of this object.
+class ScopedDefaultTimeZone {
+ public:
+  explicit ScopedDefaultTimeZone(std::string_view zoneName);
+  explicit ScopedDefaultTimeZone(std::shared_ptr<const NSTimeZone> zone);
+  ScopedDefaultTimeZone(const ScopedDefaultTimeZone&) = delete;
+  ScopedDefaultTimeZone& operator=(const ScopedDefaultTimeZone&) = delete;
+  ~ScopedDefaultTimeZone();
+
+ private:
+  std::shared_ptr<const NSTimeZone> previous_;
+};
+
+// A folder removed with its contents at the end of the test.
+class TemporaryDirectory {
+ public:
+  TemporaryDirectory();
+  TemporaryDirectory(const TemporaryDirectory&) = delete;
+  TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+  ~TemporaryDirectory();
+  const std::filesystem::path& path() const { return path_; }
+  // Writes `contents` to the file `name` in the folder and returns its path.
+  std::filesystem::path write(std::string_view name, std::string_view contents) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+// A copy of libsolvane in a folder of its own, with its zone.tab where the
+// installed layout puts it, and the probe program that runs calls on it.
+class LibraryCopy {
+ public:
+  LibraryCopy();
+  const std::filesystem::path& resource() const { return resource_; }
+  const std::filesystem::path& libraryDirectory() const { return libraryDirectory_; }
+  // The probe's output for `commands`, one line each; `environment` entries
+  // ("TZ=Asia/Tokyo") are added to the probe's environment.
+  std::vector<std::string> run(const std::vector<std::string>& commands,
+                               const std::vector<std::string>& environment = {}) const;
+
+ private:
+  TemporaryDirectory root_;
+  std::filesystem::path libraryDirectory_;
+  std::filesystem::path resource_;
+};
+
+}  // namespace solvane::testing
+
+#endif  // SOLVANE_TESTS_TEST_SUPPORT_H_
