@@ -1,1 +1,49 @@
-exit 0
+#!/usr/bin/env bash
+# Builds small programs against libsolvane as its users would: installed and
+# found with find_package and with pkg-config, and through add_subdirectory.
+# Each is run from / and must print the version and the Asia/Tokyo record.
+#
+#   run.sh SOURCE_DIR BUILD_DIR WORK_DIR
+set -euo pipefail
+
+source_dir=$1
+build_dir=$2
+work=$3
+generator=${SOLVANE_GENERATOR:-Unix Makefiles}
+
+rm -rf "$work"
+mkdir -p "$work"
+prefix="$work/prefix"
+
+expected=$(printf '@(#)PROGRAM:Solvane  PROJECT:Solvane-1\nJP +353916+1394441')
+
+check() {
+  local what=$1 program=$2 output
+  output=$(cd / && "$program")
+  if [[ "$output" != "$expected" ]]; then
+    echo "$what: unexpected output:" >&2
+    echo "$output" >&2
+    exit 1
+  fi
+  echo "$what: ok"
+}
+
+cmake --install "$build_dir" --prefix "$prefix" > "$work/install.log"
+
+cmake -S "$source_dir/tests/package/consumer" -B "$work/find_package" -G "$generator" \
+  -DCMAKE_PREFIX_PATH="$prefix" > "$work/find_package.log"
+cmake --build "$work/find_package" >> "$work/find_package.log"
+check find_package "$work/find_package/consumer"
+
+pc_dir=$(dirname "$(find "$prefix" -name solvane.pc | head -n 1)")
+lib_dir=$(PKG_CONFIG_PATH="$pc_dir" pkg-config --variable=libdir solvane)
+# shellcheck disable=SC2046
+c++ -std=c++20 -o "$work/pkg-config-consumer" "$source_dir/tests/package/consumer/main.cpp" \
+  $(PKG_CONFIG_PATH="$pc_dir" pkg-config --cflags --libs solvane) -Wl,-rpath,"$lib_dir"
+check pkg-config "$work/pkg-config-consumer"
+
+cmake -S "$source_dir/tests/package/subdirectory" -B "$work/subdirectory" -G "$generator" \
+  -DSOLVANE_SOURCE_DIR="$source_dir" -DSOLVANE_BUILD_TESTS=OFF -DSOLVANE_BUILD_EXAMPLES=OFF \
+  > "$work/subdirectory.log"
+cmake --build "$work/subdirectory" -j 4 >> "$work/subdirectory.log"
+check add_subdirectory "$work/subdirectory/consumer"
