@@ -174,8 +174,7 @@ Report report(std::shared_ptr<const NSTimeZone> zone,
 
   const auto now = system_clock::now();
   r.date = requested ? *requested
-                     : year_month_day(floor<days>(
-                           now + seconds(zone->secondsFromGMTForDate(now))));
+                     : year_month_day(floor<days>(now + seconds(zone->secondsFromGMTForDate(now))));
   // Noon of that day in the zone: its calendar day is the day asked for.
   const auto noonAsUtc = sys_days(r.date) + hours(12);
   const auto noon = noonAsUtc - seconds(zone->secondsFromGMTForDate(noonAsUtc));

@@ -11,8 +11,6 @@ CLLocation::CLLocation(CLLocationCoordinate2D coordinate,
 
 CLLocationCoordinate2D CLLocation::coordinate() const noexcept { return coordinate_; }
 
-std::chrono::system_clock::time_point CLLocation::timestamp() const noexcept {
-  return timestamp_;
-}
+std::chrono::system_clock::time_point CLLocation::timestamp() const noexcept { return timestamp_; }
 
 }  // namespace solvane

@@ -25,8 +25,8 @@ std::optional<ZonedDate> GregorianCalendar::dateFromComponents(
     const DateComponents& components) const noexcept {
   const NSTimeZone& zone = components.timeZone ? *components.timeZone : timeZone_;
   const cctz::time_zone& rules = detail::TimeZoneRulesAccess::rules(zone);
-  const cctz::civil_second civil(components.year, components.month, components.day,
-                                 components.hour, components.minute, components.second);
+  const cctz::civil_second civil(components.year, components.month, components.day, components.hour,
+                                 components.minute, components.second);
   const cctz::time_zone::civil_lookup lookup = rules.lookup(civil);
   const std::int64_t seconds = lookup.pre.time_since_epoch().count();
 

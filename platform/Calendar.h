@@ -12,9 +12,9 @@ namespace solvane::platform {
 
 struct DateComponents {
   std::int64_t year = 0;
-  int month = 0;   // 1-12
-  int day = 0;     // 1-31
-  int hour = 0;    // values out of range carry over, 24:00 is the next day
+  int month = 0;  // 1-12
+  int day = 0;    // 1-31
+  int hour = 0;   // values out of range carry over, 24:00 is the next day
   int minute = 0;
   int second = 0;
   const NSTimeZone* timeZone = nullptr;
@@ -35,7 +35,8 @@ class GregorianCalendar {
 
   // Year, month and day of `date` in the calendar's zone, the zone and its
   // offset at `date`; hour, minute and second are left 0.
-  [[nodiscard]] DateComponents components(std::chrono::system_clock::time_point date) const noexcept;
+  [[nodiscard]] DateComponents components(
+      std::chrono::system_clock::time_point date) const noexcept;
 
   // The instant of the components' civil time in their zone (this
   // calendar's when they name none). A civil time skipped by a transition is

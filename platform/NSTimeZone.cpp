@@ -23,8 +23,8 @@ constexpr std::size_t kMaxZoneNameLength = 255;
 constexpr int kMaxSecondsFromGMT = 18 * 3600;
 
 bool isZoneNameCharacter(char c) noexcept {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-         c == '/' || c == '_' || c == '+' || c == '-' || c == '.';
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' ||
+         c == '_' || c == '+' || c == '-' || c == '.';
 }
 
 // Whether `name` can only mean a file below the zoneinfo folder. cctz opens

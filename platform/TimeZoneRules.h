@@ -15,9 +15,7 @@ struct NSTimeZone::Rules {
 namespace detail {
 
 struct TimeZoneRulesAccess {
-  static const cctz::time_zone& rules(const NSTimeZone& zone) noexcept {
-    return zone.rules_->zone;
-  }
+  static const cctz::time_zone& rules(const NSTimeZone& zone) noexcept { return zone.rules_->zone; }
 };
 
 // The default zone without reference counting, for hot paths. Zones live for

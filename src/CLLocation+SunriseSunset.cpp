@@ -107,10 +107,9 @@ std::optional<system_clock::time_point> dateForSunEvent(const CLLocation& locati
 
   // Step 5b: the right ascension in the same quadrant as the true longitude;
   // step 5c: in hours.
-  const double rightAscensionHours =
-      (std::floor(trueLongitude / 90.0) * 90.0 - std::floor(rightAscension / 90.0) * 90.0 +
-       rightAscension) /
-      15.0;
+  const double rightAscensionHours = (std::floor(trueLongitude / 90.0) * 90.0 -
+                                      std::floor(rightAscension / 90.0) * 90.0 + rightAscension) /
+                                     15.0;
 
   // Step 6: the sun's declination.
   const double sinDeclination = std::sin(rad(trueLongitude)) * 0.39782;

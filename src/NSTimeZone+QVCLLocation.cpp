@@ -97,11 +97,22 @@ double degreesFromISO6709(std::basic_string_view<CharT> text) noexcept {
   std::size_t degreeDigits = 0;
   bool hasSeconds = false;
   switch (length) {
-    case 5: degreeDigits = 2; break;
-    case 6: degreeDigits = 3; break;
-    case 7: degreeDigits = 2; hasSeconds = true; break;
-    case 8: degreeDigits = 3; hasSeconds = true; break;
-    default: break;
+    case 5:
+      degreeDigits = 2;
+      break;
+    case 6:
+      degreeDigits = 3;
+      break;
+    case 7:
+      degreeDigits = 2;
+      hasSeconds = true;
+      break;
+    case 8:
+      degreeDigits = 3;
+      hasSeconds = true;
+      break;
+    default:
+      break;
   }
   double value = 0.0;
   if (degreeDigits != 0) {
@@ -159,7 +170,8 @@ void preloadTimeZoneLocationTable() noexcept {
     if (sQVTimeZoneLocationDict) return;
     auto table = QV_recordsByTimeZoneFromZoneTabFile(std::nullopt, std::nullopt);
     if (table) {
-      sQVTimeZoneLocationDict = new std::shared_ptr<const QVTimeZoneLocationTable>(std::move(table));
+      sQVTimeZoneLocationDict =
+          new std::shared_ptr<const QVTimeZoneLocationTable>(std::move(table));
     }
   } catch (...) {
   }

@@ -31,25 +31,25 @@ TEST(DegreesTest, ConvertsByLength) {
       {"+353916", 35.0 + 39.0 / 60.0 + 16.0 / 3600.0},
       {"+1394441", 139.0 + 44.0 / 60.0 + 41.0 / 3600.0},
       {"-0740023", -(74.0 + 0.0 / 60.0 + 23.0 / 3600.0)},
-      {"-0054", -(0.0 + 54.0 / 60.0)},      // the minus of a zero-degree angle
+      {"-0054", -(0.0 + 54.0 / 60.0)},  // the minus of a zero-degree angle
       {"-00013", -(0.0 + 13.0 / 60.0)},
       {"-0000731", -(0.0 + 7.0 / 60.0 + 31.0 / 3600.0)},
       {"-0000", -0.0},
       {"+0000", 0.0},
-      {"+1299", 12.0 + 99.0 / 60.0},        // minutes of 99 add 1.65 degrees
+      {"+1299", 12.0 + 99.0 / 60.0},  // minutes of 99 add 1.65 degrees
       {"+129999", 12.0 + 99.0 / 60.0 + 99.0 / 3600.0},
-      {"3541 ", 54.0 + 1.0 / 60.0},       // length decides; character 0 is never a digit
-      {"x3541", 35.0 + 41.0 / 60.0},       // any other sign is positive
-      {"+a5b1", 0.0 + 0.0 / 60.0},         // non-digits read as 0
-      {"+3 41", 3.0 + 41.0 / 60.0},        // leading blanks are skipped
-      {"+123", 0.0},                       // too short
+      {"3541 ", 54.0 + 1.0 / 60.0},   // length decides; character 0 is never a digit
+      {"x3541", 35.0 + 41.0 / 60.0},  // any other sign is positive
+      {"+a5b1", 0.0 + 0.0 / 60.0},    // non-digits read as 0
+      {"+3 41", 3.0 + 41.0 / 60.0},   // leading blanks are skipped
+      {"+123", 0.0},                  // too short
       {"", 0.0},
       {"-", 0.0},
       {std::nullopt, 0.0},
-      {"+123456789", 0.0},                 // too long
+      {"+123456789", 0.0},  // too long
       {"-123456789", -0.0},
       {"-35414141414141", -0.0},
-      {"\xFF\xFF\xFF\xFF\xFF", 0.0},       // not UTF-8
+      {"\xFF\xFF\xFF\xFF\xFF", 0.0},  // not UTF-8
   };
   for (const DegreesCase& c : cases) {
     SCOPED_TRACE(c.text.value_or("(nullopt)"));
@@ -59,10 +59,15 @@ TEST(DegreesTest, ConvertsByLength) {
 
 TEST(DegreesTest, LengthCountsUtf16CodeUnits) {
   // "é" is one UTF-16 unit (two UTF-8 bytes), "😀" two units (four bytes).
-  EXPECT_TRUE(sameDouble(QV_degreesFromISO6709String("\xC3\xA9" "3541"), 35.0 + 41.0 / 60.0));
-  EXPECT_TRUE(sameDouble(QV_degreesFromISO6709String("-35\xC3\xA9" "1"), -(35.0 + 0.0 / 60.0)));
+  EXPECT_TRUE(sameDouble(QV_degreesFromISO6709String("\xC3\xA9"
+                                                     "3541"),
+                         35.0 + 41.0 / 60.0));
+  EXPECT_TRUE(sameDouble(QV_degreesFromISO6709String("-35\xC3\xA9"
+                                                     "1"),
+                         -(35.0 + 0.0 / 60.0)));
   // Seven units: ±DDMMSS with the emoji as the degrees.
-  EXPECT_TRUE(sameDouble(QV_degreesFromISO6709String("-\xF0\x9F\x98\x80" "4116"),
+  EXPECT_TRUE(sameDouble(QV_degreesFromISO6709String("-\xF0\x9F\x98\x80"
+                                                     "4116"),
                          -(0.0 + 41.0 / 60.0 + 16.0 / 3600.0)));
   // Nine units: too long, although only six characters.
   EXPECT_TRUE(sameDouble(QV_degreesFromISO6709String("-\xF0\x9F\x98\x80\xF0\x9F\x98\x80"
@@ -79,16 +84,18 @@ TEST(LocationFromCoordinatesTest, SplitsAndConverts) {
   const LocationCase cases[] = {
       {"+3541+13945", {{35.0 + 41.0 / 60.0, 139.0 + 45.0 / 60.0}}},
       {"-3352+15113", {{-(33.0 + 52.0 / 60.0), 151.0 + 13.0 / 60.0}}},
-      {"+404251-0740023", {{40.0 + 42.0 / 60.0 + 51.0 / 3600.0, -(74.0 + 0.0 / 60.0 + 23.0 / 3600.0)}}},
+      {"+404251-0740023",
+       {{40.0 + 42.0 / 60.0 + 51.0 / 3600.0, -(74.0 + 0.0 / 60.0 + 23.0 / 3600.0)}}},
       {"-3436-05827", {{-(34.0 + 36.0 / 60.0), -(58.0 + 27.0 / 60.0)}}},
       {"-0054-08936", {{-(0.0 + 54.0 / 60.0), -(89.0 + 36.0 / 60.0)}}},
       {"-0002+10920", {{-(0.0 + 2.0 / 60.0), 109.0 + 20.0 / 60.0}}},
-      {"+513030-0000731", {{51.0 + 30.0 / 60.0 + 30.0 / 3600.0, -(0.0 + 7.0 / 60.0 + 31.0 / 3600.0)}}},
+      {"+513030-0000731",
+       {{51.0 + 30.0 / 60.0 + 30.0 / 3600.0, -(0.0 + 7.0 / 60.0 + 31.0 / 3600.0)}}},
       {"+0533-00013", {{5.0 + 33.0 / 60.0, -(0.0 + 13.0 / 60.0)}}},
       // "-" is looked for only when there is no "+" after character 0.
       {"-3436-05827+1", {{-0.0, 0.0}}},
-      {"+123+13945", {{0.0, 139.0 + 45.0 / 60.0}}},  // a 4-character latitude
-      {"3541+13945", {{0.0, 139.0 + 45.0 / 60.0}}},  // no leading sign
+      {"+123+13945", {{0.0, 139.0 + 45.0 / 60.0}}},                  // a 4-character latitude
+      {"3541+13945", {{0.0, 139.0 + 45.0 / 60.0}}},                  // no leading sign
       {"+13945+3541", {{139.0 + 45.0 / 60.0, 35.0 + 41.0 / 60.0}}},  // latitude first, always
       {"+1+", {{0.0, 0.0}}},
       {"++", {{0.0, 0.0}}},

@@ -80,8 +80,12 @@ TEST(TimeZoneTest, FixedOffsetZones) {
     int seconds;
     const char* name;
   };
-  const Case cases[] = {{0, "GMT"},           {32400, "GMT+0900"},     {-12600, "GMT-0330"},
-                        {19845, "GMT+053045"}, {18 * 3600, "GMT+1800"}, {-18 * 3600, "GMT-1800"}};
+  const Case cases[] = {{0, "GMT"},
+                        {32400, "GMT+0900"},
+                        {-12600, "GMT-0330"},
+                        {19845, "GMT+053045"},
+                        {18 * 3600, "GMT+1800"},
+                        {-18 * 3600, "GMT-1800"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto zone = NSTimeZone::timeZoneForSecondsFromGMT(c.seconds);

@@ -71,8 +71,9 @@ int main(int argc, char** argv) {
       if (location) lastLocation = location;
     } else if (command == "record") {
       const auto record = QV_timeZoneDictForTimeZoneName(argument());
-      std::cout << (record ? record->countryCode + " " + record->coordinates + " " + record->timeZone
-                           : "nil")
+      std::cout << (record
+                        ? record->countryCode + " " + record->coordinates + " " + record->timeZone
+                        : "nil")
                 << '\n';
     } else if (command == "records") {
       const auto table = QV_recordsByTimeZoneFromZoneTabFile(std::nullopt, std::nullopt);
@@ -94,7 +95,8 @@ int main(int argc, char** argv) {
     } else if (command == "library") {
       // A function: a data symbol may have been copied into the program.
       Dl_info info;
-      const bool found = dladdr(reinterpret_cast<const void*>(&sunriseDate), &info) != 0 && info.dli_fname;
+      const bool found =
+          dladdr(reinterpret_cast<const void*>(&sunriseDate), &info) != 0 && info.dli_fname;
       std::cout << (found ? fs::canonical(info.dli_fname).string() : "nil") << '\n';
     } else {
       std::cerr << "unknown command " << command << '\n';

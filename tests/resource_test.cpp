@@ -70,19 +70,19 @@ TEST_F(ResourceTest, InvalidUtf8ResourceGivesNull) {
 
 TEST_F(ResourceTest, CachedAnswersNeedNoFile) {
   LibraryCopy copy;
-  EXPECT_EQ(copy.run({"country", "Asia/Tokyo", "location", "Asia/Tokyo", "hide", "country",
-                      "Asia/Tokyo", "location", "Asia/Tokyo", "country", "Europe/Paris",
-                      "location", "Europe/Paris"}),
-            (Lines{"JP", "35.654444444444444 139.74472222222221", "hidden", "JP",
-                   "35.654444444444444 139.74472222222221 same", "nil", "nil"}));
+  EXPECT_EQ(
+      copy.run({"country", "Asia/Tokyo", "location", "Asia/Tokyo", "hide", "country", "Asia/Tokyo",
+                "location", "Asia/Tokyo", "country", "Europe/Paris", "location", "Europe/Paris"}),
+      (Lines{"JP", "35.654444444444444 139.74472222222221", "hidden", "JP",
+             "35.654444444444444 139.74472222222221 same", "nil", "nil"}));
 }
 
 TEST_F(ResourceTest, UnlistedZonesAreLookedUpEveryTime) {
   LibraryCopy copy;
   // Had the misses been cached, the records written later would not show.
   EXPECT_EQ(copy.run({"country", "UTC", "location", "US/Eastern", "country", "32400", "write",
-                      "XU\\t+0000+00000\\tUTC\\nXE\\t+1000+01000\\tUS/Eastern\\n", "country",
-                      "UTC", "location", "US/Eastern"}),
+                      "XU\\t+0000+00000\\tUTC\\nXE\\t+1000+01000\\tUS/Eastern\\n", "country", "UTC",
+                      "location", "US/Eastern"}),
             (Lines{"nil", "nil", "nil", "written", "XU", "10 10"}));
 }
 

@@ -118,10 +118,10 @@ TEST(SunEventTest, SevenDegreesUpFallsInsideTheDay) {
         auto sinceMidnight = [](system_clock::time_point t) {
           return (t - std::chrono::floor<std::chrono::days>(t)).count();
         };
-        const auto riseToDawn = (sinceMidnight(*dawn) - sinceMidnight(*rise) + 86400'000'000'000) %
-                                86400'000'000'000;
-        const auto duskToSet = (sinceMidnight(*set) - sinceMidnight(*dusk) + 86400'000'000'000) %
-                               86400'000'000'000;
+        const auto riseToDawn =
+            (sinceMidnight(*dawn) - sinceMidnight(*rise) + 86400'000'000'000) % 86400'000'000'000;
+        const auto duskToSet =
+            (sinceMidnight(*set) - sinceMidnight(*dusk) + 86400'000'000'000) % 86400'000'000'000;
         EXPECT_GT(riseToDawn, 0) << latitude << " " << longitude << " " << month;
         EXPECT_LT(riseToDawn, 43200'000'000'000);
         EXPECT_GT(duskToSet, 0) << latitude << " " << longitude << " " << month;
@@ -216,12 +216,12 @@ TEST(SunEventTest, OutlandishInputEndsAtOnce) {
   EXPECT_EQ(dateForSunEvent(ordinary, 0, nan), std::nullopt);
   EXPECT_EQ(dateForSunEvent(ordinary, 0, inf), std::nullopt);
 
-  const CLLocationCoordinate2D huge[] = {
-      {0, 1e300}, {0, -1e300}, {45, 1e18}, {1e300, 0}, {-1e18, 1e18}, {0, 1.7e308}};
+  const CLLocationCoordinate2D huge[] = {{0, 1e300}, {0, -1e300},   {45, 1e18},
+                                         {1e300, 0}, {-1e18, 1e18}, {0, 1.7e308}};
   for (const auto& coordinate : huge) {
     const CLLocation location(coordinate, timestamp);
-    for (const Instant& event : {sunriseDate(location), sunsetDate(location),
-                                 dateForSunEvent(location, 0, 1e300)}) {
+    for (const Instant& event :
+         {sunriseDate(location), sunsetDate(location), dateForSunEvent(location, 0, 1e300)}) {
       if (event) {
         EXPECT_EQ(civil(*event, 7200).substr(0, 10), "2016-06-21");
       }

@@ -43,8 +43,7 @@ const std::string kTwoZones =
 INSTANTIATE_TEST_SUITE_P(
     Files, ZoneTabReaderTest,
     ::testing::Values(
-        ReaderCase{"Empty", "", std::nullopt, {}},
-        ReaderCase{"EmptyOneZone", "", "Asia/Tokyo", {}},
+        ReaderCase{"Empty", "", std::nullopt, {}}, ReaderCase{"EmptyOneZone", "", "Asia/Tokyo", {}},
         ReaderCase{"CommentsOnly", "# one\n#\tJP\t+353916+1394441\tAsia/Tokyo\n", std::nullopt, {}},
         ReaderCase{"Whole",
                    kTwoZones,
@@ -66,8 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "JP\t+353916+1394441\tAsia/Tokyo\r\n",
                    std::nullopt,
                    {{"Asia/Tokyo\r", record("JP", "+353916+1394441", "Asia/Tokyo\r")}}},
-        ReaderCase{"CarriageReturnNoMatch", "JP\t+353916+1394441\tAsia/Tokyo\r\n", "Asia/Tokyo",
-                   {}},
+        ReaderCase{
+            "CarriageReturnNoMatch", "JP\t+353916+1394441\tAsia/Tokyo\r\n", "Asia/Tokyo", {}},
         ReaderCase{"ShortAndEmptyLinesSkipped",
                    "\n\nJP\t+353916+1394441\n\t\nFR\t+4852+00220\tEurope/Paris\n\n",
                    std::nullopt,
@@ -75,8 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"FiveFieldsTakeThree",
                    "US\t+404251-0740023\tAmerica/New_York\tEastern (most areas)\textra\n",
                    std::nullopt,
-                   {{"America/New_York",
-                     record("US", "+404251-0740023", "America/New_York")}}},
+                   {{"America/New_York", record("US", "+404251-0740023", "America/New_York")}}},
         ReaderCase{"EmptyFieldsKept", "\t\t\n", std::nullopt, {{"", record("", "", "")}}},
         ReaderCase{"FieldsNotTrimmed",
                    " JP \t+353916+1394441\t Asia/Tokyo\n",
@@ -98,10 +96,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "CI\t+0519-00402\tAfrica/Abidjan\tC\xC3\xB4te d'Ivoire\n",
                    "Africa/Abidjan",
                    {{"Africa/Abidjan", record("CI", "+0519-00402", "Africa/Abidjan")}}},
-        ReaderCase{"NulBytesAreText",
-                   std::string("A\0\t+1\t\0Z\n", 9),
-                   std::nullopt,
-                   {{std::string("\0Z", 2), {"A" + std::string(1, '\0'), "+1", std::string("\0Z", 2)}}}},
+        ReaderCase{
+            "NulBytesAreText",
+            std::string("A\0\t+1\t\0Z\n", 9),
+            std::nullopt,
+            {{std::string("\0Z", 2), {"A" + std::string(1, '\0'), "+1", std::string("\0Z", 2)}}}},
         // A zone name that is not UTF-8 counts as none given.
         ReaderCase{"InvalidZoneNameReadsAll",
                    kTwoZones,
@@ -115,8 +114,8 @@ TEST(ZoneTabReaderFailureTest, UnreadableFilesGiveNull) {
   const auto invalid = folder.write("invalid.tab", "JP\t+353916+1394441\tAsia/T\xC3\x28kyo\n");
   const auto overlong = folder.write("overlong.tab", "JP\t\xC0\xAF\tAsia/Tokyo\n");
   const auto surrogate = folder.write("surrogate.tab", "JP\t\xED\xA0\x80\tAsia/Tokyo\n");
-  for (const auto& file : {invalid, overlong, surrogate, folder.path() / "missing.tab",
-                           folder.path()}) {
+  for (const auto& file :
+       {invalid, overlong, surrogate, folder.path() / "missing.tab", folder.path()}) {
     SCOPED_TRACE(file);
     EXPECT_EQ(QV_recordsByTimeZoneFromZoneTabFile(file, std::nullopt), nullptr);
     EXPECT_EQ(QV_recordsByTimeZoneFromZoneTabFile(file, "Asia/Tokyo"), nullptr);
@@ -136,8 +135,9 @@ TEST(ZoneTabReaderTest, OwnTableHoldsEveryZoneOfTheResource) {
 TEST(ZoneTabReaderTest, OneZoneOfTheOwnTable) {
   const auto table = QV_recordsByTimeZoneFromZoneTabFile(std::nullopt, "Asia/Tokyo");
   ASSERT_NE(table, nullptr);
-  EXPECT_EQ(*table, (QVTimeZoneLocationTable{
-                        {"Asia/Tokyo", record("JP", "+353916+1394441", "Asia/Tokyo")}}));
+  EXPECT_EQ(
+      *table,
+      (QVTimeZoneLocationTable{{"Asia/Tokyo", record("JP", "+353916+1394441", "Asia/Tokyo")}}));
 }
 
 TEST(PreloadTest, OneZoneCallReturnsTheWholePreloadedTable) {
@@ -154,8 +154,8 @@ TEST(PreloadTest, OneZoneCallReturnsTheWholePreloadedTable) {
 TEST(PreloadTest, AGivenFileIsStillRead) {
   preloadTimeZoneLocationTable();
   TemporaryDirectory folder;
-  const auto table = QV_recordsByTimeZoneFromZoneTabFile(folder.write("z.tab", kTwoZones),
-                                                         "Europe/Paris");
+  const auto table =
+      QV_recordsByTimeZoneFromZoneTabFile(folder.write("z.tab", kTwoZones), "Europe/Paris");
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(table->size(), 1u);
 }

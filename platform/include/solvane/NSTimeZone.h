@@ -51,7 +51,8 @@ class SOLVANE_API NSTimeZone : public std::enable_shared_from_this<NSTimeZone> {
 
   // The zone's offset east of UTC in whole seconds at `date`, daylight saving
   // time included (Europe/Paris: 3600 in January, 7200 in July).
-  [[nodiscard]] int secondsFromGMTForDate(std::chrono::system_clock::time_point date) const noexcept;
+  [[nodiscard]] int secondsFromGMTForDate(
+      std::chrono::system_clock::time_point date) const noexcept;
 
   NSTimeZone(const NSTimeZone&) = delete;
   NSTimeZone& operator=(const NSTimeZone&) = delete;
