@@ -1,0 +1,412 @@
+// Solvane against its floors and peers, measured in one run of one binary.
+// Each library case has a floor, the least work that gives the same answer,
+// written here; the ratios are printed at the end of the run.
+//
+//   solvane_bench [--benchmark_min_time=0.5]
+#include <benchmark/benchmark.h>
+#include <libnova/julian_day.h>
+#include <libnova/solar.h>
+#include <solvane/Solvane.h>
+#include <unicode/timezone.h>
+#include <unicode/unistr.h>
+
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <new>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+using namespace solvane;
+using std::chrono::system_clock;
+
+// Bytes allocated through operator new, for the memory figure.
+namespace {
+std::atomic<std::size_t> gAllocatedBytes{0};
+}
+
+void* operator new(std::size_t size) {
+  gAllocatedBytes.fetch_add(size, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+std::shared_ptr<const NSTimeZone> zone(const char* name) {
+  auto z = NSTimeZone::timeZoneWithName(name);
+  if (!z) std::abort();
+  return z;
+}
+
+std::string readFile(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// --- country code, cached ---------------------------------------------------
+
+void BM_CountryCodeCached(benchmark::State& state) {
+  const auto tokyo = zone("Asia/Tokyo");
+  if (ISO3166CountryCode(*tokyo) != "JP") std::abort();
+  for (auto _ : state) benchmark::DoNotOptimize(ISO3166CountryCode(*tokyo));
+}
+BENCHMARK(BM_CountryCodeCached);
+
+void BM_CountryCodeCached_Floor(benchmark::State& state) {
+  std::recursive_mutex lock;
+  std::unordered_map<std::string, std::string> cache;
+  for (const auto& [name, record] :
+       *QV_recordsByTimeZoneFromZoneTabFile(SOLVANE_BENCH_ZONE_TAB, std::nullopt)) {
+    cache.emplace(name, record.countryCode);
+  }
+  const std::string key = "Asia/Tokyo";
+  for (auto _ : state) {
+    std::optional<std::string> code;
+    {
+      std::lock_guard<std::recursive_mutex> guard(lock);
+      auto found = cache.find(key);
+      if (found != cache.end()) code = found->second;
+    }
+    benchmark::DoNotOptimize(code);
+  }
+}
+BENCHMARK(BM_CountryCodeCached_Floor);
+
+void BM_CountryCodeCached_ICU(benchmark::State& state) {
+  const icu::UnicodeString id("Asia/Tokyo");
+  char region[8];
+  for (auto _ : state) {
+    UErrorCode status = U_ZERO_ERROR;
+    benchmark::DoNotOptimize(icu::TimeZone::getRegion(id, region, sizeof region, status));
+    benchmark::DoNotOptimize(std::string(region));
+  }
+}
+BENCHMARK(BM_CountryCodeCached_ICU);
+
+// --- location, cached -------------------------------------------------------
+
+void BM_LocationCached(benchmark::State& state) {
+  const auto tokyo = zone("Asia/Tokyo");
+  if (!approximateLocation(*tokyo)) std::abort();
+  for (auto _ : state) benchmark::DoNotOptimize(approximateLocation(*tokyo));
+}
+BENCHMARK(BM_LocationCached);
+
+void BM_LocationCached_Floor(benchmark::State& state) {
+  std::recursive_mutex lock;
+  std::unordered_map<std::string, std::shared_ptr<const CLLocation>> cache;
+  for (const auto& [name, record] :
+       *QV_recordsByTimeZoneFromZoneTabFile(SOLVANE_BENCH_ZONE_TAB, std::nullopt)) {
+    cache.emplace(name, QV_locationFromCoordinatesString(record.coordinates));
+  }
+  const std::string key = "Asia/Tokyo";
+  for (auto _ : state) {
+    std::shared_ptr<const CLLocation> location;
+    {
+      std::lock_guard<std::recursive_mutex> guard(lock);
+      auto found = cache.find(key);
+      if (found != cache.end()) location = found->second;
+    }
+    benchmark::DoNotOptimize(location);
+  }
+}
+BENCHMARK(BM_LocationCached_Floor);
+
+// --- one-zone miss, no preload ----------------------------------------------
+
+std::string lastZoneOfTheFile() {
+  const std::string text = readFile(SOLVANE_BENCH_ZONE_TAB);
+  std::string last;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    const auto first = line.find('\t'), second = line.find('\t', first + 1);
+    last = line.substr(second + 1, line.find('\t', second + 1) - second - 1);
+  }
+  return last;
+}
+
+void BM_OneZoneMiss(benchmark::State& state, const char* which) {
+  const std::string name = std::strcmp(which, "last") == 0 ? lastZoneOfTheFile() : "UTC";
+  for (auto _ : state) benchmark::DoNotOptimize(QV_timeZoneDictForTimeZoneName(name));
+}
+BENCHMARK_CAPTURE(BM_OneZoneMiss, last, "last");
+BENCHMARK_CAPTURE(BM_OneZoneMiss, unlisted, "unlisted");
+
+void BM_OneZoneMiss_Floor(benchmark::State& state, const char* which) {
+  const std::string name =
+      "\t" + (std::strcmp(which, "last") == 0 ? lastZoneOfTheFile() : std::string("UTC"));
+  for (auto _ : state) {
+    const std::string text = readFile(SOLVANE_BENCH_ZONE_TAB);
+    benchmark::DoNotOptimize(memmem(text.data(), text.size(), name.data(), name.size()));
+  }
+}
+BENCHMARK_CAPTURE(BM_OneZoneMiss_Floor, last, "last");
+BENCHMARK_CAPTURE(BM_OneZoneMiss_Floor, unlisted, "unlisted");
+
+// --- whole parse ------------------------------------------------------------
+
+void BM_WholeParse(benchmark::State& state) {
+  const std::filesystem::path file = SOLVANE_BENCH_ZONE_TAB;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(QV_recordsByTimeZoneFromZoneTabFile(file, std::nullopt));
+}
+BENCHMARK(BM_WholeParse);
+
+void BM_WholeParse_Floor(benchmark::State& state) {
+  for (auto _ : state) {
+    const std::string text = readFile(SOLVANE_BENCH_ZONE_TAB);
+    std::unordered_map<std::string, std::vector<std::string>> table;
+    std::size_t start = 0;
+    while (start < text.size()) {
+      std::size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      if (text[start] != '#') {
+        std::vector<std::string> fields;
+        std::size_t from = start;
+        for (;;) {
+          const std::size_t tab = text.find('\t', from);
+          if (tab == std::string::npos || tab > end) {
+            fields.emplace_back(text, from, end - from);
+            break;
+          }
+          fields.emplace_back(text, from, tab - from);
+          from = tab + 1;
+        }
+        if (fields.size() >= 3) table[fields[2]] = std::move(fields);
+      }
+      start = end + 1;
+    }
+    benchmark::DoNotOptimize(table);
+  }
+}
+BENCHMARK(BM_WholeParse_Floor);
+
+// --- sunrise ----------------------------------------------------------------
+
+constexpr double kParisLatitude = 48.8667, kParisLongitude = 2.3333;
+
+// Noon UTC of 1000 consecutive days from 2024-01-01.
+const std::vector<system_clock::time_point>& days() {
+  static const auto* all = [] {
+    auto* v = new std::vector<system_clock::time_point>;
+    const auto start = std::chrono::sys_days(std::chrono::year(2024) / 1 / 1);
+    for (int i = 0; i < 1000; ++i)
+      v->push_back(start + std::chrono::days(i) + std::chrono::hours(12));
+    return v;
+  }();
+  return *all;
+}
+
+void BM_Sunrise(benchmark::State& state) {
+  if (state.thread_index() == 0) NSTimeZone::setDefaultTimeZone(zone("Europe/Paris"));
+  const auto& noons = days();
+  std::size_t i = static_cast<std::size_t>(state.thread_index()) * 37;
+  for (auto _ : state) {
+    const CLLocation location({kParisLatitude, kParisLongitude}, noons[i++ % noons.size()]);
+    benchmark::DoNotOptimize(sunriseDate(location));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Sunrise);
+BENCHMARK(BM_Sunrise)
+    ->Name("BM_Sunrise_Threads")
+    ->ThreadRange(1, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
+    ->UseRealTime();
+
+// The almanac's arithmetic for a fixed offset and a known civil day: no
+// calendar, no zone.
+double floorSunriseSeconds(double latitude, double longitude, double Y, double Mo, double D,
+                           double offsetHours) {
+  const double n1 = std::floor((275.0 * Mo) / 9.0);
+  const double n2 = std::floor((Mo + 9.0) / 12.0);
+  const double n3 = std::floor((std::floor(0.25 * Y) * -4.0 + Y + 2.0) / 3.0) + 1.0;
+  const double n = n1 - n3 * n2 + D - 30.0;
+  const double lngHour = longitude / 15.0;
+  const double t = (6.0 - lngHour) / 24.0 + n;
+  const double m = 0.9856 * t - 3.289;
+  double l = std::sin(m * 0.017453292519943295) * 1.916 + m;
+  l = l + std::sin((m + m) * 0.017453292519943295) * 0.02 + 282.634;
+  while (l < 0) l += 360;
+  while (l >= 360) l -= 360;
+  double ra = std::atan(std::tan(l * 0.017453292519943295) * 0.91764) * 57.29577951308232;
+  while (ra < 0) ra += 360;
+  while (ra >= 360) ra -= 360;
+  const double rah = (std::floor(l / 90.0) * 90.0 - std::floor(ra / 90.0) * 90.0 + ra) / 15.0;
+  const double sinDec = std::sin(l * 0.017453292519943295) * 0.39782;
+  const double cosDec = std::cos(std::asin(sinDec) * 57.29577951308232 * 0.017453292519943295);
+  const double cosH =
+      (std::cos(90.0 * 0.017453292519943295) - std::sin(latitude * 0.017453292519943295) * sinDec) /
+      (std::cos(latitude * 0.017453292519943295) * cosDec);
+  if (!(cosH <= 1.0 && cosH >= -1.0)) return NAN;
+  const double h = (360.0 - std::acos(cosH) * 57.29577951308232) / 15.0;
+  double ut = t * -0.06571 + (rah + h) - 6.622 - lngHour;
+  while (ut < 0) ut += 24;
+  while (ut >= 24) ut -= 24;
+  double local = offsetHours + ut;
+  while (local < 0) local += 24;
+  while (local >= 24) local -= 24;
+  return local * 3600.0;
+}
+
+void BM_Sunrise_Floor(benchmark::State& state) {
+  std::vector<std::array<double, 3>> ymd;
+  for (const auto noon : days()) {
+    const std::chrono::year_month_day d(std::chrono::floor<std::chrono::days>(noon));
+    ymd.push_back({double(int(d.year())), double(unsigned(d.month())), double(unsigned(d.day()))});
+  }
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const auto& d = ymd[i++ % ymd.size()];
+    benchmark::DoNotOptimize(
+        floorSunriseSeconds(kParisLatitude, kParisLongitude, d[0], d[1], d[2], 1.0));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Sunrise_Floor);
+
+void BM_Sunrise_libnova(benchmark::State& state) {
+  std::vector<double> julianDays;
+  for (const auto noon : days()) {
+    time_t t = system_clock::to_time_t(noon);
+    julianDays.push_back(ln_get_julian_from_timet(&t));
+  }
+  ln_lnlat_posn observer{kParisLongitude, kParisLatitude};
+  std::size_t i = 0;
+  for (auto _ : state) {
+    ln_rst_time rst;
+    benchmark::DoNotOptimize(
+        ln_get_solar_rst(julianDays[i++ % julianDays.size()], &observer, &rst));
+    benchmark::DoNotOptimize(rst);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Sunrise_libnova);
+
+// --- scaling over (place, day) pairs ----------------------------------------
+
+void BM_SunriseScaling(benchmark::State& state) {
+  NSTimeZone::setDefaultTimeZone(zone("Europe/Paris"));
+  const auto pairs = static_cast<std::size_t>(state.range(0));
+  std::vector<CLLocation> locations;
+  locations.reserve(pairs);
+  const auto& noons = days();
+  for (std::size_t i = 0; i < pairs; ++i) {
+    locations.emplace_back(
+        CLLocationCoordinate2D{-60.0 + double(i % 1201) * 0.1, -180.0 + double(i % 3599) * 0.1},
+        noons[i % noons.size()]);
+  }
+  for (auto _ : state) {
+    for (const CLLocation& location : locations) benchmark::DoNotOptimize(sunriseDate(location));
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(pairs));
+}
+BENCHMARK(BM_SunriseScaling)->Arg(1)->Arg(1000)->Arg(1000000);
+
+// --- memory -----------------------------------------------------------------
+
+void BM_PreloadMemory(benchmark::State& state) {
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    // The first preload of the process is the one that reads; later ones
+    // find the table in place.
+    const std::size_t before = gAllocatedBytes.load();
+    preloadTimeZoneLocationTable();
+    if (bytes == 0) bytes = gAllocatedBytes.load() - before;
+  }
+  state.counters["bytes"] = double(bytes);
+  state.counters["file_bytes"] = double(readFile(SOLVANE_BENCH_ZONE_TAB).size());
+}
+BENCHMARK(BM_PreloadMemory)->Iterations(1);
+
+// Collects each case's time per iteration for the ratio table.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (auto items = run.counters.find("items_per_second"); items != run.counters.end()) {
+        throughput[run.benchmark_name()] = items->second.value;
+      }
+      for (const auto& [name, counter] : run.counters) {
+        counters[run.benchmark_name() + "." + name] = counter.value;
+      }
+    }
+  }
+  std::map<std::string, double> nanoseconds, throughput, counters;
+};
+
+void printRatio(const RatioReporter& r, const char* what, const std::string& library,
+                const std::string& floor, double target) {
+  auto l = r.nanoseconds.find(library), f = r.nanoseconds.find(floor);
+  if (l == r.nanoseconds.end() || f == r.nanoseconds.end()) return;
+  const double ratio = l->second / f->second;
+  std::printf("%-34s %10.1f ns %10.1f ns %7.2fx  target <= %.1fx  %s\n", what, l->second, f->second,
+              ratio, target, ratio <= target ? "met" : "MISSED");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+
+  std::printf("\n%-34s %13s %13s %8s\n", "ratio (same run)", "library", "floor", "");
+  printRatio(reporter, "country code, cached", "BM_CountryCodeCached", "BM_CountryCodeCached_Floor",
+             1.5);
+  printRatio(reporter, "country code, ICU peer", "BM_CountryCodeCached_ICU",
+             "BM_CountryCodeCached_Floor", 1e9);
+  printRatio(reporter, "location, cached", "BM_LocationCached", "BM_LocationCached_Floor", 1.5);
+  printRatio(reporter, "one-zone miss, last zone", "BM_OneZoneMiss/last",
+             "BM_OneZoneMiss_Floor/last", 2.0);
+  printRatio(reporter, "one-zone miss, unlisted", "BM_OneZoneMiss/unlisted",
+             "BM_OneZoneMiss_Floor/unlisted", 2.0);
+  printRatio(reporter, "whole parse", "BM_WholeParse", "BM_WholeParse_Floor", 2.0);
+  printRatio(reporter, "sunrise", "BM_Sunrise", "BM_Sunrise_Floor", 1.3);
+  printRatio(reporter, "sunrise, libnova peer", "BM_Sunrise_libnova", "BM_Sunrise_Floor", 1e9);
+
+  const auto one = reporter.throughput.find("BM_Sunrise_Threads/real_time/threads:1");
+  if (one != reporter.throughput.end()) {
+    for (const auto& [name, items] : reporter.throughput) {
+      const auto at = name.find("threads:");
+      if (name.rfind("BM_Sunrise_Threads", 0) != 0 || at == std::string::npos) continue;
+      const int threads = std::atoi(name.c_str() + at + 8);
+      const double scaling = items / (threads * one->second);
+      std::printf("%-34s %10.3g/s  %5.2f x threads x one thread  target >= 0.8  %s\n",
+                  ("sunrise on " + std::to_string(threads) + " threads").c_str(), items, scaling,
+                  scaling >= 0.8 ? "met" : "MISSED");
+    }
+  }
+  for (const char* n : {"1", "1000", "1000000"}) {
+    const auto found = reporter.nanoseconds.find(std::string("BM_SunriseScaling/") + n);
+    if (found == reporter.nanoseconds.end()) continue;
+    std::printf("%-34s %10.1f ns per pair\n", (std::string("sunrise over ") + n + " pairs").c_str(),
+                found->second / std::atof(n));
+  }
+  const auto bytes = reporter.counters.find("BM_PreloadMemory/iterations:1.bytes");
+  const auto file = reporter.counters.find("BM_PreloadMemory/iterations:1.file_bytes");
+  if (bytes != reporter.counters.end() && file != reporter.counters.end()) {
+    std::printf("%-34s %10.0f bytes, %.1f x the file's %.0f bytes\n", "preload memory",
+                bytes->second, bytes->second / file->second, file->second);
+  }
+  benchmark::Shutdown();
+  return 0;
+}
