@@ -2,7 +2,7 @@
 // Each library case has a floor, the least work that gives the same answer,
 // written here; the ratios are printed at the end of the run.
 //
-//   solvane_bench [--benchmark_min_time=0.5]
+//   solvane_bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
 #include <libnova/julian_day.h>
 #include <libnova/solar.h>
@@ -20,6 +20,7 @@
 #include <map>
 #include <mutex>
 #include <new>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -59,6 +60,19 @@ std::string readFile(const char* path) {
 
 // --- country code, cached ---------------------------------------------------
 
+// The floor of a cached answer: a find and a copy under a recursive mutex,
+// not inlined, as the library's call is not, so that nothing of it is hoisted
+// out of the benchmark loop.
+template <class Value>
+[[gnu::noinline]] std::optional<Value> cachedFind(
+    std::recursive_mutex& lock, const std::unordered_map<std::string, Value>& cache,
+    const std::string& key) {
+  std::lock_guard<std::recursive_mutex> guard(lock);
+  auto found = cache.find(key);
+  if (found == cache.end()) return std::nullopt;
+  return found->second;
+}
+
 void BM_CountryCodeCached(benchmark::State& state) {
   const auto tokyo = zone("Asia/Tokyo");
   if (ISO3166CountryCode(*tokyo) != "JP") std::abort();
@@ -74,15 +88,7 @@ void BM_CountryCodeCached_Floor(benchmark::State& state) {
     cache.emplace(name, record.countryCode);
   }
   const std::string key = "Asia/Tokyo";
-  for (auto _ : state) {
-    std::optional<std::string> code;
-    {
-      std::lock_guard<std::recursive_mutex> guard(lock);
-      auto found = cache.find(key);
-      if (found != cache.end()) code = found->second;
-    }
-    benchmark::DoNotOptimize(code);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(cachedFind(lock, cache, key));
 }
 BENCHMARK(BM_CountryCodeCached_Floor);
 
@@ -114,15 +120,7 @@ void BM_LocationCached_Floor(benchmark::State& state) {
     cache.emplace(name, QV_locationFromCoordinatesString(record.coordinates));
   }
   const std::string key = "Asia/Tokyo";
-  for (auto _ : state) {
-    std::shared_ptr<const CLLocation> location;
-    {
-      std::lock_guard<std::recursive_mutex> guard(lock);
-      auto found = cache.find(key);
-      if (found != cache.end()) location = found->second;
-    }
-    benchmark::DoNotOptimize(location);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(cachedFind(lock, cache, key));
 }
 BENCHMARK(BM_LocationCached_Floor);
 
@@ -230,8 +228,8 @@ BENCHMARK(BM_Sunrise)
 
 // The almanac's arithmetic for a fixed offset and a known civil day: no
 // calendar, no zone.
-double floorSunriseSeconds(double latitude, double longitude, double Y, double Mo, double D,
-                           double offsetHours) {
+[[gnu::noinline]] double floorSunriseSeconds(double latitude, double longitude, double Y, double Mo,
+                                             double D, double offsetHours) {
   const double n1 = std::floor((275.0 * Mo) / 9.0);
   const double n2 = std::floor((Mo + 9.0) / 12.0);
   const double n3 = std::floor((std::floor(0.25 * Y) * -4.0 + Y + 2.0) / 3.0) + 1.0;
@@ -269,11 +267,17 @@ void BM_Sunrise_Floor(benchmark::State& state) {
     const std::chrono::year_month_day d(std::chrono::floor<std::chrono::days>(noon));
     ymd.push_back({double(int(d.year())), double(unsigned(d.month())), double(unsigned(d.day()))});
   }
+  // Opaque to the compiler, as the library's inputs are: no trigonometry
+  // of the constant latitude is folded away.
+  double latitude = kParisLatitude, longitude = kParisLongitude, offset = 1.0;
+  benchmark::DoNotOptimize(latitude);
+  benchmark::DoNotOptimize(longitude);
+  benchmark::DoNotOptimize(offset);
   std::size_t i = 0;
   for (auto _ : state) {
     const auto& d = ymd[i++ % ymd.size()];
-    benchmark::DoNotOptimize(
-        floorSunriseSeconds(kParisLatitude, kParisLongitude, d[0], d[1], d[2], 1.0));
+    benchmark::DoNotOptimize(floorSunriseSeconds(latitude, longitude, d[0], d[1], d[2], offset));
+    benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -319,37 +323,42 @@ BENCHMARK(BM_SunriseScaling)->Arg(1)->Arg(1000)->Arg(1000000);
 
 // --- memory -----------------------------------------------------------------
 
-void BM_PreloadMemory(benchmark::State& state) {
-  std::size_t bytes = 0;
-  for (auto _ : state) {
-    // The first preload of the process is the one that reads; later ones
-    // find the table in place.
-    const std::size_t before = gAllocatedBytes.load();
-    preloadTimeZoneLocationTable();
-    if (bytes == 0) bytes = gAllocatedBytes.load() - before;
-  }
-  state.counters["bytes"] = double(bytes);
-  state.counters["file_bytes"] = double(readFile(SOLVANE_BENCH_ZONE_TAB).size());
+// Bytes allocated by a whole parse of the library's own zone.tab: what a
+// preload keeps, less the 16-byte slot. Measured without preloading, which
+// would turn the one-zone misses above into lookups in the kept table.
+std::size_t wholeParseBytes() {
+  const std::size_t before = gAllocatedBytes.load();
+  const auto table = QV_recordsByTimeZoneFromZoneTabFile(std::nullopt, std::nullopt);
+  const std::size_t after = gAllocatedBytes.load();
+  if (!table) std::abort();
+  return after - before;
 }
-BENCHMARK(BM_PreloadMemory)->Iterations(1);
 
 // Collects each case's time per iteration for the ratio table.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
+    // With --benchmark_repetitions the median of the repetitions stands;
+    // otherwise the one run.
     for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (run.error_occurred) continue;
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.run_type != Run::RT_Iteration && !median) continue;
+      const std::string name = run.run_name.str();
+      if (!median && medians.count(name)) continue;
+      if (median) medians.insert(name);
+      nanoseconds[name] = run.GetAdjustedRealTime();
       if (auto items = run.counters.find("items_per_second"); items != run.counters.end()) {
-        throughput[run.benchmark_name()] = items->second.value;
+        throughput[name] = items->second.value;
       }
-      for (const auto& [name, counter] : run.counters) {
-        counters[run.benchmark_name() + "." + name] = counter.value;
+      for (const auto& [counterName, counter] : run.counters) {
+        counters[name + "." + counterName] = counter.value;
       }
     }
   }
   std::map<std::string, double> nanoseconds, throughput, counters;
+  std::set<std::string> medians;
 };
 
 void printRatio(const RatioReporter& r, const char* what, const std::string& library,
@@ -357,6 +366,10 @@ void printRatio(const RatioReporter& r, const char* what, const std::string& lib
   auto l = r.nanoseconds.find(library), f = r.nanoseconds.find(floor);
   if (l == r.nanoseconds.end() || f == r.nanoseconds.end()) return;
   const double ratio = l->second / f->second;
+  if (target <= 0) {
+    std::printf("%-34s %10.1f ns %10.1f ns %7.2fx  (peer)\n", what, l->second, f->second, ratio);
+    return;
+  }
   std::printf("%-34s %10.1f ns %10.1f ns %7.2fx  target <= %.1fx  %s\n", what, l->second, f->second,
               ratio, target, ratio <= target ? "met" : "MISSED");
 }
@@ -366,6 +379,7 @@ void printRatio(const RatioReporter& r, const char* what, const std::string& lib
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  const std::size_t bytes = wholeParseBytes();
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
@@ -373,7 +387,7 @@ int main(int argc, char** argv) {
   printRatio(reporter, "country code, cached", "BM_CountryCodeCached", "BM_CountryCodeCached_Floor",
              1.5);
   printRatio(reporter, "country code, ICU peer", "BM_CountryCodeCached_ICU",
-             "BM_CountryCodeCached_Floor", 1e9);
+             "BM_CountryCodeCached_Floor", 0);
   printRatio(reporter, "location, cached", "BM_LocationCached", "BM_LocationCached_Floor", 1.5);
   printRatio(reporter, "one-zone miss, last zone", "BM_OneZoneMiss/last",
              "BM_OneZoneMiss_Floor/last", 2.0);
@@ -381,7 +395,7 @@ int main(int argc, char** argv) {
              "BM_OneZoneMiss_Floor/unlisted", 2.0);
   printRatio(reporter, "whole parse", "BM_WholeParse", "BM_WholeParse_Floor", 2.0);
   printRatio(reporter, "sunrise", "BM_Sunrise", "BM_Sunrise_Floor", 1.3);
-  printRatio(reporter, "sunrise, libnova peer", "BM_Sunrise_libnova", "BM_Sunrise_Floor", 1e9);
+  printRatio(reporter, "sunrise, libnova peer", "BM_Sunrise_libnova", "BM_Sunrise_Floor", 0);
 
   const auto one = reporter.throughput.find("BM_Sunrise_Threads/real_time/threads:1");
   if (one != reporter.throughput.end()) {
@@ -401,12 +415,9 @@ int main(int argc, char** argv) {
     std::printf("%-34s %10.1f ns per pair\n", (std::string("sunrise over ") + n + " pairs").c_str(),
                 found->second / std::atof(n));
   }
-  const auto bytes = reporter.counters.find("BM_PreloadMemory/iterations:1.bytes");
-  const auto file = reporter.counters.find("BM_PreloadMemory/iterations:1.file_bytes");
-  if (bytes != reporter.counters.end() && file != reporter.counters.end()) {
-    std::printf("%-34s %10.0f bytes, %.1f x the file's %.0f bytes\n", "preload memory",
-                bytes->second, bytes->second / file->second, file->second);
-  }
+  const double file = double(readFile(SOLVANE_BENCH_ZONE_TAB).size());
+  std::printf("%-34s %10.0f bytes, %.1f x the file's %.0f bytes\n", "preload memory", double(bytes),
+              double(bytes) / file, file);
   benchmark::Shutdown();
   return 0;
 }

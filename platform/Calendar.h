@@ -18,7 +18,8 @@ struct DateComponents {
   int minute = 0;
   int second = 0;
   const NSTimeZone* timeZone = nullptr;
-  int secondsFromGMT = 0;  // the zone's offset at the instant taken apart
+  int secondsFromGMT = 0;  // the zone's offset at the instant taken apart; a hint
+                           // for dateFromComponents
 };
 
 // An instant together with the zone's offset in force at it.

@@ -1,5 +1,6 @@
 #include "solvane/NSTimeZone.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -78,6 +79,38 @@ std::atomic<const NSTimeZone*> gDefaultTimeZone{nullptr};
 
 }  // namespace
 
+NSTimeZone::Rules::Rules(cctz::time_zone rules) : zone(rules) {
+  using Seconds = cctz::time_point<cctz::seconds>;
+  constexpr std::int64_t kTableStart = -2208988800;  // 1900-01-01T00:00:00Z
+  constexpr std::int64_t kTableEnd = 4102444800;     // 2100-01-01T00:00:00Z
+  constexpr int kMaxSpans = 4096;
+  Seconds at{cctz::seconds(kTableStart)};
+  starts.push_back(kTableStart);
+  offsets.push_back(zone.lookup(at).offset);
+  tableEnd = kTableEnd;
+  cctz::time_zone::civil_transition transition;
+  while (starts.size() < kMaxSpans && zone.next_transition(at, &transition)) {
+    const Seconds next = zone.lookup(transition.to).trans;
+    const std::int64_t seconds = next.time_since_epoch().count();
+    if (seconds <= starts.back()) {  // no progress: end the table here
+      tableEnd = starts.back();
+      break;
+    }
+    if (seconds >= kTableEnd) break;
+    starts.push_back(seconds);
+    offsets.push_back(zone.lookup(next).offset);
+    at = next;
+  }
+  if (starts.size() >= kMaxSpans) tableEnd = starts.back();
+}
+
+std::optional<OffsetSpan> NSTimeZone::Rules::spanAt(std::int64_t seconds) const noexcept {
+  if (seconds < starts.front() || seconds >= tableEnd) return std::nullopt;
+  const auto after = std::upper_bound(starts.begin(), starts.end(), seconds);
+  const auto index = static_cast<std::size_t>(after - starts.begin()) - 1;
+  return OffsetSpan{starts[index], after == starts.end() ? tableEnd : *after, offsets[index]};
+}
+
 NSTimeZone::NSTimeZone(std::string name, std::unique_ptr<const Rules> rules) noexcept
     : name_(std::move(name)), rules_(std::move(rules)) {}
 
@@ -91,7 +124,7 @@ std::shared_ptr<const NSTimeZone> NSTimeZone::timeZoneWithName(std::string_view 
     // Loading reads one file; do it outside the registry's lock.
     cctz::time_zone rules;
     if (!cctz::load_time_zone(key, &rules)) return nullptr;
-    ZonePointer zone(new NSTimeZone(key, std::make_unique<const Rules>(Rules{rules})));
+    ZonePointer zone(new NSTimeZone(key, std::make_unique<const Rules>(rules)));
     return registerZone(key, std::move(zone));
   } catch (...) {
     return nullptr;
@@ -115,7 +148,7 @@ std::shared_ptr<const NSTimeZone> NSTimeZone::timeZoneForSecondsFromGMT(int seco
     const std::string key = "fixed:" + name;
     if (ZonePointer zone = findZone(key)) return zone;
     ZonePointer zone(new NSTimeZone(
-        name, std::make_unique<const Rules>(Rules{cctz::fixed_time_zone(cctz::seconds(seconds))})));
+        name, std::make_unique<const Rules>(cctz::fixed_time_zone(cctz::seconds(seconds)))));
     return registerZone(key, std::move(zone));
   } catch (...) {
     return nullptr;
@@ -186,7 +219,11 @@ void NSTimeZone::setDefaultTimeZone(std::shared_ptr<const NSTimeZone> zone) noex
 }
 
 int NSTimeZone::secondsFromGMTForDate(std::chrono::system_clock::time_point date) const noexcept {
-  return rules_->zone.lookup(std::chrono::floor<std::chrono::seconds>(date)).offset;
+  const auto seconds = std::chrono::floor<std::chrono::seconds>(date);
+  if (const auto span = rules_->spanAt(seconds.time_since_epoch().count())) {
+    return span->secondsFromGMT;
+  }
+  return rules_->zone.lookup(seconds).offset;
 }
 
 namespace detail {

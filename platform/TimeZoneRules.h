@@ -4,18 +4,41 @@
 
 #include <cctz/time_zone.h>
 
+#include <cstdint>
+#include <optional>
+#include <vector>
+
 #include "solvane/NSTimeZone.h"
 
 namespace solvane {
 
+// A stretch of time over which a zone keeps one offset: [start, end), in
+// seconds since 1970.
+struct OffsetSpan {
+  std::int64_t start;
+  std::int64_t end;
+  int secondsFromGMT;
+};
+
 struct NSTimeZone::Rules {
+  explicit Rules(cctz::time_zone rules);
+
+  // The span holding `seconds`, for the years 1900 to 2100, from a table made
+  // when the zone is loaded; nullopt outside them. Immutable, so threads
+  // read it without any shared write (cctz's own lookups update a shared
+  // hint).
+  [[nodiscard]] std::optional<OffsetSpan> spanAt(std::int64_t seconds) const noexcept;
+
   cctz::time_zone zone;
+  std::vector<std::int64_t> starts;  // starts[i] begins the span with offsets[i]
+  std::vector<int> offsets;
+  std::int64_t tableEnd = 0;
 };
 
 namespace detail {
 
 struct TimeZoneRulesAccess {
-  static const cctz::time_zone& rules(const NSTimeZone& zone) noexcept { return zone.rules_->zone; }
+  static const NSTimeZone::Rules& rules(const NSTimeZone& zone) noexcept { return *zone.rules_; }
 };
 
 // The default zone without reference counting, for hot paths. Zones live for

@@ -54,12 +54,14 @@ class SOLVANE_API NSTimeZone : public std::enable_shared_from_this<NSTimeZone> {
   [[nodiscard]] int secondsFromGMTForDate(
       std::chrono::system_clock::time_point date) const noexcept;
 
+  // The zone's rules; opaque outside the library.
+  struct Rules;
+
   NSTimeZone(const NSTimeZone&) = delete;
   NSTimeZone& operator=(const NSTimeZone&) = delete;
   ~NSTimeZone();
 
  private:
-  struct Rules;
   friend struct detail::TimeZoneRulesAccess;
 
   NSTimeZone(std::string name, std::unique_ptr<const Rules> rules) noexcept;
