@@ -1,0 +1,47 @@
+// The ISO 6709 converter on any bytes. Properties: no crash; a result's
+// coordinate is the two halves, split at the sign, converted on their own.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include <utf8.h>
+
+#include "solvane/NSTimeZone+QVCLLocation.h"
+
+using namespace solvane;
+
+namespace {
+
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+void check(bool condition) {
+  if (!condition) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const double degrees = QV_degreesFromISO6709String(text);
+  check(degrees == degrees);  // never NaN
+  const auto location = QV_locationFromCoordinatesString(text);
+  if (!utf8::is_valid(text.begin(), text.end())) {
+    check(location == nullptr && sameBits(degrees, 0.0));
+    return 0;
+  }
+  if (!location) return 0;
+
+  // The first character is skipped whole, whatever its length in bytes.
+  auto first = text.begin();
+  utf8::next(first, text.end());
+  const std::size_t from = static_cast<std::size_t>(first - text.begin());
+  std::size_t split = text.find('+', from);
+  if (split == std::string_view::npos) split = text.find('-', from);
+  check(split != std::string_view::npos);
+  check(sameBits(location->coordinate().latitude,
+                 QV_degreesFromISO6709String(text.substr(0, split))));
+  check(
+      sameBits(location->coordinate().longitude, QV_degreesFromISO6709String(text.substr(split))));
+  return 0;
+}
