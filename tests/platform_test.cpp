@@ -5,6 +5,8 @@
 #include <thread>
 #include <vector>
 
+#include <cctz/time_zone.h>
+
 #include "solvane/CLLocation.h"
 #include "solvane/NSTimeZone.h"
 #include "solvane/Solvane_vers.h"
@@ -139,6 +141,32 @@ TEST(LocationTest, HoldsWhatItWasGiven) {
 
   const CLLocation then({35.0, 139.0}, utc(2016, 6, 21));
   EXPECT_EQ(then.timestamp(), utc(2016, 6, 21));
+}
+
+}  // namespace
+}  // namespace solvane
+
+namespace solvane {
+namespace {
+
+// The offsets the library keeps for each zone agree with the tz rules at
+// every instant sampled, 1850 to 2150, across irregular zones.
+TEST(TimeZoneTest, OffsetsAgreeWithTheTzRules) {
+  for (const char* name :
+       {"Europe/Paris", "America/New_York", "Australia/Lord_Howe", "Pacific/Apia", "Asia/Tehran",
+        "Africa/Casablanca", "America/Sao_Paulo", "Antarctica/Troll", "Europe/Dublin"}) {
+    SCOPED_TRACE(name);
+    const auto zone = NSTimeZone::timeZoneWithName(name);
+    cctz::time_zone rules;
+    ASSERT_NE(zone, nullptr);
+    ASSERT_TRUE(cctz::load_time_zone(name, &rules));
+    int mismatches = 0;
+    for (auto t = utc(1850, 1, 1); t < utc(2150, 1, 1); t += std::chrono::hours(61)) {
+      const auto seconds = std::chrono::floor<std::chrono::seconds>(t);
+      if (zone->secondsFromGMTForDate(t) != rules.lookup(seconds).offset) ++mismatches;
+    }
+    EXPECT_EQ(mismatches, 0);
+  }
 }
 
 }  // namespace
