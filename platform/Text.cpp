@@ -108,14 +108,13 @@ bool isBlank(CharT c) noexcept {
 // The extent of a decimal number at the start of `text` (sign excluded),
 // as positions [0, end), with the power of ten of its leading digit, or
 // end 0 when there is none.
-template <class CharT>
 struct NumberExtent {
   std::size_t end = 0;
   std::int64_t magnitude = 0;
 };
 
 template <class CharT>
-NumberExtent<CharT> scanNumber(std::basic_string_view<CharT> text) noexcept {
+NumberExtent scanNumber(std::basic_string_view<CharT> text) noexcept {
   const std::size_t n = text.size();
   std::size_t i = 0;
   std::size_t integerDigits = 0;
@@ -140,7 +139,7 @@ NumberExtent<CharT> scanNumber(std::basic_string_view<CharT> text) noexcept {
   }
   if (integerDigits + fractionDigits == 0) return {};
 
-  NumberExtent<CharT> extent;
+  NumberExtent extent;
   extent.end = i;
   std::int64_t exponent = 0;
   if (i < n && (text[i] == CharT('e') || text[i] == CharT('E'))) {
@@ -177,7 +176,7 @@ double doubleValueOf(std::basic_string_view<CharT> text) noexcept {
     ++start;
   }
   text.remove_prefix(start);
-  const NumberExtent<CharT> extent = scanNumber(text);
+  const NumberExtent extent = scanNumber(text);
   if (extent.end == 0) return 0.0;
 
   double value = 0.0;
