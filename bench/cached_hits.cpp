@@ -1,0 +1,74 @@
+// Cached hits in a plain loop, for counting instructions with callgrind,
+// which the machine's noise does not move:
+//
+//   valgrind --tool=callgrind --callgrind-out-file=hits.out ./cached_hits
+//   callgrind_annotate --inclusive=yes hits.out | grep -E 'hits(Library|Floor)'
+//
+// Each function makes 100,000 calls.
+#include <solvane/Solvane.h>
+
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+namespace {
+
+constexpr int kCalls = 100000;
+
+template <class Value>
+[[gnu::noinline]] std::optional<Value> cachedFind(
+    std::recursive_mutex& lock, const std::unordered_map<std::string, Value>& cache,
+    const std::string& key) {
+  std::lock_guard<std::recursive_mutex> guard(lock);
+  auto found = cache.find(key);
+  if (found == cache.end()) return std::nullopt;
+  return found->second;
+}
+
+template <class T>
+void keep(const T& value) {
+  asm volatile("" : : "r"(&value) : "memory");
+}
+
+[[gnu::noinline]] void countryHitsLibrary(const solvane::NSTimeZone& zone) {
+  for (int i = 0; i < kCalls; ++i) keep(solvane::ISO3166CountryCode(zone));
+}
+
+[[gnu::noinline]] void countryHitsFloor(std::recursive_mutex& lock,
+                                        const std::unordered_map<std::string, std::string>& cache,
+                                        const std::string& key) {
+  for (int i = 0; i < kCalls; ++i) keep(cachedFind(lock, cache, key));
+}
+
+[[gnu::noinline]] void locationHitsLibrary(const solvane::NSTimeZone& zone) {
+  for (int i = 0; i < kCalls; ++i) keep(solvane::approximateLocation(zone));
+}
+
+[[gnu::noinline]] void locationHitsFloor(
+    std::recursive_mutex& lock,
+    const std::unordered_map<std::string, std::shared_ptr<const solvane::CLLocation>>& cache,
+    const std::string& key) {
+  for (int i = 0; i < kCalls; ++i) keep(cachedFind(lock, cache, key));
+}
+
+}  // namespace
+
+int main() {
+  const auto tokyo = solvane::NSTimeZone::timeZoneWithName("Asia/Tokyo");
+  if (!tokyo || !solvane::ISO3166CountryCode(*tokyo) || !solvane::approximateLocation(*tokyo)) {
+    return EXIT_FAILURE;
+  }
+  std::recursive_mutex lock;
+  const std::string key = "Asia/Tokyo";
+  const std::unordered_map<std::string, std::string> codes{{key, "JP"}};
+  const std::unordered_map<std::string, std::shared_ptr<const solvane::CLLocation>> locations{
+      {key, solvane::approximateLocation(*tokyo)}};
+  countryHitsLibrary(*tokyo);
+  countryHitsFloor(lock, codes, key);
+  locationHitsLibrary(*tokyo);
+  locationHitsFloor(lock, locations, key);
+  return EXIT_SUCCESS;
+}
