@@ -50,40 +50,71 @@ Field nextField(std::string_view line) noexcept {
   return {line.substr(0, at), line.substr(at + 1)};
 }
 
-// Fills `table` from the zone.tab text: every line, or up to the first one
-// whose zone name is `onlyZoneName`.
-void parseZoneTab(std::string_view text, std::optional<std::string_view> onlyZoneName,
-                  QVTimeZoneLocationTable& table) {
-  std::string_view rest = text;
-  for (bool more = true; more;) {
-    std::string_view line;
-    if (const void* newline = std::memchr(rest.data(), '\n', rest.size())) {
-      const std::size_t at =
-          static_cast<std::size_t>(static_cast<const char*>(newline) - rest.data());
-      line = rest.substr(0, at);
-      rest.remove_prefix(at + 1);
-    } else {
-      line = rest;
-      more = false;
-    }
-    if (!line.empty() && line.front() == '#') continue;
+// The fields of one line: nullopt for a comment (a "#" first) and for a
+// line of fewer than three tab-separated fields.
+struct LineFields {
+  std::string_view countryCode, coordinates, zoneName;
 
-    const Field countryCode = nextField(line);
-    if (!countryCode.rest) continue;
-    const Field coordinates = nextField(*countryCode.rest);
-    if (!coordinates.rest) continue;
-    const std::string_view zoneName = nextField(*coordinates.rest).text;
+  QVZoneRecord record() const {
+    return {std::string(countryCode), std::string(coordinates), std::string(zoneName)};
+  }
+};
 
-    if (!onlyZoneName) {
-      table.insert_or_assign(std::string(zoneName),
-                             QVZoneRecord{std::string(countryCode.text),
-                                          std::string(coordinates.text), std::string(zoneName)});
-    } else if (zoneName == *onlyZoneName) {
-      table.emplace(std::string(zoneName),
-                    QVZoneRecord{std::string(countryCode.text), std::string(coordinates.text),
-                                 std::string(zoneName)});
-      return;
+std::optional<LineFields> fieldsOfLine(std::string_view line) noexcept {
+  if (!line.empty() && line.front() == '#') return std::nullopt;
+  const Field countryCode = nextField(line);
+  if (!countryCode.rest) return std::nullopt;
+  const Field coordinates = nextField(*countryCode.rest);
+  if (!coordinates.rest) return std::nullopt;
+  return LineFields{countryCode.text, coordinates.text, nextField(*coordinates.rest).text};
+}
+
+// The line of `text` that starts at `start`, ending before its "\n".
+std::string_view lineAt(std::string_view text, std::size_t start) noexcept {
+  const void* newline = std::memchr(text.data() + start, '\n', text.size() - start);
+  const std::size_t end =
+      newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - text.data())
+              : text.size();
+  return text.substr(start, end - start);
+}
+
+// Every line of the zone.tab text into `table`, in file order: a later line
+// replaces an earlier one of the same zone name.
+void parseWholeZoneTab(std::string_view text, QVTimeZoneLocationTable& table) {
+  for (std::size_t start = 0; start <= text.size();) {
+    const std::string_view line = lineAt(text, start);
+    if (const std::optional<LineFields> fields = fieldsOfLine(line)) {
+      table.insert_or_assign(std::string(fields->zoneName), fields->record());
     }
+    start += line.size() + 1;
+  }
+}
+
+// The first line of the zone.tab text whose zone name is `zoneName` into
+// `table`. A line whose third field is the name holds a tab followed by the
+// name, so only lines where memmem finds that are split into fields; the
+// result is that of splitting every line in order and stopping at the first
+// match.
+void findZoneInZoneTab(std::string_view text, std::string_view zoneName,
+                       QVTimeZoneLocationTable& table) {
+  std::string needle;
+  needle.reserve(zoneName.size() + 1);
+  needle.append(1, '\t').append(zoneName);
+  for (std::size_t from = 0; from < text.size();) {
+    const void* found =
+        ::memmem(text.data() + from, text.size() - from, needle.data(), needle.size());
+    if (!found) return;
+    const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+    const std::size_t newline = text.rfind('\n', at);
+    const std::size_t start = newline == std::string_view::npos ? 0 : newline + 1;
+    const std::string_view line = lineAt(text, start);
+    if (const std::optional<LineFields> fields = fieldsOfLine(line)) {
+      if (fields->zoneName == zoneName) {
+        table.emplace(std::string(fields->zoneName), fields->record());
+        return;
+      }
+    }
+    from = start + line.size() + 1;
   }
 }
 
@@ -154,7 +185,11 @@ std::shared_ptr<const QVTimeZoneLocationTable> QV_recordsByTimeZoneFromZoneTabFi
     if (!text) return nullptr;
 
     auto table = std::make_shared<QVTimeZoneLocationTable>();
-    parseZoneTab(*text, onlyZoneName, *table);
+    if (onlyZoneName) {
+      findZoneInZoneTab(*text, *onlyZoneName, *table);
+    } else {
+      parseWholeZoneTab(*text, *table);
+    }
     return table;
   } catch (...) {
     return nullptr;

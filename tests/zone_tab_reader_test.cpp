@@ -88,6 +88,17 @@ INSTANTIATE_TEST_SUITE_P(
                    "XX\t+0000+00000\tAsia/Tokyo\nJP\t+353916+1394441\tAsia/Tokyo\n",
                    "Asia/Tokyo",
                    {{"Asia/Tokyo", record("XX", "+0000+00000", "Asia/Tokyo")}}},
+        // The name in other fields, in comments and as a prefix does not match.
+        ReaderCase{"NameElsewhereDoesNotMatch",
+                   "#\tAsia/Tokyo\nXX\t+1\tAsia/Tokyo2\nYY\tAsia/Tokyo\tEtc/A\tAsia/Tokyo\n"
+                   "ZZ\t+2\tAsia/Tokyo\nJP\t+353916+1394441\tAsia/Tokyo\n",
+                   "Asia/Tokyo",
+                   {{"Asia/Tokyo", record("ZZ", "+2", "Asia/Tokyo")}}},
+        ReaderCase{"EmptyNameMatchesAnEmptyField",
+                   "JP\t+353916+1394441\tAsia/Tokyo\nXX\t+1\t\tcomment\nYY\t+2\t\n",
+                   "",
+                   {{"", record("XX", "+1", "")}}},
+        ReaderCase{"NameWithLineFeedNeverMatches", kTwoZones, "Asia/Tokyo\nFR", {}},
         ReaderCase{"BlankBeforeHashIsData",
                    " #\t+0000+00000\tEtc/Hash\n #no tabs\n",
                    std::nullopt,
