@@ -73,7 +73,20 @@ template <class Value>
   return found->second;
 }
 
+// Asks every listed zone once, so that the library's caches hold what the
+// floors' maps hold.
+void warmCaches() {
+  for (const auto& [name, record] :
+       *QV_recordsByTimeZoneFromZoneTabFile(SOLVANE_BENCH_ZONE_TAB, std::nullopt)) {
+    if (const auto z = NSTimeZone::timeZoneWithName(name)) {
+      benchmark::DoNotOptimize(ISO3166CountryCode(*z));
+      benchmark::DoNotOptimize(approximateLocation(*z));
+    }
+  }
+}
+
 void BM_CountryCodeCached(benchmark::State& state) {
+  warmCaches();
   const auto tokyo = zone("Asia/Tokyo");
   if (ISO3166CountryCode(*tokyo) != "JP") std::abort();
   for (auto _ : state) benchmark::DoNotOptimize(ISO3166CountryCode(*tokyo));
@@ -106,6 +119,7 @@ BENCHMARK(BM_CountryCodeCached_ICU);
 // --- location, cached -------------------------------------------------------
 
 void BM_LocationCached(benchmark::State& state) {
+  warmCaches();
   const auto tokyo = zone("Asia/Tokyo");
   if (!approximateLocation(*tokyo)) std::abort();
   for (auto _ : state) benchmark::DoNotOptimize(approximateLocation(*tokyo));
