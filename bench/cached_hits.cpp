@@ -14,19 +14,11 @@
 #include <string>
 #include <unordered_map>
 
+#include "cached_find.h"
+
 namespace {
 
 constexpr int kCalls = 100000;
-
-template <class Value>
-[[gnu::noinline]] std::optional<Value> cachedFind(
-    std::recursive_mutex& lock, const std::unordered_map<std::string, Value>& cache,
-    const std::string& key) {
-  std::lock_guard<std::recursive_mutex> guard(lock);
-  auto found = cache.find(key);
-  if (found == cache.end()) return std::nullopt;
-  return found->second;
-}
 
 template <class T>
 void keep(const T& value) {

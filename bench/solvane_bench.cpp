@@ -27,6 +27,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "cached_find.h"
+
 using namespace solvane;
 using std::chrono::system_clock;
 
@@ -59,19 +61,6 @@ std::string readFile(const char* path) {
 }
 
 // --- country code, cached ---------------------------------------------------
-
-// The floor of a cached answer: a find and a copy under a recursive mutex,
-// not inlined, as the library's call is not, so that nothing of it is hoisted
-// out of the benchmark loop.
-template <class Value>
-[[gnu::noinline]] std::optional<Value> cachedFind(
-    std::recursive_mutex& lock, const std::unordered_map<std::string, Value>& cache,
-    const std::string& key) {
-  std::lock_guard<std::recursive_mutex> guard(lock);
-  auto found = cache.find(key);
-  if (found == cache.end()) return std::nullopt;
-  return found->second;
-}
 
 // Asks every listed zone once, so that the library's caches hold what the
 // floors' maps hold.
