@@ -334,6 +334,9 @@ int main(int argc, char** argv) {
     }
   }
   if (options.zones.empty()) options.zones.push_back(NSTimeZone::systemTimeZone());
+  // Each zone asks for its record three times (country, location, ISO 6709
+  // text): keep the table once rather than read the file for every question.
+  solvane::preloadTimeZoneLocationTable();
 
   if (options.json) std::printf("[\n");
   for (std::size_t i = 0; i < options.zones.size(); ++i) {

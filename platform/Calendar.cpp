@@ -13,10 +13,6 @@ namespace {
 
 constexpr std::int64_t kSecondsPerDay = 86400;
 
-std::int64_t floorDiv(std::int64_t a, std::int64_t b) noexcept {
-  return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
-}
-
 }  // namespace
 
 DateComponents GregorianCalendar::components(system_clock::time_point date) const noexcept {
@@ -27,8 +23,8 @@ DateComponents GregorianCalendar::components(system_clock::time_point date) cons
   if (const auto span = rules.spanAt(seconds.time_since_epoch().count())) {
     // Within the zone's table: civil arithmetic on the local seconds.
     const std::int64_t local = seconds.time_since_epoch().count() + span->secondsFromGMT;
-    const std::chrono::year_month_day day{
-        std::chrono::sys_days(std::chrono::days(floorDiv(local, kSecondsPerDay)))};
+    const std::chrono::year_month_day day{std::chrono::floor<std::chrono::days>(
+        std::chrono::sys_seconds(std::chrono::seconds(local)))};
     result.year = static_cast<int>(day.year());
     result.month = static_cast<int>(static_cast<unsigned>(day.month()));
     result.day = static_cast<int>(static_cast<unsigned>(day.day()));

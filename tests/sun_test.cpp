@@ -43,8 +43,8 @@ struct WorkedCase {
   const char *sunrise, *sunset, *dawn, *dusk;
 };
 
-// The published worked values of the algorithm, each with a default zone of
-// the offset it was computed for.
+// Reference times of the Almanac for Computers' method for five places, each
+// with a default zone of the offset they were computed for.
 TEST(SunEventTest, WorkedValues) {
   const WorkedCase cases[] = {
       {"Asia/Tokyo", 35, 139, 2016, 6, 21, "04:35:03", "18:56:33", "05:13:13", "18:18:23"},
