@@ -16,7 +16,7 @@ constexpr std::int64_t kSecondsPerDay = 86400;
 }  // namespace
 
 DateComponents GregorianCalendar::components(system_clock::time_point date) const noexcept {
-  const NSTimeZone::Rules& rules = detail::TimeZoneRulesAccess::rules(timeZone_);
+  const detail::TimeZoneRules& rules = detail::TimeZoneRulesAccess::rules(timeZone_);
   const auto seconds = std::chrono::floor<std::chrono::seconds>(date);
   DateComponents result;
   result.timeZone = &timeZone_;
@@ -42,7 +42,7 @@ DateComponents GregorianCalendar::components(system_clock::time_point date) cons
 std::optional<ZonedDate> GregorianCalendar::dateFromComponents(
     const DateComponents& components) const noexcept {
   const NSTimeZone& zone = components.timeZone ? *components.timeZone : timeZone_;
-  const NSTimeZone::Rules& rules = detail::TimeZoneRulesAccess::rules(zone);
+  const detail::TimeZoneRules& rules = detail::TimeZoneRulesAccess::rules(zone);
 
   // Fast path: a civil time more than a day away from any offset change has
   // exactly one instant, the local seconds less the span's offset.

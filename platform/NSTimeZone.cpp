@@ -79,7 +79,7 @@ std::atomic<const NSTimeZone*> gDefaultTimeZone{nullptr};
 
 }  // namespace
 
-NSTimeZone::Rules::Rules(cctz::time_zone rules) : zone(rules) {
+detail::TimeZoneRules::TimeZoneRules(cctz::time_zone rules) : zone(rules) {
   using Seconds = cctz::time_point<cctz::seconds>;
   constexpr std::int64_t kTableStart = -2208988800;  // 1900-01-01T00:00:00Z
   constexpr std::int64_t kTableEnd = 4102444800;     // 2100-01-01T00:00:00Z
@@ -104,14 +104,14 @@ NSTimeZone::Rules::Rules(cctz::time_zone rules) : zone(rules) {
   if (starts.size() >= kMaxSpans) tableEnd = starts.back();
 }
 
-std::optional<OffsetSpan> NSTimeZone::Rules::spanAt(std::int64_t seconds) const noexcept {
+std::optional<OffsetSpan> detail::TimeZoneRules::spanAt(std::int64_t seconds) const noexcept {
   if (seconds < starts.front() || seconds >= tableEnd) return std::nullopt;
   const auto after = std::upper_bound(starts.begin(), starts.end(), seconds);
   const auto index = static_cast<std::size_t>(after - starts.begin()) - 1;
   return OffsetSpan{starts[index], after == starts.end() ? tableEnd : *after, offsets[index]};
 }
 
-NSTimeZone::NSTimeZone(std::string name, std::unique_ptr<const Rules> rules) noexcept
+NSTimeZone::NSTimeZone(std::string name, std::unique_ptr<const detail::TimeZoneRules> rules) noexcept
     : name_(std::move(name)), rules_(std::move(rules)) {}
 
 NSTimeZone::~NSTimeZone() = default;
@@ -124,7 +124,7 @@ std::shared_ptr<const NSTimeZone> NSTimeZone::timeZoneWithName(std::string_view 
     // Loading reads one file; do it outside the registry's lock.
     cctz::time_zone rules;
     if (!cctz::load_time_zone(key, &rules)) return nullptr;
-    ZonePointer zone(new NSTimeZone(key, std::make_unique<const Rules>(rules)));
+    ZonePointer zone(new NSTimeZone(key, std::make_unique<const detail::TimeZoneRules>(rules)));
     return registerZone(key, std::move(zone));
   } catch (...) {
     return nullptr;
@@ -148,7 +148,7 @@ std::shared_ptr<const NSTimeZone> NSTimeZone::timeZoneForSecondsFromGMT(int seco
     const std::string key = "fixed:" + name;
     if (ZonePointer zone = findZone(key)) return zone;
     ZonePointer zone(new NSTimeZone(
-        name, std::make_unique<const Rules>(cctz::fixed_time_zone(cctz::seconds(seconds)))));
+        name, std::make_unique<const detail::TimeZoneRules>(cctz::fixed_time_zone(cctz::seconds(seconds)))));
     return registerZone(key, std::move(zone));
   } catch (...) {
     return nullptr;

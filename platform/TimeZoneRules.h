@@ -20,8 +20,10 @@ struct OffsetSpan {
   int secondsFromGMT;
 };
 
-struct NSTimeZone::Rules {
-  explicit Rules(cctz::time_zone rules);
+namespace detail {
+
+struct TimeZoneRules {
+  explicit TimeZoneRules(cctz::time_zone rules);
 
   // The span holding `seconds`, for the years 1900 to 2100, from a table made
   // when the zone is loaded; nullopt outside them. Immutable, so threads
@@ -35,10 +37,8 @@ struct NSTimeZone::Rules {
   std::int64_t tableEnd = 0;
 };
 
-namespace detail {
-
 struct TimeZoneRulesAccess {
-  static const NSTimeZone::Rules& rules(const NSTimeZone& zone) noexcept { return *zone.rules_; }
+  static const TimeZoneRules& rules(const NSTimeZone& zone) noexcept { return *zone.rules_; }
 };
 
 // The default zone without reference counting, for hot paths. Zones live for

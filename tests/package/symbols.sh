@@ -8,7 +8,7 @@ library=$1
 
 exported=$(nm -D --defined-only "$library" | awk '{ print $3 }' | c++filt)
 unexpected=$(grep -v -E '^(solvane::|SolvaneVersionString$|SolvaneVersionNumber$)' <<< "$exported" || true)
-internal=$(grep -E 'solvane::(platform|detail)::|sQV|\(anonymous namespace\)' <<< "$exported" || true)
+internal=$(grep -E 'cctz|Rules|platform|detail|sQV|\(anonymous namespace\)' <<< "$exported" || true)
 if [[ -n "$unexpected$internal" ]]; then
   echo "unexpected exported symbols:" >&2
   echo "$unexpected$internal" >&2

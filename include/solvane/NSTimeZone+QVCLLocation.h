@@ -17,7 +17,7 @@
 namespace solvane {
 
 // The type by which the library finds its own resources. It has no members.
-class SOLVANE_API QVNSTimeZoneCLLocationCategoryFinder {};
+class QVNSTimeZoneCLLocationCategoryFinder {};
 
 // One line of zone.tab: its first three tab-separated fields, taken over
 // exactly ("JP", "+353916+1394441", "Asia/Tokyo").

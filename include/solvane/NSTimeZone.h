@@ -12,8 +12,9 @@
 namespace solvane {
 
 namespace detail {
+struct TimeZoneRules;
 struct TimeZoneRulesAccess;
-}
+}  // namespace detail
 
 // An immutable time zone: a tz database zone such as "Asia/Tokyo", or a fixed
 // offset from UTC. Zones are shared and live for the whole process: asking for
@@ -54,9 +55,6 @@ class SOLVANE_API NSTimeZone : public std::enable_shared_from_this<NSTimeZone> {
   [[nodiscard]] int secondsFromGMTForDate(
       std::chrono::system_clock::time_point date) const noexcept;
 
-  // The zone's rules; opaque outside the library.
-  struct Rules;
-
   NSTimeZone(const NSTimeZone&) = delete;
   NSTimeZone& operator=(const NSTimeZone&) = delete;
   ~NSTimeZone();
@@ -64,10 +62,13 @@ class SOLVANE_API NSTimeZone : public std::enable_shared_from_this<NSTimeZone> {
  private:
   friend struct detail::TimeZoneRulesAccess;
 
-  NSTimeZone(std::string name, std::unique_ptr<const Rules> rules) noexcept;
+  // Made only by the library, which keeps every zone for the life of the
+  // process.
+  SOLVANE_LOCAL NSTimeZone(std::string name,
+                           std::unique_ptr<const detail::TimeZoneRules> rules) noexcept;
 
   std::string name_;
-  std::unique_ptr<const Rules> rules_;
+  std::unique_ptr<const detail::TimeZoneRules> rules_;  // opaque outside the library
 };
 
 }  // namespace solvane
