@@ -60,8 +60,8 @@ using QVTimeZoneLocationTable = std::unordered_map<std::string, QVZoneRecord>;
 // Lines end at "\n" alone (a "\r" stays in the last field); lines starting
 // with "#" and lines of fewer than three tab-separated fields are skipped.
 // Returns nullptr when the file is missing, is not a regular file (a
-// directory, a FIFO or a device, never opened for reading, so the call never
-// blocks on one), cannot be read, or is not valid UTF-8.
+// directory, a FIFO or a device: never read, and the call never waits on
+// one), cannot be read, or is not valid UTF-8.
 //
 // Not cached: each call reads the file, except for the preloaded table. The
 // returned table is immutable and may be shared with other callers. Cost: a
@@ -84,9 +84,9 @@ SOLVANE_API void preloadTimeZoneLocationTable() noexcept;
 // One ISO 6709 angle in decimal degrees: "+3541" (±DDMM), "+13945" (±DDDMM),
 // "+353916" (±DDMMSS) or "+1394441" (±DDDMMSS). The form is told by the
 // length in UTF-16 code units alone (5, 6, 7 or 8), and the fields lie at
-// fixed positions after character 0: degrees (2 or 3 characters), minutes
-// (2), seconds (2). The value is degrees + minutes / 60 + seconds / 3600,
-// negated when character 0 is "-"; any other character 0 counts as "+".
+// fixed positions after unit 0: degrees (2 or 3 units), minutes (2), seconds
+// (2). The value is degrees + minutes / 60 + seconds / 3600,
+// negated when unit 0 is "-"; anything else there counts as "+".
 //
 // Each field is read as the decimal number at its start: leading blanks
 // (space, tab, "\n", "\v", "\f", "\r") are skipped, then come an optional
@@ -94,9 +94,9 @@ SOLVANE_API void preloadTimeZoneLocationTable() noexcept;
 // in all: ".5" is 0.5), and an optional exponent ("e" or "E", an optional
 // sign, digits). The field reads as 0 when no number starts there, and
 // whatever follows the number is ignored. So "+3 41" is 3 + 41/60 (the
-// degrees field "3 " is 3), "+a5b1" is 0, "3541 " is 54 + 1/60 (character 0
-// is the sign's place), and "+1e999" is 1e9 + 99/60 (degrees "1e9", minutes
-// "99"). ASCII digits only count as digits. Minutes and seconds are not
+// degrees field "3 " is 3), "+a5b1" is 0, "3541 " is 54 + 1/60 (unit 0 is
+// the sign's place), and "+1e999" is 1e9 + 99/60 (degrees "1e9", minutes
+// "99"). Only ASCII digits count as digits. Minutes and seconds are not
 // range checked ("+1299" is 13.65), nor is the result.
 //
 // 0.0 for any other length (-0.0 above 8 characters with a leading "-"),
