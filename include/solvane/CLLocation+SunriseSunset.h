@@ -22,8 +22,7 @@ namespace solvane {
 // horizon; published sunrise and sunset times refer to the sun's upper limb
 // with standard refraction, zenith 90.8333; civil, nautical and astronomical
 // twilight are 96, 102 and 108. The coordinate is in degrees, north and east
-// positive, used as given (no range check; a longitude far out of range is
-// reduced by whole turns).
+// positive, used as given, with no range check.
 //
 // The result lies on that local day, in whole seconds (the almanac's local
 // hour truncated to the second). It is converted with the zone's offset at
