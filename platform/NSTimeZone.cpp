@@ -111,7 +111,8 @@ std::optional<OffsetSpan> detail::TimeZoneRules::spanAt(std::int64_t seconds) co
   return OffsetSpan{starts[index], after == starts.end() ? tableEnd : *after, offsets[index]};
 }
 
-NSTimeZone::NSTimeZone(std::string name, std::unique_ptr<const detail::TimeZoneRules> rules) noexcept
+NSTimeZone::NSTimeZone(std::string name,
+                       std::unique_ptr<const detail::TimeZoneRules> rules) noexcept
     : name_(std::move(name)), rules_(std::move(rules)) {}
 
 NSTimeZone::~NSTimeZone() = default;
@@ -147,8 +148,8 @@ std::shared_ptr<const NSTimeZone> NSTimeZone::timeZoneForSecondsFromGMT(int seco
     // A colon never occurs in a zone name, so fixed zones have keys of their own.
     const std::string key = "fixed:" + name;
     if (ZonePointer zone = findZone(key)) return zone;
-    ZonePointer zone(new NSTimeZone(
-        name, std::make_unique<const detail::TimeZoneRules>(cctz::fixed_time_zone(cctz::seconds(seconds)))));
+    ZonePointer zone(new NSTimeZone(name, std::make_unique<const detail::TimeZoneRules>(
+                                              cctz::fixed_time_zone(cctz::seconds(seconds)))));
     return registerZone(key, std::move(zone));
   } catch (...) {
     return nullptr;

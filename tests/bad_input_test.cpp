@@ -17,22 +17,49 @@ namespace {
 
 using testing::TemporaryDirectory;
 
+// Names that are not tz database zone names: no zone, no record, and never a
+// file opened for them. The zone table's reader, asked for one of them, still
+// reads the table (a name that is not UTF-8 is ignored and the whole table
+// read) and answers a table without it.
 TEST(BadInputTest, ZoneNames) {
-  const std::string megabyte(1 << 20, 'x');
-  const std::string names[] = {std::string("Asia/Tokyo\0", 11),
-                               std::string("\0", 1),
-                               "Asia/\xC3\x28",
-                               "\xED\xA0\x80",
-                               megabyte,
-                               "../../etc/passwd",
-                               "/etc/passwd",
-                               "file:/etc/passwd",
-                               "Europe/../../../etc/passwd"};
+  const std::string names[] = {
+      "",
+      "Not/AZone",
+      "asia/tokyo",
+      "Asia",
+      // Paths and traversals.
+      "/etc/passwd",
+      "/usr/share/zoneinfo/Asia/Tokyo",
+      "../../etc/passwd",
+      "Europe/../../../etc/passwd",
+      "Asia/../Asia/Tokyo",
+      "./Asia/Tokyo",
+      "Asia//Tokyo",
+      "Asia/Tokyo/",
+      "localtime",
+      // Prefixes with a colon, which cctz would take as a file or a fixed offset.
+      "file:/etc/passwd",
+      "file:/usr/share/zoneinfo/Asia/Tokyo",
+      ":Asia/Tokyo",
+      "libc:Asia/Tokyo",
+      "Fixed/UTC+09:00:00",
+      // NUL bytes, non-ASCII and invalid UTF-8, and a megabyte.
+      std::string("Asia/Tokyo\0", 11),
+      std::string("Asia/Tokyo\0x", 12),
+      std::string("\0", 1),
+      "Asia/T\xC3\xB4kyo",
+      "Asia/\xFF",
+      "Asia/\xC3\x28",
+      "\xED\xA0\x80",
+      std::string(1 << 20, 'A'),
+  };
   for (const std::string& name : names) {
-    SCOPED_TRACE(name.substr(0, 30));
+    SCOPED_TRACE(name.substr(0, 40));
     EXPECT_EQ(NSTimeZone::timeZoneWithName(name), nullptr);
     EXPECT_EQ(QV_timeZoneDictForTimeZoneName(name), std::nullopt);
-    EXPECT_NE(QV_recordsByTimeZoneFromZoneTabFile(std::nullopt, name), nullptr);
+    const auto table = QV_recordsByTimeZoneFromZoneTabFile(std::nullopt, name);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->count(name), 0u);
   }
 }
 

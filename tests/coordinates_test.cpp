@@ -40,8 +40,12 @@ TEST(DegreesTest, ConvertsByLength) {
       {"+129999", 12.0 + 99.0 / 60.0 + 99.0 / 3600.0},
       {"3541 ", 54.0 + 1.0 / 60.0},   // length decides; character 0 is never a digit
       {"x3541", 35.0 + 41.0 / 60.0},  // any other sign is positive
-      {"+a5b1", 0.0 + 0.0 / 60.0},    // non-digits read as 0
-      {"+3 41", 3.0 + 41.0 / 60.0},   // leading blanks are skipped
+      {"+a5b1", 0.0 + 0.0 / 60.0},    // a field with no number at its start reads 0
+      {"+3 41", 3.0 + 41.0 / 60.0},   // a field's number ends at the blank
+      {"+ 341", 3.0 + 41.0 / 60.0},   // leading blanks are skipped
+      {"+.530", 0.5 + 30.0 / 60.0},   // a fraction without integer digits
+      {"+-1-1", -1.0 + -1.0 / 60.0},  // each field may carry a sign of its own
+      {"+1e+10", 1.0 + 10.0 / 60.0},  // "e+" with no digit is no exponent
       {"+123", 0.0},                  // too short
       {"", 0.0},
       {"-", 0.0},

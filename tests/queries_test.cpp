@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "solvane/NSTimeZone+QVCLLocation.h"
 
@@ -86,36 +85,6 @@ TEST(QueriesTest, EveryListedZoneFromTheFile) { expectEveryZoneAnswersItsLine();
 TEST(QueriesTest, EveryListedZoneAfterPreload) {
   preloadTimeZoneLocationTable();
   expectEveryZoneAnswersItsLine();
-}
-
-TEST(QueriesTest, ManyThreadsGetTheirOwnAnswers) {
-  const auto table = QV_recordsByTimeZoneFromZoneTabFile(SOLVANE_TEST_ZONE_TAB, std::nullopt);
-  ASSERT_NE(table, nullptr);
-  std::vector<std::pair<std::shared_ptr<const NSTimeZone>, QVZoneRecord>> zones;
-  for (const auto& [name, record] : *table) {
-    if (auto z = NSTimeZone::timeZoneWithName(name)) zones.emplace_back(z, record);
-  }
-  const auto utc = NSTimeZone::timeZoneWithName("UTC");
-  std::atomic<int> wrong{0};
-  std::vector<std::thread> threads;
-  for (int t = 0; t < 16; ++t) {
-    threads.emplace_back([&, t] {
-      for (std::size_t i = static_cast<std::size_t>(t); i < zones.size() * 2; i += 5) {
-        const auto& [z, record] = zones[i % zones.size()];
-        if (t == 3 && i < 40) preloadTimeZoneLocationTable();
-        if (ISO3166CountryCode(*z) != record.countryCode) ++wrong;
-        const auto location = approximateLocation(*z);
-        if (!location || location->coordinate().latitude !=
-                             QV_degreesFromISO6709String(record.coordinates.substr(
-                                 0, record.coordinates.find_first_of("+-", 1)))) {
-          ++wrong;
-        }
-        if (ISO3166CountryCode(*utc)) ++wrong;
-      }
-    });
-  }
-  for (auto& thread : threads) thread.join();
-  EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace

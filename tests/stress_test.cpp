@@ -1,10 +1,11 @@
-// Many threads at once preloading, querying and computing sun events while
-// another switches the default zone; every answer must be the one a single
-// thread gets for the zone in force.
+// Many threads at once filling the caches, preloading, querying and computing
+// sun events while another switches the default zone; every answer must be
+// the one a single thread gets for the zone in force, and once the caches are
+// filled every caller gets the one cached location record of a zone.
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <map>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -17,11 +18,20 @@ namespace {
 using std::chrono::system_clock;
 using testing::utc;
 
+constexpr int kWorkers = 12;
+
 struct ZoneAnswer {
   std::shared_ptr<const NSTimeZone> zone;
   std::optional<std::string> country;
   std::optional<CLLocationCoordinate2D> coordinate;
 };
+
+// Runs `work(worker)` on kWorkers threads at once and waits for all of them.
+void runWorkers(const std::function<void(int)>& work) {
+  std::vector<std::thread> workers;
+  for (int t = 0; t < kWorkers; ++t) workers.emplace_back(work, t);
+  for (auto& worker : workers) worker.join();
+}
 
 TEST(StressTest, ConcurrentQueriesAndDefaultZoneSwitches) {
   // Expected answers, from the file, without touching the caches.
@@ -50,34 +60,56 @@ TEST(StressTest, ConcurrentQueriesAndDefaultZoneSwitches) {
     sunrises.push_back(sunriseDate(place));
   }
 
-  std::atomic<bool> stop{false};
   std::atomic<int> wrong{0};
+  // One query of every kind for a zone; the location record it got.
+  const auto query = [&](const ZoneAnswer& answer) {
+    if (ISO3166CountryCode(*answer.zone) != answer.country) ++wrong;
+    auto location = approximateLocation(*answer.zone);
+    if (location.operator bool() != answer.coordinate.has_value() ||
+        (location && (location->coordinate().latitude != answer.coordinate->latitude ||
+                      location->coordinate().longitude != answer.coordinate->longitude))) {
+      ++wrong;
+    }
+    const auto sunrise = sunriseDate(place);
+    if (sunrise != sunrises[0] && sunrise != sunrises[1] && sunrise != sunrises[2]) ++wrong;
+    return location;
+  };
+
+  std::atomic<bool> stop{false};
   std::thread switcher([&] {
     for (std::size_t i = 0; !stop; ++i) NSTimeZone::setDefaultTimeZone(defaults[i % 3]);
   });
-  std::vector<std::thread> workers;
-  for (int t = 0; t < 12; ++t) {
-    workers.emplace_back([&, t] {
-      for (std::size_t i = static_cast<std::size_t>(t); i < answers.size() * 3; i += 7) {
-        if (i % 50 == 0) preloadTimeZoneLocationTable();
-        const ZoneAnswer& answer = answers[i % answers.size()];
-        if (ISO3166CountryCode(*answer.zone) != answer.country) ++wrong;
-        const auto location = approximateLocation(*answer.zone);
-        if (location.operator bool() != answer.coordinate.has_value() ||
-            (location && (location->coordinate().latitude != answer.coordinate->latitude ||
-                          location->coordinate().longitude != answer.coordinate->longitude))) {
-          ++wrong;
-        }
-        const auto sunrise = sunriseDate(place);
-        if (sunrise != sunrises[0] && sunrise != sunrises[1] && sunrise != sunrises[2]) ++wrong;
-      }
-    });
-  }
-  for (auto& worker : workers) worker.join();
+
+  // First round: every worker asks for every zone, each starting at a zone
+  // of its own, so that misses race each other on the file and, from halfway
+  // through one worker's round, the preload.
+  runWorkers([&](int t) {
+    const std::size_t first = answers.size() * static_cast<std::size_t>(t) / kWorkers;
+    for (std::size_t n = 0; n < answers.size(); ++n) {
+      if (t == 0 && n == answers.size() / 2) preloadTimeZoneLocationTable();
+      query(answers[(first + n) % answers.size()]);
+    }
+  });
+
+  // Every listed zone now has its record in the cache. Racing first callers
+  // may have been handed different (equal) records; from here on, every
+  // caller in every thread gets the one the cache holds.
+  std::vector<std::shared_ptr<const CLLocation>> cached;
+  for (const ZoneAnswer& answer : answers) cached.push_back(approximateLocation(*answer.zone));
+  std::atomic<int> notTheCachedRecord{0};
+  runWorkers([&](int t) {
+    for (std::size_t i = static_cast<std::size_t>(t); i < answers.size() * 2; i += 5) {
+      if (i % 50 == 0) preloadTimeZoneLocationTable();
+      const std::size_t zone = i % answers.size();
+      if (query(answers[zone]) != cached[zone]) ++notTheCachedRecord;
+    }
+  });
+
   stop = true;
   switcher.join();
   NSTimeZone::setDefaultTimeZone(nullptr);
   EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(notTheCachedRecord, 0);
 }
 
 }  // namespace

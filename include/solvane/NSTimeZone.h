@@ -17,41 +17,80 @@ struct TimeZoneRulesAccess;
 }  // namespace detail
 
 // An immutable time zone: a tz database zone such as "Asia/Tokyo", or a fixed
-// offset from UTC. Zones are shared and live for the whole process: asking for
-// the same zone twice gives the same object.
+// offset from UTC. Zones are made only by the factories below, shared, and
+// kept for the whole process: asking for the same zone twice gives the same
+// object, and a reference or pointer to a zone never dangles. Every member is
+// thread-safe; a zone is never modified after it is made.
 class SOLVANE_API NSTimeZone : public std::enable_shared_from_this<NSTimeZone> {
  public:
   // The zone with the tz database name `name` ("Europe/Paris", "UTC",
-  // "Etc/GMT-9"), or nullptr when there is no such zone. Only names are
-  // accepted: an absolute path, a ".." component, a "file:" or other prefix
-  // with a colon, a NUL byte or a non-ASCII character give nullptr and never
-  // open a file.
+  // "Etc/GMT-9", "US/Eastern"), or nullptr when there is no such zone.
+  //
+  // Only names are accepted: at most 255 characters of A-Z a-z 0-9 / _ + - .,
+  // not starting with "/", with no empty, "." or ".." component, and not
+  // "localtime". So an absolute path, a ".." component, a "file:" or other
+  // prefix with a colon, a NUL byte or a non-ASCII character gives nullptr
+  // and never opens a file. A name is matched as spelt (the tz database is
+  // case-sensitive) and kept as the zone's name: a link such as "US/Eastern"
+  // is a zone of its own, with the rules of the zone it links to.
+  //
+  // The rules come from the system's tz database as cctz reads it (the
+  // folder $TZDIR names, else /usr/share/zoneinfo). The first request of a
+  // name reads its file once and builds a table of the zone's offsets from
+  // 1900 to 2100, outside any lock; later requests are one hash lookup under
+  // a mutex. A later change to the tz database is not seen by the process.
+  // A name that is not found is not looked for again: cctz remembers the
+  // failure, so it stays nullptr for the life of the process even if its
+  // file appears later. Thread-safe; threads asking for a new name at once
+  // may each read its file, and all of them get the one zone kept.
   [[nodiscard]] static std::shared_ptr<const NSTimeZone> timeZoneWithName(
       std::string_view name) noexcept;
 
   // A zone `seconds` east of UTC all year, named "GMT+0900" (32400 s),
   // "GMT-0330" (-12600 s), "GMT+053045" for an offset with seconds, or "GMT"
-  // for 0. nullptr beyond 18 hours either way.
+  // for 0. `seconds` lies in [-64800, 64800] (18 hours either way); nullptr
+  // beyond. Reads no file; the zone of each offset is made once and kept, as
+  // named zones are. Its name is not a tz database name: these zones are
+  // never found by timeZoneWithName (whose "GMT" is the tz database's own,
+  // another object), nor listed in zone.tab.
   [[nodiscard]] static std::shared_ptr<const NSTimeZone> timeZoneForSecondsFromGMT(
       int seconds) noexcept;
 
   // The zone the operating system runs in, named as the system knows it:
-  // the zone that TZ names, else the zone /etc/localtime links to, else the
-  // one named in /etc/timezone, else UTC. Determined once per process.
+  //   1. the zone that TZ names, without a leading ":" and with a path taken
+  //      from below its "/zoneinfo/" folder (":/usr/share/zoneinfo/Asia/Tokyo"
+  //      is "Asia/Tokyo"); a TZ that names no zone is passed over;
+  //   2. else the zone that /etc/localtime links to, named by the part of
+  //      the link's target below "/zoneinfo/";
+  //   3. else the name in /etc/timezone, up to its first blank or line end;
+  //   4. else "UTC" (cctz makes it without a file).
+  // Never nullptr. Determined once per process, at the first call of this,
+  // of defaultTimeZone() or of a sun event function while no default is
+  // set; later changes to TZ or to those files are not seen.
   [[nodiscard]] static std::shared_ptr<const NSTimeZone> systemTimeZone() noexcept;
 
-  // The process-wide default zone: systemTimeZone() until one is set.
+  // The process-wide default zone: the one last given to
+  // setDefaultTimeZone(), or systemTimeZone() when none is set (or nullptr
+  // was). Never nullptr. Lock-free.
   [[nodiscard]] static std::shared_ptr<const NSTimeZone> defaultTimeZone() noexcept;
 
-  // Makes `zone` the default zone of the process; nullptr restores the
-  // system's zone. Safe to call from any thread at any time.
+  // Makes `zone` the default zone of the whole process, for every thread;
+  // nullptr restores the system's zone. Safe to call from any thread at any
+  // time: calls made after it returns see the new zone, and a sun event
+  // computed meanwhile uses either the old or the new zone throughout, never
+  // a mix. Lock-free; the zone needs no keeping alive, as every zone lives as
+  // long as the process.
   static void setDefaultTimeZone(std::shared_ptr<const NSTimeZone> zone) noexcept;
 
-  // The zone's name, as it was asked for ("Asia/Tokyo", "GMT+0900").
+  // The zone's name, as it was asked for ("Asia/Tokyo", "US/Eastern",
+  // "GMT+0900"). The string lives as long as the process.
   [[nodiscard]] const std::string& name() const noexcept { return name_; }
 
-  // The zone's offset east of UTC in whole seconds at `date`, daylight saving
-  // time included (Europe/Paris: 3600 in January, 7200 in July).
+  // The zone's offset east of UTC in whole seconds at `date` (taken to the
+  // second below), daylight saving time included (Europe/Paris: 3600 in
+  // January, 7200 in July). From 1900 to 2100 it comes from the zone's table
+  // of offsets, a binary search with no lock and no allocation; outside those
+  // years from cctz's own lookup of the tz rules.
   [[nodiscard]] int secondsFromGMTForDate(
       std::chrono::system_clock::time_point date) const noexcept;
 

@@ -3,19 +3,23 @@
 # found with find_package and with pkg-config, and through add_subdirectory.
 # Each is run from / and must print the version and the Asia/Tokyo record.
 #
-#   run.sh SOURCE_DIR BUILD_DIR WORK_DIR
+#   run.sh SOURCE_DIR BUILD_DIR WORK_DIR VERSION
+#
+# VERSION is the project's version (major.minor.patch) from CMakeLists.txt.
 set -euo pipefail
 
 source_dir=$1
 build_dir=$2
 work=$3
+version=$4
+major=${version%%.*}
 generator=${SOLVANE_GENERATOR:-Unix Makefiles}
 
 rm -rf "$work"
 mkdir -p "$work"
 prefix="$work/prefix"
 
-expected=$(printf '@(#)PROGRAM:Solvane  PROJECT:Solvane-1\nJP +353916+1394441')
+expected=$(printf '@(#)PROGRAM:Solvane  PROJECT:Solvane-%s\nJP +353916+1394441' "$major")
 
 check() {
   local what=$1 program=$2 output
@@ -31,12 +35,17 @@ check() {
 cmake --install "$build_dir" --prefix "$prefix" > "$work/install.log"
 
 cmake -S "$source_dir/tests/package/consumer" -B "$work/find_package" -G "$generator" \
-  -DCMAKE_PREFIX_PATH="$prefix" > "$work/find_package.log"
+  -DCMAKE_PREFIX_PATH="$prefix" -DSOLVANE_VERSION="$version" > "$work/find_package.log"
 cmake --build "$work/find_package" >> "$work/find_package.log"
 check find_package "$work/find_package/consumer"
 
 pc_dir=$(dirname "$(find "$prefix" -name solvane.pc | head -n 1)")
 lib_dir=$(PKG_CONFIG_PATH="$pc_dir" pkg-config --variable=libdir solvane)
+pc_version=$(PKG_CONFIG_PATH="$pc_dir" pkg-config --modversion solvane)
+if [[ "$pc_version" != "$version" ]]; then
+  echo "pkg-config: version $pc_version, not $version" >&2
+  exit 1
+fi
 # shellcheck disable=SC2046
 c++ -std=c++20 -o "$work/pkg-config-consumer" "$source_dir/tests/package/consumer/main.cpp" \
   $(PKG_CONFIG_PATH="$pc_dir" pkg-config --cflags --libs solvane) -Wl,-rpath,"$lib_dir"
@@ -47,3 +56,14 @@ cmake -S "$source_dir/tests/package/subdirectory" -B "$work/subdirectory" -G "$g
   > "$work/subdirectory.log"
 cmake --build "$work/subdirectory" -j 4 >> "$work/subdirectory.log"
 check add_subdirectory "$work/subdirectory/consumer"
+
+# A parent project installs none of Solvane's files unless it sets SOLVANE_INSTALL.
+cmake --install "$work/subdirectory" --prefix "$work/subdirectory-prefix" \
+  > "$work/subdirectory-install.log"
+installed=$(find "$work/subdirectory-prefix" -type f 2> /dev/null || true)
+if [[ -n "$installed" ]]; then
+  echo "add_subdirectory: installed Solvane's files:" >&2
+  echo "$installed" >&2
+  exit 1
+fi
+echo "add_subdirectory install: nothing installed, ok"
