@@ -18,10 +18,14 @@ namespace {
 
 #ifndef SOLVANE_STATIC_LIBRARY
 
+// A line of /proc/self/maps is about 100 bytes; even a sanitized process
+// with tens of thousands of mappings stays far below this.
+constexpr std::size_t kMaxMapsBytes = std::size_t{64} << 20;
+
 // The file mapped at `address`, from the kernel's list of this process's
 // mappings, which always gives absolute paths.
 std::optional<fs::path> mappedFileContaining(const void* address) {
-  const std::optional<std::string> maps = contentsOfFile("/proc/self/maps");
+  const std::optional<std::string> maps = contentsOfFile("/proc/self/maps", kMaxMapsBytes);
   if (!maps) return std::nullopt;
   const auto target = reinterpret_cast<std::uintptr_t>(address);
   std::string_view rest = *maps;

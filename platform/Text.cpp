@@ -52,21 +52,38 @@ class FileDescriptor {
 
 }  // namespace
 
-std::optional<std::string> contentsOfFile(const std::filesystem::path& file) {
+std::optional<std::string> contentsOfFile(const std::filesystem::path& file,
+                                          std::size_t maxBytes) {
+  if (file.native().find('\0') != std::string::npos) return std::nullopt;
   // O_NONBLOCK so that opening a FIFO without a writer returns at once; the
   // fstat below then refuses it.
   FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (fd.get() < 0) return std::nullopt;
   struct stat info;
   if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  if (info.st_size < 0 || static_cast<std::uintmax_t>(info.st_size) > maxBytes) return std::nullopt;
 
+  // st_size is a hint only (files under /proc report 0, /proc/self/pagemap
+  // reads on for gigabytes): read to the end, at most maxBytes.
+  constexpr std::size_t kFirstRead = 4096;
   std::string contents;
-  // st_size is a hint only (files under /proc report 0); read to the end.
-  std::size_t capacity = info.st_size > 0 ? static_cast<std::size_t>(info.st_size) + 1 : 4096;
-  contents.resize(capacity);
+  contents.resize(std::min<std::size_t>(
+      info.st_size > 0 ? static_cast<std::size_t>(info.st_size) + 1 : kFirstRead, maxBytes));
   std::size_t used = 0;
   for (;;) {
-    if (used == contents.size()) contents.resize(contents.size() * 2);
+    if (used == contents.size()) {
+      if (used == maxBytes) {
+        // Full: one more byte means the file is over the cap.
+        char probe;
+        ssize_t got;
+        do {
+          got = ::read(fd.get(), &probe, 1);
+        } while (got < 0 && errno == EINTR);
+        if (got != 0) return std::nullopt;
+        break;
+      }
+      contents.resize(std::min(std::max<std::size_t>(used * 2, kFirstRead), maxBytes));
+    }
     const ssize_t got = ::read(fd.get(), contents.data() + used, contents.size() - used);
     if (got < 0) {
       if (errno == EINTR) continue;
@@ -79,8 +96,9 @@ std::optional<std::string> contentsOfFile(const std::filesystem::path& file) {
   return contents;
 }
 
-std::optional<std::string> stringWithContentsOfFile(const std::filesystem::path& file) {
-  std::optional<std::string> contents = contentsOfFile(file);
+std::optional<std::string> stringWithContentsOfFile(const std::filesystem::path& file,
+                                                    std::size_t maxBytes) {
+  std::optional<std::string> contents = contentsOfFile(file, maxBytes);
   if (!contents || !isValidUTF8(*contents)) return std::nullopt;
   return contents;
 }

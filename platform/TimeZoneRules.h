@@ -5,7 +5,10 @@
 #include <cctz/time_zone.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "solvane/NSTimeZone.h"
@@ -25,6 +28,9 @@ namespace detail {
 struct TimeZoneRules {
   explicit TimeZoneRules(cctz::time_zone rules);
 
+  // A zone `secondsFromGMT` east of UTC all year: one span, no table.
+  TimeZoneRules(cctz::time_zone rules, int secondsFromGMT) noexcept;
+
   // The span holding `seconds`, for the years 1900 to 2100, from a table made
   // when the zone is loaded; nullopt outside them. Immutable, so threads
   // read it without any shared write (cctz's own lookups update a shared
@@ -35,11 +41,21 @@ struct TimeZoneRules {
   std::vector<std::int64_t> starts;  // starts[i] begins the span with offsets[i]
   std::vector<int> offsets;
   std::int64_t tableEnd = 0;
+  int fixedSecondsFromGMT = 0;  // the offset of a zone without a table
 };
 
 struct TimeZoneRulesAccess {
   static const TimeZoneRules& rules(const NSTimeZone& zone) noexcept { return *zone.rules_; }
+  static NSTimeZone* make(std::string name, std::unique_ptr<const TimeZoneRules> rules) {
+    return new NSTimeZone(std::move(name), std::move(rules));
+  }
 };
+
+// The zone kept in the registry under `key`, made with `name` and `rules`
+// when there is none yet. Keys of zones that timeZoneWithName does not give
+// hold a colon, which no zone name does.
+std::shared_ptr<const NSTimeZone> registeredZone(const std::string& key, std::string name,
+                                                 std::unique_ptr<const TimeZoneRules> rules);
 
 // The default zone without reference counting, for hot paths. Zones live for
 // the whole process, so the reference stays valid after the default changes.

@@ -27,6 +27,10 @@ LocationCache* sQVTimeZoneLocationCacheDict = nullptr;
 // object of the anchor type that lives in this library's file.
 constexpr QVNSTimeZoneCLLocationCategoryFinder kResourceAnchor{};
 
+// The tz database's zone.tab is about 20 KiB; a table beyond this is not a
+// zone table, and reading it would only exhaust memory.
+constexpr std::size_t kMaxZoneTabBytes = std::size_t{256} << 20;
+
 std::optional<std::filesystem::path> ownZoneTabFile() noexcept {
   return platform::URLForResource(&kResourceAnchor, "zone", "tab");
 }
@@ -181,7 +185,7 @@ std::shared_ptr<const QVTimeZoneLocationTable> QV_recordsByTimeZoneFromZoneTabFi
       source = ownZoneTabFile();
       if (!source) return nullptr;
     }
-    const std::optional<std::string> text = platform::stringWithContentsOfFile(*source);
+    const std::optional<std::string> text = platform::stringWithContentsOfFile(*source, kMaxZoneTabBytes);
     if (!text) return nullptr;
 
     auto table = std::make_shared<QVTimeZoneLocationTable>();
@@ -288,11 +292,11 @@ std::shared_ptr<const CLLocation> approximateLocation(const NSTimeZone& timeZone
     if (!record) return nullptr;
     std::shared_ptr<const CLLocation> location =
         QV_locationFromCoordinatesString(record->coordinates);
-    if (location) {
-      std::lock_guard<std::recursive_mutex> lock(platform::locationTableLock());
-      sQVTimeZoneLocationCacheDict->insert_or_assign(zoneName, location);
-    }
-    return location;
+    if (!location) return nullptr;
+    // The first record stored stays: a thread that raced and lost returns
+    // the stored one, so that a zone has one record for the whole process.
+    std::lock_guard<std::recursive_mutex> lock(platform::locationTableLock());
+    return sQVTimeZoneLocationCacheDict->try_emplace(zoneName, std::move(location)).first->second;
   } catch (...) {
     return nullptr;
   }

@@ -82,7 +82,8 @@ SOLVANE_API void preloadTimeZoneLocationTable() noexcept;
 
 // A location record at the zone's principal place (Asia/Tokyo: 35.6544 N,
 // 139.7447 E), or nullptr. Once found, the same record is returned on every
-// call, timestamped at the first call.
+// call, timestamped at the first call; threads racing on the first call all
+// get the one record stored first.
 [[nodiscard]] SOLVANE_API std::shared_ptr<const CLLocation> approximateLocation(
     const NSTimeZone& timeZone) noexcept;
 
