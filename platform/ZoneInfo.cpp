@@ -6,7 +6,11 @@
 
 #include <cctz/time_zone.h>
 
+#include <algorithm>
+#include <chrono>
+#include <iterator>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <system_error>
 #include <utility>
@@ -104,15 +108,15 @@ std::string timeText(int seconds) {
   return text + digits;
 }
 
-// A rule: a date (Jn, n or Mm.w.d) and an optional /time, normalised to
-// carry its time.
-std::optional<std::string> takeRule(std::string_view& text) {
-  std::string rule;
+// A rule: a date (Jn, n or Mm.w.d) and an optional /time.
+std::optional<PosixRule> takeRule(std::string_view& text) {
+  PosixRule rule;
   if (!text.empty() && text.front() == 'J') {
     text.remove_prefix(1);
     const std::optional<int> day = takeNumber(text, 3);
     if (!day || *day < 1 || *day > 365) return std::nullopt;
-    rule = "J" + std::to_string(*day);
+    rule.kind = PosixRule::Kind::kJulianDay;
+    rule.day = *day;
   } else if (!text.empty() && text.front() == 'M') {
     text.remove_prefix(1);
     const std::optional<int> month = takeNumber(text, 2);
@@ -125,25 +129,71 @@ std::optional<std::string> takeRule(std::string_view& text) {
     text.remove_prefix(1);
     const std::optional<int> weekday = takeNumber(text, 1);
     if (!weekday || *weekday > 6) return std::nullopt;
-    rule = "M" + std::to_string(*month) + "." + std::to_string(*week) + "." +
-           std::to_string(*weekday);
+    rule.kind = PosixRule::Kind::kMonthWeekDay;
+    rule.month = *month;
+    rule.week = *week;
+    rule.weekday = *weekday;
   } else {
     const std::optional<int> day = takeNumber(text, 3);
     if (!day || *day > 365) return std::nullopt;
-    rule = std::to_string(*day);
+    rule.kind = PosixRule::Kind::kZeroBasedDay;
+    rule.day = *day;
   }
-  int time = 2 * 3600;  // 02:00 local time unless given
+  rule.time = 2 * 3600;  // 02:00 local time unless given
   if (!text.empty() && text.front() == '/') {
     text.remove_prefix(1);
     // RFC 8536 section 3.3.1 allows -167 to 167 hours, as glibc does.
     const std::optional<int> given = takeTime(text, 167);
     if (!given) return std::nullopt;
-    time = *given;
+    rule.time = *given;
   }
-  return rule + "/" + timeText(time);
+  return rule;
 }
 
 }  // namespace
+
+std::int64_t PosixRule::instantInYear(int year, int secondsFromGMT) const noexcept {
+  using namespace std::chrono;
+  const auto january1 = sys_days(std::chrono::year(year) / January / 1);
+  const bool leap = std::chrono::year(year).is_leap();
+  sys_days date = january1;
+  switch (kind) {
+    case Kind::kJulianDay:  // February 29 is never counted: J60 is March 1
+      date += days(day - 1 + (leap && day >= 60 ? 1 : 0));
+      break;
+    case Kind::kZeroBasedDay:
+      date += days(day);
+      break;
+    case Kind::kMonthWeekDay: {
+      const auto month1 = sys_days(std::chrono::year(year) / std::chrono::month(month) / 1);
+      const unsigned first = std::chrono::weekday(month1).c_encoding();
+      const int toWeekday = (weekday - static_cast<int>(first) + 7) % 7;
+      date = month1 + days(toWeekday + 7 * (week - 1));
+      // Week 5 is the last such weekday of the month.
+      const auto monthEnd = sys_days(std::chrono::year(year) / std::chrono::month(month) / last);
+      while (date > monthEnd) date -= days(7);
+      break;
+    }
+  }
+  return date.time_since_epoch().count() * std::int64_t{86400} + time - secondsFromGMT;
+}
+
+std::string PosixRule::text() const {
+  std::string date;
+  switch (kind) {
+    case Kind::kJulianDay:
+      date = "J" + std::to_string(day);
+      break;
+    case Kind::kZeroBasedDay:
+      date = std::to_string(day);
+      break;
+    case Kind::kMonthWeekDay:
+      date = "M" + std::to_string(month) + "." + std::to_string(week) + "." +
+             std::to_string(weekday);
+      break;
+  }
+  return date + "/" + timeText(time);
+}
 
 std::optional<PosixTimeZone> parsePosixTimeZone(std::string_view text) {
   try {
@@ -170,20 +220,21 @@ std::optional<PosixTimeZone> parsePosixTimeZone(std::string_view text) {
       zone.daylightSecondsFromGMT = -*daylight;
     }
     if (text.empty() || text == ",") {
-      // glibc's rules when none are given (a posixrules file aside).
-      zone.startRule = "M3.2.0/2:00:00";
-      zone.endRule = "M11.1.0/2:00:00";
+      // glibc's rules when none are given (a posixrules file aside): the
+      // United States' since 2007, at 02:00.
+      zone.start = PosixRule{PosixRule::Kind::kMonthWeekDay, 0, 3, 2, 0, 2 * 3600};
+      zone.end = PosixRule{PosixRule::Kind::kMonthWeekDay, 0, 11, 1, 0, 2 * 3600};
       return zone;
     }
     if (text.front() != ',') return std::nullopt;
     text.remove_prefix(1);
-    std::optional<std::string> start = takeRule(text);
+    const std::optional<PosixRule> start = takeRule(text);
     if (!start || text.empty() || text.front() != ',') return std::nullopt;
     text.remove_prefix(1);
-    std::optional<std::string> end = takeRule(text);
+    const std::optional<PosixRule> end = takeRule(text);
     if (!end || !text.empty()) return std::nullopt;
-    zone.startRule = std::move(*start);
-    zone.endRule = std::move(*end);
+    zone.start = *start;
+    zone.end = *end;
     return zone;
   } catch (...) {
     return std::nullopt;
@@ -199,7 +250,10 @@ constexpr std::size_t kMaxTimezoneFileBytes = 4096;  // /etc/timezone holds one 
 constexpr std::size_t kMaxZoneListBytes = std::size_t{4} << 20;
 constexpr int kMaxSymbolicLinks = 40;         // Linux's MAXSYMLINKS for one path lookup
 constexpr std::size_t kMaxCandidates = 4096;  // tz 2024 has about 600 zones and links
-constexpr std::int64_t kRulesStart = -5364662400;  // 1800-01-01T00:00:00Z
+// The years whose changes a rule string's zone holds; cctz extends the rest.
+constexpr int kFirstRulesYear = 1970;
+constexpr int kLastRulesYear = 2037;
+constexpr int kLastWrittenYear = 2400;
 
 ZonePointer utcZone() {
   ZonePointer zone = NSTimeZone::timeZoneWithName("UTC");
@@ -334,10 +388,58 @@ void appendBigEndian(std::string& out, std::uint64_t value, int bytes) {
   }
 }
 
-// A TZif version 2 file (RFC 8536) holding `zone`: one transition to
-// standard time at kRulesStart and the rules as its footer, from which cctz
-// makes every later transition, as the C library does from the TZ string.
-std::string tzifWithRules(const platform::PosixTimeZone& zone) {
+// A TZif version 2 file (RFC 8536) holding `zone`: its changes from
+// kFirstRulesYear to kLastRulesYear, computed as glibc computes them from
+// the TZ string, and the rules as the footer from which cctz
+// extends the last year's pair for 400 years and then repeats them.
+std::string tzifWithRules(const platform::PosixTimeZone& zone, int lastYear, bool withFooter) {
+  struct Change {
+    std::int64_t at;
+    bool daylight;
+  };
+  // glibc's __tz_compute decides each instant by the changes of its own
+  // UTC year: daylight saving time from start to end, or, when end comes
+  // first, outside [end, start). The changes below are the points where
+  // that answer flips. Every year before 1970 is computed with 1970's
+  // dates, so that all earlier times share the state of 1970's first
+  // instant.
+  auto daylightAt = [&](int year, std::int64_t at) {
+    const std::int64_t start = zone.start.instantInYear(year, zone.standardSecondsFromGMT);
+    const std::int64_t end = zone.end.instantInYear(year, zone.daylightSecondsFromGMT);
+    return start < end ? at >= start && at < end : !(at >= end && at < start);
+  };
+  auto yearStart = [](int year) {
+    using namespace std::chrono;
+    return sys_days(std::chrono::year(year) / January / 1).time_since_epoch().count() *
+           std::int64_t{86400};
+  };
+  std::vector<Change> changes;
+  const bool daylightBefore = daylightAt(kFirstRulesYear, yearStart(kFirstRulesYear));
+  bool daylight = daylightBefore;
+  for (int year = kFirstRulesYear; year <= lastYear; ++year) {
+    const std::int64_t first = yearStart(year);
+    const std::int64_t next = yearStart(year + 1);
+    std::int64_t points[] = {first, zone.start.instantInYear(year, zone.standardSecondsFromGMT),
+                             zone.end.instantInYear(year, zone.daylightSecondsFromGMT)};
+    std::sort(std::begin(points), std::end(points));
+    for (std::int64_t at : points) {
+      if (at < first || at >= next || daylightAt(year, at) == daylight) continue;
+      daylight = !daylight;
+      if (!changes.empty() && changes.back().at == at) {
+        changes.pop_back();
+      } else {
+        changes.push_back(Change{at, daylight});
+      }
+    }
+  }
+  // cctz extends only a last pair of changes within the last year, and
+  // says so on std::clog otherwise.
+  // Its extension is POSIX's, not glibc's: the two agree when each year has
+  // one change each way and none at the turn of a UTC year.
+  const bool extensible = withFooter && changes.size() >= 3 &&
+                          changes[changes.size() - 3].at < yearStart(lastYear) &&
+                          changes[changes.size() - 2].at > yearStart(lastYear);
+
   auto header = [](std::string& out, std::uint32_t transitions, std::uint32_t types,
                    std::uint32_t characters) {
     out += "TZif2";
@@ -353,27 +455,41 @@ std::string tzifWithRules(const platform::PosixTimeZone& zone) {
   tzif.push_back('\0');
 
   const std::string abbreviations = zone.standardName + '\0' + zone.daylightName + '\0';
-  header(tzif, 1, 2, static_cast<std::uint32_t>(abbreviations.size()));
-  appendBigEndian(tzif, static_cast<std::uint64_t>(kRulesStart), 8);
-  tzif.push_back('\0');  // to type 0, standard time
-  appendBigEndian(tzif, static_cast<std::uint32_t>(zone.standardSecondsFromGMT), 4);
-  tzif.push_back('\0');
-  tzif.push_back('\0');
-  appendBigEndian(tzif, static_cast<std::uint32_t>(zone.daylightSecondsFromGMT), 4);
-  tzif.push_back('\1');
-  tzif.push_back(static_cast<char>(zone.standardName.size() + 1));
+  header(tzif, static_cast<std::uint32_t>(changes.size()), 3,
+         static_cast<std::uint32_t>(abbreviations.size()));
+  for (const Change& change : changes) {
+    appendBigEndian(tzif, static_cast<std::uint64_t>(change.at), 8);
+  }
+  for (const Change& change : changes) tzif.push_back(change.daylight ? '\2' : '\1');
+  auto type = [&](bool daylight) {
+    appendBigEndian(tzif,
+                    static_cast<std::uint32_t>(daylight ? zone.daylightSecondsFromGMT
+                                                        : zone.standardSecondsFromGMT),
+                    4);
+    tzif.push_back(daylight ? '\1' : '\0');
+    tzif.push_back(static_cast<char>(daylight ? zone.standardName.size() + 1 : 0));
+  };
+  // Type 0 holds before the first change and nowhere else. glibc computes
+  // every year before 1970 with 1970's dates, so that all earlier times are
+  // in standard time, or daylight saving time in a zone whose summer spans
+  // the new year.
+  type(daylightBefore);
+  type(false);
+  type(true);
   tzif += abbreviations;
 
+  if (!extensible) return lastYear == kLastWrittenYear ? tzif + "\n\n" : std::string();
   // The footer as cctz parses it: names in <>, every field given.
   tzif += "\n<" + zone.standardName + ">" + platform::timeText(-zone.standardSecondsFromGMT) +
           "<" + zone.daylightName + ">" + platform::timeText(-zone.daylightSecondsFromGMT) + "," +
-          zone.startRule + "," + zone.endRule + "\n";
+          zone.start.text() + "," + zone.end.text() + "\n";
   return tzif;
 }
 
 // cctz loads zones from files only: the TZif bytes go to an anonymous
 // memory file, which cctz opens by its /proc path.
 std::optional<cctz::time_zone> loadTzif(std::string_view tzif) {
+  if (tzif.empty()) return std::nullopt;
   const int fd = ::memfd_create("solvane-zone", MFD_CLOEXEC);
   if (fd < 0) return std::nullopt;
   std::size_t written = 0;
@@ -401,7 +517,10 @@ ZonePointer zoneFromRules(const std::string& text) {
                                   std::make_unique<const detail::TimeZoneRules>(
                                       cctz::fixed_time_zone(cctz::seconds(offset)), offset));
   }
-  const std::optional<cctz::time_zone> rules = loadTzif(tzifWithRules(*zone));
+  // Rules that cctz cannot extend (daylight saving time all year) are
+  // written out to kLastWrittenYear and keep their last state after it.
+  std::optional<cctz::time_zone> rules = loadTzif(tzifWithRules(*zone, kLastRulesYear, true));
+  if (!rules) rules = loadTzif(tzifWithRules(*zone, kLastWrittenYear, false));
   if (!rules) return nullptr;
   return detail::registeredZone(key, text, std::make_unique<const detail::TimeZoneRules>(*rules));
 }

@@ -4,6 +4,7 @@
 #define SOLVANE_PLATFORM_ZONEINFO_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -36,13 +37,28 @@ inline constexpr std::size_t kMaxZoneFileBytes = std::size_t{1} << 20;
 // library, a dst offset defaults to one hour ahead of standard time and
 // missing rules to the United States' (M3.2.0,M11.1.0 at 02:00). nullopt
 // for anything else.
+struct PosixRule {
+  enum class Kind { kJulianDay, kZeroBasedDay, kMonthWeekDay };
+  Kind kind = Kind::kMonthWeekDay;
+  int day = 0;      // Jn: 1-365; n: 0-365
+  int month = 0;    // Mm.w.d: 1-12
+  int week = 0;     // 1-5, 5 the last
+  int weekday = 0;  // 0 Sunday - 6
+  int time = 0;     // seconds after local midnight, -167 h to 167 h
+
+  // The instant of the change in `year`, at `secondsFromGMT` in force
+  // before it, in seconds since 1970.
+  [[nodiscard]] std::int64_t instantInYear(int year, int secondsFromGMT) const noexcept;
+  // As POSIX writes it, time included: "M3.2.0/2:00:00".
+  [[nodiscard]] std::string text() const;
+};
 struct PosixTimeZone {
   std::string standardName;
   int standardSecondsFromGMT = 0;
   std::string daylightName;  // empty when there is no daylight saving time
   int daylightSecondsFromGMT = 0;
-  std::string startRule;  // as "M3.2.0/2:00:00": the date and the local time
-  std::string endRule;
+  PosixRule start;  // into daylight saving time
+  PosixRule end;
 };
 [[nodiscard]] std::optional<PosixTimeZone> parsePosixTimeZone(std::string_view text);
 
