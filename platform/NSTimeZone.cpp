@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <mutex>
 #include <new>
 #include <string>
@@ -99,8 +100,8 @@ std::shared_ptr<const NSTimeZone> detail::registeredZone(
 constexpr std::int64_t kTableStart = -2208988800;  // 1900-01-01T00:00:00Z
 constexpr std::int64_t kTableEnd = 4102444800;     // 2100-01-01T00:00:00Z
 
-detail::TimeZoneRules::TimeZoneRules(cctz::time_zone rules, int secondsFromGMT) noexcept
-    : zone(rules), tableEnd(kTableEnd), fixedSecondsFromGMT(secondsFromGMT) {}
+detail::TimeZoneRules::TimeZoneRules(int secondsFromGMT) noexcept
+    : zone(cctz::utc_time_zone()), fixedSecondsFromGMT(secondsFromGMT) {}
 
 detail::TimeZoneRules::TimeZoneRules(cctz::time_zone rules) : zone(rules) {
   using Seconds = cctz::time_point<cctz::seconds>;
@@ -127,8 +128,8 @@ detail::TimeZoneRules::TimeZoneRules(cctz::time_zone rules) : zone(rules) {
 
 std::optional<OffsetSpan> detail::TimeZoneRules::spanAt(std::int64_t seconds) const noexcept {
   if (starts.empty()) {
-    if (seconds < kTableStart || seconds >= tableEnd) return std::nullopt;
-    return OffsetSpan{kTableStart, tableEnd, fixedSecondsFromGMT};
+    return OffsetSpan{std::numeric_limits<std::int64_t>::min(),
+                      std::numeric_limits<std::int64_t>::max(), fixedSecondsFromGMT};
   }
   if (seconds < starts.front() || seconds >= tableEnd) return std::nullopt;
   const auto after = std::upper_bound(starts.begin(), starts.end(), seconds);
@@ -178,8 +179,7 @@ std::shared_ptr<const NSTimeZone> NSTimeZone::timeZoneForSecondsFromGMT(int seco
     if (ZonePointer zone = findZone(key)) return zone;
     // Kept for ever, one per distinct offset: a single span, no table.
     ZonePointer zone(new NSTimeZone(
-        name, std::make_unique<const detail::TimeZoneRules>(
-                  cctz::fixed_time_zone(cctz::seconds(seconds)), seconds)));
+        name, std::make_unique<const detail::TimeZoneRules>(seconds)));
     return registerZone(key, std::move(zone));
   } catch (...) {
     return nullptr;

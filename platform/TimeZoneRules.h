@@ -28,11 +28,15 @@ namespace detail {
 struct TimeZoneRules {
   explicit TimeZoneRules(cctz::time_zone rules);
 
-  // A zone `secondsFromGMT` east of UTC all year: one span, no table.
-  TimeZoneRules(cctz::time_zone rules, int secondsFromGMT) noexcept;
+  // A zone `secondsFromGMT` east of UTC for ever: one span over every
+  // instant, no table, and no cctz zone of its own (cctz keeps each zone it
+  // makes for ever, about a kilobyte each): `zone` is UTC, whose civil
+  // answers are shifted by the offset.
+  explicit TimeZoneRules(int secondsFromGMT) noexcept;
 
   // The span holding `seconds`, for the years 1900 to 2100, from a table made
-  // when the zone is loaded; nullopt outside them. Immutable, so threads
+  // when the zone is loaded; nullopt outside them. A fixed zone's one span
+  // holds every instant. Immutable, so threads
   // read it without any shared write (cctz's own lookups update a shared
   // hint).
   [[nodiscard]] std::optional<OffsetSpan> spanAt(std::int64_t seconds) const noexcept;
@@ -41,7 +45,7 @@ struct TimeZoneRules {
   std::vector<std::int64_t> starts;  // starts[i] begins the span with offsets[i]
   std::vector<int> offsets;
   std::int64_t tableEnd = 0;
-  int fixedSecondsFromGMT = 0;  // the offset of a zone without a table
+  int fixedSecondsFromGMT = 0;  // the offset of a zone without a table; 0 for others
 };
 
 struct TimeZoneRulesAccess {

@@ -514,8 +514,7 @@ ZonePointer zoneFromRules(const std::string& text) {
   if (zone->daylightName.empty()) {
     const int offset = zone->standardSecondsFromGMT;
     return detail::registeredZone(key, text,
-                                  std::make_unique<const detail::TimeZoneRules>(
-                                      cctz::fixed_time_zone(cctz::seconds(offset)), offset));
+                                  std::make_unique<const detail::TimeZoneRules>(offset));
   }
   // Rules that cctz cannot extend (daylight saving time all year) are
   // written out to kLastWrittenYear and keep their last state after it.
