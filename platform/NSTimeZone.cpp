@@ -94,7 +94,8 @@ std::atomic<const NSTimeZone*> gDefaultTimeZone{nullptr};
 std::shared_ptr<const NSTimeZone> detail::registeredZone(
     const std::string& key, std::string name, std::unique_ptr<const TimeZoneRules> rules) {
   if (ZonePointer zone = findZone(key)) return zone;
-  return registerZone(key, ZonePointer(TimeZoneRulesAccess::make(std::move(name), std::move(rules))));
+  return registerZone(key,
+                      ZonePointer(TimeZoneRulesAccess::make(std::move(name), std::move(rules))));
 }
 
 constexpr std::int64_t kTableStart = -2208988800;  // 1900-01-01T00:00:00Z
@@ -137,7 +138,8 @@ std::optional<OffsetSpan> detail::TimeZoneRules::spanAt(std::int64_t seconds) co
   return OffsetSpan{starts[index], after == starts.end() ? tableEnd : *after, offsets[index]};
 }
 
-NSTimeZone::NSTimeZone(std::string name, std::unique_ptr<const detail::TimeZoneRules> rules) noexcept
+NSTimeZone::NSTimeZone(std::string name,
+                       std::unique_ptr<const detail::TimeZoneRules> rules) noexcept
     : name_(std::move(name)), rules_(std::move(rules)) {}
 
 NSTimeZone::~NSTimeZone() = default;
@@ -178,8 +180,7 @@ std::shared_ptr<const NSTimeZone> NSTimeZone::timeZoneForSecondsFromGMT(int seco
     const std::string key = "fixed:" + name;
     if (ZonePointer zone = findZone(key)) return zone;
     // Kept for ever, one per distinct offset: a single span, no table.
-    ZonePointer zone(new NSTimeZone(
-        name, std::make_unique<const detail::TimeZoneRules>(seconds)));
+    ZonePointer zone(new NSTimeZone(name, std::make_unique<const detail::TimeZoneRules>(seconds)));
     return registerZone(key, std::move(zone));
   } catch (...) {
     return nullptr;

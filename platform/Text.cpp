@@ -52,8 +52,7 @@ class FileDescriptor {
 
 }  // namespace
 
-std::optional<std::string> contentsOfFile(const std::filesystem::path& file,
-                                          std::size_t maxBytes) {
+std::optional<std::string> contentsOfFile(const std::filesystem::path& file, std::size_t maxBytes) {
   if (file.native().find('\0') != std::string::npos) return std::nullopt;
   // O_NONBLOCK so that opening a FIFO without a writer returns at once; the
   // fstat below then refuses it.

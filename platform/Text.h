@@ -25,8 +25,8 @@ namespace solvane::platform {
 
 // The file's contents as text: nullopt as above, and when they are not valid
 // UTF-8.
-[[nodiscard]] std::optional<std::string> stringWithContentsOfFile(
-    const std::filesystem::path& file, std::size_t maxBytes);
+[[nodiscard]] std::optional<std::string> stringWithContentsOfFile(const std::filesystem::path& file,
+                                                                  std::size_t maxBytes);
 
 // `text`, which must be valid UTF-8, in UTF-16 code units.
 [[nodiscard]] std::u16string utf16FromUTF8(std::string_view text);

@@ -8,10 +8,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <iterator>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -188,8 +188,8 @@ std::string PosixRule::text() const {
       date = std::to_string(day);
       break;
     case Kind::kMonthWeekDay:
-      date = "M" + std::to_string(month) + "." + std::to_string(week) + "." +
-             std::to_string(weekday);
+      date =
+          "M" + std::to_string(month) + "." + std::to_string(week) + "." + std::to_string(weekday);
       break;
   }
   return date + "/" + timeText(time);
@@ -302,7 +302,8 @@ ZonePointer zoneWithContents(const std::string& name, std::string_view contents,
       static_cast<std::uintmax_t>(info.st_size) != contents.size()) {
     return nullptr;
   }
-  const std::optional<std::string> candidate = platform::contentsOfFile(file, platform::kMaxZoneFileBytes);
+  const std::optional<std::string> candidate =
+      platform::contentsOfFile(file, platform::kMaxZoneFileBytes);
   if (!candidate || *candidate != contents) return nullptr;
   return NSTimeZone::timeZoneWithName(name);
 }
@@ -357,7 +358,8 @@ std::vector<std::string> listedZoneNames(const fs::path& directory) {
 ZonePointer zoneFromFile(const fs::path& path, const std::string& ownName,
                          const std::optional<std::string>& preferredName) {
   if (!platform::isZoneFile(path)) return nullptr;
-  const std::optional<std::string> contents = platform::contentsOfFile(path, platform::kMaxZoneFileBytes);
+  const std::optional<std::string> contents =
+      platform::contentsOfFile(path, platform::kMaxZoneFileBytes);
   if (!contents) return nullptr;
   const fs::path directory = platform::zoneinfoDirectory();
   for (const fs::path& step : linkChain(path)) {
@@ -480,8 +482,8 @@ std::string tzifWithRules(const platform::PosixTimeZone& zone, int lastYear, boo
 
   if (!extensible) return lastYear == kLastWrittenYear ? tzif + "\n\n" : std::string();
   // The footer as cctz parses it: names in <>, every field given.
-  tzif += "\n<" + zone.standardName + ">" + platform::timeText(-zone.standardSecondsFromGMT) +
-          "<" + zone.daylightName + ">" + platform::timeText(-zone.daylightSecondsFromGMT) + "," +
+  tzif += "\n<" + zone.standardName + ">" + platform::timeText(-zone.standardSecondsFromGMT) + "<" +
+          zone.daylightName + ">" + platform::timeText(-zone.daylightSecondsFromGMT) + "," +
           zone.start.text() + "," + zone.end.text() + "\n";
   return tzif;
 }
@@ -499,8 +501,8 @@ std::optional<cctz::time_zone> loadTzif(std::string_view tzif) {
     written += static_cast<std::size_t>(got);
   }
   cctz::time_zone rules;
-  const bool loaded = written == tzif.size() &&
-                      cctz::load_time_zone("/proc/self/fd/" + std::to_string(fd), &rules);
+  const bool loaded =
+      written == tzif.size() && cctz::load_time_zone("/proc/self/fd/" + std::to_string(fd), &rules);
   ::close(fd);
   if (!loaded) return std::nullopt;
   return rules;
@@ -513,8 +515,7 @@ ZonePointer zoneFromRules(const std::string& text) {
   const std::string key = "rules:" + text;
   if (zone->daylightName.empty()) {
     const int offset = zone->standardSecondsFromGMT;
-    return detail::registeredZone(key, text,
-                                  std::make_unique<const detail::TimeZoneRules>(offset));
+    return detail::registeredZone(key, text, std::make_unique<const detail::TimeZoneRules>(offset));
   }
   // Rules that cctz cannot extend (daylight saving time all year) are
   // written out to kLastWrittenYear and keep their last state after it.
@@ -534,7 +535,8 @@ ZonePointer detail::findSystemTimeZone() {
     std::string text = tz;
     if (!text.empty() && text.front() == ':') text.erase(0, 1);
     if (text.empty()) return utcZone();
-    const fs::path file = text.front() == '/' ? fs::path(text) : platform::zoneinfoDirectory() / text;
+    const fs::path file =
+        text.front() == '/' ? fs::path(text) : platform::zoneinfoDirectory() / text;
     if (ZonePointer zone = zoneFromFile(file, text, std::nullopt)) return zone;
     if (ZonePointer zone = zoneFromRules(text)) return zone;
     return utcZone();

@@ -185,7 +185,8 @@ std::shared_ptr<const QVTimeZoneLocationTable> QV_recordsByTimeZoneFromZoneTabFi
       source = ownZoneTabFile();
       if (!source) return nullptr;
     }
-    const std::optional<std::string> text = platform::stringWithContentsOfFile(*source, kMaxZoneTabBytes);
+    const std::optional<std::string> text =
+        platform::stringWithContentsOfFile(*source, kMaxZoneTabBytes);
     if (!text) return nullptr;
 
     auto table = std::make_shared<QVTimeZoneLocationTable>();
