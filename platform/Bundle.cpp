@@ -67,8 +67,22 @@ std::vector<fs::path> resourceDirectories(const void* anchor) {
 
 #else
 
+}  // namespace
+
+// Defined only in programs built in the library's own build tree (CMake
+// compiles it into every target that links the library through its build
+// interface), so that an installed static library never looks in the build
+// tree it came from. Weak: null in every other program.
+[[gnu::weak]] extern const char* const kBuildTreeResourceDirectory;
+
+namespace {
+
 std::vector<fs::path> resourceDirectories(const void*) {
-  return {fs::path(SOLVANE_INSTALLED_RESOURCE_DIR), fs::path(SOLVANE_STAGED_RESOURCE_DIR)};
+  std::vector<fs::path> directories{fs::path(SOLVANE_INSTALLED_RESOURCE_DIR)};
+  if (&kBuildTreeResourceDirectory != nullptr) {
+    directories.emplace_back(kBuildTreeResourceDirectory);
+  }
+  return directories;
 }
 
 #endif
