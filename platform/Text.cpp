@@ -63,35 +63,27 @@ std::optional<std::string> contentsOfFile(const std::filesystem::path& file, std
   if (info.st_size < 0 || static_cast<std::uintmax_t>(info.st_size) > maxBytes) return std::nullopt;
 
   // st_size is a hint only (files under /proc report 0, /proc/self/pagemap
-  // reads on for gigabytes): read to the end, at most maxBytes.
-  constexpr std::size_t kFirstRead = 4096;
+  // reads on for gigabytes): read to the end, never holding more than
+  // maxBytes. Reading through a small buffer leaves unread capacity
+  // untouched, and the growth is capped too.
   std::string contents;
-  contents.resize(std::min<std::size_t>(
-      info.st_size > 0 ? static_cast<std::size_t>(info.st_size) + 1 : kFirstRead, maxBytes));
-  std::size_t used = 0;
+  if (info.st_size > 0) contents.reserve(static_cast<std::size_t>(info.st_size));
+  char chunk[64 * 1024];
   for (;;) {
-    if (used == contents.size()) {
-      if (used == maxBytes) {
-        // Full: one more byte means the file is over the cap.
-        char probe;
-        ssize_t got;
-        do {
-          got = ::read(fd.get(), &probe, 1);
-        } while (got < 0 && errno == EINTR);
-        if (got != 0) return std::nullopt;
-        break;
-      }
-      contents.resize(std::min(std::max<std::size_t>(used * 2, kFirstRead), maxBytes));
-    }
-    const ssize_t got = ::read(fd.get(), contents.data() + used, contents.size() - used);
+    const ssize_t got = ::read(fd.get(), chunk, sizeof chunk);
     if (got < 0) {
       if (errno == EINTR) continue;
       return std::nullopt;
     }
     if (got == 0) break;
-    used += static_cast<std::size_t>(got);
+    const auto count = static_cast<std::size_t>(got);
+    if (count > maxBytes - contents.size()) return std::nullopt;
+    if (contents.size() + count > contents.capacity()) {
+      contents.reserve(
+          std::min(std::max(contents.capacity() * 2, contents.size() + count), maxBytes));
+    }
+    contents.append(chunk, count);
   }
-  contents.resize(used);
   return contents;
 }
 
