@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -118,6 +119,8 @@ void write(const fs::path& file, const std::string& bytes) {
 
 TEST(SystemTimeZoneTest, FindsTheZoneOfEtcLocaltimeInEveryForm) {
   if (!testing::canUnshareMounts()) {
+    // CI runs as root and sets this, so that the set-ups never go untested.
+    if (std::getenv("SOLVANE_REQUIRE_UNSHARE")) FAIL() << "`unshare -m` is not allowed here";
     GTEST_SKIP() << "needs root and `unshare -m` to replace /etc/localtime in a mount namespace";
   }
   const std::string tokyo = bytesOf(kZoneinfo / "Asia/Tokyo");
@@ -187,6 +190,8 @@ TEST(SystemTimeZoneTest, FindsTheZoneOfEtcLocaltimeInEveryForm) {
 // A 1 GiB sparse /etc/timezone is refused by its size, not read.
 TEST(SystemTimeZoneTest, IgnoresAHugeEtcTimezone) {
   if (!testing::canUnshareMounts()) {
+    // CI runs as root and sets this, so that the set-ups never go untested.
+    if (std::getenv("SOLVANE_REQUIRE_UNSHARE")) FAIL() << "`unshare -m` is not allowed here";
     GTEST_SKIP() << "needs root and `unshare -m` to replace /etc/timezone in a mount namespace";
   }
   const EtcSetUp setUp;

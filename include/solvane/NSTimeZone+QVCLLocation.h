@@ -43,7 +43,10 @@ using QVTimeZoneLocationTable = std::unordered_map<std::string, QVZoneRecord>;
 //
 // Lines end at "\n" alone (a "\r" stays in the last field); lines starting
 // with "#" and lines of fewer than three tab-separated fields are skipped.
-// Returns nullptr when the file cannot be read or is not valid UTF-8.
+// Returns nullptr when the file cannot be read, is not a regular file, holds
+// more than 256 MiB (checked by its size, and again while reading, for files
+// such as those under /proc that report none), has a NUL byte in its path, or
+// is not valid UTF-8.
 [[nodiscard]] SOLVANE_API std::shared_ptr<const QVTimeZoneLocationTable>
 QV_recordsByTimeZoneFromZoneTabFile(const std::optional<std::filesystem::path>& file,
                                     std::optional<std::string_view> onlyZoneName) noexcept;
@@ -77,6 +80,9 @@ SOLVANE_API void preloadTimeZoneLocationTable() noexcept;
 
 // The ISO 3166 country code of the zone ("JP" for Asia/Tokyo), or nullopt.
 // Answers found are cached for the life of the process.
+//
+// Fork: these calls take one process-wide lock, which fork() waits for and
+// a child gets fresh, so a child of a multithreaded process may call them.
 [[nodiscard]] SOLVANE_API std::optional<std::string> ISO3166CountryCode(
     const NSTimeZone& timeZone) noexcept;
 
