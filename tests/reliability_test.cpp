@@ -112,8 +112,14 @@ TEST(BoundedReadTest, ZoneTablesPastTheCapAreUnreadable) {
   EXPECT_EQ(QV_recordsByTimeZoneFromZoneTabFile(fs::path("/proc/self/pagemap"), std::nullopt),
             nullptr);
   // Read up to the cap, never beyond; a generous bound for the copies a
-  // growing buffer makes and for a sanitizer's quarantine.
-  EXPECT_LT(maxResidentKiB() - before, 768L * 1024) << "KiB more resident memory";
+  // growing buffer makes, for AddressSanitizer's quarantine and for
+  // ThreadSanitizer's shadow of every byte written.
+#if defined(__SANITIZE_THREAD__)
+  constexpr long kPagemapBoundKiB = 2048L * 1024;
+#else
+  constexpr long kPagemapBoundKiB = 768L * 1024;
+#endif
+  EXPECT_LT(maxResidentKiB() - before, kPagemapBoundKiB) << "KiB more resident memory";
 
   // Within the cap, a table is a table, however it is padded.
   const fs::path padded = folder.write("padded.tab", "JP\t+353916+1394441\tAsia/Tokyo\n");
