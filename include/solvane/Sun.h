@@ -65,9 +65,8 @@ enum class SunState { crosses, alwaysAbove, alwaysBelow };
 
 // One elevation over one local calendar day [local midnight, next local midnight).
 struct SunTimes {
-  std::optional<std::chrono::system_clock::time_point> rising;  // first rising crossing in the day
-  std::optional<std::chrono::system_clock::time_point>
-      setting;     // first setting crossing in the day
+  std::optional<std::chrono::system_clock::time_point> rising;   // first rising crossing in the day
+  std::optional<std::chrono::system_clock::time_point> setting;  // first setting crossing in the day
   SunState state;  // alwaysAbove / alwaysBelow only when the day has no crossing at all
 };
 
@@ -81,13 +80,10 @@ struct SunDay {
   std::chrono::system_clock::time_point start, end;
   SunTimes sunrise;  // kSunriseElevation: .rising is sunrise, .setting is sunset
   SunTimes civilTwilight, nauticalTwilight, astronomicalTwilight, goldenHour, blueHour;
-  std::optional<std::chrono::system_clock::time_point>
-      solarNoon;  // the first upper transit in the day
-  std::optional<std::chrono::system_clock::time_point>
-      solarMidnight;     // the first lower transit in the day
-  double noonElevation;  // elevation at solarNoon (NaN when there is none)
-  std::chrono::seconds
-      daylight;  // time in [start, end) with the elevation at or above kSunriseElevation
+  std::optional<std::chrono::system_clock::time_point> solarNoon;      // the first upper transit in the day
+  std::optional<std::chrono::system_clock::time_point> solarMidnight;  // the first lower transit in the day
+  double noonElevation;           // elevation at solarNoon (NaN when there is none)
+  std::chrono::seconds daylight;  // time in [start, end) with the elevation at or above kSunriseElevation
 };
 
 SOLVANE_API SunDay sunDay(CLLocationCoordinate2D place, std::chrono::year_month_day day,

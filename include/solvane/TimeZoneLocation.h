@@ -20,8 +20,7 @@ namespace solvane {
 struct ZoneLocation {
   std::string zoneName;                   // the zone.tab name the answer comes from
   std::string countryCode;                // zone.tab's code for it
-  std::vector<std::string> countryCodes;  // zone1970.tab's codes for it, in that file's order;
-                                          // {countryCode} when zone1970.tab does not list it
+  std::vector<std::string> countryCodes;  // zone1970.tab's codes for it, in that file's order; {countryCode} when zone1970.tab does not list it
   CLLocationCoordinate2D coordinate;      // the principal place, as approximateLocation gives it
   std::string comment;                    // zone.tab's fourth field, empty when absent
 };
