@@ -30,13 +30,7 @@ inline constexpr std::size_t kMaxZoneFileBytes = std::size_t{1} << 20;
 // there to begin with.
 [[nodiscard]] bool isZoneFile(const std::filesystem::path& file) noexcept;
 
-// The rules of a POSIX TZ rule string such as "JST-9" or
-// "EST5EDT,M3.2.0,M11.1.0": std offset [dst [offset] [,start[/time],end[/time]]]
-// with the dates Jn (1-365, February 29 never counted), n (0-365) and
-// Mm.w.d, abbreviations of three or more letters or in <>. As in the C
-// library, a dst offset defaults to one hour ahead of standard time and
-// missing rules to the United States' (M3.2.0,M11.1.0 at 02:00). nullopt
-// for anything else.
+// One change of a POSIX TZ rule string: a date and a local time.
 struct PosixRule {
   enum class Kind { kJulianDay, kZeroBasedDay, kMonthWeekDay };
   Kind kind = Kind::kMonthWeekDay;
@@ -60,6 +54,14 @@ struct PosixTimeZone {
   PosixRule start;  // into daylight saving time
   PosixRule end;
 };
+// The rules of a POSIX TZ rule string such as "JST-9" or
+// "EST5EDT,M3.2.0,M11.1.0": std offset [dst [offset] [,start[/time],end[/time]]]
+// with the dates Jn (1-365, February 29 never counted), n (0-365) and
+// Mm.w.d, abbreviations of three or more letters or in <>. As in the C
+// library, a dst offset defaults to one hour ahead of standard time and
+// missing rules to the United States' (M3.2.0,M11.1.0 at 02:00). nullopt
+// for anything else.
+// Hours beyond 24 in an offset, which glibc takes as 24, are refused.
 [[nodiscard]] std::optional<PosixTimeZone> parsePosixTimeZone(std::string_view text);
 
 }  // namespace solvane::platform

@@ -64,6 +64,7 @@ TEST(SystemTimeZoneTest, FollowsTZAsTheCLibraryDoes) {
       {"EST5EDT", "EST5EDT"},  // a zone file before a rule string
       {"/nonexistent/Asia/Tokyo", "UTC"},
       {"Asia/Nowhere", "UTC"},
+      {"JS-9", "UTC"},  // a name of fewer than three letters
       {"", "UTC"},
   };
   for (const auto& c : cases) {
