@@ -18,10 +18,14 @@ namespace {
 
 #ifndef SOLVANE_STATIC_LIBRARY
 
+// A line of /proc/self/maps is about 100 bytes; even a sanitized process
+// with tens of thousands of mappings stays far below this.
+constexpr std::size_t kMaxMapsBytes = std::size_t{64} << 20;
+
 // The file mapped at `address`, from the kernel's list of this process's
 // mappings, which always gives absolute paths.
 std::optional<fs::path> mappedFileContaining(const void* address) {
-  const std::optional<std::string> maps = contentsOfFile("/proc/self/maps");
+  const std::optional<std::string> maps = contentsOfFile("/proc/self/maps", kMaxMapsBytes);
   if (!maps) return std::nullopt;
   const auto target = reinterpret_cast<std::uintptr_t>(address);
   std::string_view rest = *maps;
@@ -63,8 +67,22 @@ std::vector<fs::path> resourceDirectories(const void* anchor) {
 
 #else
 
+}  // namespace
+
+// Defined only in programs built in the library's own build tree (CMake
+// compiles it into every target that links the library through its build
+// interface), so that an installed static library never looks in the build
+// tree it came from. Weak: null in every other program.
+[[gnu::weak]] extern const char* const kBuildTreeResourceDirectory;
+
+namespace {
+
 std::vector<fs::path> resourceDirectories(const void*) {
-  return {fs::path(SOLVANE_INSTALLED_RESOURCE_DIR), fs::path(SOLVANE_STAGED_RESOURCE_DIR)};
+  std::vector<fs::path> directories{fs::path(SOLVANE_INSTALLED_RESOURCE_DIR)};
+  if (&kBuildTreeResourceDirectory != nullptr) {
+    directories.emplace_back(kBuildTreeResourceDirectory);
+  }
+  return directories;
 }
 
 #endif

@@ -16,7 +16,8 @@ namespace solvane::platform {
 // beside it (lib/ -> share/solvane/), both in the build tree and wherever it
 // was installed; only if the library file cannot be located does it fall
 // back to the data directory fixed at build time. A static library, which
-// has no file of its own, uses that fixed directory, then the build tree's.
+// has no file of its own, uses that fixed directory; only programs built in
+// the library's own build tree then try the build tree's.
 // The current directory and the environment play no part.
 [[nodiscard]] std::optional<std::filesystem::path> URLForResource(
     const void* anchor, std::string_view name, std::string_view extension) noexcept;

@@ -69,7 +69,8 @@ std::optional<ZonedDate> GregorianCalendar::dateFromComponents(
   const cctz::civil_second civil(components.year, components.month, components.day, components.hour,
                                  components.minute, components.second);
   const cctz::time_zone::civil_lookup lookup = rules.zone.lookup(civil);
-  const std::int64_t seconds = lookup.pre.time_since_epoch().count();
+  // A fixed zone's cctz zone is UTC: shift by its offset.
+  const std::int64_t seconds = lookup.pre.time_since_epoch().count() - rules.fixedSecondsFromGMT;
 
   // system_clock counts nanoseconds in 64 bits: about 292 years either side
   // of 1970.

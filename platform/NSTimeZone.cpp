@@ -1,17 +1,21 @@
 #include "solvane/NSTimeZone.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <mutex>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <utility>
 
-#include "Text.h"
 #include "TimeZoneRules.h"
+#include "ZoneInfo.h"
 
 namespace solvane {
 
@@ -55,8 +59,16 @@ struct ZoneRegistry {
   std::unordered_map<std::string, ZonePointer> zones;
 };
 
+// Fork-safe: fork() waits until no thread holds the registry's lock, and the
+// child starts with a fresh one. The handlers are registered with the
+// registry itself, on first use, so nothing runs at load time.
 ZoneRegistry& registry() {
-  static ZoneRegistry* const zones = new ZoneRegistry;
+  static ZoneRegistry* const zones = [] {
+    auto* created = new ZoneRegistry;
+    ::pthread_atfork([] { registry().mutex.lock(); }, [] { registry().mutex.unlock(); },
+                     [] { new (&registry().mutex) std::mutex; });
+    return created;
+  }();
   return *zones;
 }
 
@@ -79,10 +91,21 @@ std::atomic<const NSTimeZone*> gDefaultTimeZone{nullptr};
 
 }  // namespace
 
+std::shared_ptr<const NSTimeZone> detail::registeredZone(
+    const std::string& key, std::string name, std::unique_ptr<const TimeZoneRules> rules) {
+  if (ZonePointer zone = findZone(key)) return zone;
+  return registerZone(key,
+                      ZonePointer(TimeZoneRulesAccess::make(std::move(name), std::move(rules))));
+}
+
+constexpr std::int64_t kTableStart = -2208988800;  // 1900-01-01T00:00:00Z
+constexpr std::int64_t kTableEnd = 4102444800;     // 2100-01-01T00:00:00Z
+
+detail::TimeZoneRules::TimeZoneRules(int secondsFromGMT) noexcept
+    : zone(cctz::utc_time_zone()), fixedSecondsFromGMT(secondsFromGMT) {}
+
 detail::TimeZoneRules::TimeZoneRules(cctz::time_zone rules) : zone(rules) {
   using Seconds = cctz::time_point<cctz::seconds>;
-  constexpr std::int64_t kTableStart = -2208988800;  // 1900-01-01T00:00:00Z
-  constexpr std::int64_t kTableEnd = 4102444800;     // 2100-01-01T00:00:00Z
   constexpr int kMaxSpans = 4096;
   Seconds at{cctz::seconds(kTableStart)};
   starts.push_back(kTableStart);
@@ -105,6 +128,10 @@ detail::TimeZoneRules::TimeZoneRules(cctz::time_zone rules) : zone(rules) {
 }
 
 std::optional<OffsetSpan> detail::TimeZoneRules::spanAt(std::int64_t seconds) const noexcept {
+  if (starts.empty()) {
+    return OffsetSpan{std::numeric_limits<std::int64_t>::min(),
+                      std::numeric_limits<std::int64_t>::max(), fixedSecondsFromGMT};
+  }
   if (seconds < starts.front() || seconds >= tableEnd) return std::nullopt;
   const auto after = std::upper_bound(starts.begin(), starts.end(), seconds);
   const auto index = static_cast<std::size_t>(after - starts.begin()) - 1;
@@ -122,6 +149,10 @@ std::shared_ptr<const NSTimeZone> NSTimeZone::timeZoneWithName(std::string_view 
     if (!isZoneName(name)) return nullptr;
     const std::string key(name);
     if (ZonePointer zone = findZone(key)) return zone;
+    // cctz opens the zone file with a blocking fopen and reads it whole: a
+    // FIFO would hang it, a device feed it for ever. Only "UTC" it makes
+    // without a file.
+    if (key != "UTC" && !platform::isZoneFile(platform::zoneinfoDirectory() / key)) return nullptr;
     // Loading reads one file; do it outside the registry's lock.
     cctz::time_zone rules;
     if (!cctz::load_time_zone(key, &rules)) return nullptr;
@@ -148,8 +179,8 @@ std::shared_ptr<const NSTimeZone> NSTimeZone::timeZoneForSecondsFromGMT(int seco
     // A colon never occurs in a zone name, so fixed zones have keys of their own.
     const std::string key = "fixed:" + name;
     if (ZonePointer zone = findZone(key)) return zone;
-    ZonePointer zone(new NSTimeZone(name, std::make_unique<const detail::TimeZoneRules>(
-                                              cctz::fixed_time_zone(cctz::seconds(seconds)))));
+    // Kept for ever, one per distinct offset: a single span, no table.
+    ZonePointer zone(new NSTimeZone(name, std::make_unique<const detail::TimeZoneRules>(seconds)));
     return registerZone(key, std::move(zone));
   } catch (...) {
     return nullptr;
@@ -158,43 +189,12 @@ std::shared_ptr<const NSTimeZone> NSTimeZone::timeZoneForSecondsFromGMT(int seco
 
 namespace {
 
-// The part of `path` below a "zoneinfo" folder
-// ("/usr/share/zoneinfo/Europe/Paris" -> "Europe/Paris").
-std::string_view belowZoneinfo(std::string_view path) noexcept {
-  constexpr std::string_view kFolder = "/zoneinfo/";
-  const std::size_t at = path.rfind(kFolder);
-  return at == std::string_view::npos ? path : path.substr(at + kFolder.size());
-}
-
-ZonePointer zoneFromPath(std::string_view path) {
-  return NSTimeZone::timeZoneWithName(belowZoneinfo(path));
-}
-
-ZonePointer findSystemTimeZone() {
-  if (const char* tz = std::getenv("TZ"); tz != nullptr && tz[0] != '\0') {
-    std::string_view name = tz;
-    if (name.front() == ':') name.remove_prefix(1);
-    if (ZonePointer zone = zoneFromPath(name)) return zone;
-  }
-  std::error_code error;
-  const std::filesystem::path target = std::filesystem::read_symlink("/etc/localtime", error);
-  if (!error) {
-    if (ZonePointer zone = zoneFromPath(target.native())) return zone;
-  }
-  if (std::optional<std::string> text = platform::stringWithContentsOfFile("/etc/timezone")) {
-    std::string_view name = *text;
-    name = name.substr(0, name.find_first_of(" \t\r\n"));
-    if (ZonePointer zone = NSTimeZone::timeZoneWithName(name)) return zone;
-  }
-  return NSTimeZone::timeZoneWithName("UTC");
-}
-
 const NSTimeZone& systemTimeZoneRef() noexcept {
   // Determined once; zones are never freed, so the raw pointer stays valid.
   static const NSTimeZone* const zone = [] {
     ZonePointer found;
     try {
-      found = findSystemTimeZone();
+      found = detail::findSystemTimeZone();
     } catch (...) {
     }
     if (!found) found = NSTimeZone::timeZoneForSecondsFromGMT(0);

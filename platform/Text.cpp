@@ -52,35 +52,44 @@ class FileDescriptor {
 
 }  // namespace
 
-std::optional<std::string> contentsOfFile(const std::filesystem::path& file) {
+std::optional<std::string> contentsOfFile(const std::filesystem::path& file, std::size_t maxBytes) {
+  if (file.native().find('\0') != std::string::npos) return std::nullopt;
   // O_NONBLOCK so that opening a FIFO without a writer returns at once; the
   // fstat below then refuses it.
   FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (fd.get() < 0) return std::nullopt;
   struct stat info;
   if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  if (info.st_size < 0 || static_cast<std::uintmax_t>(info.st_size) > maxBytes) return std::nullopt;
 
+  // st_size is a hint only (files under /proc report 0, /proc/self/pagemap
+  // reads on for gigabytes): read to the end, never holding more than
+  // maxBytes. Reading through a small buffer leaves unread capacity
+  // untouched, and the growth is capped too.
   std::string contents;
-  // st_size is a hint only (files under /proc report 0); read to the end.
-  std::size_t capacity = info.st_size > 0 ? static_cast<std::size_t>(info.st_size) + 1 : 4096;
-  contents.resize(capacity);
-  std::size_t used = 0;
+  if (info.st_size > 0) contents.reserve(static_cast<std::size_t>(info.st_size));
+  char chunk[64 * 1024];
   for (;;) {
-    if (used == contents.size()) contents.resize(contents.size() * 2);
-    const ssize_t got = ::read(fd.get(), contents.data() + used, contents.size() - used);
+    const ssize_t got = ::read(fd.get(), chunk, sizeof chunk);
     if (got < 0) {
       if (errno == EINTR) continue;
       return std::nullopt;
     }
     if (got == 0) break;
-    used += static_cast<std::size_t>(got);
+    const auto count = static_cast<std::size_t>(got);
+    if (count > maxBytes - contents.size()) return std::nullopt;
+    if (contents.size() + count > contents.capacity()) {
+      contents.reserve(
+          std::min(std::max(contents.capacity() * 2, contents.size() + count), maxBytes));
+    }
+    contents.append(chunk, count);
   }
-  contents.resize(used);
   return contents;
 }
 
-std::optional<std::string> stringWithContentsOfFile(const std::filesystem::path& file) {
-  std::optional<std::string> contents = contentsOfFile(file);
+std::optional<std::string> stringWithContentsOfFile(const std::filesystem::path& file,
+                                                    std::size_t maxBytes) {
+  std::optional<std::string> contents = contentsOfFile(file, maxBytes);
   if (!contents || !isValidUTF8(*contents)) return std::nullopt;
   return contents;
 }

@@ -12,15 +12,21 @@ namespace solvane::platform {
 [[nodiscard]] bool isASCII(std::string_view text) noexcept;
 [[nodiscard]] bool isValidUTF8(std::string_view text) noexcept;
 
-// The bytes of a regular file, read to its end. nullopt when the file is
-// missing, cannot be read or is not a regular file (a FIFO or a device is
-// never opened for reading, so the caller never blocks on one).
-[[nodiscard]] std::optional<std::string> contentsOfFile(const std::filesystem::path& file);
+// The bytes of a regular file, read to its end: the one reader of every file
+// the library reads, each use with a cap suited to what the file holds.
+// nullopt when the file is missing, cannot be read, is not a regular file (a
+// FIFO or a device is never opened for reading, so the caller never blocks
+// on one), when its path holds a NUL byte (the C library would read the
+// path cut at it), and when it holds more than `maxBytes` bytes. The size
+// is checked by fstat and again while reading, since files under /proc
+// report 0 and then read on; the buffer never grows past `maxBytes`.
+[[nodiscard]] std::optional<std::string> contentsOfFile(const std::filesystem::path& file,
+                                                        std::size_t maxBytes);
 
 // The file's contents as text: nullopt as above, and when they are not valid
 // UTF-8.
-[[nodiscard]] std::optional<std::string> stringWithContentsOfFile(
-    const std::filesystem::path& file);
+[[nodiscard]] std::optional<std::string> stringWithContentsOfFile(const std::filesystem::path& file,
+                                                                  std::size_t maxBytes);
 
 // `text`, which must be valid UTF-8, in UTF-16 code units.
 [[nodiscard]] std::u16string utf16FromUTF8(std::string_view text);

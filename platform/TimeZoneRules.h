@@ -5,7 +5,10 @@
 #include <cctz/time_zone.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "solvane/NSTimeZone.h"
@@ -25,8 +28,15 @@ namespace detail {
 struct TimeZoneRules {
   explicit TimeZoneRules(cctz::time_zone rules);
 
+  // A zone `secondsFromGMT` east of UTC for ever: one span over every
+  // instant, no table, and no cctz zone of its own (cctz keeps each zone it
+  // makes for ever, about a kilobyte each): `zone` is UTC, whose civil
+  // answers are shifted by the offset.
+  explicit TimeZoneRules(int secondsFromGMT) noexcept;
+
   // The span holding `seconds`, for the years 1900 to 2100, from a table made
-  // when the zone is loaded; nullopt outside them. Immutable, so threads
+  // when the zone is loaded; nullopt outside them. A fixed zone's one span
+  // holds every instant. Immutable, so threads
   // read it without any shared write (cctz's own lookups update a shared
   // hint).
   [[nodiscard]] std::optional<OffsetSpan> spanAt(std::int64_t seconds) const noexcept;
@@ -35,11 +45,21 @@ struct TimeZoneRules {
   std::vector<std::int64_t> starts;  // starts[i] begins the span with offsets[i]
   std::vector<int> offsets;
   std::int64_t tableEnd = 0;
+  int fixedSecondsFromGMT = 0;  // the offset of a zone without a table; 0 for others
 };
 
 struct TimeZoneRulesAccess {
   static const TimeZoneRules& rules(const NSTimeZone& zone) noexcept { return *zone.rules_; }
+  static NSTimeZone* make(std::string name, std::unique_ptr<const TimeZoneRules> rules) {
+    return new NSTimeZone(std::move(name), std::move(rules));
+  }
 };
+
+// The zone kept in the registry under `key`, made with `name` and `rules`
+// when there is none yet. Keys of zones that timeZoneWithName does not give
+// hold a colon, which no zone name does.
+std::shared_ptr<const NSTimeZone> registeredZone(const std::string& key, std::string name,
+                                                 std::unique_ptr<const TimeZoneRules> rules);
 
 // The default zone without reference counting, for hot paths. Zones live for
 // the whole process, so the reference stays valid after the default changes.

@@ -178,7 +178,8 @@ std::shared_ptr<const QVTimeZoneLocationTable> QV_recordsByTimeZoneFromZoneTabFi
       source = ownZoneTabFile();
       if (!source) return nullptr;
     }
-    const std::optional<std::string> text = platform::stringWithContentsOfFile(*source);
+    const std::optional<std::string> text =
+        platform::stringWithContentsOfFile(*source, detail::kMaxZoneTableBytes);
     if (!text) return nullptr;
 
     auto table = std::make_shared<QVTimeZoneLocationTable>();
@@ -202,7 +203,8 @@ void preloadTimeZoneLocationTable() noexcept {
       // One read of the file for both forms of the table.
       const std::optional<std::filesystem::path> source = ownZoneTabFile();
       const std::optional<std::string> text =
-          source ? platform::stringWithContentsOfFile(*source) : std::nullopt;
+          source ? platform::stringWithContentsOfFile(*source, detail::kMaxZoneTableBytes)
+                 : std::nullopt;
       if (text) {
         auto table = std::make_shared<QVTimeZoneLocationTable>();
         parseWholeZoneTab(*text, *table);
@@ -296,11 +298,11 @@ std::shared_ptr<const CLLocation> approximateLocation(const NSTimeZone& timeZone
     if (!record) return nullptr;
     std::shared_ptr<const CLLocation> location =
         QV_locationFromCoordinatesString(record->coordinates);
-    if (location) {
-      std::lock_guard<std::recursive_mutex> lock(platform::locationTableLock());
-      sQVTimeZoneLocationCacheDict->insert_or_assign(zoneName, location);
-    }
-    return location;
+    if (!location) return nullptr;
+    // The first record stored stays: a thread that raced and lost returns
+    // the stored one, so that a zone has one record for the whole process.
+    std::lock_guard<std::recursive_mutex> lock(platform::locationTableLock());
+    return sQVTimeZoneLocationCacheDict->try_emplace(zoneName, std::move(location)).first->second;
   } catch (...) {
     return nullptr;
   }
@@ -316,7 +318,8 @@ std::shared_ptr<const ZoneTab> ownZoneTab() noexcept {
     }
     const std::optional<std::filesystem::path> source = ownZoneTabFile();
     if (!source) return nullptr;
-    const std::optional<std::string> text = platform::stringWithContentsOfFile(*source);
+    const std::optional<std::string> text =
+        platform::stringWithContentsOfFile(*source, detail::kMaxZoneTableBytes);
     if (!text) return nullptr;
     return parseZoneTabInOrder(*text);
   } catch (...) {

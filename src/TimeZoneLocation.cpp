@@ -152,7 +152,8 @@ std::shared_ptr<const Table> readTable(std::string_view name, std::string_view e
                                        Table (*parse)(std::string_view)) {
   const std::optional<std::filesystem::path> file = detail::ownResourceFile(name, extension);
   if (!file) return nullptr;
-  const std::optional<std::string> text = platform::stringWithContentsOfFile(*file);
+  const std::optional<std::string> text =
+      platform::stringWithContentsOfFile(*file, detail::kMaxZoneTableBytes);
   if (!text) return nullptr;
   return std::make_shared<const Table>(parse(*text));
 }

@@ -17,6 +17,10 @@
 
 namespace solvane::detail {
 
+// The tz database's tables are tens of KiB (zone.tab about 20 KiB); a file
+// beyond this is not one of them, and reading it would only exhaust memory.
+inline constexpr std::size_t kMaxZoneTableBytes = std::size_t{256} << 20;
+
 // One field of a line and the rest after the separator that ends it; rest is
 // nullopt when the field is the line's last.
 struct Field {

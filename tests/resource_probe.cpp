@@ -8,8 +8,11 @@
 // tables lie beside it: hidefile, restorefile and writefile change one of
 // them by name, hidefolder and restorefolder all at once.
 #include <dlfcn.h>
+#include <sys/resource.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -145,6 +148,31 @@ int main(int argc, char** argv) {
       std::cout << (command == "hidefolder" ? "hidden\n" : "restored\n");
     } else if (command == "system") {
       std::cout << NSTimeZone::systemTimeZone()->name() << '\n';
+    } else if (command == "system-offsets") {
+      // The system zone's name, then "agree" when its offset equals the C
+      // library's every 4 h 13 min from 1901 to 2100, else the first instant
+      // where they differ.
+      const auto zone = NSTimeZone::systemTimeZone();
+      std::cout << zone->name() << '\n';
+      ::tzset();
+      std::string verdict = "agree";
+      for (std::int64_t t = -2177452800; t < 4102444800; t += 15180) {
+        const std::time_t instant = static_cast<std::time_t>(t);
+        std::tm local{};
+        ::localtime_r(&instant, &local);
+        const int mine =
+            zone->secondsFromGMTForDate(std::chrono::system_clock::from_time_t(instant));
+        if (mine != local.tm_gmtoff) {
+          verdict = "differ at " + std::to_string(t) + ": " + std::to_string(mine) + " " +
+                    std::to_string(local.tm_gmtoff);
+          break;
+        }
+      }
+      std::cout << verdict << '\n';
+    } else if (command == "maxrss") {
+      struct rusage usage {};
+      ::getrusage(RUSAGE_SELF, &usage);
+      std::cout << usage.ru_maxrss << '\n';  // KiB
     } else if (command == "library") {
       // A function: a data symbol may have been copied into the program.
       Dl_info info;

@@ -61,7 +61,9 @@ using QVTimeZoneLocationTable = std::unordered_map<std::string, QVZoneRecord>;
 // with "#" and lines of fewer than three tab-separated fields are skipped.
 // Returns nullptr when the file is missing, is not a regular file (a
 // directory, a FIFO or a device: never read, and the call never waits on
-// one), cannot be read, or is not valid UTF-8.
+// one), cannot be read, holds more than 256 MiB (checked by its size, and
+// again while reading, for files such as those under /proc that report
+// none), has a NUL byte in its path, or is not valid UTF-8.
 //
 // Not cached: each call reads the file, except for the preloaded table. The
 // returned table is immutable and may be shared with other callers. Cost: a
@@ -141,6 +143,9 @@ SOLVANE_API void preloadTimeZoneLocationTable() noexcept;
 // unlisted zone looks it up again, reading the file unless the table is
 // preloaded. The lookup runs outside the lock, so threads missing at once
 // each look up; they store the same code.
+//
+// Fork: these calls take one process-wide lock, which fork() waits for and
+// a child gets fresh, so a child of a multithreaded process may call them.
 [[nodiscard]] SOLVANE_API std::optional<std::string> ISO3166CountryCode(
     const NSTimeZone& timeZone) noexcept;
 

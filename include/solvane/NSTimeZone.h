@@ -21,6 +21,13 @@ struct TimeZoneRulesAccess;
 // kept for the whole process: asking for the same zone twice gives the same
 // object, and a reference or pointer to a zone never dangles. Every member is
 // thread-safe; a zone is never modified after it is made.
+//
+// Fork: the library's own locks are taken across fork() and a child starts
+// with fresh ones, so a child of a multithreaded process may call any
+// function here. What remains: cctz's own lock, held while another thread of
+// the parent was loading a zone not yet known to the process, and a
+// one-time initialisation (the first systemTimeZone) under way in another
+// thread at the fork.
 class SOLVANE_API NSTimeZone : public std::enable_shared_from_this<NSTimeZone> {
  public:
   // The zone with the tz database name `name` ("Europe/Paris", "UTC",
@@ -35,14 +42,17 @@ class SOLVANE_API NSTimeZone : public std::enable_shared_from_this<NSTimeZone> {
   // is a zone of its own, with the rules of the zone it links to.
   //
   // The rules come from the system's tz database as cctz reads it (the
-  // folder $TZDIR names, else /usr/share/zoneinfo). The first request of a
-  // name reads its file once and builds a table of the zone's offsets from
-  // 1900 to 2100, outside any lock; later requests are one hash lookup under
-  // a mutex. A later change to the tz database is not seen by the process.
-  // A name that is not found is not looked for again: cctz remembers the
-  // failure, so it stays nullptr for the life of the process even if its
-  // file appears later. Thread-safe; threads asking for a new name at once
-  // may each read its file, and all of them get the one zone kept.
+  // folder $TZDIR names when set and not empty, else /usr/share/zoneinfo).
+  // The name's file there must be a regular file of at most 1 MiB; any other
+  // (a FIFO, a device, a huge file) gives nullptr, and cctz never opens it.
+  // "UTC" needs no file. The first request of a name reads its file once and
+  // builds a table of the zone's offsets from 1900 to 2100, outside any lock;
+  // later requests are one hash lookup under a mutex. A later change to the
+  // tz database is not seen by the process. A name that is not found is not
+  // looked for again: cctz remembers the failure, so it stays nullptr for the
+  // life of the process even if its file appears later. Thread-safe; threads
+  // asking for a new name at once may each read its file, and all of them get
+  // the one zone kept.
   [[nodiscard]] static std::shared_ptr<const NSTimeZone> timeZoneWithName(
       std::string_view name) noexcept;
 
@@ -50,23 +60,35 @@ class SOLVANE_API NSTimeZone : public std::enable_shared_from_this<NSTimeZone> {
   // "GMT-0330" (-12600 s), "GMT+053045" for an offset with seconds, or "GMT"
   // for 0. `seconds` lies in [-64800, 64800] (18 hours either way); nullptr
   // beyond. Reads no file; the zone of each offset is made once and kept, as
-  // named zones are. Its name is not a tz database name: these zones are
-  // never found by timeZoneWithName (whose "GMT" is the tz database's own,
-  // another object), nor listed in zone.tab.
+  // named zones are, in a few hundred bytes (one span, no offset table). Its
+  // name is not a tz database name: these zones are never found by
+  // timeZoneWithName (whose "GMT" is the tz database's own, another object),
+  // nor listed in zone.tab.
   [[nodiscard]] static std::shared_ptr<const NSTimeZone> timeZoneForSecondsFromGMT(
       int seconds) noexcept;
 
-  // The zone the operating system runs in, named as the system knows it:
-  //   1. the zone that TZ names, without a leading ":" and with a path taken
-  //      from below its "/zoneinfo/" folder (":/usr/share/zoneinfo/Asia/Tokyo"
-  //      is "Asia/Tokyo"); a TZ that names no zone is passed over;
-  //   2. else the zone that /etc/localtime links to, named by the part of
-  //      the link's target below "/zoneinfo/";
-  //   3. else the name in /etc/timezone, up to its first blank or line end;
-  //   4. else "UTC" (cctz makes it without a file).
-  // Never nullptr. Determined once per process, at the first call of this,
-  // of defaultTimeZone() or of a sun event function while no default is
-  // set; later changes to TZ or to those files are not seen.
+  // The zone the C library runs the process in, with its offsets at every
+  // instant, found as glibc's tzset finds it, and named as the system knows
+  // it. Determined once per process, from:
+  //  1. TZ, when set: "" (or ":") is UTC; a leading ":" is dropped; a value
+  //     naming a zone file (absolute, or below the zoneinfo folder) is that
+  //     file, named as below ("Japan" stays "Japan"); else a POSIX rule
+  //     string such as "JST-9" or "EST5EDT,M3.2.0,M11.1.0" is its rules,
+  //     named by the string itself (with no rules given, glibc's default
+  //     M3.2.0,M11.1.0; glibc then reads posixrules instead where one is
+  //     installed, and differs before 2007); anything else is UTC, as a
+  //     path to a missing file is.
+  //  2. Else /etc/localtime, UTC when it is missing. Its name is the first
+  //     path along its chain of symbolic links that lies in the zoneinfo
+  //     folder (a link name stays a link name: a link to .../US/Eastern
+  //     gives "US/Eastern"); else, for a copy, the name in /etc/timezone
+  //     when that zone's file has the same bytes; else the first zone of
+  //     the folder's zone.tab, then tzdata.zi zones and links, with the
+  //     same bytes; else "localtime", with the copy's own rules.
+  // Files are read with caps: zone files 1 MiB, /etc/timezone 4 KiB.
+  // Never nullptr. Determined at the first call of this, of defaultTimeZone()
+  // or of a sun event function while no default is set; later changes to TZ
+  // or to those files are not seen.
   [[nodiscard]] static std::shared_ptr<const NSTimeZone> systemTimeZone() noexcept;
 
   // The process-wide default zone: the one last given to

@@ -32,12 +32,38 @@ check() {
   echo "$what: ok"
 }
 
+# A static library finds its zone.tab only where it was configured to be
+# installed, never in the build tree it came from, also while that still
+# holds one.
+static_check() {
+  local what=$1 program=$2 configured zone_tab
+  grep -q '^BUILD_SHARED_LIBS:BOOL=OFF' "$build_dir/CMakeCache.txt" || return 0
+  configured=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build_dir/CMakeCache.txt")
+  zone_tab=$(find "$prefix" -path '*/solvane/zone.tab' | head -n 1)
+  if [[ "$configured" == "$prefix" ]]; then mv "$zone_tab" "$zone_tab.hidden"; fi
+  if (cd / && "$program" > /dev/null); then
+    echo "$what: a static library installed away from its zone.tab still found one" >&2
+    exit 1
+  fi
+  if [[ "$configured" == "$prefix" ]]; then mv "$zone_tab.hidden" "$zone_tab"; fi
+  echo "$what: static, no zone.tab where installed: none found"
+}
+static_configured_elsewhere() {
+  grep -q '^BUILD_SHARED_LIBS:BOOL=OFF' "$build_dir/CMakeCache.txt" &&
+    ! grep -qx "CMAKE_INSTALL_PREFIX:PATH=$prefix" "$build_dir/CMakeCache.txt"
+}
+check_installed() {
+  static_check "$@"
+  if static_configured_elsewhere; then return 0; fi
+  check "$@"
+}
+
 cmake --install "$build_dir" --prefix "$prefix" > "$work/install.log"
 
 cmake -S "$source_dir/tests/package/consumer" -B "$work/find_package" -G "$generator" \
   -DCMAKE_PREFIX_PATH="$prefix" -DSOLVANE_VERSION="$version" > "$work/find_package.log"
 cmake --build "$work/find_package" >> "$work/find_package.log"
-check find_package "$work/find_package/consumer"
+check_installed find_package "$work/find_package/consumer"
 
 pc_dir=$(dirname "$(find "$prefix" -name solvane.pc | head -n 1)")
 lib_dir=$(PKG_CONFIG_PATH="$pc_dir" pkg-config --variable=libdir solvane)
@@ -49,7 +75,7 @@ fi
 # shellcheck disable=SC2046
 c++ -std=c++20 -o "$work/pkg-config-consumer" "$source_dir/tests/package/consumer/main.cpp" \
   $(PKG_CONFIG_PATH="$pc_dir" pkg-config --cflags --libs solvane) -Wl,-rpath,"$lib_dir"
-check pkg-config "$work/pkg-config-consumer"
+check_installed pkg-config "$work/pkg-config-consumer"
 
 cmake -S "$source_dir/tests/package/subdirectory" -B "$work/subdirectory" -G "$generator" \
   -DSOLVANE_SOURCE_DIR="$source_dir" -DSOLVANE_BUILD_TESTS=OFF -DSOLVANE_BUILD_EXAMPLES=OFF \
