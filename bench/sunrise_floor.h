@@ -62,7 +62,7 @@ constexpr std::int64_t kNoSunrise = std::numeric_limits<std::int64_t>::min();
   double local = in.secondsFromGMT / 3600.0 + ut;
   while (local < 0.0) local += 24.0;
   while (local >= 24.0) local -= 24.0;
-  const int hour = static_cast<int>(std::trunc(local));
+  const int hour = static_cast<int>(local);
   const int seconds = static_cast<int>((local - hour) * 3600);
   const int minute = seconds / 60;
   return in.midnight + std::int64_t{hour} * 3600 + minute * 60 + (seconds - 60 * minute);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "TimeZoneRules.h"
 #include "solvane/NSTimeZone.h"
 
 namespace solvane::platform {
@@ -20,6 +21,13 @@ struct DateComponents {
   const NSTimeZone* timeZone = nullptr;
   int secondsFromGMT = 0;  // the zone's offset at the instant taken apart; a hint
                            // for dateFromComponents
+  // The span of `spanZone`'s offsets that holds the instant taken apart, as
+  // components() found it in the zone's table, so that dateFromComponents
+  // need not search the table again for a time on the same day.
+  // dateFromComponents trusts it only while `spanZone` is the zone it
+  // converts in; empty (the default) when nothing is known.
+  const NSTimeZone* spanZone = nullptr;
+  OffsetSpan span{0, 0, 0};
 };
 
 // An instant together with the zone's offset in force at it.
@@ -35,7 +43,8 @@ class GregorianCalendar {
   explicit GregorianCalendar(const NSTimeZone& timeZone) noexcept : timeZone_(timeZone) {}
 
   // Year, month and day of `date` in the calendar's zone, the zone and its
-  // offset at `date`; hour, minute and second are left 0.
+  // offset at `date`, and that offset's span when the zone's table holds
+  // `date`; hour, minute and second are left 0.
   [[nodiscard]] DateComponents components(
       std::chrono::system_clock::time_point date) const noexcept;
 
