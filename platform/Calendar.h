@@ -56,8 +56,84 @@ class GregorianCalendar {
       const DateComponents& components) const noexcept;
 
  private:
+  static constexpr std::int64_t kSecondsPerDay = 86400;
+
+  // The instant of the civil time `local` (seconds since 1970 as if the zone
+  // were UTC) when `span` is in force for it and more than a day from either
+  // end: the civil time then has exactly one instant.
+  static std::optional<ZonedDate> oneInstant(std::int64_t local, const OffsetSpan& span) noexcept;
+
+  // The slow paths, by cctz: outside the zone's table, or near an offset
+  // change. Out of line, so that the common paths (inline, for the sun
+  // events' sake) carry nothing of them.
+  [[gnu::noinline]] static DateComponents componentsFromCctz(const detail::TimeZoneRules& rules,
+                                                             std::chrono::sys_seconds seconds,
+                                                             const NSTimeZone& zone) noexcept;
+  [[gnu::noinline]] static std::optional<ZonedDate> dateFromCctz(
+      const detail::TimeZoneRules& rules, const DateComponents& components) noexcept;
+
   const NSTimeZone& timeZone_;
 };
+
+inline DateComponents GregorianCalendar::components(
+    std::chrono::system_clock::time_point date) const noexcept {
+  const detail::TimeZoneRules& rules = detail::TimeZoneRulesAccess::rules(timeZone_);
+  const auto seconds = std::chrono::floor<std::chrono::seconds>(date);
+  const auto span = rules.spanAt(seconds.time_since_epoch().count());
+  if (!span) return componentsFromCctz(rules, seconds, timeZone_);
+  // Within the zone's table: civil arithmetic on the local seconds.
+  const std::int64_t local = seconds.time_since_epoch().count() + span->secondsFromGMT;
+  const std::chrono::year_month_day day{
+      std::chrono::floor<std::chrono::days>(std::chrono::sys_seconds(std::chrono::seconds(local)))};
+  return DateComponents{.year = static_cast<int>(day.year()),
+                        .month = static_cast<int>(static_cast<unsigned>(day.month())),
+                        .day = static_cast<int>(static_cast<unsigned>(day.day())),
+                        .timeZone = &timeZone_,
+                        .secondsFromGMT = span->secondsFromGMT,
+                        .spanZone = &timeZone_,
+                        .span = *span};
+}
+
+inline std::optional<ZonedDate> GregorianCalendar::oneInstant(std::int64_t local,
+                                                              const OffsetSpan& span) noexcept {
+  const std::int64_t instant = local - span.secondsFromGMT;
+  if (instant >= span.start + kSecondsPerDay && instant < span.end - kSecondsPerDay) {
+    return ZonedDate{std::chrono::system_clock::time_point(std::chrono::seconds(instant)),
+                     span.secondsFromGMT};
+  }
+  return std::nullopt;
+}
+
+inline std::optional<ZonedDate> GregorianCalendar::dateFromComponents(
+    const DateComponents& components) const noexcept {
+  const NSTimeZone& zone = components.timeZone ? *components.timeZone : timeZone_;
+  const detail::TimeZoneRules& rules = detail::TimeZoneRulesAccess::rules(zone);
+
+  // Fast path: a civil time more than a day away from any offset change has
+  // exactly one instant, the local seconds less the span's offset. A day
+  // past the month's last (February 30) counts on into the next month, as
+  // cctz counts it, so only the month is checked; the years keep the
+  // arithmetic far from overflow.
+  if (components.year >= 1800 && components.year <= 2200 && components.month >= 1 &&
+      components.month <= 12 && components.day >= 1 && components.day <= 31) {
+    const std::chrono::year_month_day firstOfMonth{
+        std::chrono::year(static_cast<int>(components.year)),
+        std::chrono::month(static_cast<unsigned>(components.month)), std::chrono::day(1)};
+    const std::int64_t local =
+        (std::chrono::sys_days(firstOfMonth).time_since_epoch().count() + components.day - 1) *
+            kSecondsPerDay +
+        std::int64_t{components.hour} * 3600 + std::int64_t{components.minute} * 60 +
+        components.second;
+    // The span components() found, else the one the table gives.
+    if (components.spanZone == &zone) {
+      if (const auto date = oneInstant(local, components.span)) return date;
+    }
+    if (const auto span = rules.spanAt(local - components.secondsFromGMT)) {
+      if (const auto date = oneInstant(local, *span)) return date;
+    }
+  }
+  return dateFromCctz(rules, components);
+}
 
 }  // namespace solvane::platform
 

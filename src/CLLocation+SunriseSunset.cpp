@@ -89,15 +89,17 @@ double intoRange(double value, double period) noexcept {
 // `secondsFromGMT`.
 double localHours(double universalTime, int secondsFromGMT) noexcept {
   // Step 10 of the almanac: T = UT + localOffset, brought into [0, 24).
+  // UT is in [0, 24) and a zone's offset within a day or so: no reduction
+  // by division.
   const double offset = secondsFromGMT / kSecondsPerHour;
-  return intoRange(offset + universalTime, kHoursPerDay);
+  return wrap(offset + universalTime, kHoursPerDay);
 }
 
 // The instant of `localTime` hours, in [0, 24), on the day of `components`,
 // whose time of day it sets.
-std::optional<platform::ZonedDate> instantAt(const platform::GregorianCalendar& calendar,
-                                             platform::DateComponents& components,
-                                             double localTime) noexcept {
+[[gnu::always_inline]] inline std::optional<platform::ZonedDate> instantAt(
+    const platform::GregorianCalendar& calendar, platform::DateComponents& components,
+    double localTime) noexcept {
   const int hour = static_cast<int>(localTime);  // trunc(localTime), as it is not negative
   const int seconds = static_cast<int>((localTime - hour) * 3600);  // toward zero
   const int minute = seconds / 60;
