@@ -25,10 +25,10 @@ constexpr std::int64_t kNoSunrise = std::numeric_limits<std::int64_t>::min();
 
 // The steps of the library's sunriseDate (rising, zenith 90) in the same
 // order, with the same truncation to whole seconds, on inputs read from
-// memory as the library reads its location. noipa keeps the compiler from
-// cloning it for the callers' constants or inlining it into their loops.
+// memory as the library reads its location record, so that nothing of them
+// is known where it is compiled; not inlined, as the library's call is not.
 // Seconds since 1970, or kNoSunrise.
-[[gnu::noipa]] inline std::int64_t sunriseFloorSeconds(const SunriseFloorInput& in) noexcept {
+[[gnu::noinline]] inline std::int64_t sunriseFloorSeconds(const SunriseFloorInput& in) noexcept {
   constexpr double kRad = 0.017453292519943295, kDeg = 57.29577951308232;
   const double n1 = std::floor((275.0 * in.month) / 9.0);
   const double n2 = std::floor((in.month + 9.0) / 12.0);
