@@ -27,6 +27,7 @@ constexpr std::int64_t kNoSunrise = std::numeric_limits<std::int64_t>::min();
 // order, with the same truncation to whole seconds, on inputs read from
 // memory as the library reads its location record, so that nothing of them
 // is known where it is compiled; not inlined, as the library's call is not.
+// The constants are the almanac's, named where the library uses them.
 // Seconds since 1970, or kNoSunrise.
 [[gnu::noinline]] inline std::int64_t sunriseFloorSeconds(const SunriseFloorInput& in) noexcept {
   constexpr double kRad = 0.017453292519943295, kDeg = 57.29577951308232;

@@ -27,7 +27,7 @@ constexpr double deg(double radians) { return radians * kDegreesPerRadian; }
 
 constexpr std::int32_t kRising = 0;             // the event kind that rises; every other kind sets
 constexpr double kOfficialZenith = 90.0;        // degrees: the sun's centre on the horizon
-constexpr double kSevenDegreesUpZenith = 83.0;  // degrees
+constexpr double kSevenDegreesUpZenith = 83.0;  // degrees: its centre 7 degrees up
 
 // Base hours of the first approximation of the event time (step 2): the
 // sun rises near 6 h and sets near 18 h local mean time.
@@ -101,7 +101,7 @@ double localHours(double universalTime, int secondsFromGMT) noexcept {
     const platform::GregorianCalendar& calendar, platform::DateComponents& components,
     double localTime) noexcept {
   const int hour = static_cast<int>(localTime);  // trunc(localTime), as it is not negative
-  const int seconds = static_cast<int>((localTime - hour) * 3600);  // toward zero
+  const int seconds = static_cast<int>((localTime - hour) * kSecondsPerHour);  // toward zero
   const int minute = seconds / 60;
   components.hour = hour;
   components.minute = minute;
