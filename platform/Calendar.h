@@ -58,10 +58,18 @@ class GregorianCalendar {
  private:
   static constexpr std::int64_t kSecondsPerDay = 86400;
 
-  // The instant of the civil time `local` (seconds since 1970 as if the zone
-  // were UTC) when `span` is in force for it and more than a day from either
-  // end: the civil time then has exactly one instant.
-  static std::optional<ZonedDate> oneInstant(std::int64_t local, const OffsetSpan& span) noexcept;
+  // Whether the civil time `local` (seconds since 1970 as if the zone were
+  // UTC) falls in `span` more than a day from either end: it then has exactly
+  // one instant, `local` less the span's offset.
+  static bool hasOneInstantIn(std::int64_t local, const OffsetSpan& span) noexcept {
+    const std::int64_t instant = local - span.secondsFromGMT;
+    return instant >= span.start + kSecondsPerDay && instant < span.end - kSecondsPerDay;
+  }
+  static ZonedDate instantIn(std::int64_t local, const OffsetSpan& span) noexcept {
+    return ZonedDate{
+        std::chrono::system_clock::time_point(std::chrono::seconds(local - span.secondsFromGMT)),
+        span.secondsFromGMT};
+  }
 
   // The slow paths, by cctz: outside the zone's table, or near an offset
   // change. Out of line, so that the common paths (inline, for the sun
@@ -94,16 +102,6 @@ inline DateComponents GregorianCalendar::components(
                         .span = *span};
 }
 
-inline std::optional<ZonedDate> GregorianCalendar::oneInstant(std::int64_t local,
-                                                              const OffsetSpan& span) noexcept {
-  const std::int64_t instant = local - span.secondsFromGMT;
-  if (instant >= span.start + kSecondsPerDay && instant < span.end - kSecondsPerDay) {
-    return ZonedDate{std::chrono::system_clock::time_point(std::chrono::seconds(instant)),
-                     span.secondsFromGMT};
-  }
-  return std::nullopt;
-}
-
 inline std::optional<ZonedDate> GregorianCalendar::dateFromComponents(
     const DateComponents& components) const noexcept {
   const NSTimeZone& zone = components.timeZone ? *components.timeZone : timeZone_;
@@ -125,12 +123,11 @@ inline std::optional<ZonedDate> GregorianCalendar::dateFromComponents(
         std::int64_t{components.hour} * 3600 + std::int64_t{components.minute} * 60 +
         components.second;
     // The span components() found, else the one the table gives.
-    if (components.spanZone == &zone) {
-      if (const auto date = oneInstant(local, components.span)) return date;
+    if (components.spanZone == &zone && hasOneInstantIn(local, components.span)) {
+      return instantIn(local, components.span);
     }
-    if (const auto span = rules.spanAt(local - components.secondsFromGMT)) {
-      if (const auto date = oneInstant(local, *span)) return date;
-    }
+    const auto span = rules.spanAt(local - components.secondsFromGMT);
+    if (span && hasOneInstantIn(local, *span)) return instantIn(local, *span);
   }
   return dateFromCctz(rules, components);
 }

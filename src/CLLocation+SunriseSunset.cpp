@@ -109,15 +109,31 @@ double localHours(double universalTime, int secondsFromGMT) noexcept {
   return calendar.dateFromComponents(components);
 }
 
+// An event's instant, if it happens. A plain pair, which stays in
+// registers: GCC 12 passes an optional along in memory, storing its flag as
+// one byte that a wider load then has to wait for (a failed store-to-load
+// forwarding, some ten cycles each time). The public functions make their
+// optional once, at the end.
+struct EventInstant {
+  bool happens;
+  system_clock::time_point date;
+};
+
+constexpr EventInstant kNoEvent{false, {}};
+
+std::optional<system_clock::time_point> asOptional(EventInstant event) noexcept {
+  return event.happens ? std::optional<system_clock::time_point>(event.date) : std::nullopt;
+}
+
 // The event of dateForSunEvent, inlined into each caller so that the four
 // fixed events fold their kind and zenith (cos(rad(90.0)) is a constant).
-[[gnu::always_inline]] inline std::optional<system_clock::time_point> sunEventDate(
-    const CLLocation& location, bool rising, double zenith) noexcept {
+[[gnu::always_inline]] inline EventInstant sunEventDate(const CLLocation& location, bool rising,
+                                                        double zenith) noexcept {
   const CLLocationCoordinate2D coordinate = location.coordinate();
   const double latitude = coordinate.latitude;
   const double longitude = coordinate.longitude;
   if (!std::isfinite(latitude) || !std::isfinite(longitude) || !std::isfinite(zenith)) {
-    return std::nullopt;
+    return kNoEvent;
   }
 
   // The calendar day of the timestamp in the process's default zone.
@@ -169,7 +185,7 @@ double localHours(double universalTime, int secondsFromGMT) noexcept {
                               (std::cos(rad(latitude)) * cosDeclination);
   // Above 1 the sun never rises that far that day, below -1 it never sets
   // that low; NaN (a degenerate pole) has no event either.
-  if (!(cosHourAngle <= 1.0 && cosHourAngle >= -1.0)) return std::nullopt;
+  if (!(cosHourAngle <= 1.0 && cosHourAngle >= -1.0)) return kNoEvent;
 
   // Step 7b: the hour angle in hours.
   double hourAngle = deg(std::acos(cosHourAngle));
@@ -185,13 +201,14 @@ double localHours(double universalTime, int secondsFromGMT) noexcept {
   // Step 10: local time, with the zone's offset at the timestamp. On a day
   // when the offset changes, an event on the other side of the change gets
   // the offset in force at the event instead.
-  std::optional<platform::ZonedDate> event =
+  const std::optional<platform::ZonedDate> event =
       instantAt(calendar, day, localHours(universalTime, day.secondsFromGMT));
-  if (event && event->secondsFromGMT != day.secondsFromGMT) {
-    event = instantAt(calendar, day, localHours(universalTime, event->secondsFromGMT));
-  }
-  if (!event) return std::nullopt;
-  return event->date;
+  if (!event) return kNoEvent;
+  if (event->secondsFromGMT == day.secondsFromGMT) return {true, event->date};
+  const std::optional<platform::ZonedDate> shifted =
+      instantAt(calendar, day, localHours(universalTime, event->secondsFromGMT));
+  if (!shifted) return kNoEvent;
+  return {true, shifted->date};
 }
 
 }  // namespace
@@ -199,23 +216,23 @@ double localHours(double universalTime, int secondsFromGMT) noexcept {
 std::optional<system_clock::time_point> dateForSunEvent(const CLLocation& location,
                                                         std::int32_t sunEvent,
                                                         double zenith) noexcept {
-  return sunEventDate(location, sunEvent == kRising, zenith);
+  return asOptional(sunEventDate(location, sunEvent == kRising, zenith));
 }
 
 std::optional<system_clock::time_point> sunriseDate(const CLLocation& location) noexcept {
-  return sunEventDate(location, true, kOfficialZenith);
+  return asOptional(sunEventDate(location, true, kOfficialZenith));
 }
 
 std::optional<system_clock::time_point> sunsetDate(const CLLocation& location) noexcept {
-  return sunEventDate(location, false, kOfficialZenith);
+  return asOptional(sunEventDate(location, false, kOfficialZenith));
 }
 
 std::optional<system_clock::time_point> dawnDate(const CLLocation& location) noexcept {
-  return sunEventDate(location, true, kSevenDegreesUpZenith);
+  return asOptional(sunEventDate(location, true, kSevenDegreesUpZenith));
 }
 
 std::optional<system_clock::time_point> duskDate(const CLLocation& location) noexcept {
-  return sunEventDate(location, false, kSevenDegreesUpZenith);
+  return asOptional(sunEventDate(location, false, kSevenDegreesUpZenith));
 }
 
 }  // namespace solvane
