@@ -65,6 +65,8 @@ class GregorianCalendar {
     const std::int64_t instant = local - span.secondsFromGMT;
     return instant >= span.start + kSecondsPerDay && instant < span.end - kSecondsPerDay;
   }
+  // That instant, with the span's offset. A test and a plain value rather
+  // than an optional, which GCC would pass along in memory.
   static ZonedDate instantIn(std::int64_t local, const OffsetSpan& span) noexcept {
     return ZonedDate{
         std::chrono::system_clock::time_point(std::chrono::seconds(local - span.secondsFromGMT)),
@@ -110,7 +112,7 @@ inline std::optional<ZonedDate> GregorianCalendar::dateFromComponents(
   // Fast path: a civil time more than a day away from any offset change has
   // exactly one instant, the local seconds less the span's offset. A day
   // past the month's last (February 30) counts on into the next month, as
-  // cctz counts it, so only the month is checked; the years keep the
+  // cctz counts it, so the day is held to 1-31 only; the years keep the
   // arithmetic far from overflow.
   if (components.year >= 1800 && components.year <= 2200 && components.month >= 1 &&
       components.month <= 12 && components.day >= 1 && components.day <= 31) {
