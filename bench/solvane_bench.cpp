@@ -10,7 +10,6 @@
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
-#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -28,6 +27,7 @@
 #include <vector>
 
 #include "cached_find.h"
+#include "sunrise_floor.h"
 
 using namespace solvane;
 using std::chrono::system_clock;
@@ -229,59 +229,21 @@ BENCHMARK(BM_Sunrise)
     ->ThreadRange(1, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
     ->UseRealTime();
 
-// The almanac's arithmetic for a fixed offset and a known civil day: no
-// calendar, no zone.
-[[gnu::noinline]] double floorSunriseSeconds(double latitude, double longitude, double Y, double Mo,
-                                             double D, double offsetHours) {
-  const double n1 = std::floor((275.0 * Mo) / 9.0);
-  const double n2 = std::floor((Mo + 9.0) / 12.0);
-  const double n3 = std::floor((std::floor(0.25 * Y) * -4.0 + Y + 2.0) / 3.0) + 1.0;
-  const double n = n1 - n3 * n2 + D - 30.0;
-  const double lngHour = longitude / 15.0;
-  const double t = (6.0 - lngHour) / 24.0 + n;
-  const double m = 0.9856 * t - 3.289;
-  double l = std::sin(m * 0.017453292519943295) * 1.916 + m;
-  l = l + std::sin((m + m) * 0.017453292519943295) * 0.02 + 282.634;
-  while (l < 0) l += 360;
-  while (l >= 360) l -= 360;
-  double ra = std::atan(std::tan(l * 0.017453292519943295) * 0.91764) * 57.29577951308232;
-  while (ra < 0) ra += 360;
-  while (ra >= 360) ra -= 360;
-  const double rah = (std::floor(l / 90.0) * 90.0 - std::floor(ra / 90.0) * 90.0 + ra) / 15.0;
-  const double sinDec = std::sin(l * 0.017453292519943295) * 0.39782;
-  const double cosDec = std::cos(std::asin(sinDec) * 57.29577951308232 * 0.017453292519943295);
-  const double cosH =
-      (std::cos(90.0 * 0.017453292519943295) - std::sin(latitude * 0.017453292519943295) * sinDec) /
-      (std::cos(latitude * 0.017453292519943295) * cosDec);
-  if (!(cosH <= 1.0 && cosH >= -1.0)) return NAN;
-  const double h = (360.0 - std::acos(cosH) * 57.29577951308232) / 15.0;
-  double ut = t * -0.06571 + (rah + h) - 6.622 - lngHour;
-  while (ut < 0) ut += 24;
-  while (ut >= 24) ut -= 24;
-  double local = offsetHours + ut;
-  while (local < 0) local += 24;
-  while (local >= 24) local -= 24;
-  return local * 3600.0;
-}
-
+// The floor's inputs are read from memory, one day after another, as the
+// library reads its location records. They are not locals passed through
+// DoNotOptimize: benchmark 1.7's DoNotOptimize(T&) gives a double the
+// constraint "+m,r", and GCC 12 then never stores the double's value,
+// so the floor ran on whatever the stack held (a latitude of 7e-310, an
+// offset of 2025 hours whose reduction into [0, 24) took 84 subtractions):
+// slower than the library it is the floor of.
 void BM_Sunrise_Floor(benchmark::State& state) {
-  std::vector<std::array<double, 3>> ymd;
-  for (const auto noon : days()) {
-    const std::chrono::year_month_day d(std::chrono::floor<std::chrono::days>(noon));
-    ymd.push_back({double(int(d.year())), double(unsigned(d.month())), double(unsigned(d.day()))});
-  }
-  // Opaque to the compiler, as the library's inputs are: no trigonometry
-  // of the constant latitude is folded away.
-  double latitude = kParisLatitude, longitude = kParisLongitude, offset = 1.0;
-  benchmark::DoNotOptimize(latitude);
-  benchmark::DoNotOptimize(longitude);
-  benchmark::DoNotOptimize(offset);
+  const auto paris = zone("Europe/Paris");
+  NSTimeZone::setDefaultTimeZone(paris);
+  const std::vector<SunriseFloorInput> inputs =
+      sunriseFloorInputs(*paris, {kParisLatitude, kParisLongitude}, days());
+  checkSunriseFloor(inputs, days());
   std::size_t i = 0;
-  for (auto _ : state) {
-    const auto& d = ymd[i++ % ymd.size()];
-    benchmark::DoNotOptimize(floorSunriseSeconds(latitude, longitude, d[0], d[1], d[2], offset));
-    benchmark::ClobberMemory();
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(sunriseFloorSeconds(inputs[i++ % inputs.size()]));
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_Sunrise_Floor);

@@ -9,63 +9,19 @@ namespace solvane::platform {
 
 using std::chrono::system_clock;
 
-namespace {
-
-constexpr std::int64_t kSecondsPerDay = 86400;
-
-}  // namespace
-
-DateComponents GregorianCalendar::components(system_clock::time_point date) const noexcept {
-  const detail::TimeZoneRules& rules = detail::TimeZoneRulesAccess::rules(timeZone_);
-  const auto seconds = std::chrono::floor<std::chrono::seconds>(date);
-  DateComponents result;
-  result.timeZone = &timeZone_;
-  if (const auto span = rules.spanAt(seconds.time_since_epoch().count())) {
-    // Within the zone's table: civil arithmetic on the local seconds.
-    const std::int64_t local = seconds.time_since_epoch().count() + span->secondsFromGMT;
-    const std::chrono::year_month_day day{std::chrono::floor<std::chrono::days>(
-        std::chrono::sys_seconds(std::chrono::seconds(local)))};
-    result.year = static_cast<int>(day.year());
-    result.month = static_cast<int>(static_cast<unsigned>(day.month()));
-    result.day = static_cast<int>(static_cast<unsigned>(day.day()));
-    result.secondsFromGMT = span->secondsFromGMT;
-    return result;
-  }
+DateComponents GregorianCalendar::componentsFromCctz(const detail::TimeZoneRules& rules,
+                                                     std::chrono::sys_seconds seconds,
+                                                     const NSTimeZone& zone) noexcept {
   const auto lookup = rules.zone.lookup(seconds);
-  result.year = lookup.cs.year();
-  result.month = lookup.cs.month();
-  result.day = lookup.cs.day();
-  result.secondsFromGMT = lookup.offset;
-  return result;
+  return DateComponents{.year = lookup.cs.year(),
+                        .month = lookup.cs.month(),
+                        .day = lookup.cs.day(),
+                        .timeZone = &zone,
+                        .secondsFromGMT = lookup.offset};
 }
 
-std::optional<ZonedDate> GregorianCalendar::dateFromComponents(
-    const DateComponents& components) const noexcept {
-  const NSTimeZone& zone = components.timeZone ? *components.timeZone : timeZone_;
-  const detail::TimeZoneRules& rules = detail::TimeZoneRulesAccess::rules(zone);
-
-  // Fast path: a civil time more than a day away from any offset change has
-  // exactly one instant, the local seconds less the span's offset.
-  if (components.year >= 1800 && components.year <= 2200) {
-    const std::chrono::year_month_day day{
-        std::chrono::year(static_cast<int>(components.year)),
-        std::chrono::month(static_cast<unsigned>(components.month)),
-        std::chrono::day(static_cast<unsigned>(components.day))};
-    if (day.ok()) {
-      const std::int64_t local =
-          std::chrono::sys_days(day).time_since_epoch().count() * kSecondsPerDay +
-          std::int64_t{components.hour} * 3600 + std::int64_t{components.minute} * 60 +
-          components.second;
-      if (const auto span = rules.spanAt(local - components.secondsFromGMT)) {
-        const std::int64_t instant = local - span->secondsFromGMT;
-        if (instant >= span->start + kSecondsPerDay && instant < span->end - kSecondsPerDay) {
-          return ZonedDate{system_clock::time_point(std::chrono::seconds(instant)),
-                           span->secondsFromGMT};
-        }
-      }
-    }
-  }
-
+std::optional<ZonedDate> GregorianCalendar::dateFromCctz(
+    const detail::TimeZoneRules& rules, const DateComponents& components) noexcept {
   const cctz::civil_second civil(components.year, components.month, components.day, components.hour,
                                  components.minute, components.second);
   const cctz::time_zone::civil_lookup lookup = rules.zone.lookup(civil);

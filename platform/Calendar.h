@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "TimeZoneRules.h"
 #include "solvane/NSTimeZone.h"
 
 namespace solvane::platform {
@@ -20,6 +21,13 @@ struct DateComponents {
   const NSTimeZone* timeZone = nullptr;
   int secondsFromGMT = 0;  // the zone's offset at the instant taken apart; a hint
                            // for dateFromComponents
+  // The span of `spanZone`'s offsets that holds the instant taken apart, as
+  // components() found it in the zone's table, so that dateFromComponents
+  // need not search the table again for a time on the same day.
+  // dateFromComponents trusts it only while `spanZone` is the zone it
+  // converts in; empty (the default) when nothing is known.
+  const NSTimeZone* spanZone = nullptr;
+  OffsetSpan span{0, 0, 0};
 };
 
 // An instant together with the zone's offset in force at it.
@@ -35,7 +43,8 @@ class GregorianCalendar {
   explicit GregorianCalendar(const NSTimeZone& timeZone) noexcept : timeZone_(timeZone) {}
 
   // Year, month and day of `date` in the calendar's zone, the zone and its
-  // offset at `date`; hour, minute and second are left 0.
+  // offset at `date`, and that offset's span when the zone's table holds
+  // `date`; hour, minute and second are left 0.
   [[nodiscard]] DateComponents components(
       std::chrono::system_clock::time_point date) const noexcept;
 
@@ -47,8 +56,83 @@ class GregorianCalendar {
       const DateComponents& components) const noexcept;
 
  private:
+  static constexpr std::int64_t kSecondsPerDay = 86400;
+
+  // Whether the civil time `local` (seconds since 1970 as if the zone were
+  // UTC) falls in `span` more than a day from either end: it then has exactly
+  // one instant, `local` less the span's offset.
+  static bool hasOneInstantIn(std::int64_t local, const OffsetSpan& span) noexcept {
+    const std::int64_t instant = local - span.secondsFromGMT;
+    return instant >= span.start + kSecondsPerDay && instant < span.end - kSecondsPerDay;
+  }
+  // That instant, with the span's offset. A test and a plain value rather
+  // than an optional, which GCC would pass along in memory.
+  static ZonedDate instantIn(std::int64_t local, const OffsetSpan& span) noexcept {
+    return ZonedDate{
+        std::chrono::system_clock::time_point(std::chrono::seconds(local - span.secondsFromGMT)),
+        span.secondsFromGMT};
+  }
+
+  // The slow paths, by cctz: outside the zone's table, or near an offset
+  // change. Out of line, so that the common paths (inline, for the sun
+  // events' sake) carry nothing of them.
+  [[gnu::noinline]] static DateComponents componentsFromCctz(const detail::TimeZoneRules& rules,
+                                                             std::chrono::sys_seconds seconds,
+                                                             const NSTimeZone& zone) noexcept;
+  [[gnu::noinline]] static std::optional<ZonedDate> dateFromCctz(
+      const detail::TimeZoneRules& rules, const DateComponents& components) noexcept;
+
   const NSTimeZone& timeZone_;
 };
+
+inline DateComponents GregorianCalendar::components(
+    std::chrono::system_clock::time_point date) const noexcept {
+  const detail::TimeZoneRules& rules = detail::TimeZoneRulesAccess::rules(timeZone_);
+  const auto seconds = std::chrono::floor<std::chrono::seconds>(date);
+  const auto span = rules.spanAt(seconds.time_since_epoch().count());
+  if (!span) return componentsFromCctz(rules, seconds, timeZone_);
+  // Within the zone's table: civil arithmetic on the local seconds.
+  const std::int64_t local = seconds.time_since_epoch().count() + span->secondsFromGMT;
+  const std::chrono::year_month_day day{
+      std::chrono::floor<std::chrono::days>(std::chrono::sys_seconds(std::chrono::seconds(local)))};
+  return DateComponents{.year = static_cast<int>(day.year()),
+                        .month = static_cast<int>(static_cast<unsigned>(day.month())),
+                        .day = static_cast<int>(static_cast<unsigned>(day.day())),
+                        .timeZone = &timeZone_,
+                        .secondsFromGMT = span->secondsFromGMT,
+                        .spanZone = &timeZone_,
+                        .span = *span};
+}
+
+inline std::optional<ZonedDate> GregorianCalendar::dateFromComponents(
+    const DateComponents& components) const noexcept {
+  const NSTimeZone& zone = components.timeZone ? *components.timeZone : timeZone_;
+  const detail::TimeZoneRules& rules = detail::TimeZoneRulesAccess::rules(zone);
+
+  // Fast path: a civil time more than a day away from any offset change has
+  // exactly one instant, the local seconds less the span's offset. A day
+  // past the month's last (February 30) counts on into the next month, as
+  // cctz counts it, so the day is held to 1-31 only; the years keep the
+  // arithmetic far from overflow.
+  if (components.year >= 1800 && components.year <= 2200 && components.month >= 1 &&
+      components.month <= 12 && components.day >= 1 && components.day <= 31) {
+    const std::chrono::year_month_day firstOfMonth{
+        std::chrono::year(static_cast<int>(components.year)),
+        std::chrono::month(static_cast<unsigned>(components.month)), std::chrono::day(1)};
+    const std::int64_t local =
+        (std::chrono::sys_days(firstOfMonth).time_since_epoch().count() + components.day - 1) *
+            kSecondsPerDay +
+        std::int64_t{components.hour} * 3600 + std::int64_t{components.minute} * 60 +
+        components.second;
+    // The span components() found, else the one the table gives.
+    if (components.spanZone == &zone && hasOneInstantIn(local, components.span)) {
+      return instantIn(local, components.span);
+    }
+    const auto span = rules.spanAt(local - components.secondsFromGMT);
+    if (span && hasOneInstantIn(local, *span)) return instantIn(local, *span);
+  }
+  return dateFromCctz(rules, components);
+}
 
 }  // namespace solvane::platform
 

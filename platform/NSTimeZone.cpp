@@ -125,6 +125,11 @@ detail::TimeZoneRules::TimeZoneRules(cctz::time_zone rules) : zone(rules) {
     at = next;
   }
   if (starts.size() >= kMaxSpans) tableEnd = starts.back();
+  std::size_t span = 0;
+  for (std::int64_t at = starts.front(); at < tableEnd; at += std::int64_t{1} << kSpanIndexShift) {
+    while (span + 1 < starts.size() && starts[span + 1] <= at) ++span;
+    spanIndex.push_back(static_cast<std::uint16_t>(span));
+  }
 }
 
 std::optional<OffsetSpan> detail::TimeZoneRules::spanAt(std::int64_t seconds) const noexcept {
@@ -133,9 +138,11 @@ std::optional<OffsetSpan> detail::TimeZoneRules::spanAt(std::int64_t seconds) co
                       std::numeric_limits<std::int64_t>::max(), fixedSecondsFromGMT};
   }
   if (seconds < starts.front() || seconds >= tableEnd) return std::nullopt;
-  const auto after = std::upper_bound(starts.begin(), starts.end(), seconds);
-  const auto index = static_cast<std::size_t>(after - starts.begin()) - 1;
-  return OffsetSpan{starts[index], after == starts.end() ? tableEnd : *after, offsets[index]};
+  std::size_t index =
+      spanIndex[static_cast<std::uint64_t>(seconds - starts.front()) >> kSpanIndexShift];
+  while (index + 1 < starts.size() && starts[index + 1] <= seconds) ++index;
+  return OffsetSpan{starts[index], index + 1 < starts.size() ? starts[index + 1] : tableEnd,
+                    offsets[index]};
 }
 
 NSTimeZone::NSTimeZone(std::string name,

@@ -44,6 +44,11 @@ struct TimeZoneRules {
   cctz::time_zone zone;
   std::vector<std::int64_t> starts;  // starts[i] begins the span with offsets[i]
   std::vector<int> offsets;
+  // spanIndex[k] is the span holding starts[0] + k * 2^kSpanIndexShift
+  // seconds, where spanAt's search begins: every 97 days, so that a few
+  // steps at most reach the answer.
+  static constexpr int kSpanIndexShift = 23;
+  std::vector<std::uint16_t> spanIndex;
   std::int64_t tableEnd = 0;
   int fixedSecondsFromGMT = 0;  // the offset of a zone without a table; 0 for others
 };
