@@ -179,20 +179,22 @@ std::int64_t PosixRule::instantInYear(int year, int secondsFromGMT) const noexce
 }
 
 std::string PosixRule::text() const {
+  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on
+  // "literal" + std::string at -O3.
   std::string date;
   switch (kind) {
     case Kind::kJulianDay:
-      date = "J" + std::to_string(day);
+      date.append("J").append(std::to_string(day));
       break;
     case Kind::kZeroBasedDay:
-      date = std::to_string(day);
+      date.append(std::to_string(day));
       break;
     case Kind::kMonthWeekDay:
-      date =
-          "M" + std::to_string(month) + "." + std::to_string(week) + "." + std::to_string(weekday);
+      date.append("M").append(std::to_string(month)).append(".").append(std::to_string(week));
+      date.append(".").append(std::to_string(weekday));
       break;
   }
-  return date + "/" + timeText(time);
+  return date.append("/").append(timeText(time));
 }
 
 std::optional<PosixTimeZone> parsePosixTimeZone(std::string_view text) {
