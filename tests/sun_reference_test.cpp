@@ -31,8 +31,8 @@ std::vector<std::string> split(const std::string& line, char separator) {
 }
 
 system_clock::time_point instant(double seconds) {
-  return system_clock::time_point(std::chrono::duration_cast<system_clock::duration>(
-      std::chrono::duration<double>(seconds)));
+  return system_clock::time_point(
+      std::chrono::duration_cast<system_clock::duration>(std::chrono::duration<double>(seconds)));
 }
 
 double seconds(system_clock::time_point t) {
@@ -49,7 +49,8 @@ std::chrono::year_month_day date(const std::string& text) {
 double percentile(std::vector<double> values, double p) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
-  const auto index = static_cast<std::size_t>(std::ceil(p * static_cast<double>(values.size()))) - 1;
+  const auto index =
+      static_cast<std::size_t>(std::ceil(p * static_cast<double>(values.size()))) - 1;
   return values[std::min(index, values.size() - 1)];
 }
 
@@ -86,8 +87,8 @@ class SunReferenceTest : public ::testing::Test {
       if (line.empty() || line[0] == '#') continue;
       const auto f = split(line, ',');
       if (f[0] == "position") {
-        positions_.push_back({std::stod(f[1]), std::stod(f[2]), std::stod(f[3]), std::stod(f[4]),
-                              std::stod(f[5])});
+        positions_.push_back(
+            {std::stod(f[1]), std::stod(f[2]), std::stod(f[3]), std::stod(f[4]), std::stod(f[5])});
       } else if (f[0] == "crossings") {
         CrossingRow row{f[1],
                         f[4],
@@ -232,7 +233,8 @@ TEST_F(SunReferenceTest, CrossingsInLocalDays) {
     if (grazes(row)) {
       // Reached or not within the ephemerides' difference: only the times
       // that both give are compared, more loosely.
-      for (const auto& [mine, theirs] : {std::pair{times.rising, rising}, {times.setting, setting}}) {
+      for (const auto& [mine, theirs] :
+           {std::pair{times.rising, rising}, {times.setting, setting}}) {
         if (mine && theirs) {
           EXPECT_LE(std::fabs(seconds(*mine) - theirs->t), 600.0);
         }
@@ -259,8 +261,8 @@ TEST_F(SunReferenceTest, CrossingsInLocalDays) {
 
     // The searches find the day's first and last crossing from its ends.
     if (!row.crossings.empty()) {
-      const auto next = nextSunCrossing(place, instant(row.start) - std::chrono::nanoseconds(1),
-                                        asked);
+      const auto next =
+          nextSunCrossing(place, instant(row.start) - std::chrono::nanoseconds(1), asked);
       const auto previous = previousSunCrossing(place, instant(row.end), asked);
       ASSERT_TRUE(next && previous);
       const ReferenceCrossing& first = row.crossings.front();
