@@ -60,8 +60,10 @@ std::optional<Site> siteOf(CLLocationCoordinate2D place) noexcept {
       std::fabs(place.latitude) > 90.0) {
     return std::nullopt;
   }
-  // Exact for every finite value, however large.
-  const double longitude = std::remainder(place.longitude, 360.0);
+  // remainder is exact for every finite value, however large.
+  const double longitude = std::fabs(place.longitude) <= 180.0
+                               ? place.longitude
+                               : std::remainder(place.longitude, 360.0);
   const sun::SinCos latitude = sun::sinCos(place.latitude * kRadiansPerDegree);
   return Site{latitude.sin, latitude.cos, longitude * kRadiansPerDegree};
 }
