@@ -86,8 +86,9 @@ Instant instantOf(double seconds) noexcept {
 // The sine of the geocentric elevation at which the topocentric elevation
 // is `degrees`: h - p cos h = h0 gives h = h0 + p cos h0 to within p^2.
 double targetSine(double degrees) noexcept {
-  const double h0 = degrees * kRadiansPerDegree;
-  return std::sin(h0 + sun::kSolarParallax * std::cos(h0));
+  // sin(h0 + p cos h0) = sin h0 + p cos^2 h0, to within p^2 / 2 = 1e-9.
+  const sun::SinCos h0 = sun::sinCos(degrees * kRadiansPerDegree);
+  return h0.sin + sun::kSolarParallax * h0.cos * h0.cos;
 }
 
 // Topocentric elevation in degrees from the sine of the geocentric one.
@@ -127,9 +128,9 @@ class Track {
       : site_(site), start_(start), span_(end - start), first_(first), last_(last) {
     // What the sidereal time gains beyond the mean rate (nutation's drift),
     // spread over the span.
-    const double drift =
-        std::remainder(last.siderealTime - first.siderealTime - sun::kSiderealRate * span_,
-                       2.0 * 3.141592653589793);
+    constexpr double kTwoPi = 6.283185307179586;
+    double drift = last.siderealTime - first.siderealTime - sun::kSiderealRate * span_;
+    drift -= kTwoPi * std::nearbyint(drift * (1.0 / kTwoPi));
     siderealDriftRate_ = span_ > 0 ? drift / span_ : 0.0;
   }
 
@@ -472,21 +473,25 @@ std::optional<SunCrossing> quickCrossing(const Site& site, Instant from, double 
   // Nearer than this to a crossing, or to a day from it, the estimate's
   // error could put it on the wrong side.
   constexpr double kMargin = 3600.0;
-  auto hourAngleOfCrossing = [&](const sun::ApparentSun& sun) -> double {
+  auto cosHourAngleOfCrossing = [&](const sun::ApparentSun& sun) -> double {
     const double cosDeclination = std::sqrt(std::max(0.0, 1.0 - sun.z * sun.z));
     const double denominator = site.cosLatitude * cosDeclination;
     if (denominator < 0.05) return kNaN;
     const double cosH0 = (target - site.sinLatitude * sun.z) / denominator;
-    return std::fabs(cosH0) <= kMaxCosHourAngle ? std::acos(cosH0) : kNaN;
+    return std::fabs(cosH0) <= kMaxCosHourAngle ? cosH0 : kNaN;
   };
-  const double h0 = hourAngleOfCrossing(atOrigin);
-  if (std::isnan(h0)) return std::nullopt;
+  const double cosH0 = cosHourAngleOfCrossing(atOrigin);
+  if (std::isnan(cosH0)) return std::nullopt;
+  const double h0 = std::acos(cosH0);
   const Sight sight =
       sightOf(site, atOrigin.x, atOrigin.y, atOrigin.z, atOrigin.siderealTime + site.longitude);
   const double hourAngle = std::atan2(sight.sinHourAngle, sight.cosHourAngle);
   auto distance = [&](double toward) {
-    const double d = std::fmod(forward ? toward - hourAngle : hourAngle - toward, kTwoPi);
-    return (d < 0 ? d + kTwoPi : d) / kSolarRate;
+    // Both angles lie in [-pi, pi]: one turn at most brings it into [0, 2 pi).
+    double d = forward ? toward - hourAngle : hourAngle - toward;
+    if (d < 0) d += kTwoPi;
+    if (d >= kTwoPi) d -= kTwoPi;
+    return d / kSolarRate;
   };
   const double toRising = distance(-h0), toSetting = distance(h0);
   bool rising;
@@ -503,14 +508,14 @@ std::optional<SunCrossing> quickCrossing(const Site& site, Instant from, double 
   double t = forward ? origin + ahead : origin - ahead;
   if (!sun::isSupportedSecond(t)) return std::nullopt;
   const sun::ApparentSun atEstimate = sun::apparentSun(t);
-  if (std::isnan(hourAngleOfCrossing(atEstimate))) return std::nullopt;
+  if (std::isnan(cosHourAngleOfCrossing(atEstimate))) return std::nullopt;
   const double estimate = t;
   const Track track = forward ? Track(site, origin, atOrigin, t, atEstimate)
                               : Track(site, t, atEstimate, origin, atOrigin);
   double slope = 0.0;
   for (int i = 0; i < 8; ++i) {
     const Sight s = track.at(t);
-    slope = -site.cosLatitude * s.sinHourAngle * kSolarRate;
+    slope = s.sinElevationRate;
     if (slope == 0) return std::nullopt;
     const double step = -(s.sinElevation - target) / slope;
     t += step;
