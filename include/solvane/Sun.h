@@ -110,9 +110,12 @@ enum class SunState { crosses, alwaysAbove, alwaysBelow };
 // crossing and state crosses, a combination no answered day has: a day with
 // state crosses has at least one of rising and setting.
 struct SunTimes {
-  std::optional<std::chrono::system_clock::time_point> rising;   // first rising crossing in the day
-  std::optional<std::chrono::system_clock::time_point> setting;  // first setting crossing in the day
-  SunState state;  // alwaysAbove / alwaysBelow only when the day has no crossing at all
+  // The first rising crossing in the day.
+  std::optional<std::chrono::system_clock::time_point> rising;
+  // The first setting crossing in the day.
+  std::optional<std::chrono::system_clock::time_point> setting;
+  // alwaysAbove / alwaysBelow only when the day has no crossing at all.
+  SunState state;
 };
 
 // The crossings of `elevation` (degrees, as for nextSunCrossing) at `place`
@@ -136,10 +139,16 @@ struct SunDay {
   std::chrono::system_clock::time_point start, end;
   SunTimes sunrise;  // kSunriseElevation: .rising is sunrise, .setting is sunset
   SunTimes civilTwilight, nauticalTwilight, astronomicalTwilight, goldenHour, blueHour;
-  std::optional<std::chrono::system_clock::time_point> solarNoon;      // the first upper transit in the day
-  std::optional<std::chrono::system_clock::time_point> solarMidnight;  // the first lower transit in the day
-  double noonElevation;           // elevation at solarNoon (NaN when there is none)
-  std::chrono::seconds daylight;  // time in [start, end) with the elevation at or above kSunriseElevation
+  // The first upper transit in the day: the sun on the local meridian,
+  // hour angle 0.
+  std::optional<std::chrono::system_clock::time_point> solarNoon;
+  // The first lower transit in the day, hour angle 180 degrees.
+  std::optional<std::chrono::system_clock::time_point> solarMidnight;
+  // Elevation at solarNoon, degrees (NaN when there is none).
+  double noonElevation;
+  // Time in [start, end) with the elevation at or above kSunriseElevation,
+  // to the nearest second.
+  std::chrono::seconds daylight;
 };
 
 SOLVANE_API SunDay sunDay(CLLocationCoordinate2D place, std::chrono::year_month_day day,
