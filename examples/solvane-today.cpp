@@ -39,7 +39,7 @@ constexpr const char* kHelp =
     "                                       below the horizon, rising\n"
     "  sunrise, sunset                      the sun's upper edge on the horizon\n"
     "                                       (centre 50' below: refraction, radius)\n"
-    "  golden hour                          the sun below 6 degrees up\n"
+    "  golden hour ends, begins             the sun's centre 6 degrees up\n"
     "  solar noon                           the sun on the meridian, and how high\n"
     "  civil, nautical, astronomical dusk   as the dawns, setting\n"
     "\n"
