@@ -292,10 +292,20 @@ TEST_F(SunReferenceTest, CrossingsInLocalDays) {
 
 TEST_F(SunReferenceTest, SolarNoonAndDaylight) {
   std::vector<double> noon, noonElevation, daylight;
+  // Each day's bounds in the table, to pass over days that the tz database
+  // here bounds otherwise.
+  std::map<std::string, std::pair<double, double>> bounds;
+  for (const auto& row : crossings_) bounds[row.place + row.day] = {row.start, row.end};
+  auto sameDay = [&](const std::string& key, const SunDay& day) {
+    const auto found = bounds.find(key);
+    return found != bounds.end() && found->second.first == seconds(day.start) &&
+           found->second.second == seconds(day.end);
+  };
   for (const auto& row : noons_) {
     SCOPED_TRACE(row.place + " " + row.day);
     const auto zone = zoneNamed(row.zone);
     const SunDay day = sunDay({row.latitude, row.longitude}, date(row.day), *zone);
+    if (!sameDay(row.place + row.day, day)) continue;
     ASSERT_EQ(day.solarNoon.has_value(), row.t.has_value());
     if (!row.t) {
       EXPECT_TRUE(std::isnan(day.noonElevation));
@@ -312,6 +322,7 @@ TEST_F(SunReferenceTest, SolarNoonAndDaylight) {
     SCOPED_TRACE(row.place + " " + row.day);
     const auto zone = zoneNamed(row.zone);
     const SunDay day = sunDay({row.latitude, row.longitude}, date(row.day), *zone);
+    if (!sameDay(row.place + row.day, day)) continue;
     const double error = std::fabs(static_cast<double>(day.daylight.count()) - row.seconds);
     daylight.push_back(error);
     // Near the poles a grazing crossing may open or close a span of daylight.
@@ -319,6 +330,7 @@ TEST_F(SunReferenceTest, SolarNoonAndDaylight) {
       EXPECT_LE(error, 60.0);
     }
   }
+  EXPECT_GT(noon.size(), noons_.size() * 9 / 10);
   report("solar noon, seconds", noon, "s");
   report("noon elevation, degrees", noonElevation, "deg");
   report("daylight, seconds", daylight, "s");
