@@ -21,7 +21,8 @@ namespace solvane::testing {
 namespace fs = std::filesystem;
 
 ChildRun runChild(const std::vector<std::string>& arguments,
-                  const std::vector<std::string>& environment, std::chrono::milliseconds limit) {
+                  const std::vector<std::string>& environment, std::chrono::milliseconds limit,
+                  const fs::path& libraryDirectory) {
   const TemporaryDirectory folder;
   const fs::path output = folder.path() / "stdout";
   std::vector<std::string> argumentCopies = arguments;
@@ -37,7 +38,10 @@ ChildRun runChild(const std::vector<std::string>& arguments,
       variables.emplace_back(text);
     }
   }
-  variables.push_back("LD_LIBRARY_PATH=" + fs::path(SOLVANE_TEST_LIBRARY).parent_path().string());
+  variables.push_back("LD_LIBRARY_PATH=" + (libraryDirectory.empty()
+                                                ? fs::path(SOLVANE_TEST_LIBRARY).parent_path()
+                                                : libraryDirectory)
+                                               .string());
   variables.insert(variables.end(), environment.begin(), environment.end());
   std::vector<char*> envp;
   for (std::string& variable : variables) envp.push_back(variable.data());

@@ -4,6 +4,7 @@
 #define SOLVANE_TESTS_CHILD_PROCESS_H_
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,10 +18,11 @@ struct ChildRun {
 
 // Runs `arguments` (the program first, found by its path) with this
 // process's environment less TZ, TZDIR and LD_LIBRARY_PATH, plus
-// LD_LIBRARY_PATH for the build tree's libsolvane and `environment`
-// ("TZ=JST-9"). Kills it after `limit`.
+// LD_LIBRARY_PATH for the libsolvane in `libraryDirectory` (empty: the build
+// tree's) and `environment` ("TZ=JST-9"). Kills it after `limit`.
 ChildRun runChild(const std::vector<std::string>& arguments,
-                  const std::vector<std::string>& environment, std::chrono::milliseconds limit);
+                  const std::vector<std::string>& environment, std::chrono::milliseconds limit,
+                  const std::filesystem::path& libraryDirectory = {});
 
 // The probe program's command line for `commands`, with the build tree's
 // zone.tab as its resource.

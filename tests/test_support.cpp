@@ -1,9 +1,6 @@
 #include "test_support.h"
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +8,7 @@
 #include <random>
 #include <stdexcept>
 
-extern char** environ;
+#include "child_process.h"
 
 namespace solvane::testing {
 
@@ -80,43 +77,15 @@ LibraryCopy::LibraryCopy() {
 
 std::vector<std::string> LibraryCopy::run(const std::vector<std::string>& commands,
                                           const std::vector<std::string>& environment) const {
-  const fs::path output = root_.path() / "probe.out";
   std::vector<std::string> arguments{SOLVANE_TEST_PROBE, resource_.string()};
   arguments.insert(arguments.end(), commands.begin(), commands.end());
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-
-  std::vector<std::string> variables;
-  for (char** variable = environ; *variable; ++variable) {
-    const std::string_view text = *variable;
-    if (!text.starts_with("LD_LIBRARY_PATH=") && !text.starts_with("TZ=")) {
-      variables.emplace_back(text);
-    }
-  }
-  variables.push_back("LD_LIBRARY_PATH=" + libraryDirectory_.string());
-  variables.insert(variables.end(), environment.begin(), environment.end());
-  std::vector<char*> envp;
-  for (std::string& variable : variables) envp.push_back(variable.data());
-  envp.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t child;
-  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) throw std::runtime_error("cannot start the probe");
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+  // Generous: a probe that hangs fails its test instead of holding ctest.
+  const ChildRun run = runChild(arguments, environment, std::chrono::minutes(2), libraryDirectory_);
+  if (!run.finished) throw std::runtime_error("the probe did not finish");
+  if (!WIFEXITED(run.status) || WEXITSTATUS(run.status) != 0) {
     throw std::runtime_error("the probe failed");
   }
-  std::vector<std::string> lines;
-  std::ifstream in(output);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
+  return run.lines;
 }
 
 }  // namespace solvane::testing
