@@ -2,9 +2,10 @@
 //
 //   solvane-today [ZONE ...] [--date YYYY-MM-DD] [--json]
 //
-// For each zone (none given: the system's zone) it prints the zone's
-// country, its principal place from the tz database's zone table, and the
-// day's sun events there in the zone's local time. Each zone is made the
+// For each zone (none given: the system's zone) it prints the zone.tab zone
+// its name stands for (an old name or link resolved), that zone's countries,
+// its principal place from the tz database's zone table, and the day's sun
+// events there in the zone's local time. Each zone is made the
 // process default zone in turn, so that each block is that zone's own day.
 #include <solvane/Solvane.h>
 
@@ -28,9 +29,11 @@ using Instant = std::optional<system_clock::time_point>;
 constexpr const char* kUsage = "usage: solvane-today [ZONE ...] [--date YYYY-MM-DD] [--json]\n";
 
 constexpr const char* kHelp =
-    "Prints, for each time zone given (none: the system's zone), its ISO 3166\n"
-    "country code, its approximate location from the tz database's zone table,\n"
-    "and the day's sun events there, in the zone's local time:\n"
+    "Prints, for each time zone given (none: the system's zone), the zone of the\n"
+    "tz database's zone table that its name stands for (US/Eastern: America/New_York),\n"
+    "its ISO 3166 country code and name, every country the zone covers, its\n"
+    "approximate location from the zone table, and the day's sun events there,\n"
+    "in the zone's local time:\n"
     "\n"
     "  civil dawn   the sun's centre 6 degrees below the horizon, rising\n"
     "  sunrise      the sun's centre on the horizon (zenith 90), rising\n"
@@ -150,7 +153,9 @@ const char* polarDayOrNight(const CLLocation& location) {
 
 struct Report {
   std::shared_ptr<const NSTimeZone> zone;
+  std::optional<solvane::ZoneLocation> place;  // the zone.tab zone the name stands for
   std::optional<std::string> country;
+  std::optional<std::string> countryName;
   std::shared_ptr<const CLLocation> location;
   std::optional<std::string> coordinates;
   std::chrono::year_month_day date;
@@ -166,13 +171,18 @@ Report report(std::shared_ptr<const NSTimeZone> zone,
   NSTimeZone::setDefaultTimeZone(zone);
   Report r;
   r.zone = zone;
-  r.country = solvane::ISO3166CountryCode(*zone);
-  r.location = solvane::approximateLocation(*zone);
-  if (auto record = solvane::QV_timeZoneDictForTimeZoneName(zone->name())) {
-    r.coordinates = record->coordinates;
+  const auto now = system_clock::now();
+  // The name as given, resolved: US/Eastern answers as America/New_York.
+  r.place = solvane::zoneLocation(*zone);
+  if (r.place) {
+    r.country = r.place->countryCode;
+    r.countryName = solvane::countryName(r.place->countryCode);
+    r.location = std::make_shared<const CLLocation>(r.place->coordinate, now);
+    if (auto record = solvane::QV_timeZoneDictForTimeZoneName(r.place->zoneName)) {
+      r.coordinates = record->coordinates;
+    }
   }
 
-  const auto now = system_clock::now();
   r.date = requested ? *requested
                      : year_month_day(floor<days>(now + seconds(zone->secondsFromGMTForDate(now))));
   // Noon of that day in the zone: its calendar day is the day asked for.
@@ -224,9 +234,21 @@ std::string padded(std::string_view text, std::size_t width) {
 
 void printText(const Report& r) {
   const NSTimeZone& zone = *r.zone;
-  std::printf("%s\n", zone.name().c_str());
+  if (r.place && r.place->zoneName != zone.name()) {
+    std::printf("%s (%s)\n", r.place->zoneName.c_str(), zone.name().c_str());
+  } else {
+    std::printf("%s\n", zone.name().c_str());
+  }
   if (r.country) {
-    std::printf("  country     %s\n", r.country->c_str());
+    std::printf("  country     %s%s%s\n", r.country->c_str(), r.countryName ? ", " : "",
+                r.countryName.value_or("").c_str());
+    if (r.place->countryCodes.size() > 1) {
+      std::string codes;
+      for (const std::string& code : r.place->countryCodes) {
+        codes += (codes.empty() ? "" : ", ") + code;
+      }
+      std::printf("  countries   %s\n", codes.c_str());
+    }
   } else {
     std::printf("  country     none: %s is not listed in the zone table\n", zone.name().c_str());
   }
@@ -272,7 +294,14 @@ std::string jsonInstant(const Instant& when, const NSTimeZone& zone) {
 void printJson(const Report& r, bool last) {
   const NSTimeZone& zone = *r.zone;
   std::printf("  {\"zone\": %s, ", jsonString(zone.name()).c_str());
+  std::printf("\"listedZone\": %s, ", r.place ? jsonString(r.place->zoneName).c_str() : "null");
   std::printf("\"country\": %s, ", r.country ? jsonString(*r.country).c_str() : "null");
+  std::printf("\"countryName\": %s, ", r.countryName ? jsonString(*r.countryName).c_str() : "null");
+  std::string countries;
+  for (const std::string& code : r.place ? r.place->countryCodes : std::vector<std::string>{}) {
+    countries += (countries.empty() ? "" : ", ") + jsonString(code);
+  }
+  std::printf("\"countries\": [%s], ", countries.c_str());
   if (r.location) {
     const auto c = r.location->coordinate();
     std::printf("\"location\": {\"latitude\": %.17g, \"longitude\": %.17g, \"iso6709\": %s}, ",
@@ -334,8 +363,9 @@ int main(int argc, char** argv) {
     }
   }
   if (options.zones.empty()) options.zones.push_back(NSTimeZone::systemTimeZone());
-  // Each zone asks for its record three times (country, location, ISO 6709
-  // text): keep the table once rather than read the file for every question.
+  // Each zone asks for its record and the name tables several times (zone,
+  // country name, ISO 6709 text): keep the tables once rather than read the
+  // files for every question.
   solvane::preloadTimeZoneLocationTable();
 
   if (options.json) std::printf("[\n");

@@ -85,7 +85,8 @@ std::optional<fs::path> URLForResource(const void* anchor, std::string_view name
         new std::vector<fs::path>(resourceDirectories(anchor));
     std::string fileName;
     fileName.reserve(name.size() + 1 + extension.size());
-    fileName.append(name).append(".").append(extension);
+    fileName.append(name);
+    if (!extension.empty()) fileName.append(".").append(extension);
     for (const fs::path& directory : *directories) {
       fs::path file = directory / fileName;
       if (isRegularFile(file)) return file;

@@ -9,7 +9,8 @@
 namespace solvane::platform {
 
 // The resource `name`.`extension` of the library that holds the object at
-// `anchor`, or nullopt when it is missing.
+// `anchor` (`name` alone when `extension` is empty, as for the tz database's
+// "backward"), or nullopt when it is missing or not a regular file.
 //
 // A shared library looks in the data directory that the install layout puts
 // beside it (lib/ -> share/solvane/), both in the build tree and wherever it

@@ -4,9 +4,9 @@
 #include <mutex>
 #include <utility>
 
-#include "Bundle.h"
 #include "Lock.h"
 #include "Text.h"
+#include "ZoneTables.h"
 
 namespace solvane {
 
@@ -22,13 +22,12 @@ using LocationCache = std::unordered_map<std::string, std::shared_ptr<const CLLo
 std::shared_ptr<const QVTimeZoneLocationTable>* sQVTimeZoneLocationDict = nullptr;
 CountryCodeCache* sQVTimeZoneCountryCodeCacheDict = nullptr;
 LocationCache* sQVTimeZoneLocationCacheDict = nullptr;
-
-// The library's own object by whose address it finds its resources: an
-// object of the anchor type that lives in this library's file.
-constexpr QVNSTimeZoneCLLocationCategoryFinder kResourceAnchor{};
+// The same preloaded zone.tab in file order with its comments, for the
+// zone-name queries; filled together with sQVTimeZoneLocationDict.
+std::shared_ptr<const detail::ZoneTab>* sZoneTabInOrder = nullptr;
 
 std::optional<std::filesystem::path> ownZoneTabFile() noexcept {
-  return platform::URLForResource(&kResourceAnchor, "zone", "tab");
+  return detail::ownResourceFile("zone", "tab");
 }
 
 std::shared_ptr<const QVTimeZoneLocationTable> preloadedTable() {
@@ -36,24 +35,11 @@ std::shared_ptr<const QVTimeZoneLocationTable> preloadedTable() {
   return sQVTimeZoneLocationDict ? *sQVTimeZoneLocationDict : nullptr;
 }
 
-// One field of a tab-separated line and the rest after its tab, or nullopt
-// rest when it is the last field.
-struct Field {
-  std::string_view text;
-  std::optional<std::string_view> rest;
-};
-
-Field nextField(std::string_view line) noexcept {
-  const void* tab = std::memchr(line.data(), '\t', line.size());
-  if (!tab) return {line, std::nullopt};
-  const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(tab) - line.data());
-  return {line.substr(0, at), line.substr(at + 1)};
-}
-
-// The fields of one line: nullopt for a comment (a "#" first) and for a
-// line of fewer than three tab-separated fields.
+// The fields of one zone.tab line: nullopt for a comment (a "#" first) and
+// for a line of fewer than three tab-separated fields. Field 4 is the
+// comment, empty when absent; fields after it are ignored.
 struct LineFields {
-  std::string_view countryCode, coordinates, zoneName;
+  std::string_view countryCode, coordinates, zoneName, comment;
 
   QVZoneRecord record() const {
     return {std::string(countryCode), std::string(coordinates), std::string(zoneName)};
@@ -61,33 +47,44 @@ struct LineFields {
 };
 
 std::optional<LineFields> fieldsOfLine(std::string_view line) noexcept {
-  if (!line.empty() && line.front() == '#') return std::nullopt;
-  const Field countryCode = nextField(line);
+  if (detail::isCommentLine(line)) return std::nullopt;
+  const detail::Field countryCode = detail::nextField(line);
   if (!countryCode.rest) return std::nullopt;
-  const Field coordinates = nextField(*countryCode.rest);
+  const detail::Field coordinates = detail::nextField(*countryCode.rest);
   if (!coordinates.rest) return std::nullopt;
-  return LineFields{countryCode.text, coordinates.text, nextField(*coordinates.rest).text};
-}
-
-// The line of `text` that starts at `start`, ending before its "\n".
-std::string_view lineAt(std::string_view text, std::size_t start) noexcept {
-  const void* newline = std::memchr(text.data() + start, '\n', text.size() - start);
-  const std::size_t end =
-      newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - text.data())
-              : text.size();
-  return text.substr(start, end - start);
+  const detail::Field zoneName = detail::nextField(*coordinates.rest);
+  const std::string_view comment =
+      zoneName.rest ? detail::nextField(*zoneName.rest).text : std::string_view();
+  return LineFields{countryCode.text, coordinates.text, zoneName.text, comment};
 }
 
 // Every line of the zone.tab text into `table`, in file order: a later line
 // replaces an earlier one of the same zone name.
 void parseWholeZoneTab(std::string_view text, QVTimeZoneLocationTable& table) {
-  for (std::size_t start = 0; start <= text.size();) {
-    const std::string_view line = lineAt(text, start);
+  detail::forEachDataLine(text, [&](std::string_view line) {
     if (const std::optional<LineFields> fields = fieldsOfLine(line)) {
       table.insert_or_assign(std::string(fields->zoneName), fields->record());
     }
-    start += line.size() + 1;
-  }
+  });
+}
+
+// The same lines as a ZoneTab, in file order with field 4 kept.
+std::shared_ptr<const detail::ZoneTab> parseZoneTabInOrder(std::string_view text) {
+  auto zoneTab = std::make_shared<detail::ZoneTab>();
+  detail::forEachDataLine(text, [&](std::string_view line) {
+    const std::optional<LineFields> fields = fieldsOfLine(line);
+    if (!fields) return;
+    detail::ZoneTabEntry entry{std::string(fields->countryCode), std::string(fields->coordinates),
+                               std::string(fields->zoneName), std::string(fields->comment)};
+    const auto [at, added] =
+        zoneTab->indexByZoneName.try_emplace(entry.zoneName, zoneTab->entries.size());
+    if (added) {
+      zoneTab->entries.push_back(std::move(entry));
+    } else {
+      zoneTab->entries[at->second] = std::move(entry);
+    }
+  });
+  return zoneTab;
 }
 
 // The first line of the zone.tab text whose zone name is `zoneName` into
@@ -107,7 +104,7 @@ void findZoneInZoneTab(std::string_view text, std::string_view zoneName,
     const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
     const std::size_t newline = text.rfind('\n', at);
     const std::size_t start = newline == std::string_view::npos ? 0 : newline + 1;
-    const std::string_view line = lineAt(text, start);
+    const std::string_view line = detail::lineAt(text, start);
     if (const std::optional<LineFields> fields = fieldsOfLine(line)) {
       if (fields->zoneName == zoneName) {
         table.emplace(std::string(fields->zoneName), fields->record());
@@ -199,15 +196,26 @@ std::shared_ptr<const QVTimeZoneLocationTable> QV_recordsByTimeZoneFromZoneTabFi
 void preloadTimeZoneLocationTable() noexcept {
   try {
     // Held for the whole parse: a concurrent preload or lookup waits for the
-    // table instead of reading the file itself. The reader takes the lock
-    // again to look at the slot.
+    // tables instead of reading the files itself.
     std::lock_guard<std::recursive_mutex> lock(platform::locationTableLock());
-    if (sQVTimeZoneLocationDict) return;
-    auto table = QV_recordsByTimeZoneFromZoneTabFile(std::nullopt, std::nullopt);
-    if (table) {
-      sQVTimeZoneLocationDict =
-          new std::shared_ptr<const QVTimeZoneLocationTable>(std::move(table));
+    if (!sQVTimeZoneLocationDict) {
+      // One read of the file for both forms of the table.
+      const std::optional<std::filesystem::path> source = ownZoneTabFile();
+      const std::optional<std::string> text =
+          source ? platform::stringWithContentsOfFile(*source) : std::nullopt;
+      if (text) {
+        auto table = std::make_shared<QVTimeZoneLocationTable>();
+        parseWholeZoneTab(*text, *table);
+        auto tableSlot =
+            std::make_unique<std::shared_ptr<const QVTimeZoneLocationTable>>(std::move(table));
+        auto inOrderSlot =
+            std::make_unique<std::shared_ptr<const detail::ZoneTab>>(parseZoneTabInOrder(*text));
+        // Both slots or neither.
+        sZoneTabInOrder = inOrderSlot.release();
+        sQVTimeZoneLocationDict = tableSlot.release();
+      }
     }
+    detail::preloadZoneNameTables();
   } catch (...) {
   }
 }
@@ -297,5 +305,25 @@ std::shared_ptr<const CLLocation> approximateLocation(const NSTimeZone& timeZone
     return nullptr;
   }
 }
+
+namespace detail {
+
+std::shared_ptr<const ZoneTab> ownZoneTab() noexcept {
+  try {
+    {
+      std::lock_guard<std::recursive_mutex> lock(platform::locationTableLock());
+      if (sZoneTabInOrder) return *sZoneTabInOrder;
+    }
+    const std::optional<std::filesystem::path> source = ownZoneTabFile();
+    if (!source) return nullptr;
+    const std::optional<std::string> text = platform::stringWithContentsOfFile(*source);
+    if (!text) return nullptr;
+    return parseZoneTabInOrder(*text);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+}  // namespace detail
 
 }  // namespace solvane

@@ -23,7 +23,8 @@ class TextOutput(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(result.stdout, """\
 Asia/Tokyo
-  country     JP
+  country     JP, Japan
+  countries   JP, AU
   location    35.6544\u00b0 N 139.7447\u00b0 E (+353916+1394441)
   date        2026-12-22 (UTC+09:00)
   civil dawn  06:18:31 +0900   sun 6\u00b0 below the horizon
@@ -47,8 +48,37 @@ Asia/Tokyo
         self.assertIn("  sunset      21:51:23 +0200", blocks[1])
         self.assertIn("+0200", blocks[1])
 
+    def test_old_names_and_links_resolve(self):
+        result = run("US/Eastern", "--date", "2026-12-22")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertTrue(result.stdout.startswith(
+            "America/New_York (US/Eastern)\n"
+            "  country     US, United States\n"
+            "  location    40.7142\u00b0 N 74.0064\u00b0 W (+404251-0740023)\n"),
+            result.stdout)
+        self.assertIn("  sunrise     07:22:07 -0500", result.stdout)
+        for zone, title, country in [
+            ("Iceland", "Atlantic/Reykjavik (Iceland)", "IS, Iceland"),
+            ("Asia/Calcutta", "Asia/Kolkata (Asia/Calcutta)", "IN, India"),
+            ("Europe/Kiev", "Europe/Kyiv (Europe/Kiev)", "UA, Ukraine"),
+        ]:
+            with self.subTest(zone=zone):
+                result = run(zone, "--date", "2026-12-22")
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertTrue(result.stdout.startswith(f"{title}\n  country     {country}\n"),
+                                result.stdout)
+                self.assertIn("  sunset      ", result.stdout)
+
+    def test_every_country_of_a_zone(self):
+        result = run("Europe/Zurich", "--date", "2026-12-22")
+        self.assertTrue(result.stdout.startswith(
+            "Europe/Zurich\n  country     CH, Switzerland\n  countries   CH, DE, LI\n"),
+            result.stdout)
+        single = run("Asia/Kolkata", "--date", "2026-12-22")
+        self.assertNotIn("countries", single.stdout)
+
     def test_unlisted_zones(self):
-        for zone in ("UTC", "US/Eastern", "Etc/GMT-9"):
+        for zone in ("UTC", "Etc/GMT-9", "Factory", "CET"):
             with self.subTest(zone=zone):
                 result = run(zone, "--date", "2026-12-22")
                 self.assertEqual(result.returncode, 0, result.stderr)
@@ -68,7 +98,13 @@ Asia/Tokyo
     def test_system_zone_when_none_is_given(self):
         result = run("--date", "2026-12-22", tz="Europe/Paris")
         self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertTrue(result.stdout.startswith("Europe/Paris\n  country     FR\n"))
+        self.assertTrue(result.stdout.startswith("Europe/Paris\n  country     FR, France\n"))
+
+    def test_system_zone_named_by_a_link(self):
+        result = run("--date", "2026-12-22", tz="US/Eastern")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertTrue(result.stdout.startswith(
+            "America/New_York (US/Eastern)\n  country     US, United States\n"), result.stdout)
 
     def test_errors(self):
         for arguments, message in [
@@ -94,13 +130,25 @@ Asia/Tokyo
 
 
 class JsonOutput(unittest.TestCase):
+    def test_a_link_keeps_its_name(self):
+        result = run("--json", "Iceland", "--date", "2026-12-22")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        (iceland,) = json.loads(result.stdout)
+        self.assertEqual(iceland["zone"], "Iceland")
+        self.assertEqual(iceland["listedZone"], "Atlantic/Reykjavik")
+        self.assertEqual(iceland["country"], "IS")
+        self.assertEqual(iceland["location"]["iso6709"], "+6409-02151")
+
     def test_parses_back(self):
         result = run("--json", "Asia/Tokyo", "UTC", "Arctic/Longyearbyen",
                      "--date", "2026-12-22")
         self.assertEqual(result.returncode, 0, result.stderr)
         tokyo, utc, svalbard = json.loads(result.stdout)
         self.assertEqual(tokyo["zone"], "Asia/Tokyo")
+        self.assertEqual(tokyo["listedZone"], "Asia/Tokyo")
         self.assertEqual(tokyo["country"], "JP")
+        self.assertEqual(tokyo["countryName"], "Japan")
+        self.assertEqual(tokyo["countries"], ["JP", "AU"])
         self.assertEqual(tokyo["location"]["iso6709"], "+353916+1394441")
         self.assertAlmostEqual(tokyo["location"]["latitude"], 35.654444, places=5)
         self.assertEqual(tokyo["date"], "2026-12-22")
@@ -109,7 +157,9 @@ class JsonOutput(unittest.TestCase):
         self.assertEqual(tokyo["events"]["sunset"], "2026-12-22T16:26:56+09:00")
         self.assertEqual(tokyo["dayLengthSeconds"], 9 * 3600 + 35 * 60 + 16)
         self.assertIsNone(tokyo["polar"])
+        self.assertEqual(utc["listedZone"], None)
         self.assertEqual(utc["country"], None)
+        self.assertEqual(utc["countries"], [])
         self.assertEqual(utc["location"], None)
         self.assertEqual(utc["events"], None)
         self.assertEqual(svalbard["polar"], "night")

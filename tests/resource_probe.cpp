@@ -4,7 +4,9 @@
 //   solvane_probe RESOURCE COMMAND [ARG] ...
 //
 // RESOURCE is the zone.tab that the loaded copy of libsolvane reads; the
-// commands hide, restore and write change it between calls.
+// commands hide, restore and write change it between calls. The other tz
+// tables lie beside it: hidefile, restorefile and writefile change one of
+// them by name, hidefolder and restorefolder all at once.
 #include <dlfcn.h>
 
 #include <cstdio>
@@ -90,6 +92,57 @@ int main(int argc, char** argv) {
     } else if (command == "write") {
       std::ofstream(resource, std::ios::binary | std::ios::trunc) << unescape(argument());
       std::cout << "written\n";
+    } else if (command == "canonical") {
+      std::cout << canonicalTimeZoneName(argument()).value_or("nil") << '\n';
+    } else if (command == "zone") {
+      // "America/New_York US US 40.714166666666664 -74.00638888888889 Eastern (most areas)"
+      const auto place = zoneLocation(argument());
+      if (!place) {
+        std::cout << "nil\n";
+        continue;
+      }
+      std::string codes;
+      for (const std::string& code : place->countryCodes)
+        codes += (codes.empty() ? "" : ",") + code;
+      char coordinate[64];
+      std::snprintf(coordinate, sizeof coordinate, "%.17g %.17g", place->coordinate.latitude,
+                    place->coordinate.longitude);
+      std::cout << place->zoneName << ' ' << place->countryCode << ' ' << codes << ' ' << coordinate
+                << (place->comment.empty() ? "" : " ") << place->comment << '\n';
+    } else if (command == "countryname") {
+      std::cout << countryName(argument()).value_or("nil") << '\n';
+    } else if (command == "zones") {
+      std::string names;
+      for (const std::string& name : timeZonesForCountry(argument())) {
+        names += (names.empty() ? "" : " ") + name;
+      }
+      std::cout << (names.empty() ? "none" : names) << '\n';
+    } else if (command == "hidefile" || command == "restorefile") {
+      const fs::path file = resource.parent_path() / argument();
+      const fs::path away = file.string() + ".hidden";
+      if (command == "hidefile") {
+        fs::rename(file, away);
+      } else {
+        fs::rename(away, file);
+      }
+      std::cout << (command == "hidefile" ? "hidden\n" : "restored\n");
+    } else if (command == "writefile") {
+      const fs::path file = resource.parent_path() / argument();
+      std::ofstream(file, std::ios::binary | std::ios::trunc) << unescape(argument());
+      std::cout << "written\n";
+    } else if (command == "folderfile") {
+      // A folder where a table should be: not a regular file, never read.
+      fs::create_directory(resource.parent_path() / argument());
+      std::cout << "made\n";
+    } else if (command == "hidefolder" || command == "restorefolder") {
+      const fs::path folder = resource.parent_path();
+      const fs::path away = folder.string() + ".hidden";
+      if (command == "hidefolder") {
+        fs::rename(folder, away);
+      } else {
+        fs::rename(away, folder);
+      }
+      std::cout << (command == "hidefolder" ? "hidden\n" : "restored\n");
     } else if (command == "system") {
       std::cout << NSTimeZone::systemTimeZone()->name() << '\n';
     } else if (command == "library") {

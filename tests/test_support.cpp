@@ -73,6 +73,9 @@ LibraryCopy::LibraryCopy() {
       (libraryDirectory_ / SOLVANE_TEST_RESOURCE_DIR_FROM_LIB / "zone.tab").lexically_normal();
   fs::create_directories(resource_.parent_path());
   fs::copy_file(SOLVANE_TEST_ZONE_TAB, resource_);
+  for (const char* table : {"zone1970.tab", "iso3166.tab", "backward"}) {
+    fs::copy_file(fs::path(SOLVANE_TEST_TZDATA_DIR) / table, resource_.parent_path() / table);
+  }
 }
 
 std::vector<std::string> LibraryCopy::run(const std::vector<std::string>& commands,

@@ -52,8 +52,9 @@ class TemporaryDirectory {
   std::filesystem::path path_;
 };
 
-// A copy of libsolvane in a folder of its own, with its zone.tab where the
-// installed layout puts it, and the probe program that runs calls on it.
+// A copy of libsolvane in a folder of its own, with its zone.tab and the
+// other tz tables where the installed layout puts them, and the probe
+// program that runs calls on it.
 class LibraryCopy {
  public:
   LibraryCopy();

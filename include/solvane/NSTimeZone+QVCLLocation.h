@@ -49,9 +49,11 @@ QV_recordsByTimeZoneFromZoneTabFile(const std::optional<std::filesystem::path>& 
                                     std::optional<std::string_view> onlyZoneName) noexcept;
 
 // Reads the library's own zone table once and keeps it for the life of the
-// process, so that later lookups never touch the file. Does nothing once it
-// has succeeded; a failed read leaves nothing behind, and a later call tries
-// again.
+// process, so that later lookups never touch the file; and with it the other
+// tables that the zone-name queries of TimeZoneLocation.h read (zone1970.tab,
+// iso3166.tab and the links of "backward"). Each table is kept once its read
+// has succeeded and is never read again; a failed read leaves nothing behind
+// for that file, and a later call tries again.
 SOLVANE_API void preloadTimeZoneLocationTable() noexcept;
 
 // One ISO 6709 angle in decimal degrees: "+3541" (±DDMM), "+13945" (±DDDMM),

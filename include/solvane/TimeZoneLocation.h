@@ -17,10 +17,17 @@
 
 namespace solvane {
 
+// Where a zone name places a zone: the zone.tab line it stands for, with the
+// zone1970.tab countries of that zone. US/Eastern gives zoneName
+// "America/New_York", countryCode "US", countryCodes {"US"}, coordinate
+// 40.7142 N 74.0064 W, comment "Eastern (most areas)"; Europe/Zurich gives
+// countryCode "CH" and countryCodes {"CH", "DE", "LI"} (the zone also keeps
+// Büsingen's and Liechtenstein's clocks).
 struct ZoneLocation {
   std::string zoneName;                   // the zone.tab name the answer comes from
   std::string countryCode;                // zone.tab's code for it
-  std::vector<std::string> countryCodes;  // zone1970.tab's codes for it, in that file's order; {countryCode} when zone1970.tab does not list it
+  std::vector<std::string> countryCodes;  // zone1970.tab's codes for it, in that file's order;
+                                          // {countryCode} when zone1970.tab does not list it
   CLLocationCoordinate2D coordinate;      // the principal place, as approximateLocation gives it
   std::string comment;                    // zone.tab's fourth field, empty when absent
 };
@@ -31,17 +38,61 @@ struct ZoneLocation {
 // Etc/GMT+5, unknown names) and for the names of offset rules, which stand for
 // no place though the data links them to one (CET, CST6CDT, EET, EST, EST5EDT,
 // HST, MET, MST, MST7MDT, PST8PDT, WET).
+//
+// In that order: a listed name is never followed (Europe/Zagreb stays itself,
+// HR, though "backward" links it to Europe/Belgrade); an offset rule name
+// gives nullopt; any other name follows its link, taking the "#= TARGET"
+// comment's target where the line has one, for the plain target can lie in
+// another country (Iceland -> Atlantic/Reykjavik, IS, not Africa/Abidjan,
+// CI), and so on until a listed name: Asia/Calcutta -> Asia/Kolkata, GB ->
+// Europe/London, Navajo -> America/Shiprock -> America/Denver. A name that is
+// neither listed nor a link, or a chain longer than 8 links (a cyclic table),
+// gives nullopt. Names match exactly, case included ("us/eastern" is no
+// name). nullopt too when zone.tab, or the links that an unlisted name needs,
+// cannot be read.
+//
+// Answers found are cached for the life of the process; an absent answer
+// is looked up again on every call, reading the files again unless
+// preloadTimeZoneLocationTable() has kept them.
 [[nodiscard]] SOLVANE_API std::optional<std::string> canonicalTimeZoneName(
     std::string_view name) noexcept;
+
+// The zone.tab line that `name` stands for, by canonicalTimeZoneName's
+// rules: nullopt where it gives nullopt, and when zone1970.tab cannot be
+// read. The coordinate is QV_locationFromCoordinatesString's of zone.tab's
+// second field, both angles NaN when that field does not split into two.
+// Answers found are cached per name asked for, as canonicalTimeZoneName's.
+//
+// ISO3166CountryCode and approximateLocation keep answering only for the
+// names zone.tab lists; ask this for the names systems carry.
 [[nodiscard]] SOLVANE_API std::optional<ZoneLocation> zoneLocation(std::string_view name) noexcept;
+
+// zoneLocation(zone.name()): the name as the zone was made, so that the
+// system's zone (NSTimeZone::systemTimeZone(), which keeps a link name such
+// as US/Eastern) resolves here. nullopt for fixed offsets ("GMT+0900").
 [[nodiscard]] SOLVANE_API std::optional<ZoneLocation> zoneLocation(const NSTimeZone& zone) noexcept;
 
 // iso3166.tab's name of a country ("JP" -> "Japan"); nullopt when unknown.
+// The name is UTF-8 as the file gives it ("CI" -> "Côte d’Ivoire"); codes
+// match exactly, upper case. nullopt also when the file cannot be read.
+// Cached and preloaded as above.
 [[nodiscard]] SOLVANE_API std::optional<std::string> countryName(
     std::string_view countryCode) noexcept;
+
 // zone.tab's zones of a country, in file order (empty when none).
+// "JP" -> {"Asia/Tokyo"}; "DE" -> {"Europe/Berlin", "Europe/Busingen"};
+// "BV" (Bouvet Island, no zone of its own) -> {}. zone.tab's lines only:
+// "LI" gives Europe/Vaduz, not Europe/Zurich, whose zone1970.tab line also
+// covers LI. Empty too for an unknown code and when zone.tab cannot be read.
+// Non-empty answers are cached as above.
 [[nodiscard]] SOLVANE_API std::vector<std::string> timeZonesForCountry(
     std::string_view countryCode) noexcept;
+
+// All of these are thread-safe; a cached answer costs one map lookup under
+// the location table lock and the copy returned. preloadTimeZoneLocationTable()
+// (NSTimeZone+QVCLLocation.h) also reads zone1970.tab, iso3166.tab and
+// backward once and keeps them, so that after it has succeeded none of these
+// calls touches a file.
 
 }  // namespace solvane
 

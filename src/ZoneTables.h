@@ -1,0 +1,102 @@
+// The tz database's tables as the library reads them: the one line and field
+// splitting that zone.tab, zone1970.tab, iso3166.tab and the link file
+// "backward" share, the library's own copies of those files, and zone.tab in
+// the form the zone-name queries need. Private to the library.
+#ifndef SOLVANE_SRC_ZONETABLES_H_
+#define SOLVANE_SRC_ZONETABLES_H_
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace solvane::detail {
+
+// One field of a line and the rest after the separator that ends it; rest is
+// nullopt when the field is the line's last.
+struct Field {
+  std::string_view text;
+  std::optional<std::string_view> rest;
+};
+
+// The first field of `line`, ended by the first of the `separators`: a tab
+// for the .tab tables, where an empty field between two tabs is a field;
+// blanks for the zic lines of "backward", whose caller skips the empty ones.
+[[nodiscard]] Field nextField(std::string_view line, std::string_view separators = "\t") noexcept;
+
+// The line of `text` that starts at `start`, ending before its "\n" (a "\r"
+// before it stays in the line).
+[[nodiscard]] std::string_view lineAt(std::string_view text, std::size_t start) noexcept;
+
+// A comment line of a tz table: "#" as its very first character. A blank
+// before the "#" makes it an ordinary line.
+[[nodiscard]] inline bool isCommentLine(std::string_view line) noexcept {
+  return !line.empty() && line.front() == '#';
+}
+
+// Calls `visit` with every line of `text` that is not a comment, in file
+// order, the empty piece after a final "\n" included.
+template <class Visit>
+void forEachDataLine(std::string_view text, Visit&& visit) {
+  for (std::size_t start = 0; start <= text.size();) {
+    const std::string_view line = lineAt(text, start);
+    if (!isCommentLine(line)) visit(line);
+    start += line.size() + 1;
+  }
+}
+
+// The library's own resource `name`.`extension` (`name` alone when
+// `extension` is empty), or nullopt when it is missing.
+[[nodiscard]] std::optional<std::filesystem::path> ownResourceFile(
+    std::string_view name, std::string_view extension) noexcept;
+
+// Lets maps keyed by std::string be searched with a string_view, so that a
+// cache hit allocates nothing.
+struct StringHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const noexcept {
+    return std::hash<std::string_view>{}(text);
+  }
+};
+template <class Value>
+using StringMap = std::unordered_map<std::string, Value, StringHash, std::equal_to<>>;
+
+// One zone.tab line: its first four tab-separated fields, taken over exactly.
+struct ZoneTabEntry {
+  std::string countryCode;  // field 1
+  std::string coordinates;  // field 2, ISO 6709
+  std::string zoneName;     // field 3
+  std::string comment;      // field 4, empty when the line has three fields
+};
+
+// zone.tab in file order with an index by zone name. The lines are those the
+// zone table reader takes (comments and lines of fewer than three fields
+// skipped); a later line of a zone name already listed replaces that entry
+// in its place, as it replaces the record in a whole parse.
+struct ZoneTab {
+  std::vector<ZoneTabEntry> entries;
+  StringMap<std::size_t> indexByZoneName;
+
+  [[nodiscard]] const ZoneTabEntry* find(std::string_view zoneName) const noexcept;
+};
+
+// The library's own zone.tab as a ZoneTab: the one kept by
+// preloadTimeZoneLocationTable() once it has succeeded, else read anew and
+// not kept. nullptr when the file cannot be read or is not valid UTF-8.
+// Defined with the zone table reader, the only reader of zone.tab.
+[[nodiscard]] std::shared_ptr<const ZoneTab> ownZoneTab() noexcept;
+
+// Reads the library's zone1970.tab, iso3166.tab and backward into those of
+// their process-wide slots that are still empty; a file that cannot be read
+// leaves its slot empty for a later call. The caller holds
+// platform::locationTableLock(). Defined with the zone-name queries.
+void preloadZoneNameTables() noexcept;
+
+}  // namespace solvane::detail
+
+#endif  // SOLVANE_SRC_ZONETABLES_H_

@@ -1,0 +1,172 @@
+// The zone-name queries on a copy of the library run in a process of its
+// own, with tz tables written for the test, taken away or changed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace solvane {
+namespace {
+
+using Lines = std::vector<std::string>;
+using testing::LibraryCopy;
+
+class ZoneNamesResourceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!SOLVANE_TEST_SHARED) GTEST_SKIP() << "a static library has no file of its own";
+  }
+};
+
+// Two zones, and links that try each rule of the resolution and of the
+// backward reader: a chain of exactly the 8-link bound and one a link
+// longer, cycles, a "#=" target, an offset rule name, zic's abbreviations,
+// blanks and comments, and lines that are not links.
+constexpr const char* kZoneTab =
+    "XX\t+0000+00000\tZone/Listed\tthe listed zone\n"
+    "YY\t+1000+01000\tZone/Other\n";
+constexpr const char* kZone1970Tab = "XX,,YY,\t+0000+00000\tZone/Listed\n";
+constexpr const char* kIso3166Tab =
+    "XX\tExample Land\n"
+    "YY\n"
+    "#ZZ\tCommented Land\n";
+constexpr const char* kBackward =
+    "# Links for the test\n"
+    "Link\tZone/Listed\tChain/1\n"
+    "Link\tChain/1\t\tChain/2\n"
+    "Link\tChain/2\t\tChain/3\n"
+    "Link\tChain/3\t\tChain/4\n"
+    "Link\tChain/4\t\tChain/5\n"
+    "Link\tChain/5\t\tChain/6\n"
+    "Link\tChain/6\t\tChain/7\n"
+    "Link\tChain/7\t\tChain/8\n"
+    "Link\tChain/8\t\tChain/9\n"
+    "Link\tCycle/B\t\tCycle/A\n"
+    "Link\tCycle/A\t\tCycle/B\n"
+    "Link\tSelf\t\tSelf\n"
+    "Link\tZone/Other\tCrossed\t#= Zone/Listed\n"
+    "Link\tZone/Other\tMarked/Empty\t#=\n"
+    "Link\tZone/Listed\tCET\n"
+    "L\tZone/Listed\tShort/Keyword\n"
+    "link  Zone/Listed   Spaced/Name   # a comment\n"
+    "Link\tZone/Listed\tToo\tMany\n"
+    "Link\tZone/Listed\n"
+    "Zone\tZone/Zoned\t0\t-\tXXT\n"
+    "#Link\tZone/Listed\tCommented/Out\n"
+    "Link\tNowhere\t\tDangling\n"
+    "Link\tZone/Other\tZone/Listed\n"
+    "Link\tZone/Listed\tCase/Name\n"
+    "Links\tZone/Listed\tWrong/Keyword\n";
+
+TEST_F(ZoneNamesResourceTest, ResolvesOverAFixtureLinkTable) {
+  LibraryCopy copy;
+  copy.run({"write", kZoneTab, "writefile", "zone1970.tab", kZone1970Tab, "writefile",
+            "iso3166.tab", kIso3166Tab, "writefile", "backward", kBackward});
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"Zone/Listed", "Zone/Listed"},  // listed: its own link line is not followed
+      {"Chain/1", "Zone/Listed"},
+      {"Chain/8", "Zone/Listed"},  // 8 links
+      {"Chain/9", "nil"},          // 9 links
+      {"Cycle/A", "nil"},
+      {"Self", "nil"},
+      {"Crossed", "Zone/Listed"},  // the "#=" target, not Zone/Other
+      {"Marked/Empty", "Zone/Other"},
+      {"CET", "nil"},
+      {"Short/Keyword", "Zone/Listed"},
+      {"Spaced/Name", "Zone/Listed"},
+      {"Too", "nil"},
+      {"Many", "nil"},
+      {"Zone/Zoned", "nil"},
+      {"Commented/Out", "nil"},
+      {"Dangling", "nil"},
+      {"Nowhere", "nil"},
+      {"Case/Name", "Zone/Listed"},
+      {"case/name", "nil"},
+      {"Wrong/Keyword", "nil"},
+  };
+  Lines commands, expected;
+  for (const auto& [name, zone] : cases) {
+    commands.insert(commands.end(), {"canonical", name});
+    expected.push_back(zone);
+  }
+  EXPECT_EQ(copy.run(commands), expected);
+  EXPECT_EQ(copy.run({"zone", "Crossed", "zone", "Zone/Other", "countryname", "XX", "countryname",
+                      "YY", "countryname", "ZZ", "zones", "XX", "zones", "YY", "zones", "ZZ"}),
+            (Lines{"Zone/Listed XX XX,YY 0 0 the listed zone", "Zone/Other YY YY 10 10",
+                   "Example Land", "nil", "nil", "Zone/Listed", "Zone/Other", "none"}));
+}
+
+TEST_F(ZoneNamesResourceTest, EachQueryNeedsOnlyItsTables) {
+  LibraryCopy copy;
+  // A listed name needs no links; an unlisted one does.
+  EXPECT_EQ(copy.run({"hidefile", "backward", "canonical", "Asia/Tokyo", "canonical", "US/Eastern",
+                      "zone", "US/Eastern", "restorefile", "backward", "canonical", "US/Eastern"}),
+            (Lines{"hidden", "Asia/Tokyo", "nil", "nil", "restored", "America/New_York"}));
+  EXPECT_EQ(
+      copy.run({"hidefile", "zone1970.tab", "zone", "Europe/Zurich", "canonical", "Europe/Zurich",
+                "countryname", "CH", "restorefile", "zone1970.tab", "zone", "Europe/Zurich"}),
+      (Lines{"hidden", "nil", "Europe/Zurich", "Switzerland", "restored",
+             "Europe/Zurich CH CH,DE,LI 47.383333333333333 8.5333333333333332"}));
+  EXPECT_EQ(copy.run({"hidefile", "iso3166.tab", "countryname", "JP", "zones", "JP", "restorefile",
+                      "iso3166.tab", "countryname", "JP"}),
+            (Lines{"hidden", "nil", "Asia/Tokyo", "restored", "Japan"}));
+  EXPECT_EQ(copy.run({"hide", "canonical", "Japan", "zones", "JP", "countryname", "JP"}),
+            (Lines{"hidden", "nil", "none", "Japan"}));
+}
+
+TEST_F(ZoneNamesResourceTest, UnreadableTablesGiveNothingAndAreNotCached) {
+  LibraryCopy copy;
+  EXPECT_EQ(copy.run({"writefile", "backward", "Link\tAmerica/New_York\tUS/Eastern\n# \xff\n",
+                      "canonical", "US/Eastern", "writefile", "backward",
+                      "Link\tAmerica/New_York\tUS/Eastern\n", "canonical", "US/Eastern"}),
+            (Lines{"written", "nil", "written", "America/New_York"}));
+  EXPECT_EQ(copy.run({"hidefile", "iso3166.tab", "folderfile", "iso3166.tab", "countryname", "JP",
+                      "hidefile", "backward", "folderfile", "backward", "canonical", "Japan"}),
+            (Lines{"hidden", "made", "nil", "hidden", "made", "nil"}));
+}
+
+TEST_F(ZoneNamesResourceTest, CachedAnswersNeedNoFile) {
+  LibraryCopy copy;
+  EXPECT_EQ(
+      copy.run({"canonical",  "US/Eastern",  "zone",      "Iceland",     "countryname",
+                "JP",         "zones",       "DE",        "hidefolder",  "canonical",
+                "US/Eastern", "zone",        "Iceland",   "countryname", "JP",
+                "zones",      "DE",          "canonical", "Japan",       "zone",
+                "GB",         "countryname", "US",        "zones",       "US"}),
+      (Lines{"America/New_York", "Atlantic/Reykjavik IS IS 64.150000000000006 -21.850000000000001",
+             "Japan", "Europe/Berlin Europe/Busingen", "hidden", "America/New_York",
+             "Atlantic/Reykjavik IS IS 64.150000000000006 -21.850000000000001", "Japan",
+             "Europe/Berlin Europe/Busingen", "nil", "nil", "nil", "none"}));
+}
+
+TEST_F(ZoneNamesResourceTest, AfterPreloadNoQueryNeedsAFile) {
+  LibraryCopy copy;
+  EXPECT_EQ(
+      copy.run({"preload",   "hidefolder", "canonical",   "US/Eastern", "zone",  "Europe/Zurich",
+                "zone",      "Iceland",    "countryname", "CI",         "zones", "DE",
+                "canonical", "UTC",        "canonical",   "CET",        "zones", "BV",
+                "country",   "Asia/Tokyo", "country",     "US/Eastern"}),
+      (Lines{"preloaded", "hidden", "America/New_York",
+             "Europe/Zurich CH CH,DE,LI 47.383333333333333 8.5333333333333332",
+             "Atlantic/Reykjavik IS IS 64.150000000000006 -21.850000000000001",
+             "C\u00f4te d\u2019Ivoire", "Europe/Berlin Europe/Busingen", "nil", "nil", "none", "JP",
+             "nil"}));
+}
+
+TEST_F(ZoneNamesResourceTest, PreloadReadsAMissingTableOnALaterCall) {
+  LibraryCopy copy;
+  // The first preload keeps zone.tab and the other tables, not the links.
+  EXPECT_EQ(copy.run({"hidefile", "backward", "preload", "restorefile", "backward", "hidefolder",
+                      "zone", "Asia/Tokyo", "canonical", "Japan"}),
+            (Lines{"hidden", "preloaded", "restored", "hidden",
+                   "Asia/Tokyo JP JP,AU 35.654444444444444 139.74472222222221", "nil"}));
+  LibraryCopy second;
+  EXPECT_EQ(second.run({"hidefile", "backward", "preload", "restorefile", "backward", "preload",
+                        "hidefolder", "canonical", "Japan"}),
+            (Lines{"hidden", "preloaded", "restored", "preloaded", "hidden", "Asia/Tokyo"}));
+}
+
+}  // namespace
+}  // namespace solvane
