@@ -169,7 +169,7 @@ SOLVANE_API solvane_status solvane_sun_phase_at(double latitude, double longitud
  *                            name, no such date, a number not finite,
  *                            |latitude| > 90, or a day outside the supported
  *                            years
- * On SOLVANE_INVALID_ARGUMENT, `*out` (when not NULL) is all zero. */
+ * On any status but SOLVANE_OK, `*out` (when not NULL) is all zero. */
 SOLVANE_API solvane_status solvane_sun_times_for_day(double latitude, double longitude, int year,
                                                      int month, int day, const char* zone_name,
                                                      double elevation,
