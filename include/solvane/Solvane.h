@@ -7,6 +7,7 @@
 #include "solvane/NSTimeZone+QVCLLocation.h"
 #include "solvane/NSTimeZone.h"
 #include "solvane/Solvane_vers.h"
+#include "solvane/Sun.h"
 #include "solvane/TimeZoneLocation.h"
 
 #endif  // SOLVANE_SOLVANE_H_

@@ -1,0 +1,59 @@
+// The sun's apparent place for the sun API: Meeus, Astronomical Algorithms
+// (2nd ed., 1998), chapters 12, 22 and 25, with the Earth's VSOP87 series of
+// his Appendix III and the difference TT - UT of Espenak and Meeus.
+#ifndef SOLVANE_SRC_SOLARPOSITION_H_
+#define SOLVANE_SRC_SOLARPOSITION_H_
+
+namespace solvane::sun {
+
+// Instants are seconds since 1970-01-01T00:00:00 UTC (Unix time), taken as
+// UT: UT1 - UTC stays within 0.9 s, which moves an event by at most that.
+
+// The first and last instants the sun API answers for: 1800-01-01T00:00:00Z
+// and 2201-01-01T00:00:00Z (exclusive), the years 1800 through 2200.
+inline constexpr double kFirstSupportedSecond = -5364662400.0;
+inline constexpr double kEndSupportedSecond = 7289654400.0;
+
+inline bool isSupportedSecond(double seconds) noexcept {
+  return seconds >= kFirstSupportedSecond && seconds < kEndSupportedSecond;
+}
+
+struct SinCos {
+  double sin;
+  double cos;
+};
+
+// sin and cos of `radians` to within 2 ulp for |radians| < 1e6, by reduction
+// modulo pi/2 (Cody and Waite, with the two-part constant of fdlibm) and
+// Taylor series on [-pi/4, pi/4]. The same on every build, unlike the C
+// library's, and cheaper than two calls.
+SinCos sinCos(double radians) noexcept;
+
+// TT - UT in seconds at the decimal `year`: the polynomial expressions of
+// Espenak and Meeus (NASA eclipse web site, "Polynomial expressions for
+// Delta T"), 1800 to 2200.
+double deltaT(double year) noexcept;
+
+// The sun's apparent direction at one instant: a unit vector on the true
+// equator and equinox of date (x to the equinox, z to the north celestial
+// pole), with the apparent sidereal time at Greenwich.
+struct ApparentSun {
+  double x, y, z;
+  double siderealTime;  // radians, [0, 2 pi)
+};
+
+// The sun at `seconds` (a supported instant): geocentric, with nutation and
+// aberration, accurate to about 2 arcseconds in 1800-2200.
+ApparentSun apparentSun(double seconds) noexcept;
+
+// Sidereal rate of the Earth's rotation, radians per second of UT (Meeus
+// eq. 12.4: 360.98564736629 degrees per day).
+inline constexpr double kSiderealRate = 360.98564736629 / 86400.0 * 0.017453292519943295;
+
+// The sun's equatorial horizontal parallax at 1 au, radians (Meeus ch. 40:
+// 8.794 arcseconds); the topocentric elevation is lower by this times cos h.
+inline constexpr double kSolarParallax = 8.794 / 3600.0 * 0.017453292519943295;
+
+}  // namespace solvane::sun
+
+#endif  // SOLVANE_SRC_SOLARPOSITION_H_

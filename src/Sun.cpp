@@ -1,0 +1,546 @@
+// The sun API: positions from SolarPosition, crossings and days by search.
+//
+// A crossing is a root of sin h(t) - sin h0, h the geocentric elevation and
+// h0 the elevation asked for raised by the sun's parallax. Over a span of up
+// to a day and a bit the sun's apparent direction is interpolated between
+// two ephemeris nodes (linearly, then normalised: good to 0.3" over 27 h),
+// and the elevation is sampled at most an hour apart. Between two samples
+// it has at most one extremum, which is located by successive parabolic
+// interpolation; the pieces between extrema are monotone, so each holds
+// exactly one crossing of an elevation when its ends lie on either side,
+// and none otherwise. That finds every crossing that happens, also a pair
+// of one kind near polar day, save a grazing one within about 0.0001 degree
+// of the day's extreme elevation.
+#include "solvane/Sun.h"
+
+#include <cctz/civil_time.h>
+#include <cctz/time_zone.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "SolarPosition.h"
+#include "TimeZoneRules.h"
+
+namespace solvane {
+
+namespace {
+
+using std::chrono::system_clock;
+using Instant = system_clock::time_point;
+
+constexpr double kRadiansPerDegree = 0.017453292519943295;  // pi / 180
+constexpr double kDegreesPerRadian = 57.29577951308232;     // 180 / pi
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kSecondsPerDay = 86400.0;
+
+// Samples of the elevation lie at most this far apart, seconds: a quarter of
+// the shortest time between two extrema of the elevation away from the
+// poles, so that a sample pattern shows each extremum.
+constexpr double kSampleStep = 3600.0;
+// Crossings and transits are refined to this, seconds.
+constexpr double kTimeTolerance = 1e-3;
+// nextSunCrossing and previousSunCrossing look this many days ahead or back.
+constexpr int kSearchDays = 400;
+
+// A place with its latitude's sine and cosine and its longitude in radians
+// east, in [-pi, pi].
+struct Site {
+  double sinLatitude, cosLatitude, longitude;
+};
+
+std::optional<Site> siteOf(CLLocationCoordinate2D place) noexcept {
+  if (!std::isfinite(place.latitude) || !std::isfinite(place.longitude) ||
+      std::fabs(place.latitude) > 90.0) {
+    return std::nullopt;
+  }
+  // Exact for every finite value, however large.
+  const double longitude = std::remainder(place.longitude, 360.0);
+  const sun::SinCos latitude = sun::sinCos(place.latitude * kRadiansPerDegree);
+  return Site{latitude.sin, latitude.cos, longitude * kRadiansPerDegree};
+}
+
+double secondsOf(Instant when) noexcept {
+  const auto whole = std::chrono::floor<std::chrono::seconds>(when);
+  const std::chrono::duration<double> fraction = when - whole;
+  return static_cast<double>(whole.time_since_epoch().count()) + fraction.count();
+}
+
+Instant instantOf(double seconds) noexcept {
+  const double whole = std::floor(seconds);
+  return Instant(std::chrono::seconds(static_cast<std::int64_t>(whole))) +
+         std::chrono::round<system_clock::duration>(std::chrono::duration<double>(seconds - whole));
+}
+
+// The sine of the geocentric elevation at which the topocentric elevation
+// is `degrees`: h - p cos h = h0 gives h = h0 + p cos h0 to within p^2.
+double targetSine(double degrees) noexcept {
+  const double h0 = degrees * kRadiansPerDegree;
+  return std::sin(h0 + sun::kSolarParallax * std::cos(h0));
+}
+
+// Topocentric elevation in degrees from the sine of the geocentric one.
+double topocentricDegrees(double sinElevation) noexcept {
+  const double h = std::asin(std::clamp(sinElevation, -1.0, 1.0));
+  return (h - sun::kSolarParallax * std::cos(h)) * kDegreesPerRadian;
+}
+
+// The sun seen from a site at one instant, in the site's meridian frame.
+struct Sight {
+  double sinElevation;  // geocentric
+  double sinHourAngle;  // cos(declination) sin(hour angle)
+  double cosHourAngle;  // cos(declination) cos(hour angle)
+  double sinDeclination;
+};
+
+Sight sightOf(const Site& site, double x, double y, double z, double localSidereal) noexcept {
+  const sun::SinCos theta = sun::sinCos(localSidereal);
+  Sight sight;
+  sight.cosHourAngle = x * theta.cos + y * theta.sin;
+  sight.sinHourAngle = x * theta.sin - y * theta.cos;
+  sight.sinDeclination = z;
+  sight.sinElevation = site.sinLatitude * z + site.cosLatitude * sight.cosHourAngle;
+  return sight;
+}
+
+// The sun's direction between two ephemeris nodes: interpolated linearly and
+// normalised, with the sidereal time advancing at the sidereal rate.
+class Track {
+ public:
+  Track(const Site& site, double start, const sun::ApparentSun& first, double end,
+        const sun::ApparentSun& last) noexcept
+      : site_(site), start_(start), span_(end - start), first_(first), last_(last) {
+    // What the sidereal time gains beyond the mean rate (nutation's drift),
+    // spread over the span.
+    const double drift =
+        std::remainder(last.siderealTime - first.siderealTime - sun::kSiderealRate * span_,
+                       2.0 * 3.141592653589793);
+    siderealDriftRate_ = span_ > 0 ? drift / span_ : 0.0;
+  }
+
+  Sight at(double t) const noexcept {
+    const double s = span_ > 0 ? (t - start_) / span_ : 0.0;
+    double x = first_.x + (last_.x - first_.x) * s;
+    double y = first_.y + (last_.y - first_.y) * s;
+    double z = first_.z + (last_.z - first_.z) * s;
+    const double norm = 1.0 / std::sqrt(x * x + y * y + z * z);
+    x *= norm;
+    y *= norm;
+    z *= norm;
+    const double dt = t - start_;
+    return sightOf(
+        site_, x, y, z,
+        first_.siderealTime + site_.longitude + (sun::kSiderealRate + siderealDriftRate_) * dt);
+  }
+
+  double sinElevation(double t) const noexcept { return at(t).sinElevation; }
+  const Site& site() const noexcept { return site_; }
+  double firstSinDeclination() const noexcept { return first_.z; }
+  double lastSinDeclination() const noexcept { return last_.z; }
+
+ private:
+  Site site_;
+  double start_, span_;
+  sun::ApparentSun first_, last_;
+  double siderealDriftRate_ = 0.0;
+};
+
+// The root of `g` in [a, b] where g(a) and g(b) lie on either side of 0, by
+// the Illinois variant of regula falsi (Dowell and Jarratt, 1971).
+template <class Function>
+double refineRoot(const Function& g, double a, double ga, double b, double gb) noexcept {
+  int side = 0;
+  for (int i = 0; i < 60 && b - a > kTimeTolerance; ++i) {
+    double c = (a * gb - b * ga) / (gb - ga);
+    if (!(c > a && c < b)) c = 0.5 * (a + b);
+    const double gc = g(c);
+    if ((gc >= 0) == (gb >= 0)) {
+      b = c;
+      gb = gc;
+      if (side == -1) ga *= 0.5;
+      side = -1;
+    } else {
+      a = c;
+      ga = gc;
+      if (side == +1) gb *= 0.5;
+      side = +1;
+    }
+    if (gc == 0) return c;
+  }
+  return (ga >= 0) == (gb >= 0) ? b : 0.5 * (a + b);
+}
+
+// The elevation over a span as monotone pieces: node times and the sine of
+// the geocentric elevation at them, the extrema among them.
+constexpr int kMaxSamples = 32;
+constexpr int kMaxNodes = 2 * kMaxSamples;
+
+struct Profile {
+  int count = 0;
+  double t[kMaxNodes];
+  double f[kMaxNodes];
+  // Samples, for the transits.
+  int samples = 0;
+  double sampleT[kMaxSamples];
+  double sinHourAngle[kMaxSamples];
+  double cosHourAngle[kMaxSamples];
+};
+
+// The extremum of the elevation between x1 and x3, where the sample at x2
+// is higher (or lower) than both: successive parabolic interpolation.
+void refineExtremum(const Track& track, double x1, double f1, double x2, double f2, double x3,
+                    double f3, double& t, double& f) noexcept {
+  const bool maximum = f2 >= f1;
+  for (int i = 0; i < 8; ++i) {
+    const double p = (x2 - x1) * (f2 - f3);
+    const double q = (x2 - x3) * (f2 - f1);
+    const double denominator = p - q;
+    if (denominator == 0) break;
+    const double xv = x2 - 0.5 * ((x2 - x1) * p - (x2 - x3) * q) / denominator;
+    if (!(xv > x1 && xv < x3) || std::fabs(xv - x2) < kTimeTolerance) break;
+    const double fv = track.sinElevation(xv);
+    const bool better = maximum ? fv > f2 : fv < f2;
+    if (xv < x2) {
+      if (better) {
+        x3 = x2, f3 = f2, x2 = xv, f2 = fv;
+      } else {
+        x1 = xv, f1 = fv;
+      }
+    } else {
+      if (better) {
+        x1 = x2, f1 = f2, x2 = xv, f2 = fv;
+      } else {
+        x3 = xv, f3 = fv;
+      }
+    }
+  }
+  t = x2;
+  f = f2;
+}
+
+// Samples [a - step, b + step] and splits it at the extrema.
+void buildProfile(const Track& track, double a, double b, Profile& profile) noexcept {
+  const int steps =
+      std::clamp(static_cast<int>(std::ceil((b - a) / kSampleStep)), 1, kMaxSamples - 3);
+  const double step = (b - a) / steps;
+  double f[kMaxSamples];
+  profile.samples = steps + 3;
+  for (int i = 0; i < profile.samples; ++i) {
+    const double t = a + (i - 1) * step;
+    const Sight sight = track.at(t);
+    profile.sampleT[i] = t;
+    f[i] = sight.sinElevation;
+    profile.sinHourAngle[i] = sight.sinHourAngle;
+    profile.cosHourAngle[i] = sight.cosHourAngle;
+  }
+  profile.count = 0;
+  auto add = [&](double t, double value) {
+    profile.t[profile.count] = t;
+    profile.f[profile.count] = value;
+    ++profile.count;
+  };
+  add(profile.sampleT[0], f[0]);
+  for (int i = 1; i + 1 < profile.samples; ++i) {
+    const double before = f[i] - f[i - 1], after = f[i + 1] - f[i];
+    if ((before > 0 && after <= 0) || (before < 0 && after >= 0)) {
+      double t, value;
+      refineExtremum(track, profile.sampleT[i - 1], f[i - 1], profile.sampleT[i], f[i],
+                     profile.sampleT[i + 1], f[i + 1], t, value);
+      if (t < profile.sampleT[i]) {
+        add(t, value);
+        add(profile.sampleT[i], f[i]);
+      } else if (t > profile.sampleT[i]) {
+        add(profile.sampleT[i], f[i]);
+        add(t, value);
+      } else {
+        add(t, value);
+      }
+    } else {
+      add(profile.sampleT[i], f[i]);
+    }
+  }
+  add(profile.sampleT[profile.samples - 1], f[profile.samples - 1]);
+}
+
+struct Crossing {
+  double t;
+  bool rising;
+};
+
+constexpr int kMaxCrossings = 16;
+
+struct Crossings {
+  int count = 0;
+  Crossing at[kMaxCrossings];
+};
+
+// Every crossing of `target` (a sine of the geocentric elevation) in [a, b).
+Crossings crossingsOf(const Track& track, const Profile& profile, double target, double a,
+                      double b) noexcept {
+  Crossings result;
+  const auto g = [&](double t) { return track.sinElevation(t) - target; };
+  for (int j = 0; j + 1 < profile.count && result.count < kMaxCrossings; ++j) {
+    const double t0 = profile.t[j], t1 = profile.t[j + 1];
+    if (t1 < a || t0 >= b) continue;
+    const double g0 = profile.f[j] - target, g1 = profile.f[j + 1] - target;
+    const bool above0 = g0 >= 0, above1 = g1 >= 0;
+    if (above0 == above1) continue;
+    const double root = refineRoot(g, t0, g0, t1, g1);
+    if (root >= a && root < b) result.at[result.count++] = Crossing{root, above1};
+  }
+  return result;
+}
+
+// The first upper (H = 0) or lower (H = 180 degrees) transit in [a, b), NaN
+// when there is none.
+double firstTransit(const Track& track, const Profile& profile, bool upper, double a,
+                    double b) noexcept {
+  for (int i = 0; i + 1 < profile.samples; ++i) {
+    const double t0 = profile.sampleT[i], t1 = profile.sampleT[i + 1];
+    if (t1 < a || t0 >= b) continue;
+    const double s0 = profile.sinHourAngle[i], s1 = profile.sinHourAngle[i + 1];
+    // The hour angle grows: through 0 sin H turns positive with cos H > 0,
+    // through 180 degrees it turns negative with cos H < 0.
+    const bool passes = upper ? (s0 < 0 && s1 >= 0) : (s0 > 0 && s1 <= 0);
+    const double cosine = profile.cosHourAngle[i] + profile.cosHourAngle[i + 1];
+    if (!passes || (upper ? cosine <= 0 : cosine >= 0)) continue;
+    const auto g = [&](double t) { return track.at(t).sinHourAngle; };
+    const double root = refineRoot(g, t0, s0, t1, s1);
+    if (root >= a && root < b) return root;
+  }
+  return kNaN;
+}
+
+// The first instant of the local calendar day `day` in `zone`, in seconds;
+// nullopt for an invalid day or one outside the years cctz and the tables
+// are asked about here.
+std::optional<double> localDayStart(const NSTimeZone& zone,
+                                    std::chrono::year_month_day day) noexcept {
+  if (!day.ok()) return std::nullopt;
+  const int year = static_cast<int>(day.year());
+  if (year < 1799 || year > 2201) return std::nullopt;
+  const detail::TimeZoneRules& rules = detail::TimeZoneRulesAccess::rules(zone);
+  const std::int64_t local =
+      std::chrono::sys_days(day).time_since_epoch().count() * std::int64_t{86400};
+  // Away from the zone's offset changes, local midnight has one instant.
+  if (const auto guess = rules.spanAt(local)) {
+    const std::int64_t instant = local - guess->secondsFromGMT;
+    if (const auto span = rules.spanAt(instant)) {
+      if (span->secondsFromGMT == guess->secondsFromGMT && instant >= span->start + 86400 &&
+          instant < span->end - 86400) {
+        return static_cast<double>(instant);
+      }
+    }
+  }
+  const cctz::time_zone::civil_lookup lookup = rules.zone.lookup(
+      cctz::civil_second(year, static_cast<int>(static_cast<unsigned>(day.month())),
+                         static_cast<int>(static_cast<unsigned>(day.day())), 0, 0, 0));
+  // A skipped midnight: the day starts at the first local time that exists,
+  // the transition; a repeated one at its first occurrence.
+  const auto instant =
+      lookup.kind == cctz::time_zone::civil_lookup::SKIPPED ? lookup.trans : lookup.pre;
+  return static_cast<double>(instant.time_since_epoch().count());
+}
+
+struct LocalDay {
+  double start, end;
+};
+
+std::optional<LocalDay> localDay(const NSTimeZone& zone, std::chrono::year_month_day day) noexcept {
+  if (!day.ok()) return std::nullopt;
+  const auto start = localDayStart(zone, day);
+  const auto end = localDayStart(
+      zone, std::chrono::year_month_day(std::chrono::sys_days(day) + std::chrono::days(1)));
+  if (!start || !end || !(*end > *start)) return std::nullopt;
+  if (!sun::isSupportedSecond(*start) || !sun::isSupportedSecond(*end)) return std::nullopt;
+  return LocalDay{*start, *end};
+}
+
+// What a day without an answer gives: no crossing, and a state no answered
+// day has together with no crossing.
+constexpr SunTimes kNoSunTimes{std::nullopt, std::nullopt, SunState::crosses};
+
+SunTimes timesOf(const Track& track, const Profile& profile, double target, double start,
+                 double end) noexcept {
+  const Crossings crossings = crossingsOf(track, profile, target, start, end);
+  SunTimes times{std::nullopt, std::nullopt, SunState::crosses};
+  for (int i = 0; i < crossings.count; ++i) {
+    auto& slot = crossings.at[i].rising ? times.rising : times.setting;
+    if (!slot) slot = instantOf(crossings.at[i].t);
+  }
+  if (crossings.count == 0) {
+    times.state =
+        track.sinElevation(start) >= target ? SunState::alwaysAbove : SunState::alwaysBelow;
+  }
+  return times;
+}
+
+bool isUsableElevation(double elevation) noexcept { return std::isfinite(elevation); }
+
+// The sine of the geocentric elevation can only lie in [low, high] over a
+// span in which the declination's sine stays between z0 and z1 (widened by
+// `margin`): the extremes of sin h = cos(latitude - declination) and
+// -cos(latitude + declination).
+bool mayReach(const Site& site, double z0, double z1, double target) noexcept {
+  constexpr double kMargin = 0.01;  // radians of declination, beyond a day's change
+  const double latitude = std::atan2(site.sinLatitude, site.cosLatitude);
+  const double d0 = std::asin(std::min(z0, z1)) - kMargin;
+  const double d1 = std::asin(std::max(z0, z1)) + kMargin;
+  const double nearestToLatitude = std::clamp(latitude, d0, d1);
+  const double high = std::cos(latitude - nearestToLatitude);
+  const double nearestToAntipode = std::clamp(-latitude, d0, d1);
+  const double low = -std::cos(latitude + nearestToAntipode);
+  return target >= low - 1e-6 && target <= high + 1e-6;
+}
+
+std::optional<SunCrossing> searchCrossing(CLLocationCoordinate2D place, Instant from,
+                                          double elevation, std::optional<SunDirection> direction,
+                                          bool forward) noexcept {
+  const auto site = siteOf(place);
+  if (!site || !isUsableElevation(elevation) || std::fabs(elevation) > 90.0) return std::nullopt;
+  const double origin = secondsOf(from);
+  if (!sun::isSupportedSecond(origin)) return std::nullopt;
+  const double target = targetSine(elevation);
+
+  double nodeTime = origin;
+  sun::ApparentSun node = sun::apparentSun(origin);
+  for (int k = 0; k < kSearchDays; ++k) {
+    double next = forward ? nodeTime + kSecondsPerDay : nodeTime - kSecondsPerDay;
+    next = std::clamp(next, sun::kFirstSupportedSecond, sun::kEndSupportedSecond - 1.0);
+    if (next == nodeTime) break;
+    const sun::ApparentSun nextNode = sun::apparentSun(next);
+    const double a = std::min(nodeTime, next), b = std::max(nodeTime, next);
+    const sun::ApparentSun& first = forward ? node : nextNode;
+    const sun::ApparentSun& last = forward ? nextNode : node;
+    if (mayReach(*site, first.z, last.z, target)) {
+      const Track track(*site, a, first, b, last);
+      Profile profile;
+      buildProfile(track, a, b, profile);
+      // [a, b] with b included: the node instant itself is the next
+      // window's first.
+      const Crossings crossings = crossingsOf(track, profile, target, a, b + kTimeTolerance);
+      const int count = crossings.count;
+      for (int i = 0; i < count; ++i) {
+        const Crossing& c = crossings.at[forward ? i : count - 1 - i];
+        const SunDirection d = c.rising ? SunDirection::rising : SunDirection::setting;
+        if (direction && *direction != d) continue;
+        const Instant when = instantOf(c.t);
+        if (forward ? when > from : when < from) return SunCrossing{when, d};
+      }
+    }
+    node = nextNode;
+    nodeTime = next;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+SunPosition sunPosition(CLLocationCoordinate2D place, Instant when) noexcept {
+  const auto site = siteOf(place);
+  const double seconds = secondsOf(when);
+  if (!site || !sun::isSupportedSecond(seconds)) return SunPosition{kNaN, kNaN};
+  const sun::ApparentSun sun = sun::apparentSun(seconds);
+  const Sight sight = sightOf(*site, sun.x, sun.y, sun.z, sun.siderealTime + site->longitude);
+  // Azimuth from the north through the east (Meeus eq. 13.5, turned by
+  // 180 degrees).
+  double azimuth = std::atan2(-sight.sinHourAngle,
+                              sun.z * site->cosLatitude - sight.cosHourAngle * site->sinLatitude) *
+                   kDegreesPerRadian;
+  if (azimuth < 0) azimuth += 360.0;
+  if (azimuth >= 360.0) azimuth -= 360.0;
+  return SunPosition{topocentricDegrees(sight.sinElevation), azimuth};
+}
+
+SunPhase sunPhase(CLLocationCoordinate2D place, Instant when) noexcept {
+  const double elevation = sunPosition(place, when).elevation;
+  if (elevation >= kSunriseElevation) return SunPhase::day;
+  if (elevation >= kCivilTwilightElevation) return SunPhase::civilTwilight;
+  if (elevation >= kNauticalTwilightElevation) return SunPhase::nauticalTwilight;
+  if (elevation >= kAstronomicalTwilightElevation) return SunPhase::astronomicalTwilight;
+  return SunPhase::night;
+}
+
+std::optional<SunCrossing> nextSunCrossing(CLLocationCoordinate2D place, Instant after,
+                                           double elevation,
+                                           std::optional<SunDirection> direction) noexcept {
+  return searchCrossing(place, after, elevation, direction, true);
+}
+
+std::optional<SunCrossing> previousSunCrossing(CLLocationCoordinate2D place, Instant before,
+                                               double elevation,
+                                               std::optional<SunDirection> direction) noexcept {
+  return searchCrossing(place, before, elevation, direction, false);
+}
+
+SunTimes sunTimes(CLLocationCoordinate2D place, std::chrono::year_month_day day,
+                  const NSTimeZone& zone, double elevation) noexcept {
+  const auto site = siteOf(place);
+  if (!site || !isUsableElevation(elevation)) return kNoSunTimes;
+  const auto bounds = localDay(zone, day);
+  if (!bounds) return kNoSunTimes;
+  const Track track(*site, bounds->start, sun::apparentSun(bounds->start), bounds->end,
+                    sun::apparentSun(bounds->end));
+  Profile profile;
+  buildProfile(track, bounds->start, bounds->end, profile);
+  // Beyond +-90 degrees: never reached, so always above or below.
+  const double target = elevation > 90.0 ? 2.0 : elevation < -90.0 ? -2.0 : targetSine(elevation);
+  return timesOf(track, profile, target, bounds->start, bounds->end);
+}
+
+SunDay sunDay(CLLocationCoordinate2D place, std::chrono::year_month_day day,
+              const NSTimeZone& zone) noexcept {
+  SunDay result{Instant{},    Instant{},    kNoSunTimes, kNoSunTimes,
+                kNoSunTimes,  kNoSunTimes,  kNoSunTimes, kNoSunTimes,
+                std::nullopt, std::nullopt, kNaN,        std::chrono::seconds(0)};
+  const auto site = siteOf(place);
+  if (!site) return result;
+  const auto bounds = localDay(zone, day);
+  if (!bounds) return result;
+  const double start = bounds->start, end = bounds->end;
+  result.start = instantOf(start);
+  result.end = instantOf(end);
+  const Track track(*site, start, sun::apparentSun(start), end, sun::apparentSun(end));
+  Profile profile;
+  buildProfile(track, start, end, profile);
+
+  const double sunriseTarget = targetSine(kSunriseElevation);
+  result.sunrise = timesOf(track, profile, sunriseTarget, start, end);
+  result.civilTwilight = timesOf(track, profile, targetSine(kCivilTwilightElevation), start, end);
+  result.nauticalTwilight =
+      timesOf(track, profile, targetSine(kNauticalTwilightElevation), start, end);
+  result.astronomicalTwilight =
+      timesOf(track, profile, targetSine(kAstronomicalTwilightElevation), start, end);
+  result.goldenHour = timesOf(track, profile, targetSine(kGoldenHourElevation), start, end);
+  result.blueHour = timesOf(track, profile, targetSine(kBlueHourElevation), start, end);
+
+  const double noon = firstTransit(track, profile, true, start, end);
+  if (!std::isnan(noon)) {
+    result.solarNoon = instantOf(noon);
+    result.noonElevation = topocentricDegrees(track.sinElevation(noon));
+  }
+  const double midnight = firstTransit(track, profile, false, start, end);
+  if (!std::isnan(midnight)) result.solarMidnight = instantOf(midnight);
+
+  // Daylight: the spans between the sunrise elevation's crossings that lie
+  // above it.
+  const Crossings crossings = crossingsOf(track, profile, sunriseTarget, start, end);
+  bool above = track.sinElevation(start) >= sunriseTarget;
+  double since = start, daylight = 0.0;
+  for (int i = 0; i < crossings.count; ++i) {
+    if (crossings.at[i].rising) {
+      since = crossings.at[i].t;
+      above = true;
+    } else {
+      if (above) daylight += crossings.at[i].t - since;
+      above = false;
+    }
+  }
+  if (above) daylight += end - since;
+  result.daylight = std::chrono::seconds(static_cast<std::int64_t>(std::llround(daylight)));
+  return result;
+}
+
+}  // namespace solvane
