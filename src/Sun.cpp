@@ -42,6 +42,10 @@ constexpr double kSecondsPerDay = 86400.0;
 constexpr double kSampleStep = 3600.0;
 // Crossings and transits are refined to this, seconds.
 constexpr double kTimeTolerance = 1e-3;
+// Searches from different instants find one crossing within microseconds
+// of each other (see polish): a crossing this near the instant searched from is that
+// instant's own, so that searching from a crossing found gives the next.
+constexpr std::chrono::milliseconds kSameCrossing{10};
 // nextSunCrossing and previousSunCrossing look this many days ahead or back.
 constexpr int kSearchDays = 400;
 
@@ -395,6 +399,21 @@ bool mayReach(const Site& site, double z0, double z1, double target) noexcept {
   return target >= low - 1e-6 && target <= high + 1e-6;
 }
 
+// A crossing found on a track, moved onto the ephemeris itself by one
+// Newton step, so that searches over different spans agree on it to
+// microseconds.
+double polish(const Track& track, double t, double target) noexcept {
+  const sun::ApparentSun exact = sun::apparentSun(t);
+  const double g =
+      sightOf(track.site(), exact.x, exact.y, exact.z, exact.siderealTime + track.site().longitude)
+          .sinElevation -
+      target;
+  const double slope = track.sinElevation(t + 0.5) - track.sinElevation(t - 0.5);
+  if (slope == 0) return t;
+  const double step = -g / slope;
+  return std::fabs(step) < 10.0 ? t + step : t;
+}
+
 std::optional<SunCrossing> searchCrossing(CLLocationCoordinate2D place, Instant from,
                                           double elevation, std::optional<SunDirection> direction,
                                           bool forward) noexcept {
@@ -426,8 +445,10 @@ std::optional<SunCrossing> searchCrossing(CLLocationCoordinate2D place, Instant 
         const Crossing& c = crossings.at[forward ? i : count - 1 - i];
         const SunDirection d = c.rising ? SunDirection::rising : SunDirection::setting;
         if (direction && *direction != d) continue;
-        const Instant when = instantOf(c.t);
-        if (forward ? when > from : when < from) return SunCrossing{when, d};
+        const Instant when = instantOf(polish(track, c.t, target));
+        if (forward ? when > from + kSameCrossing : when < from - kSameCrossing) {
+          return SunCrossing{when, d};
+        }
       }
     }
     node = nextNode;

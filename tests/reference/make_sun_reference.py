@@ -1,0 +1,263 @@
+#!/usr/bin/python3
+"""Writes sun_reference.csv, the table the sun API is checked against.
+
+    /usr/bin/python3 tests/reference/make_sun_reference.py > tests/reference/sun_reference.csv
+
+Run once; the tests read the committed table and never need this script or
+its dependency. The sun comes from PyEphem (Debian's python3-ephem, 4.1),
+whose libastro computes it from the full VSOP87 theory with its own Delta T:
+topocentric, at sea level, with pressure 0 so that no refraction is applied.
+Crossings are found here by a plain search of ephem's elevation (samples five
+minutes apart, each extremum located by golden-section search, each root by
+bisection to 1 ms), not by ephem's rise/set routine, whose hour-angle
+iteration near polar day can pick the crossing of another day; where both
+exist they are checked to agree within a second. Local days come from
+Python's zoneinfo over the system's tz database, each start found as the
+first second whose local date is the day.
+
+Rows (all times in Unix seconds, UTC):
+  position,<latitude>,<longitude>,<time>,<elevation deg>,<azimuth deg>
+  crossings,<place>,<latitude>,<longitude>,<zone>,<date>,<elevation asked>,
+      <day start>,<day end>,<state>,<day's highest elevation>,<lowest>,
+      then pairs <time>:<r|s>:<elevation rate, deg/s> separated by blanks
+  noon,<place>,<latitude>,<longitude>,<zone>,<date>,<time or empty>,<elevation or empty>
+  daylight,<place>,<latitude>,<longitude>,<zone>,<date>,<seconds>
+"""
+import datetime
+import math
+import random
+import sys
+import zoneinfo
+
+import ephem
+
+EPHEM_UNIX_EPOCH = 25567.5  # ephem's day count at 1970-01-01T00:00:00Z
+SUNRISE = -50.0 / 60.0
+ELEVATIONS = [SUNRISE, -6.0, -12.0, -18.0, 6.0, -4.0]
+
+PLACES = [
+    # name, latitude, longitude, zone
+    ("Quito", -0.1807, -78.4678, "America/Guayaquil"),
+    ("Singapore", 1.3521, 103.8198, "Asia/Singapore"),
+    ("Kiritimati", 1.8721, -157.4278, "Pacific/Kiritimati"),
+    ("Apia", -13.8333, -171.7667, "Pacific/Apia"),
+    ("Honolulu", 21.3069, -157.8583, "Pacific/Honolulu"),
+    ("Sydney", -33.8688, 151.2093, "Australia/Sydney"),
+    ("Auckland", -36.8485, 174.7633, "Pacific/Auckland"),
+    ("Buenos Aires", -34.6037, -58.3816, "America/Argentina/Buenos_Aires"),
+    ("Cape Town", -33.9249, 18.4241, "Africa/Johannesburg"),
+    ("Tokyo", 35.6762, 139.6503, "Asia/Tokyo"),
+    ("Denver", 39.7392, -104.9903, "America/Denver"),
+    ("New York", 40.7128, -74.0060, "America/New_York"),
+    ("Paris", 48.8566, 2.3522, "Europe/Paris"),
+    ("Ushuaia", -54.8019, -68.3030, "America/Argentina/Ushuaia"),
+    ("Oslo", 59.9139, 10.7522, "Europe/Oslo"),
+    ("Anchorage", 61.2181, -149.9003, "America/Anchorage"),
+    ("Reykjavik", 64.1466, -21.9426, "Atlantic/Reykjavik"),
+    ("Fairbanks", 64.8378, -147.7164, "America/Anchorage"),
+    ("Arctic Circle", 65.9, 24.0, "Europe/Helsinki"),
+    ("Murmansk", 68.9585, 33.0827, "Europe/Moscow"),
+    ("Tromso", 69.6492, 18.9553, "Europe/Oslo"),
+    ("Utqiagvik", 71.2906, -156.7886, "America/Anchorage"),
+    ("Longyearbyen", 78.2232, 15.6267, "Arctic/Longyearbyen"),
+    ("McMurdo", -77.8419, 166.6863, "Antarctica/McMurdo"),
+    ("Alert", 82.5018, -62.3481, "America/Toronto"),
+    ("Near the pole", 89.5, 0.0, "UTC"),
+]
+
+# Days every place gets besides the random ones: both offset changes of
+# Europe/Oslo and America/New_York in 2026, and the edge of Tromso's polar
+# day in May 2026.
+FIXED_DAYS = {
+    "Oslo": ["2026-03-29", "2026-10-25"],
+    "New York": ["2026-03-08", "2026-11-01"],
+    "Tromso": ["2026-03-29", "2026-10-25"] + [f"2026-05-{d:02d}" for d in range(14, 21)]
+    + [f"2026-07-{d:02d}" for d in range(24, 31)] + ["2026-11-26", "2026-11-27", "2027-01-15"],
+    "Kiritimati": ["2026-06-21", "2026-12-21"],
+}
+
+observer = ephem.Observer()
+observer.pressure = 0
+observer.elevation = 0
+sun = ephem.Sun()
+
+
+def elevation(t):
+    observer.date = t / 86400.0 + EPHEM_UNIX_EPOCH
+    sun.compute(observer)
+    return math.degrees(sun.alt)
+
+
+def azimuth(t):
+    observer.date = t / 86400.0 + EPHEM_UNIX_EPOCH
+    sun.compute(observer)
+    return math.degrees(sun.az)
+
+
+def day_start(zone, day):
+    """The first whole second whose local date in `zone` is `day`."""
+    tz = zoneinfo.ZoneInfo(zone)
+    low = int(datetime.datetime(day.year, day.month, day.day, tzinfo=datetime.timezone.utc)
+              .timestamp()) - 16 * 3600
+    high = low + 32 * 3600
+    while high - low > 1:
+        mid = (low + high) // 2
+        local = datetime.datetime.fromtimestamp(mid, tz).date()
+        if local >= day:
+            high = mid
+        else:
+            low = mid
+    return high
+
+
+def golden(f, a, b, maximum):
+    sign = -1.0 if maximum else 1.0
+    g = (math.sqrt(5) - 1) / 2
+    c, d = b - g * (b - a), a + g * (b - a)
+    fc, fd = sign * f(c), sign * f(d)
+    while b - a > 0.5:
+        if fc < fd:
+            b, d, fd = d, c, fc
+            c = b - g * (b - a)
+            fc = sign * f(c)
+        else:
+            a, c, fc = c, d, fd
+            d = a + g * (b - a)
+            fd = sign * f(d)
+    t = (a + b) / 2
+    return t, f(t)
+
+
+def bisect(f, a, fa, b, fb):
+    while b - a > 1e-3:
+        m = (a + b) / 2
+        fm = f(m)
+        if (fm >= 0) == (fb >= 0):
+            b, fb = m, fm
+        else:
+            a, fa = m, fm
+    return (a + b) / 2
+
+
+def profile(start, end):
+    """Nodes (t, elevation) over [start - 10 min, end + 10 min] with the
+    extrema inserted, so that the elevation is monotone between nodes."""
+    step = 300.0
+    n = int(math.ceil((end - start) / step))
+    step = (end - start) / n
+    ts = [start + (i - 2) * step for i in range(n + 5)]
+    fs = [elevation(t) for t in ts]
+    nodes = [(ts[0], fs[0])]
+    extremes = []
+    for i in range(1, len(ts) - 1):
+        before, after = fs[i] - fs[i - 1], fs[i + 1] - fs[i]
+        if (before > 0 and after <= 0) or (before < 0 and after >= 0):
+            t, v = golden(elevation, ts[i - 1], ts[i + 1], before > 0)
+            nodes.extend(sorted([(ts[i], fs[i]), (t, v)]))
+            if start <= t < end:
+                extremes.append(v)
+        else:
+            nodes.append((ts[i], fs[i]))
+    nodes.append((ts[-1], fs[-1]))
+    inside = [v for t, v in nodes if start <= t < end]
+    return nodes, max(inside + extremes), min(inside + extremes)
+
+
+def crossings(nodes, target, start, end):
+    found = []
+    f = lambda t: elevation(t) - target
+    for (t0, f0), (t1, f1) in zip(nodes, nodes[1:]):
+        g0, g1 = f0 - target, f1 - target
+        if (g0 >= 0) == (g1 >= 0):
+            continue
+        root = bisect(f, t0, g0, t1, g1)
+        if start <= root < end:
+            rate = (elevation(root + 30) - elevation(root - 30)) / 60.0
+            found.append((root, g1 >= 0, abs(rate)))
+    return found
+
+
+def check_with_ephem_riset(lat, lon, start, target, found):
+    """ephem's own rise/set from the day's start, where it has one in the day."""
+    observer.lat, observer.lon = str(lat), str(lon)
+    observer.horizon = str(target)
+    observer.date = start / 86400.0 + EPHEM_UNIX_EPOCH
+    for rising, method in ((True, observer.next_rising), (False, observer.next_setting)):
+        try:
+            t = (method(sun, use_center=True) - EPHEM_UNIX_EPOCH) * 86400.0
+        except (ephem.AlwaysUpError, ephem.NeverUpError):
+            continue
+        mine = [c[0] for c in found if c[1] == rising]
+        if mine and abs(mine[0] - t) > 1.0 and t < found[-1][0]:
+            sys.stderr.write(f"ephem rise/set disagrees at {lat} {lon} {start}: "
+                             f"{t} against {mine[0]}\n")
+    observer.horizon = "0"
+
+
+def transit(start, end):
+    """The first upper transit in [start, end), from ephem."""
+    observer.date = start / 86400.0 + EPHEM_UNIX_EPOCH
+    t = (observer.next_transit(sun) - EPHEM_UNIX_EPOCH) * 86400.0
+    return t if t < end else None
+
+
+def main():
+    random.seed(20260512)
+    out = sys.stdout
+    out.write("# Sun reference: PyEphem %s, pressure 0, topocentric, sea level; "
+              "written by make_sun_reference.py\n" % ephem.__version__)
+    for _ in range(3000):
+        t = random.uniform(946684800, 2556143999)  # 2000-01-01 .. 2050-12-31
+        lat = random.uniform(-89.9, 89.9) if random.random() < 0.2 else random.uniform(-66, 66)
+        lon = random.uniform(-180, 180)
+        observer.lat, observer.lon = str(lat), str(lon)
+        out.write("position,%.6f,%.6f,%.3f,%.6f,%.6f\n" % (lat, lon, t, elevation(t), azimuth(t)))
+
+    for name, lat, lon, zone in PLACES:
+        days = set(FIXED_DAYS.get(name, []))
+        count = 60 if abs(lat) > 66 else 30
+        while len(days) < count + len(FIXED_DAYS.get(name, [])):
+            ordinal = random.randint(datetime.date(2000, 1, 1).toordinal(),
+                                     datetime.date(2050, 12, 31).toordinal())
+            days.add(datetime.date.fromordinal(ordinal).isoformat())
+        for text in sorted(days):
+            day = datetime.date.fromisoformat(text)
+            start = day_start(zone, day)
+            end = day_start(zone, day + datetime.timedelta(days=1))
+            observer.lat, observer.lon = str(lat), str(lon)
+            nodes, highest, lowest = profile(start, end)
+            for target in ELEVATIONS:
+                found = crossings(nodes, target, start, end)
+                if found:
+                    state = "crosses"
+                else:
+                    state = "above" if elevation(start) >= target else "below"
+                if found and abs(lat) <= 66:
+                    check_with_ephem_riset(lat, lon, start, target, found)
+                    observer.lat, observer.lon = str(lat), str(lon)
+                pairs = " ".join("%.3f:%s:%.6f" % (t, "r" if r else "s", rate)
+                                 for t, r, rate in found)
+                out.write("crossings,%s,%.6f,%.6f,%s,%s,%.6f,%d,%d,%s,%.6f,%.6f,%s\n" % (
+                    name, lat, lon, zone, text, target, start, end, state, highest, lowest, pairs))
+                if target == SUNRISE:
+                    above = elevation(start) >= target
+                    since, light = start, 0.0
+                    for t, rising, _ in found:
+                        if rising:
+                            since, above = t, True
+                        else:
+                            light += t - since if above else 0.0
+                            above = False
+                    if above:
+                        light += end - since
+                    out.write("daylight,%s,%.6f,%.6f,%s,%s,%.3f\n" % (name, lat, lon, zone, text,
+                                                                       light))
+            noon = transit(start, end)
+            observer.lat, observer.lon = str(lat), str(lon)
+            out.write("noon,%s,%.6f,%.6f,%s,%s,%s,%s\n" % (
+                name, lat, lon, zone, text, "" if noon is None else "%.3f" % noon,
+                "" if noon is None else "%.6f" % elevation(noon)))
+
+
+if __name__ == "__main__":
+    main()

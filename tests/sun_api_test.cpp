@@ -1,0 +1,351 @@
+// The sun API's behaviour at the cases schedulers meet: published times,
+// polar day and night and their edges, offset changes, a zone 14 hours from
+// UTC, bad input. Reference instants without a source named are PyEphem's,
+// from tests/reference/sun_reference.csv.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "solvane/Sun.h"
+#include "test_support.h"
+
+namespace solvane {
+namespace {
+
+using std::chrono::system_clock;
+using testing::utc;
+using Instant = system_clock::time_point;
+
+std::chrono::year_month_day ymd(int year, unsigned month, unsigned day) {
+  return {std::chrono::year(year), std::chrono::month(month), std::chrono::day(day)};
+}
+
+const NSTimeZone& zone(const char* name) {
+  const auto found = NSTimeZone::timeZoneWithName(name);
+  EXPECT_TRUE(found) << name;
+  return *found;  // zones live for the whole process
+}
+
+double seconds(Instant t) { return std::chrono::duration<double>(t.time_since_epoch()).count(); }
+
+// Expects `actual` within `tolerance` seconds of `expected` (Unix seconds).
+void expectNear(const std::optional<Instant>& actual, double expected, double tolerance) {
+  ASSERT_TRUE(actual.has_value());
+  EXPECT_NEAR(seconds(*actual), expected, tolerance);
+}
+
+constexpr CLLocationCoordinate2D kTromso{69.6492, 18.9553};
+constexpr CLLocationCoordinate2D kLongyearbyen{78.2232, 15.6267};
+
+struct PublishedCase {
+  const char* place;
+  CLLocationCoordinate2D coordinate;
+  int year;
+  unsigned month, day;
+  int riseHour, riseMinute, setHour, setMinute;  // UTC, U.S. Naval Observatory
+};
+
+// Against the U.S. Naval Observatory's published sunrise and sunset, which
+// use the same -50' and are rounded to the minute.
+TEST(SunApiTest, PublishedSunriseAndSunset) {
+  const PublishedCase cases[] = {
+      {"Kyiv", {50.45466, 30.5238}, 2026, 3, 20, 4, 1, 16, 11},
+      {"Stockholm", {59.32938, 18.06871}, 2026, 12, 21, 7, 43, 13, 48},
+      {"Bogota", {4.60971, -74.08175}, 2026, 3, 20, 11, 0, 23, 7},
+      {"Ushuaia", {-54.81084, -68.31591}, 2026, 6, 21, 12, 59, 20, 11},
+  };
+  for (const PublishedCase& c : cases) {
+    SCOPED_TRACE(c.place);
+    const SunTimes times =
+        sunTimes(c.coordinate, ymd(c.year, c.month, c.day), zone("UTC"), kSunriseElevation);
+    ASSERT_EQ(times.state, SunState::crosses);
+    ASSERT_TRUE(times.rising && times.setting);
+    const auto rise = utc(c.year, c.month, c.day, c.riseHour, c.riseMinute);
+    const auto set = utc(c.year, c.month, c.day, c.setHour, c.setMinute);
+    EXPECT_LE(std::chrono::abs(*times.rising - rise), std::chrono::seconds(31));
+    EXPECT_LE(std::chrono::abs(*times.setting - set), std::chrono::seconds(31));
+  }
+}
+
+TEST(SunApiTest, PolarDayAndNightAreTold) {
+  const NSTimeZone& svalbard = zone("Arctic/Longyearbyen");
+  const SunDay midsummer = sunDay(kLongyearbyen, ymd(2026, 6, 21), svalbard);
+  EXPECT_EQ(midsummer.sunrise.state, SunState::alwaysAbove);
+  EXPECT_FALSE(midsummer.sunrise.rising || midsummer.sunrise.setting);
+  EXPECT_EQ(midsummer.daylight, std::chrono::hours(24));
+  ASSERT_TRUE(midsummer.solarNoon && midsummer.solarMidnight);
+  EXPECT_NEAR(midsummer.noonElevation, 90.0 - 78.2232 + 23.44, 0.02);
+
+  const SunDay midwinter = sunDay(kLongyearbyen, ymd(2026, 12, 21), svalbard);
+  EXPECT_EQ(midwinter.sunrise.state, SunState::alwaysBelow);
+  EXPECT_EQ(midwinter.civilTwilight.state, SunState::alwaysBelow);
+  // At noon the sun climbs to about -11.7 degrees: nautical twilight, so
+  // the -12 degree elevation is crossed and -18 never reached from above.
+  EXPECT_EQ(midwinter.nauticalTwilight.state, SunState::crosses);
+  EXPECT_EQ(midwinter.daylight, std::chrono::seconds(0));
+  EXPECT_EQ(sunPhase(kLongyearbyen, *midwinter.solarNoon), SunPhase::nauticalTwilight);
+  EXPECT_EQ(sunPhase(kLongyearbyen, *midwinter.solarMidnight), SunPhase::night);
+
+  // Oslo at midsummer: the sun dips to about -6.6 degrees, so there is
+  // civil twilight but no nautical one: -12 degrees is never reached.
+  const SunDay oslo = sunDay({59.9139, 10.7522}, ymd(2026, 6, 21), zone("Europe/Oslo"));
+  EXPECT_EQ(oslo.sunrise.state, SunState::crosses);
+  EXPECT_EQ(oslo.civilTwilight.state, SunState::crosses);
+  EXPECT_EQ(oslo.nauticalTwilight.state, SunState::alwaysAbove);
+  EXPECT_EQ(oslo.astronomicalTwilight.state, SunState::alwaysAbove);
+}
+
+// Tromso at the start of polar day, May 2026: the local day holds the
+// crossings that happen in it, whichever day the sun's night belongs to.
+TEST(SunApiTest, PolarEdgeDaysHoldTheirOwnCrossings) {
+  const NSTimeZone& oslo = zone("Europe/Oslo");
+  // 16 May: it rises, and sets only after midnight (00:02:43 on the 17th).
+  const SunTimes may16 = sunTimes(kTromso, ymd(2026, 5, 16), oslo, kSunriseElevation);
+  EXPECT_EQ(may16.state, SunState::crosses);
+  expectNear(may16.rising, 1778887912.677, 2.0);
+  EXPECT_FALSE(may16.setting);
+  const SunTimes may17 = sunTimes(kTromso, ymd(2026, 5, 17), oslo, kSunriseElevation);
+  expectNear(may17.setting, 1778968963.266, 2.0);  // 00:02:43 +0200
+  expectNear(may17.rising, 1778973449.528, 2.0);
+  const SunTimes may18 = sunTimes(kTromso, ymd(2026, 5, 18), oslo, kSunriseElevation);
+  // Here the sun moves 0.01 degrees in 140 s: the two ephemerides differ
+  // by seconds.
+  expectNear(may18.setting, 1779056890.382, 10.0);  // 00:28:10 +0200
+  expectNear(may18.rising, 1779058327.785, 10.0);
+  // From the 20th the sun stays up.
+  EXPECT_EQ(sunTimes(kTromso, ymd(2026, 5, 25), oslo, kSunriseElevation).state,
+            SunState::alwaysAbove);
+}
+
+// 27 July 2026 in Tromso: the sun sets twice, at 00:53 and at 23:59.
+TEST(SunApiTest, TwoCrossingsOfOneKindInADay) {
+  const SunDay day = sunDay(kTromso, ymd(2026, 7, 27), zone("Europe/Oslo"));
+  const double set1 = 1785103991.862, rise = 1785108549.502, set2 = 1785189542.885;
+  expectNear(day.sunrise.setting, set1, 2.0);  // the first of the two
+  expectNear(day.sunrise.rising, rise, 2.0);
+  const auto next = nextSunCrossing(kTromso, *day.sunrise.rising, kSunriseElevation);
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->direction, SunDirection::setting);
+  EXPECT_NEAR(seconds(next->when), set2, 2.0);
+  // Daylight: from midnight to the first sunset, and from sunrise to the
+  // second.
+  const double daylight = (set1 - seconds(day.start)) + (set2 - rise);
+  EXPECT_NEAR(static_cast<double>(day.daylight.count()), daylight, 4.0);
+}
+
+struct ChangeDay {
+  const char* zone;
+  CLLocationCoordinate2D place;
+  int year;
+  unsigned month, day;
+  int hours;  // length of the local day
+};
+
+TEST(SunApiTest, OffsetChangeDaysAreTwentyThreeOrTwentyFiveHours) {
+  const ChangeDay cases[] = {
+      {"Europe/Oslo", {59.9139, 10.7522}, 2026, 3, 29, 23},
+      {"Europe/Oslo", {59.9139, 10.7522}, 2026, 10, 25, 25},
+      {"America/New_York", {40.7128, -74.0060}, 2026, 3, 8, 23},
+      {"America/New_York", {40.7128, -74.0060}, 2026, 11, 1, 25},
+  };
+  for (const ChangeDay& c : cases) {
+    SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.month));
+    const NSTimeZone& z = zone(c.zone);
+    const SunDay day = sunDay(c.place, ymd(c.year, c.month, c.day), z);
+    EXPECT_EQ(day.end - day.start, std::chrono::hours(c.hours));
+    // The day starts at local midnight, in the offset before the change.
+    const int offset = z.secondsFromGMTForDate(day.start);
+    EXPECT_EQ(day.start + std::chrono::seconds(offset),
+              system_clock::time_point(std::chrono::sys_days(ymd(c.year, c.month, c.day))));
+    ASSERT_TRUE(day.sunrise.rising && day.solarNoon && day.sunrise.setting);
+    EXPECT_LT(*day.sunrise.rising, *day.solarNoon);
+    EXPECT_LT(*day.solarNoon, *day.sunrise.setting);
+    EXPECT_GE(*day.civilTwilight.rising, day.start);
+    EXPECT_LT(*day.civilTwilight.setting, day.end);
+    // The same crossings as the UTC day that holds them gives, to within
+    // what the searches over different spans differ by.
+    const SunTimes inUtc =
+        sunTimes(c.place, ymd(c.year, c.month, c.day), zone("UTC"), kSunriseElevation);
+    ASSERT_TRUE(inUtc.rising);
+    EXPECT_LE(std::chrono::abs(*inUtc.rising - *day.sunrise.rising), std::chrono::milliseconds(20));
+  }
+}
+
+TEST(SunApiTest, ZoneFourteenHoursAheadOfUtc) {
+  const NSTimeZone& kiritimati = zone("Pacific/Kiritimati");
+  const CLLocationCoordinate2D place{1.8721, -157.4278};
+  const SunDay day = sunDay(place, ymd(2026, 6, 21), kiritimati);
+  EXPECT_EQ(day.start, utc(2026, 6, 20, 10));
+  EXPECT_EQ(day.end, utc(2026, 6, 21, 10));
+  ASSERT_TRUE(day.sunrise.rising && day.sunrise.setting && day.solarNoon);
+  // Local solar time runs about 13.5 hours behind the clock's UTC+14
+  // minus 10.5: the sun rises near 06:30 and crosses the meridian near
+  // 12:30, local time.
+  EXPECT_NEAR(seconds(*day.solarNoon) - seconds(day.start), 12.5 * 3600, 1800);
+  EXPECT_NEAR(day.noonElevation, 90.0 - (23.44 - 1.8721), 0.1);
+  EXPECT_EQ(day.civilTwilight.state, SunState::crosses);
+}
+
+TEST(SunApiTest, SearchesAcrossPolarNightAndAtThePole) {
+  // From midwinter in Longyearbyen the next sunrise is in February.
+  const auto winter = utc(2026, 12, 21, 12);
+  const auto rise = nextSunCrossing(kLongyearbyen, winter, kSunriseElevation);
+  ASSERT_TRUE(rise);
+  EXPECT_EQ(rise->direction, SunDirection::rising);
+  EXPECT_GT(rise->when, utc(2027, 2, 10));
+  EXPECT_LT(rise->when, utc(2027, 2, 25));
+  const auto back =
+      previousSunCrossing(kLongyearbyen, rise->when + std::chrono::seconds(1), kSunriseElevation);
+  ASSERT_TRUE(back);
+  EXPECT_LE(std::chrono::abs(back->when - rise->when), std::chrono::milliseconds(1));
+  // The last sunset before midwinter, in October.
+  const auto set = previousSunCrossing(kLongyearbyen, winter, kSunriseElevation);
+  ASSERT_TRUE(set);
+  EXPECT_EQ(set->direction, SunDirection::setting);
+  EXPECT_GT(set->when, utc(2026, 10, 20));
+  EXPECT_LT(set->when, utc(2026, 11, 1));
+
+  // At the north pole the sun rises once a year, shortly before the
+  // March equinox (20 March 2027, 14:25 UTC), and sets after September's.
+  const auto poleRise = nextSunCrossing({90.0, 0.0}, winter, kSunriseElevation);
+  ASSERT_TRUE(poleRise);
+  EXPECT_EQ(poleRise->direction, SunDirection::rising);
+  EXPECT_GT(poleRise->when, utc(2027, 3, 17));
+  EXPECT_LT(poleRise->when, utc(2027, 3, 20, 14));
+  const auto poleSet =
+      nextSunCrossing({90.0, 0.0}, winter, kSunriseElevation, SunDirection::setting);
+  ASSERT_TRUE(poleSet);
+  EXPECT_GT(poleSet->when, utc(2027, 9, 23));
+  EXPECT_LT(poleSet->when, utc(2027, 9, 28));
+
+  // 50 degrees is never reached at 70 degrees of latitude (at most 43.4).
+  EXPECT_EQ(nextSunCrossing({70.0, 0.0}, winter, 50.0), std::nullopt);
+  EXPECT_EQ(previousSunCrossing({70.0, 0.0}, winter, 50.0), std::nullopt);
+}
+
+TEST(SunApiTest, SuccessiveCrossingsAlternateAndMoveOn) {
+  const CLLocationCoordinate2D paris{48.8566, 2.3522};
+  auto from = utc(2026, 3, 1);
+  std::optional<SunDirection> last;
+  for (int i = 0; i < 20; ++i) {
+    const auto c = nextSunCrossing(paris, from, kCivilTwilightElevation);
+    ASSERT_TRUE(c);
+    EXPECT_GT(c->when, from);
+    EXPECT_LT(c->when - from, std::chrono::hours(24));
+    if (last) {
+      EXPECT_NE(*last, c->direction);
+    }
+    last = c->direction;
+    // The crossing itself is not after itself: the next one is.
+    from = c->when;
+  }
+  const auto rising = nextSunCrossing(paris, from, kSunriseElevation, SunDirection::rising);
+  const auto setting = nextSunCrossing(paris, from, kSunriseElevation, SunDirection::setting);
+  ASSERT_TRUE(rising && setting);
+  EXPECT_EQ(rising->direction, SunDirection::rising);
+  EXPECT_EQ(setting->direction, SunDirection::setting);
+}
+
+TEST(SunApiTest, PhasesFollowTheElevation) {
+  const CLLocationCoordinate2D paris{48.8566, 2.3522};
+  const SunDay day = sunDay(paris, ymd(2026, 3, 20), zone("Europe/Paris"));
+  ASSERT_TRUE(day.astronomicalTwilight.rising && day.nauticalTwilight.rising &&
+              day.civilTwilight.rising && day.sunrise.rising);
+  const auto s = std::chrono::seconds(5);
+  EXPECT_EQ(sunPhase(paris, *day.astronomicalTwilight.rising - s), SunPhase::night);
+  EXPECT_EQ(sunPhase(paris, *day.astronomicalTwilight.rising + s), SunPhase::astronomicalTwilight);
+  EXPECT_EQ(sunPhase(paris, *day.nauticalTwilight.rising + s), SunPhase::nauticalTwilight);
+  EXPECT_EQ(sunPhase(paris, *day.civilTwilight.rising + s), SunPhase::civilTwilight);
+  EXPECT_EQ(sunPhase(paris, *day.sunrise.rising + s), SunPhase::day);
+  EXPECT_EQ(sunPhase(paris, *day.sunrise.setting + s), SunPhase::civilTwilight);
+  // The crossing instants are those of the elevation asked.
+  EXPECT_NEAR(sunPosition(paris, *day.civilTwilight.rising).elevation, -6.0, 1e-4);
+  EXPECT_NEAR(sunPosition(paris, *day.goldenHour.setting).elevation, 6.0, 1e-4);
+  EXPECT_NEAR(sunPosition(paris, *day.blueHour.setting).elevation, -4.0, 1e-4);
+  // Blue hour and golden hour bracket sunset.
+  EXPECT_LT(*day.goldenHour.setting, *day.sunrise.setting);
+  EXPECT_LT(*day.sunrise.setting, *day.blueHour.setting);
+}
+
+TEST(SunApiTest, LongitudesAreTakenModulo360) {
+  const auto when = utc(2026, 6, 1, 9, 30);
+  const SunPosition p = sunPosition({40.0, 10.0}, when);
+  for (double longitude : {370.0, -350.0, 10.0 + 360.0 * 1000}) {
+    const SunPosition q = sunPosition({40.0, longitude}, when);
+    EXPECT_NEAR(q.elevation, p.elevation, 1e-9) << longitude;
+    EXPECT_NEAR(q.azimuth, p.azimuth, 1e-9) << longitude;
+  }
+  EXPECT_EQ(sunTimes({40.0, 370.0}, ymd(2026, 6, 1), zone("UTC"), kSunriseElevation).rising,
+            sunTimes({40.0, 10.0}, ymd(2026, 6, 1), zone("UTC"), kSunriseElevation).rising);
+}
+
+TEST(SunApiTest, YearsOutsideTheSupportedOnesHaveNoAnswer) {
+  const CLLocationCoordinate2D paris{48.8566, 2.3522};
+  // 1800 and 2200 are answered, their neighbours not.
+  EXPECT_FALSE(std::isnan(sunPosition(paris, utc(1800, 1, 1, 12)).elevation));
+  EXPECT_FALSE(std::isnan(sunPosition(paris, utc(2200, 12, 31, 12)).elevation));
+  EXPECT_EQ(sunTimes(paris, ymd(1800, 6, 1), zone("UTC"), 0.0).state, SunState::crosses);
+  EXPECT_TRUE(sunTimes(paris, ymd(2200, 6, 1), zone("UTC"), 0.0).rising);
+  for (const Instant t : {utc(1799, 12, 31, 23), utc(2201, 1, 1), Instant::min(), Instant::max()}) {
+    EXPECT_TRUE(std::isnan(sunPosition(paris, t).elevation));
+    EXPECT_TRUE(std::isnan(sunPosition(paris, t).azimuth));
+    EXPECT_EQ(nextSunCrossing(paris, t, 0.0), std::nullopt);
+    EXPECT_EQ(previousSunCrossing(paris, t, 0.0), std::nullopt);
+  }
+  for (const auto day : {ymd(1799, 6, 1), ymd(2201, 6, 1), ymd(-30000, 1, 1)}) {
+    const SunTimes times = sunTimes(paris, day, zone("UTC"), 0.0);
+    EXPECT_FALSE(times.rising || times.setting);
+    EXPECT_EQ(times.state, SunState::crosses);
+  }
+  // A search stops at the end of the supported years.
+  EXPECT_EQ(nextSunCrossing({90.0, 0.0}, utc(2200, 10, 1), 0.0), std::nullopt);
+}
+
+TEST(SunApiTest, BadInputGivesNoAnswer) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const auto when = utc(2026, 6, 21, 12);
+  const NSTimeZone& utcZone = zone("UTC");
+  const CLLocationCoordinate2D bad[] = {{nan, 0},  {0, nan}, {inf, 0},  {0, -inf},
+                                        {90.5, 0}, {-91, 0}, {1e300, 0}};
+  for (const auto& place : bad) {
+    SCOPED_TRACE(std::to_string(place.latitude) + " " + std::to_string(place.longitude));
+    const SunPosition p = sunPosition(place, when);
+    EXPECT_TRUE(std::isnan(p.elevation) && std::isnan(p.azimuth));
+    EXPECT_EQ(sunPhase(place, when), SunPhase::night);
+    EXPECT_EQ(nextSunCrossing(place, when, 0.0), std::nullopt);
+    EXPECT_EQ(previousSunCrossing(place, when, 0.0), std::nullopt);
+    const SunTimes times = sunTimes(place, ymd(2026, 6, 21), utcZone, 0.0);
+    EXPECT_FALSE(times.rising || times.setting);
+    EXPECT_EQ(times.state, SunState::crosses);
+    const SunDay day = sunDay(place, ymd(2026, 6, 21), utcZone);
+    EXPECT_FALSE(day.sunrise.rising || day.solarNoon || day.solarMidnight);
+    EXPECT_TRUE(std::isnan(day.noonElevation));
+    EXPECT_EQ(day.daylight, std::chrono::seconds(0));
+  }
+  const CLLocationCoordinate2D paris{48.8566, 2.3522};
+  for (double elevation : {nan, inf, -inf}) {
+    EXPECT_EQ(nextSunCrossing(paris, when, elevation), std::nullopt);
+    EXPECT_EQ(previousSunCrossing(paris, when, elevation), std::nullopt);
+    const SunTimes times = sunTimes(paris, ymd(2026, 6, 21), utcZone, elevation);
+    EXPECT_FALSE(times.rising || times.setting);
+    EXPECT_EQ(times.state, SunState::crosses);
+  }
+  // Elevations beyond the zenith or the nadir are never crossed.
+  EXPECT_EQ(sunTimes(paris, ymd(2026, 6, 21), utcZone, 95.0).state, SunState::alwaysBelow);
+  EXPECT_EQ(sunTimes(paris, ymd(2026, 6, 21), utcZone, -95.0).state, SunState::alwaysAbove);
+  EXPECT_EQ(nextSunCrossing(paris, when, 95.0), std::nullopt);
+  // An invalid calendar day.
+  const SunDay day = sunDay(paris, ymd(2026, 2, 30), utcZone);
+  EXPECT_EQ(day.start, Instant{});
+  EXPECT_EQ(day.end, Instant{});
+  EXPECT_FALSE(day.sunrise.rising || day.sunrise.setting || day.solarNoon);
+  EXPECT_EQ(day.sunrise.state, SunState::crosses);
+}
+
+}  // namespace
+}  // namespace solvane

@@ -1,0 +1,323 @@
+// The sun API against an independent ephemeris: tests/reference/sun_reference.csv,
+// written once by tests/reference/make_sun_reference.py from PyEphem (full
+// VSOP87, topocentric, no refraction) for 26 places from the equator to
+// 89.5 degrees and days of 2000-2050, local days from the tz database.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "solvane/Sun.h"
+
+namespace solvane {
+namespace {
+
+using std::chrono::system_clock;
+
+std::vector<std::string> split(const std::string& line, char separator) {
+  std::vector<std::string> fields;
+  std::stringstream stream(line);
+  for (std::string field; std::getline(stream, field, separator);) fields.push_back(field);
+  if (!line.empty() && line.back() == separator) fields.emplace_back();
+  return fields;
+}
+
+system_clock::time_point instant(double seconds) {
+  return system_clock::time_point(
+      std::chrono::duration_cast<system_clock::duration>(std::chrono::duration<double>(seconds)));
+}
+
+double seconds(system_clock::time_point t) {
+  return std::chrono::duration<double>(t.time_since_epoch()).count();
+}
+
+std::chrono::year_month_day date(const std::string& text) {
+  return std::chrono::year_month_day(std::chrono::year(std::stoi(text.substr(0, 4))),
+                                     std::chrono::month(std::stoul(text.substr(5, 2))),
+                                     std::chrono::day(std::stoul(text.substr(8, 2))));
+}
+
+// The value below which the fraction `p` of `values` lies.
+double percentile(std::vector<double> values, double p) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const auto index =
+      static_cast<std::size_t>(std::ceil(p * static_cast<double>(values.size()))) - 1;
+  return values[std::min(index, values.size() - 1)];
+}
+
+double maximum(const std::vector<double>& values) {
+  return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+}
+
+void report(const char* what, const std::vector<double>& values, const char* unit) {
+  std::printf("%-44s n=%5zu  p95 %9.4f  p99 %9.4f  max %9.4f %s\n", what, values.size(),
+              percentile(values, 0.95), percentile(values, 0.99), maximum(values), unit);
+}
+
+struct ReferenceCrossing {
+  double t;
+  bool rising;
+  double rate;  // degrees per second
+};
+
+struct CrossingRow {
+  std::string place, zone, day;
+  double latitude, longitude, elevation;
+  double start, end;
+  std::string state;
+  double highest, lowest;
+  std::vector<ReferenceCrossing> crossings;
+};
+
+class SunReferenceTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    std::ifstream in(SOLVANE_TEST_SUN_REFERENCE);
+    ASSERT_TRUE(in) << SOLVANE_TEST_SUN_REFERENCE;
+    for (std::string line; std::getline(in, line);) {
+      if (line.empty() || line[0] == '#') continue;
+      const auto f = split(line, ',');
+      if (f[0] == "position") {
+        positions_.push_back(
+            {std::stod(f[1]), std::stod(f[2]), std::stod(f[3]), std::stod(f[4]), std::stod(f[5])});
+      } else if (f[0] == "crossings") {
+        CrossingRow row{f[1],
+                        f[4],
+                        f[5],
+                        std::stod(f[2]),
+                        std::stod(f[3]),
+                        std::stod(f[6]),
+                        std::stod(f[7]),
+                        std::stod(f[8]),
+                        f[9],
+                        std::stod(f[10]),
+                        std::stod(f[11]),
+                        {}};
+        for (const auto& pair : split(f[12], ' ')) {
+          if (pair.empty()) continue;
+          const auto p = split(pair, ':');
+          row.crossings.push_back({std::stod(p[0]), p[1] == "r", std::stod(p[2])});
+        }
+        crossings_.push_back(std::move(row));
+      } else if (f[0] == "noon") {
+        noons_.push_back({f[1], f[4], f[5], std::stod(f[2]), std::stod(f[3]),
+                          f[6].empty() ? std::nullopt : std::optional<double>(std::stod(f[6])),
+                          f[7].empty() ? std::nullopt : std::optional<double>(std::stod(f[7]))});
+      } else if (f[0] == "daylight") {
+        daylights_.push_back({f[1], f[4], f[5], std::stod(f[2]), std::stod(f[3]), std::stod(f[6])});
+      }
+    }
+  }
+
+  struct PositionRow {
+    double latitude, longitude, t, elevation, azimuth;
+  };
+  struct NoonRow {
+    std::string place, zone, day;
+    double latitude, longitude;
+    std::optional<double> t, elevation;
+  };
+  struct DaylightRow {
+    std::string place, zone, day;
+    double latitude, longitude, seconds;
+  };
+
+  static std::vector<PositionRow> positions_;
+  static std::vector<CrossingRow> crossings_;
+  static std::vector<NoonRow> noons_;
+  static std::vector<DaylightRow> daylights_;
+};
+
+std::vector<SunReferenceTest::PositionRow> SunReferenceTest::positions_;
+std::vector<CrossingRow> SunReferenceTest::crossings_;
+std::vector<SunReferenceTest::NoonRow> SunReferenceTest::noons_;
+std::vector<SunReferenceTest::DaylightRow> SunReferenceTest::daylights_;
+
+std::shared_ptr<const NSTimeZone> zoneNamed(const std::string& name) {
+  auto zone = NSTimeZone::timeZoneWithName(name);
+  EXPECT_TRUE(zone) << name;
+  return zone;
+}
+
+TEST_F(SunReferenceTest, Positions) {
+  ASSERT_GT(positions_.size(), 1000u);
+  std::vector<double> elevation, azimuth;
+  for (const auto& row : positions_) {
+    const SunPosition p = sunPosition({row.latitude, row.longitude}, instant(row.t));
+    const double de = std::fabs(p.elevation - row.elevation);
+    elevation.push_back(de);
+    EXPECT_LE(de, 0.01) << row.latitude << " " << row.longitude << " " << row.t;
+    // The azimuth as an angle on the sky: its difference shrinks with the
+    // cosine of the elevation, and means nothing at the zenith.
+    if (row.elevation < 89.0) {
+      const double da = std::fabs(std::remainder(p.azimuth - row.azimuth, 360.0)) *
+                        std::cos(row.elevation * 0.017453292519943295);
+      azimuth.push_back(da);
+      EXPECT_LE(da, 0.01) << row.latitude << " " << row.longitude << " " << row.t;
+    }
+    EXPECT_GE(p.azimuth, 0.0);
+    EXPECT_LT(p.azimuth, 360.0);
+  }
+  report("elevation, degrees", elevation, "deg");
+  report("azimuth x cos(elevation), degrees", azimuth, "deg");
+}
+
+// Whether the day's extreme elevation lies so near the elevation asked that
+// the two ephemerides may rightly disagree on whether it is reached.
+bool grazes(const CrossingRow& row) {
+  return std::fabs(row.highest - row.elevation) < 0.05 ||
+         std::fabs(row.lowest - row.elevation) < 0.05;
+}
+
+const SunTimes& timesFor(const SunDay& day, double elevation) {
+  if (std::fabs(elevation - kSunriseElevation) < 1e-6) return day.sunrise;
+  if (elevation == kCivilTwilightElevation) return day.civilTwilight;
+  if (elevation == kNauticalTwilightElevation) return day.nauticalTwilight;
+  if (elevation == kAstronomicalTwilightElevation) return day.astronomicalTwilight;
+  if (elevation == kGoldenHourElevation) return day.goldenHour;
+  return day.blueHour;
+}
+
+TEST_F(SunReferenceTest, CrossingsInLocalDays) {
+  ASSERT_GT(crossings_.size(), 1000u);
+  std::vector<double> riseSet, other, polar;
+  std::map<std::string, SunDay> days;
+  int compared = 0;
+  for (const auto& row : crossings_) {
+    SCOPED_TRACE(row.place + " " + row.day + " " + std::to_string(row.elevation));
+    const auto zone = zoneNamed(row.zone);
+    const CLLocationCoordinate2D place{row.latitude, row.longitude};
+    const std::string key = row.place + row.day;
+    if (!days.count(key)) days[key] = sunDay(place, date(row.day), *zone);
+    const SunDay& day = days[key];
+    EXPECT_EQ(seconds(day.start), row.start);
+    EXPECT_EQ(seconds(day.end), row.end);
+
+    // The table rounds -50' to six decimals; ask for the library's own.
+    const double asked =
+        std::fabs(row.elevation - kSunriseElevation) < 1e-6 ? kSunriseElevation : row.elevation;
+    const SunTimes times = sunTimes(place, date(row.day), *zone, asked);
+    const SunTimes& fromDay = timesFor(day, row.elevation);
+    EXPECT_EQ(times.rising, fromDay.rising);
+    EXPECT_EQ(times.setting, fromDay.setting);
+    EXPECT_EQ(times.state, fromDay.state);
+
+    const bool polarRow = std::fabs(row.latitude) > 66.0;
+    const SunState expectedState = row.state == "crosses" ? SunState::crosses
+                                   : row.state == "above" ? SunState::alwaysAbove
+                                                          : SunState::alwaysBelow;
+    std::optional<ReferenceCrossing> rising, setting;
+    for (const auto& c : row.crossings) {
+      auto& slot = c.rising ? rising : setting;
+      if (!slot) slot = c;
+    }
+    // A crossing within seconds of midnight may fall in either day.
+    auto nearEnds = [&](double t) {
+      return std::fabs(t - row.start) < 5.0 || std::fabs(t - row.end) < 5.0;
+    };
+    bool atMidnight = false;
+    for (const auto& c : row.crossings) atMidnight = atMidnight || nearEnds(c.t);
+    for (const auto& mine : {times.rising, times.setting}) {
+      atMidnight = atMidnight || (mine && nearEnds(seconds(*mine)));
+    }
+    if (atMidnight) continue;
+    if (grazes(row)) {
+      // Reached or not within the ephemerides' difference: only the times
+      // that both give are compared, more loosely.
+      for (const auto& [mine, theirs] :
+           {std::pair{times.rising, rising}, {times.setting, setting}}) {
+        if (mine && theirs) {
+          EXPECT_LE(std::fabs(seconds(*mine) - theirs->t), 600.0);
+        }
+      }
+      continue;
+    }
+    EXPECT_EQ(times.state, expectedState);
+    EXPECT_EQ(times.rising.has_value(), rising.has_value());
+    EXPECT_EQ(times.setting.has_value(), setting.has_value());
+    for (const auto& [mine, theirs] : {std::pair{times.rising, rising}, {times.setting, setting}}) {
+      if (!mine || !theirs) continue;
+      ++compared;
+      const double error = std::fabs(seconds(*mine) - theirs->t);
+      if (polarRow) {
+        polar.push_back(error);
+      } else if (std::fabs(row.elevation - kSunriseElevation) < 1e-6) {
+        riseSet.push_back(error);
+        EXPECT_LE(error, 15.0);
+      } else {
+        other.push_back(error);
+        EXPECT_LE(error, std::max(15.0, 0.01 / theirs->rate));
+      }
+    }
+
+    // The searches find the day's first and last crossing from its ends.
+    if (!row.crossings.empty()) {
+      const auto next =
+          nextSunCrossing(place, instant(row.start) - std::chrono::nanoseconds(1), asked);
+      const auto previous = previousSunCrossing(place, instant(row.end), asked);
+      ASSERT_TRUE(next && previous);
+      const ReferenceCrossing& first = row.crossings.front();
+      const ReferenceCrossing& last = row.crossings.back();
+      EXPECT_EQ(next->direction == SunDirection::rising, first.rising);
+      EXPECT_EQ(previous->direction == SunDirection::rising, last.rising);
+      const double tolerance = polarRow ? 120.0 : std::max(15.0, 0.01 / first.rate);
+      EXPECT_LE(std::fabs(seconds(next->when) - first.t), tolerance);
+      EXPECT_LE(std::fabs(seconds(previous->when) - last.t),
+                polarRow ? 120.0 : std::max(15.0, 0.01 / last.rate));
+    }
+  }
+  EXPECT_GT(compared, 3000);
+  report("sunrise/sunset, |latitude| <= 66, seconds", riseSet, "s");
+  report("other elevations, |latitude| <= 66, seconds", other, "s");
+  report("every elevation, |latitude| > 66, seconds", polar, "s");
+  EXPECT_LE(percentile(riseSet, 0.95), 5.0);
+  EXPECT_LE(maximum(riseSet), 15.0);
+  EXPECT_LE(percentile(other, 0.95), 5.0);
+  EXPECT_LE(percentile(polar, 0.99), 30.0);
+}
+
+TEST_F(SunReferenceTest, SolarNoonAndDaylight) {
+  std::vector<double> noon, noonElevation, daylight;
+  for (const auto& row : noons_) {
+    SCOPED_TRACE(row.place + " " + row.day);
+    const auto zone = zoneNamed(row.zone);
+    const SunDay day = sunDay({row.latitude, row.longitude}, date(row.day), *zone);
+    ASSERT_EQ(day.solarNoon.has_value(), row.t.has_value());
+    if (!row.t) {
+      EXPECT_TRUE(std::isnan(day.noonElevation));
+      continue;
+    }
+    const double error = std::fabs(seconds(*day.solarNoon) - *row.t);
+    noon.push_back(error);
+    EXPECT_LE(error, 10.0);
+    const double de = std::fabs(day.noonElevation - *row.elevation);
+    noonElevation.push_back(de);
+    EXPECT_LE(de, 0.01);
+  }
+  for (const auto& row : daylights_) {
+    SCOPED_TRACE(row.place + " " + row.day);
+    const auto zone = zoneNamed(row.zone);
+    const SunDay day = sunDay({row.latitude, row.longitude}, date(row.day), *zone);
+    const double error = std::fabs(static_cast<double>(day.daylight.count()) - row.seconds);
+    daylight.push_back(error);
+    // Near the poles a grazing crossing may open or close a span of daylight.
+    if (std::fabs(row.latitude) <= 66.0) {
+      EXPECT_LE(error, 60.0);
+    }
+  }
+  report("solar noon, seconds", noon, "s");
+  report("noon elevation, degrees", noonElevation, "deg");
+  report("daylight, seconds", daylight, "s");
+}
+
+}  // namespace
+}  // namespace solvane
