@@ -30,10 +30,10 @@ constexpr const char* kUsage = "usage: solvane-today [ZONE ...] [--date YYYY-MM-
 
 constexpr const char* kHelp =
     "Prints, for each time zone given (none: the system's zone), the zone of the\n"
-    "tz database's zone table that its name stands for (US/Eastern: America/New_York),\n"
-    "its ISO 3166 country code and name, every country the zone covers, its\n"
-    "approximate location from the zone table, and the day's sun events there,\n"
-    "in the zone's local time:\n"
+    "tz database's zone table that its name stands for (US/Eastern stands for\n"
+    "America/New_York), its ISO 3166 country code and name, every country the\n"
+    "zone covers, its approximate location from the zone table, and the day's\n"
+    "sun events there, in the zone's local time:\n"
     "\n"
     "  civil dawn   the sun's centre 6 degrees below the horizon, rising\n"
     "  sunrise      the sun's centre on the horizon (zenith 90), rising\n"

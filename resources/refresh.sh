@@ -16,7 +16,7 @@
 # Examples:
 #   resources/refresh.sh ~/src/tzdata-2027a
 #   resources/refresh.sh /usr/share/zoneinfo ~/src/tzdata-2027a/backward
-#   resources/refresh.sh /usr/share/zoneinfo /work/shared/tzdata/backward 2026c
+#   resources/refresh.sh /usr/share/zoneinfo path/to/backward 2026c
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)

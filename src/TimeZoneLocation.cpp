@@ -1,7 +1,6 @@
 #include "solvane/TimeZoneLocation.h"
 
 #include <array>
-#include <cmath>
 #include <limits>
 #include <mutex>
 #include <utility>
