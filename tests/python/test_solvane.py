@@ -156,10 +156,14 @@ def test_crossings_are_utc():
     sunrise = solvane.previous_sun_crossing(*TOKYO, after, solvane.SUNRISE_ELEVATION)
     assert sunrise.direction is solvane.SunDirection.RISING
     assert_near(sunrise.when, 1781983530.41)
-    # Strictly after: a second past a sunset, the next one is the next day's.
-    again = solvane.next_sun_crossing(*TOKYO, sunset.when + dt.timedelta(seconds=1),
-                                      solvane.SUNRISE_ELEVATION, solvane.SunDirection.SETTING)
-    assert dt.timedelta(hours=23) < again.when - sunset.when < dt.timedelta(hours=25)
+    # A scheduler's loop: searched from a crossing found, the next (or the
+    # previous) one is the next (previous) day's, never the same again.
+    later = solvane.next_sun_crossing(*TOKYO, sunset.when, solvane.SUNRISE_ELEVATION,
+                                      solvane.SunDirection.SETTING)
+    assert dt.timedelta(hours=23) < later.when - sunset.when < dt.timedelta(hours=25)
+    earlier = solvane.previous_sun_crossing(*TOKYO, sunrise.when, solvane.SUNRISE_ELEVATION,
+                                            solvane.SunDirection.RISING)
+    assert dt.timedelta(hours=23) < sunrise.when - earlier.when < dt.timedelta(hours=25)
 
 
 def test_absent_answers_are_none():
