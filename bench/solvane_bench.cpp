@@ -399,6 +399,9 @@ int main(int argc, char** argv) {
   printRatio(reporter, "whole parse", "BM_WholeParse", "BM_WholeParse_Floor", 2.0);
   printRatio(reporter, "sunrise", "BM_Sunrise", "BM_Sunrise_Floor", 1.3);
   printRatio(reporter, "sunrise, libnova peer", "BM_Sunrise_libnova", "BM_Sunrise_Floor", 0);
+  printRatio(reporter, "sun position", "BM_SunPosition", "BM_Sunrise_Floor", 1.0);
+  printRatio(reporter, "next sun crossing", "BM_NextSunCrossing", "BM_Sunrise_Floor", 3.0);
+  printRatio(reporter, "sun day (6 elevations, transits)", "BM_SunDay", "BM_Sunrise_Floor", 25.0);
 
   const auto one = reporter.throughput.find("BM_Sunrise_Threads/real_time/threads:1");
   if (one != reporter.throughput.end()) {

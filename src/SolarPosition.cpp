@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 
 namespace solvane::sun {
 
@@ -25,32 +26,72 @@ constexpr double kHalfPiHigh = 1.57079632673412561417e+00;
 constexpr double kHalfPiLow = 6.07710050650619224932e-11;
 constexpr double kTwoOverPi = 0.6366197723675814;
 
-// Taylor series of sin and cos, exact on [-pi/4, pi/4] to below half an ulp
-// ((pi/4)^17 / 17! < 5e-17).
+// Taylor series of sin and cos on [-pi/4, pi/4], to r^13 and r^14: the
+// first term left out is below 2e-14 ((pi/4)^15 / 15!).
 inline double sinKernel(double r) noexcept {
   const double r2 = r * r;
-  double p = 1.0 / 355687428096000.0;  // 1/17!
-  p = p * r2 - 1.0 / 1307674368000.0;  // 1/15!
-  p = p * r2 + 1.0 / 6227020800.0;     // 1/13!
-  p = p * r2 - 1.0 / 39916800.0;       // 1/11!
-  p = p * r2 + 1.0 / 362880.0;         // 1/9!
-  p = p * r2 - 1.0 / 5040.0;           // 1/7!
-  p = p * r2 + 1.0 / 120.0;            // 1/5!
-  p = p * r2 - 1.0 / 6.0;              // 1/3!
+  double p = 1.0 / 6227020800.0;  // 1/13!
+  p = p * r2 - 1.0 / 39916800.0;  // 1/11!
+  p = p * r2 + 1.0 / 362880.0;    // 1/9!
+  p = p * r2 - 1.0 / 5040.0;      // 1/7!
+  p = p * r2 + 1.0 / 120.0;       // 1/5!
+  p = p * r2 - 1.0 / 6.0;         // 1/3!
   return r + r * r2 * p;
 }
 
 inline double cosKernel(double r) noexcept {
   const double r2 = r * r;
-  double p = -1.0 / 6402373705728000.0;  // 1/18!
-  p = p * r2 + 1.0 / 20922789888000.0;   // 1/16!
-  p = p * r2 - 1.0 / 87178291200.0;      // 1/14!
-  p = p * r2 + 1.0 / 479001600.0;        // 1/12!
-  p = p * r2 - 1.0 / 3628800.0;          // 1/10!
-  p = p * r2 + 1.0 / 40320.0;            // 1/8!
-  p = p * r2 - 1.0 / 720.0;              // 1/6!
-  p = p * r2 + 1.0 / 24.0;               // 1/4!
-  return 1.0 - 0.5 * r2 + r2 * r2 * p;
+  double p = 1.0 / 87178291200.0;  // 1/14!
+  p = p * r2 - 1.0 / 479001600.0;  // 1/12!
+  p = p * r2 + 1.0 / 3628800.0;    // 1/10!
+  p = p * r2 - 1.0 / 40320.0;      // 1/8!
+  p = p * r2 + 1.0 / 720.0;        // 1/6!
+  p = p * r2 - 1.0 / 24.0;         // 1/4!
+  return 1.0 - 0.5 * r2 - r2 * r2 * p;
+}
+
+// The nearest whole number to `x`, |x| < 2^51, without a branch: adding
+// and taking away 1.5 * 2^52 rounds to an integer in the default rounding
+// mode.
+inline double nearestWhole(double x) noexcept {
+  constexpr double kRounder = 6755399441055744.0;  // 1.5 * 2^52
+  return (x + kRounder) - kRounder;
+}
+
+// `radians` less whole turns, into [-pi, pi].
+inline double withinHalfTurn(double radians) noexcept {
+  const double n = nearestWhole(radians * (1.0 / kTwoPi));
+  return (radians - n * (4.0 * kHalfPiHigh)) - n * (4.0 * kHalfPiLow);
+}
+
+// A cheap sin and cos for the terms of a few arcseconds (planetary
+// perturbations, nutation): Taylor series on [-pi, pi] to r^13 and r^12,
+// good to 1e-4 (pi^14 / 14!), which on a term of 20" is 0.002". No branch:
+// the series terms' arguments fall anywhere.
+inline double smallTermCos(double radians) noexcept {
+  const double r = withinHalfTurn(radians);
+  const double r2 = r * r;
+  return 1.0 +
+         r2 * (-0.5 + r2 * (1.0 / 24.0 +
+                            r2 * (-1.0 / 720.0 + r2 * (1.0 / 40320.0 + r2 * (-1.0 / 3628800.0 +
+                                                                             r2 / 479001600.0)))));
+}
+
+inline SinCos smallTermSinCos(double radians) noexcept {
+  const double r = withinHalfTurn(radians);
+  const double r2 = r * r;
+  const double s =
+      r *
+      (1.0 + r2 * (-1.0 / 6.0 +
+                   r2 * (1.0 / 120.0 +
+                         r2 * (-1.0 / 5040.0 + r2 * (1.0 / 362880.0 + r2 * (-1.0 / 39916800.0 +
+                                                                            r2 / 6227020800.0))))));
+  const double c =
+      1.0 +
+      r2 * (-0.5 + r2 * (1.0 / 24.0 +
+                         r2 * (-1.0 / 720.0 +
+                               r2 * (1.0 / 40320.0 + r2 * (-1.0 / 3628800.0 + r2 / 479001600.0)))));
+  return {s, c};
 }
 
 // Compile-time sin and cos of a constant phase, for the terms below that are
@@ -85,17 +126,23 @@ struct PeriodicTerm {
   double amplitude, phase, frequency;
 };
 
-// Meeus App. III, Earth L0, the terms of 300e-8 rad and more that are not
-// harmonics of the mean motion: planetary and lunar perturbations. The
-// terms left out sum to less than 2 arcseconds.
+// Meeus App. III, Earth L0, the terms of 750e-8 rad and more that are not
+// harmonics of the mean motion: planetary and lunar perturbations. With
+// those left out the longitude stays within 4" of the full series over
+// 1800-2200.
 constexpr PeriodicTerm kLongitudePerturbations[] = {
     {3497, 2.7441, 5753.3849}, {3418, 2.8289, 3.5231},    {3136, 3.6277, 77713.7715},
     {2676, 4.4181, 7860.4194}, {2343, 6.1352, 3930.2097}, {1324, 0.7425, 11506.7698},
     {1273, 2.0371, 529.6910},  {1199, 1.1096, 1577.3435}, {990, 5.233, 5884.927},
     {902, 2.045, 26.298},      {857, 3.508, 398.149},     {780, 1.179, 5223.694},
-    {753, 2.533, 5507.553},    {492, 4.205, 775.523},     {357, 2.920, 0.067},
-    {317, 5.849, 11790.629},
+    {753, 2.533, 5507.553},
 };
+
+// The mean obliquity at J2000.0, eq. 22.2 with T = 0: 23 26' 21.448".
+constexpr double kObliquityJ2000 = 0.40909280422232897;
+constexpr SinCos kObliquityJ2000Phase = constantPhase(kObliquityJ2000);
+constexpr double kSinObliquityJ2000 = kObliquityJ2000Phase.sin;
+constexpr double kCosObliquityJ2000 = kObliquityJ2000Phase.cos;
 
 // The Earth's mean motion in VSOP87, radians per Julian millennium.
 constexpr double kEarthMeanMotion = 6283.0758499914;
@@ -124,29 +171,26 @@ double harmonicSum(const HarmonicTerm (&terms)[N], const SinCos (&multiples)[3])
   return sum;
 }
 
-double intoTurn(double radians) noexcept {
-  radians = std::fmod(radians, kTwoPi);
-  return radians < 0.0 ? radians + kTwoPi : radians;
+// `value` less whole multiples of `period`, into [0, period).
+double intoRange(double value, double period) noexcept {
+  value -= period * std::floor(value * (1.0 / period));
+  return value < period ? value : 0.0;
 }
 
 }  // namespace
 
 SinCos sinCos(double radians) noexcept {
-  const double quadrants = radians * kTwoOverPi;
-  const auto n = static_cast<std::int64_t>(quadrants + (quadrants >= 0.0 ? 0.5 : -0.5));
-  const double nd = static_cast<double>(n);
+  const double nd = nearestWhole(radians * kTwoOverPi);
+  const auto n = static_cast<std::int64_t>(nd);
   const double r = (radians - nd * kHalfPiHigh) - nd * kHalfPiLow;
   const double s = sinKernel(r), c = cosKernel(r);
-  switch (n & 3) {
-    case 0:
-      return {s, c};
-    case 1:
-      return {c, -s};
-    case 2:
-      return {-s, -c};
-    default:
-      return {-c, s};
-  }
+  // Quadrant n mod 4: 0 (s, c), 1 (c, -s), 2 (-s, -c), 3 (-c, s); chosen
+  // without a branch, as the quadrants of the series terms are random.
+  const auto q = static_cast<unsigned>(n) & 3u;
+  const bool swap = (q & 1u) != 0;
+  const double sinSign = (q & 2u) != 0 ? -1.0 : 1.0;
+  const double cosSign = ((q + 1u) & 2u) != 0 ? -1.0 : 1.0;
+  return {sinSign * (swap ? c : s), cosSign * (swap ? s : c)};
 }
 
 double deltaT(double year) noexcept {
@@ -197,11 +241,11 @@ double deltaT(double year) noexcept {
 }
 
 ApparentSun apparentSun(double seconds) noexcept {
-  const double daysUt = seconds / kSecondsPerDay + (kJulianDayOfUnixEpoch - kJ2000);
-  const double year = 2000.0 + daysUt / 365.2425;
-  const double daysTt = daysUt + deltaT(year) / kSecondsPerDay;
-  const double T = daysTt / kDaysPerJulianCentury;  // Julian centuries of TT, eq. 22.1
-  const double tau = T / 10.0;                      // Julian millennia, eq. 32.1
+  const double daysUt = seconds * (1.0 / kSecondsPerDay) + (kJulianDayOfUnixEpoch - kJ2000);
+  const double year = 2000.0 + daysUt * (1.0 / 365.2425);
+  const double daysTt = daysUt + deltaT(year) * (1.0 / kSecondsPerDay);
+  const double T = daysTt * (1.0 / kDaysPerJulianCentury);  // Julian centuries of TT, eq. 22.1
+  const double tau = T * 0.1;                               // Julian millennia, eq. 32.1
 
   // The Earth's heliocentric longitude L and radius R, VSOP87 (ch. 32 and
   // App. III); the latitude B (below 0.6") is left out.
@@ -212,9 +256,15 @@ ApparentSun apparentSun(double seconds) noexcept {
   multiples[2] = {multiples[1].sin * multiples[0].cos + multiples[1].cos * multiples[0].sin,
                   multiples[1].cos * multiples[0].cos - multiples[1].sin * multiples[0].sin};
   double l0 = kL0Constant + harmonicSum(kL0, multiples);
-  for (const PeriodicTerm& term : kLongitudePerturbations) {
-    l0 += term.amplitude * sinCos(term.phase + term.frequency * tau).cos;
+  // Each term apart, then their sum: the loop without a sum carried through
+  // it is one the compiler can vectorise.
+  constexpr std::size_t kPerturbations = std::size(kLongitudePerturbations);
+  double perturbation[kPerturbations];
+  for (std::size_t k = 0; k < kPerturbations; ++k) {
+    const PeriodicTerm& term = kLongitudePerturbations[k];
+    perturbation[k] = term.amplitude * smallTermCos(term.phase + term.frequency * tau);
   }
+  for (const double term : perturbation) l0 += term;
   const double l1 = kL1Constant + harmonicSum(kL1, multiples);
   const double l2 = kL2Constant + harmonicSum(kL2, multiples);
   const double earthLongitude = (l0 + tau * (l1 + tau * l2)) * kVsopUnit;
@@ -226,12 +276,12 @@ ApparentSun apparentSun(double seconds) noexcept {
   // Nutation, Meeus ch. 22 (p. 144): the four main terms of each, good to
   // 0.5" in longitude and 0.1" in obliquity.
   const double moonNode =
-      (125.04452 + T * (-1934.136261 + T * (0.0020708 + T / 450000.0))) * kRadiansPerDegree;
+      (125.04452 + T * (-1934.136261 + T * (0.0020708 + T * (1.0 / 450000.0)))) * kRadiansPerDegree;
   const double sunMeanLongitude = (280.4665 + 36000.7698 * T) * kRadiansPerDegree;
   const double moonMeanLongitude = (218.3165 + 481267.8813 * T) * kRadiansPerDegree;
-  const SinCos node = sinCos(moonNode);
-  const SinCos twiceSun = sinCos(2.0 * sunMeanLongitude);
-  const SinCos twiceMoon = sinCos(2.0 * moonMeanLongitude);
+  const SinCos node = smallTermSinCos(moonNode);
+  const SinCos twiceSun = smallTermSinCos(2.0 * sunMeanLongitude);
+  const SinCos twiceMoon = smallTermSinCos(2.0 * moonMeanLongitude);
   const double twiceNodeSin = 2.0 * node.sin * node.cos;
   const double twiceNodeCos = node.cos * node.cos - node.sin * node.sin;
   const double nutationInLongitude =
@@ -244,7 +294,13 @@ ApparentSun apparentSun(double seconds) noexcept {
   const double meanObliquity =
       (23.0 + 26.0 / 60.0) * kRadiansPerDegree +
       (21.448 + T * (-46.8150 + T * (-0.00059 + T * 0.001813))) * kRadiansPerArcsecond;
-  const SinCos obliquity = sinCos(meanObliquity + nutationInObliquity);
+  // sin and cos of the obliquity by Taylor's series about its value at
+  // J2000.0, from which it moves less than 0.001 rad in 1800-2200: the
+  // cubic term left out is below 2e-10.
+  const double fromJ2000 = meanObliquity + nutationInObliquity - kObliquityJ2000;
+  const SinCos obliquity{
+      kSinObliquityJ2000 + fromJ2000 * (kCosObliquityJ2000 - 0.5 * fromJ2000 * kSinObliquityJ2000),
+      kCosObliquityJ2000 - fromJ2000 * (kSinObliquityJ2000 + 0.5 * fromJ2000 * kCosObliquityJ2000)};
 
   // The sun's geometric longitude, L + 180 degrees (eq. 25.? of the
   // higher-accuracy method), to FK5 (eq. 25.9: -0.09033"), then apparent
@@ -262,12 +318,14 @@ ApparentSun apparentSun(double seconds) noexcept {
 
   // Mean sidereal time at Greenwich, eq. 12.4 (T of UT), then apparent with
   // the equation of the equinoxes, delta psi cos eps (ch. 12, p. 88).
-  const double centuriesUt = daysUt / kDaysPerJulianCentury;
+  const double centuriesUt = daysUt * (1.0 / kDaysPerJulianCentury);
   const double wholeDays = std::floor(daysUt);
-  const double meanSidereal = 280.46061837 + 360.0 * (daysUt - wholeDays) + 0.98564736629 * daysUt +
-                              centuriesUt * centuriesUt * (0.000387933 - centuriesUt / 38710000.0);
-  sun.siderealTime = intoTurn(std::fmod(meanSidereal, 360.0) * kRadiansPerDegree +
-                              nutationInLongitude * obliquity.cos);
+  const double meanSidereal =
+      280.46061837 + 360.0 * (daysUt - wholeDays) + 0.98564736629 * daysUt +
+      centuriesUt * centuriesUt * (0.000387933 - centuriesUt * (1.0 / 38710000.0));
+  sun.siderealTime = intoRange(
+      intoRange(meanSidereal, 360.0) * kRadiansPerDegree + nutationInLongitude * obliquity.cos,
+      kTwoPi);
   return sun;
 }
 

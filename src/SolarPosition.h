@@ -23,10 +23,10 @@ struct SinCos {
   double cos;
 };
 
-// sin and cos of `radians` to within 2 ulp for |radians| < 1e6, by reduction
-// modulo pi/2 (Cody and Waite, with the two-part constant of fdlibm) and
-// Taylor series on [-pi/4, pi/4]. The same on every build, unlike the C
-// library's, and cheaper than two calls.
+// sin and cos of `radians` to within 3e-14 for |radians| < 1e6, by
+// reduction modulo pi/2 (Cody and Waite, with the two-part constant of
+// fdlibm) and Taylor series on [-pi/4, pi/4]. The same on every build,
+// unlike the C library's, and cheaper than two calls.
 SinCos sinCos(double radians) noexcept;
 
 // TT - UT in seconds at the decimal `year`: the polynomial expressions of

@@ -46,6 +46,9 @@ constexpr double kTimeTolerance = 1e-3;
 // of each other (see polish): a crossing this near the instant searched from is that
 // instant's own, so that searching from a crossing found gives the next.
 constexpr std::chrono::milliseconds kSameCrossing{10};
+// Extrema only split the span into monotone pieces; their time matters to
+// the second order (a minute off changes the extreme by 1e-6 degree).
+constexpr double kExtremumTolerance = 1.0;
 // nextSunCrossing and previousSunCrossing look this many days ahead or back.
 constexpr int kSearchDays = 400;
 
@@ -60,8 +63,10 @@ std::optional<Site> siteOf(CLLocationCoordinate2D place) noexcept {
       std::fabs(place.latitude) > 90.0) {
     return std::nullopt;
   }
-  // Exact for every finite value, however large.
-  const double longitude = std::remainder(place.longitude, 360.0);
+  // remainder is exact for every finite value, however large.
+  const double longitude = std::fabs(place.longitude) <= 180.0
+                               ? place.longitude
+                               : std::remainder(place.longitude, 360.0);
   const sun::SinCos latitude = sun::sinCos(place.latitude * kRadiansPerDegree);
   return Site{latitude.sin, latitude.cos, longitude * kRadiansPerDegree};
 }
@@ -81,14 +86,17 @@ Instant instantOf(double seconds) noexcept {
 // The sine of the geocentric elevation at which the topocentric elevation
 // is `degrees`: h - p cos h = h0 gives h = h0 + p cos h0 to within p^2.
 double targetSine(double degrees) noexcept {
-  const double h0 = degrees * kRadiansPerDegree;
-  return std::sin(h0 + sun::kSolarParallax * std::cos(h0));
+  // sin(h0 + p cos h0) = sin h0 + p cos^2 h0, to within p^2 / 2 = 1e-9.
+  const sun::SinCos h0 = sun::sinCos(degrees * kRadiansPerDegree);
+  return h0.sin + sun::kSolarParallax * h0.cos * h0.cos;
 }
 
 // Topocentric elevation in degrees from the sine of the geocentric one.
 double topocentricDegrees(double sinElevation) noexcept {
-  const double h = std::asin(std::clamp(sinElevation, -1.0, 1.0));
-  return (h - sun::kSolarParallax * std::cos(h)) * kDegreesPerRadian;
+  const double clamped = std::clamp(sinElevation, -1.0, 1.0);
+  const double h = std::asin(clamped);
+  const double cosElevation = std::sqrt(1.0 - clamped * clamped);
+  return (h - sun::kSolarParallax * cosElevation) * kDegreesPerRadian;
 }
 
 // The sun seen from a site at one instant, in the site's meridian frame.
@@ -97,6 +105,8 @@ struct Sight {
   double sinHourAngle;  // cos(declination) sin(hour angle)
   double cosHourAngle;  // cos(declination) cos(hour angle)
   double sinDeclination;
+  double sinElevationRate = 0.0;  // per second, on a Track
+  double sinHourAngleRate = 0.0;
 };
 
 Sight sightOf(const Site& site, double x, double y, double z, double localSidereal) noexcept {
@@ -118,9 +128,9 @@ class Track {
       : site_(site), start_(start), span_(end - start), first_(first), last_(last) {
     // What the sidereal time gains beyond the mean rate (nutation's drift),
     // spread over the span.
-    const double drift =
-        std::remainder(last.siderealTime - first.siderealTime - sun::kSiderealRate * span_,
-                       2.0 * 3.141592653589793);
+    constexpr double kTwoPi = 6.283185307179586;
+    double drift = last.siderealTime - first.siderealTime - sun::kSiderealRate * span_;
+    drift -= kTwoPi * std::nearbyint(drift * (1.0 / kTwoPi));
     siderealDriftRate_ = span_ > 0 ? drift / span_ : 0.0;
   }
 
@@ -134,9 +144,23 @@ class Track {
     y *= norm;
     z *= norm;
     const double dt = t - start_;
-    return sightOf(
-        site_, x, y, z,
-        first_.siderealTime + site_.longitude + (sun::kSiderealRate + siderealDriftRate_) * dt);
+    const double rate = sun::kSiderealRate + siderealDriftRate_;
+    const sun::SinCos theta = sun::sinCos(first_.siderealTime + site_.longitude + rate * dt);
+    Sight sight;
+    sight.cosHourAngle = x * theta.cos + y * theta.sin;
+    sight.sinHourAngle = x * theta.sin - y * theta.cos;
+    sight.sinDeclination = z;
+    sight.sinElevation = site_.sinLatitude * z + site_.cosLatitude * sight.cosHourAngle;
+    // Time derivatives, the direction's own motion taken as the chord's
+    // (its normalisation changes it by a part in 10^5).
+    const double dx = span_ > 0 ? (last_.x - first_.x) * norm / span_ : 0.0;
+    const double dy = span_ > 0 ? (last_.y - first_.y) * norm / span_ : 0.0;
+    const double dz = span_ > 0 ? (last_.z - first_.z) * norm / span_ : 0.0;
+    sight.sinHourAngleRate = dx * theta.sin - dy * theta.cos + rate * sight.cosHourAngle;
+    sight.sinElevationRate =
+        site_.sinLatitude * dz +
+        site_.cosLatitude * (dx * theta.cos + dy * theta.sin - rate * sight.sinHourAngle);
+    return sight;
   }
 
   double sinElevation(double t) const noexcept { return at(t).sinElevation; }
@@ -151,30 +175,36 @@ class Track {
   double siderealDriftRate_ = 0.0;
 };
 
-// The root of `g` in [a, b] where g(a) and g(b) lie on either side of 0, by
-// the Illinois variant of regula falsi (Dowell and Jarratt, 1971).
+// The root of a function in [a, b] where its values ga and gb lie on either
+// side of 0, by Newton's method kept inside the bracket, with bisection
+// where a step would leave it. `g(t)` gives the value and its derivative.
 template <class Function>
 double refineRoot(const Function& g, double a, double ga, double b, double gb) noexcept {
-  int side = 0;
-  for (int i = 0; i < 60 && b - a > kTimeTolerance; ++i) {
-    double c = (a * gb - b * ga) / (gb - ga);
-    if (!(c > a && c < b)) c = 0.5 * (a + b);
-    const double gc = g(c);
-    if ((gc >= 0) == (gb >= 0)) {
-      b = c;
-      gb = gc;
-      if (side == -1) ga *= 0.5;
-      side = -1;
+  double t = a + (b - a) * ga / (ga - gb);
+  if (!(t > a && t < b)) t = 0.5 * (a + b);
+  for (int i = 0; i < 60; ++i) {
+    const auto [value, slope] = g(t);
+    if (value == 0) return t;
+    if ((value >= 0) == (gb >= 0)) {
+      b = t;
+      gb = value;
     } else {
-      a = c;
-      ga = gc;
-      if (side == +1) gb *= 0.5;
-      side = +1;
+      a = t;
+      ga = value;
     }
-    if (gc == 0) return c;
+    const double step = slope != 0 ? -value / slope : kNaN;
+    if (std::fabs(step) < kTimeTolerance) return std::clamp(t + step, a, b);
+    double next = t + step;
+    if (!(next > a && next < b)) next = 0.5 * (a + b);
+    if (b - a < kTimeTolerance) return next;
+    t = next;
   }
-  return (ga >= 0) == (gb >= 0) ? b : 0.5 * (a + b);
+  return t;
 }
+
+struct ValueAndSlope {
+  double value, slope;
+};
 
 // The elevation over a span as monotone pieces: node times and the sine of
 // the geocentric elevation at them, the extrema among them.
@@ -203,7 +233,7 @@ void refineExtremum(const Track& track, double x1, double f1, double x2, double 
     const double denominator = p - q;
     if (denominator == 0) break;
     const double xv = x2 - 0.5 * ((x2 - x1) * p - (x2 - x3) * q) / denominator;
-    if (!(xv > x1 && xv < x3) || std::fabs(xv - x2) < kTimeTolerance) break;
+    if (!(xv > x1 && xv < x3) || std::fabs(xv - x2) < kExtremumTolerance) break;
     const double fv = track.sinElevation(xv);
     const bool better = maximum ? fv > f2 : fv < f2;
     if (xv < x2) {
@@ -284,7 +314,10 @@ struct Crossings {
 Crossings crossingsOf(const Track& track, const Profile& profile, double target, double a,
                       double b) noexcept {
   Crossings result;
-  const auto g = [&](double t) { return track.sinElevation(t) - target; };
+  const auto g = [&](double t) {
+    const Sight sight = track.at(t);
+    return ValueAndSlope{sight.sinElevation - target, sight.sinElevationRate};
+  };
   for (int j = 0; j + 1 < profile.count && result.count < kMaxCrossings; ++j) {
     const double t0 = profile.t[j], t1 = profile.t[j + 1];
     if (t1 < a || t0 >= b) continue;
@@ -310,7 +343,10 @@ double firstTransit(const Track& track, const Profile& profile, bool upper, doub
     const bool passes = upper ? (s0 < 0 && s1 >= 0) : (s0 > 0 && s1 <= 0);
     const double cosine = profile.cosHourAngle[i] + profile.cosHourAngle[i + 1];
     if (!passes || (upper ? cosine <= 0 : cosine >= 0)) continue;
-    const auto g = [&](double t) { return track.at(t).sinHourAngle; };
+    const auto g = [&](double t) {
+      const Sight sight = track.at(t);
+      return ValueAndSlope{sight.sinHourAngle, sight.sinHourAngleRate};
+    };
     const double root = refineRoot(g, t0, s0, t1, s1);
     if (root >= a && root < b) return root;
   }
@@ -366,9 +402,8 @@ std::optional<LocalDay> localDay(const NSTimeZone& zone, std::chrono::year_month
 // day has together with no crossing.
 constexpr SunTimes kNoSunTimes{std::nullopt, std::nullopt, SunState::crosses};
 
-SunTimes timesOf(const Track& track, const Profile& profile, double target, double start,
-                 double end) noexcept {
-  const Crossings crossings = crossingsOf(track, profile, target, start, end);
+SunTimes timesOf(const Track& track, const Crossings& crossings, double target,
+                 double start) noexcept {
   SunTimes times{std::nullopt, std::nullopt, SunState::crosses};
   for (int i = 0; i < crossings.count; ++i) {
     auto& slot = crossings.at[i].rising ? times.rising : times.setting;
@@ -379,6 +414,11 @@ SunTimes timesOf(const Track& track, const Profile& profile, double target, doub
         track.sinElevation(start) >= target ? SunState::alwaysAbove : SunState::alwaysBelow;
   }
   return times;
+}
+
+SunTimes timesOf(const Track& track, const Profile& profile, double target, double start,
+                 double end) noexcept {
+  return timesOf(track, crossingsOf(track, profile, target, start, end), target, start);
 }
 
 bool isUsableElevation(double elevation) noexcept { return std::isfinite(elevation); }
@@ -414,6 +454,81 @@ double polish(const Track& track, double t, double target) noexcept {
   return std::fabs(step) < 10.0 ? t + step : t;
 }
 
+// The common case of a search, in two ephemeris evaluations: where the
+// elevation is crossed twice a day with room to spare, the next crossing
+// lies where the hour angle next reaches +-H0, cos H0 = (sin h0 - sin phi
+// sin delta) / (cos phi cos delta) (Meeus eq. 15.1); Newton's method on
+// the track from there to the crossing. nullopt where that does not hold
+// (near polar day or night, a crossing close to `from` or to a day away),
+// for the full search to decide.
+std::optional<SunCrossing> quickCrossing(const Site& site, Instant from, double origin,
+                                         const sun::ApparentSun& atOrigin, double target,
+                                         std::optional<SunDirection> direction,
+                                         bool forward) noexcept {
+  // Beyond this |cos H0| the crossings of a day are too near each other, or
+  // to vanishing, for the estimate to pick the right one.
+  constexpr double kMaxCosHourAngle = 0.98;
+  constexpr double kTwoPi = 6.283185307179586;
+  constexpr double kSolarRate = kTwoPi / kSecondsPerDay;  // the hour angle's, radians/s
+  // Nearer than this to a crossing, or to a day from it, the estimate's
+  // error could put it on the wrong side.
+  constexpr double kMargin = 3600.0;
+  auto cosHourAngleOfCrossing = [&](const sun::ApparentSun& sun) -> double {
+    const double cosDeclination = std::sqrt(std::max(0.0, 1.0 - sun.z * sun.z));
+    const double denominator = site.cosLatitude * cosDeclination;
+    if (denominator < 0.05) return kNaN;
+    const double cosH0 = (target - site.sinLatitude * sun.z) / denominator;
+    return std::fabs(cosH0) <= kMaxCosHourAngle ? cosH0 : kNaN;
+  };
+  const double cosH0 = cosHourAngleOfCrossing(atOrigin);
+  if (std::isnan(cosH0)) return std::nullopt;
+  const double h0 = std::acos(cosH0);
+  const Sight sight =
+      sightOf(site, atOrigin.x, atOrigin.y, atOrigin.z, atOrigin.siderealTime + site.longitude);
+  const double hourAngle = std::atan2(sight.sinHourAngle, sight.cosHourAngle);
+  auto distance = [&](double toward) {
+    // Both angles lie in [-pi, pi]: one turn at most brings it into [0, 2 pi).
+    double d = forward ? toward - hourAngle : hourAngle - toward;
+    if (d < 0) d += kTwoPi;
+    if (d >= kTwoPi) d -= kTwoPi;
+    return d / kSolarRate;
+  };
+  const double toRising = distance(-h0), toSetting = distance(h0);
+  bool rising;
+  double ahead;
+  if (direction) {
+    rising = *direction == SunDirection::rising;
+    ahead = rising ? toRising : toSetting;
+  } else {
+    rising = toRising < toSetting;
+    ahead = std::min(toRising, toSetting);
+    if (std::fabs(toRising - toSetting) < kMargin) return std::nullopt;
+  }
+  if (ahead > kSecondsPerDay - kMargin) return std::nullopt;
+  double t = forward ? origin + ahead : origin - ahead;
+  if (!sun::isSupportedSecond(t)) return std::nullopt;
+  const sun::ApparentSun atEstimate = sun::apparentSun(t);
+  if (std::isnan(cosHourAngleOfCrossing(atEstimate))) return std::nullopt;
+  const double estimate = t;
+  const Track track = forward ? Track(site, origin, atOrigin, t, atEstimate)
+                              : Track(site, t, atEstimate, origin, atOrigin);
+  double slope = 0.0;
+  for (int i = 0; i < 8; ++i) {
+    const Sight s = track.at(t);
+    slope = s.sinElevationRate;
+    if (slope == 0) return std::nullopt;
+    const double step = -(s.sinElevation - target) / slope;
+    t += step;
+    if (std::fabs(step) < 1e-4) break;
+  }
+  if ((slope > 0) != rising || std::fabs(t - estimate) > 0.5 * kMargin) return std::nullopt;
+  const Instant when = instantOf(t);
+  if (forward ? !(when > from + kSameCrossing) : !(when < from - kSameCrossing)) {
+    return std::nullopt;
+  }
+  return SunCrossing{when, rising ? SunDirection::rising : SunDirection::setting};
+}
+
 std::optional<SunCrossing> searchCrossing(CLLocationCoordinate2D place, Instant from,
                                           double elevation, std::optional<SunDirection> direction,
                                           bool forward) noexcept {
@@ -425,6 +540,9 @@ std::optional<SunCrossing> searchCrossing(CLLocationCoordinate2D place, Instant 
 
   double nodeTime = origin;
   sun::ApparentSun node = sun::apparentSun(origin);
+  if (const auto quick = quickCrossing(*site, from, origin, node, target, direction, forward)) {
+    return quick;
+  }
   for (int k = 0; k < kSearchDays; ++k) {
     double next = forward ? nodeTime + kSecondsPerDay : nodeTime - kSecondsPerDay;
     next = std::clamp(next, sun::kFirstSupportedSecond, sun::kEndSupportedSecond - 1.0);
@@ -528,7 +646,8 @@ SunDay sunDay(CLLocationCoordinate2D place, std::chrono::year_month_day day,
   buildProfile(track, start, end, profile);
 
   const double sunriseTarget = targetSine(kSunriseElevation);
-  result.sunrise = timesOf(track, profile, sunriseTarget, start, end);
+  const Crossings sunrises = crossingsOf(track, profile, sunriseTarget, start, end);
+  result.sunrise = timesOf(track, sunrises, sunriseTarget, start);
   result.civilTwilight = timesOf(track, profile, targetSine(kCivilTwilightElevation), start, end);
   result.nauticalTwilight =
       timesOf(track, profile, targetSine(kNauticalTwilightElevation), start, end);
@@ -547,7 +666,7 @@ SunDay sunDay(CLLocationCoordinate2D place, std::chrono::year_month_day day,
 
   // Daylight: the spans between the sunrise elevation's crossings that lie
   // above it.
-  const Crossings crossings = crossingsOf(track, profile, sunriseTarget, start, end);
+  const Crossings& crossings = sunrises;
   bool above = track.sinElevation(start) >= sunriseTarget;
   double since = start, daylight = 0.0;
   for (int i = 0; i < crossings.count; ++i) {

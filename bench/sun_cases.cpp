@@ -1,0 +1,65 @@
+// The sun API's cases for solvane_bench: one position, one crossing search,
+// one whole local day, in Paris over 1000 consecutive days. Their ratios to
+// the almanac floor (BM_Sunrise_Floor in solvane_bench.cpp) are printed at
+// the end of the run.
+#include <benchmark/benchmark.h>
+#include <solvane/Solvane.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+using std::chrono::system_clock;
+
+constexpr solvane::CLLocationCoordinate2D kParis{48.8667, 2.3333};
+constexpr int kDays = 1000;
+
+// 1000 instants from 2024-01-01, a day and 37 minutes apart, so that the
+// time of day moves through the whole day.
+std::vector<system_clock::time_point> instants() {
+  std::vector<system_clock::time_point> all;
+  const auto start = std::chrono::sys_days(std::chrono::year(2024) / 1 / 1);
+  for (int i = 0; i < kDays; ++i) {
+    all.push_back(start + std::chrono::days(i) + std::chrono::minutes(37 * i % 1440));
+  }
+  return all;
+}
+
+void BM_SunPosition(benchmark::State& state) {
+  const auto when = instants();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(solvane::sunPosition(kParis, when[i++ % when.size()]));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SunPosition);
+
+void BM_NextSunCrossing(benchmark::State& state) {
+  const auto when = instants();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        solvane::nextSunCrossing(kParis, when[i++ % when.size()], solvane::kSunriseElevation));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_NextSunCrossing);
+
+void BM_SunDay(benchmark::State& state) {
+  const auto paris = solvane::NSTimeZone::timeZoneWithName("Europe/Paris");
+  if (!paris) std::abort();
+  std::vector<std::chrono::year_month_day> days;
+  const auto start = std::chrono::sys_days(std::chrono::year(2024) / 1 / 1);
+  for (int i = 0; i < kDays; ++i) days.emplace_back(start + std::chrono::days(i));
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(solvane::sunDay(kParis, days[i++ % days.size()], *paris));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SunDay);
+
+}  // namespace
