@@ -4,9 +4,12 @@
 //
 // For each zone (none given: the system's zone) it prints the zone.tab zone
 // its name stands for (an old name or link resolved), that zone's countries,
-// its principal place from the tz database's zone table, and the day's sun
-// events there in the zone's local time. Each zone is made the
-// process default zone in turn, so that each block is that zone's own day.
+// its principal place from the tz database's zone table, and the day there
+// in the zone's local time: sunrise and sunset, the dawns and dusks, golden
+// hour, solar noon and day length (the sun API), the sun now when the day is
+// today, and the almanac functions' four events. Each zone is made the
+// process default zone in turn for the almanac functions, which take the day
+// from it.
 #include <solvane/Solvane.h>
 
 #include <algorithm>
@@ -32,19 +35,20 @@ constexpr const char* kHelp =
     "Prints, for each time zone given (none: the system's zone), the zone of the\n"
     "tz database's zone table that its name stands for (US/Eastern stands for\n"
     "America/New_York), its ISO 3166 country code and name, every country the\n"
-    "zone covers, its approximate location from the zone table, and the day's\n"
-    "sun events there, in the zone's local time:\n"
+    "zone covers, its approximate location from the zone table, and the day\n"
+    "there, in the zone's local time, in time order:\n"
     "\n"
-    "  civil dawn   the sun's centre 6 degrees below the horizon, rising\n"
-    "  sunrise      the sun's centre on the horizon (zenith 90), rising\n"
-    "  7 deg up     the sun 7 degrees above the horizon, rising (the library's dawnDate)\n"
-    "  7 deg up     the sun 7 degrees above the horizon, setting (the library's duskDate)\n"
-    "  sunset       the sun's centre on the horizon, setting\n"
-    "  civil dusk   the sun's centre 6 degrees below the horizon, setting\n"
+    "  astronomical, nautical, civil dawn   the sun's centre 18, 12, 6 degrees\n"
+    "                                       below the horizon, rising\n"
+    "  sunrise, sunset                      the sun's upper edge on the horizon\n"
+    "                                       (centre 50' below: refraction, radius)\n"
+    "  golden hour ends, begins             the sun's centre 6 degrees up\n"
+    "  solar noon                           the sun on the meridian, and how high\n"
+    "  civil, nautical, astronomical dusk   as the dawns, setting\n"
     "\n"
-    "Published sunrise and sunset times count the sun's upper edge with\n"
-    "refraction, and fall about 3 minutes before (rising) or after (setting)\n"
-    "these.\n"
+    "then the day length (time with the sun up), the sun now when the day is\n"
+    "today, and the library's almanac functions (sunriseDate, sunsetDate: the\n"
+    "centre on the horizon; dawnDate, duskDate: 7 degrees up).\n"
     "\n"
     "options:\n"
     "  --date YYYY-MM-DD  the day (default: today in each zone)\n"
@@ -140,16 +144,69 @@ std::string jsonString(std::string_view text) {
   return result + "\"";
 }
 
-// Whether the sun stays up or stays down all day when it never reaches the
-// horizon: it is up if it passes some zenith above the horizon, down if it
-// passes one below.
-const char* polarDayOrNight(const CLLocation& location) {
-  for (double zenith = 1.0; zenith < 180.0; zenith += 1.0) {
-    if (zenith == 90.0) continue;
-    if (solvane::dateForSunEvent(location, 0, zenith)) return zenith < 90.0 ? "day" : "night";
-  }
-  return nullptr;
+std::string degreesText(double degrees, char positive, char negative) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4f\u00B0 %c", std::fabs(degrees),
+                degrees < 0 ? negative : positive);
+  return text;
 }
+
+// `text` padded with blanks to `width` characters (not bytes).
+std::string padded(std::string_view text, std::size_t width) {
+  std::size_t characters = 0;
+  for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  std::string result(text);
+  if (characters < width) result.append(width - characters, ' ');
+  return result;
+}
+
+// One elevation's day, as the example names and explains it.
+struct Elevation {
+  const char* key;           // JSON key
+  const char* risingLabel;   // text label of the rising crossing
+  const char* settingLabel;  // and of the setting one
+  const char* note;          // what the elevation is
+  const char* alwaysAbove;   // the day without a crossing, in words
+  const char* alwaysBelow;
+  solvane::SunTimes times;
+};
+
+const char* stateName(solvane::SunState state) {
+  switch (state) {
+    case solvane::SunState::crosses:
+      return "crosses";
+    case solvane::SunState::alwaysAbove:
+      return "alwaysAbove";
+    case solvane::SunState::alwaysBelow:
+      return "alwaysBelow";
+  }
+  return "crosses";
+}
+
+const char* phaseName(solvane::SunPhase phase) {
+  switch (phase) {
+    case solvane::SunPhase::day:
+      return "day";
+    case solvane::SunPhase::civilTwilight:
+      return "civil twilight";
+    case solvane::SunPhase::nauticalTwilight:
+      return "nautical twilight";
+    case solvane::SunPhase::astronomicalTwilight:
+      return "astronomical twilight";
+    case solvane::SunPhase::night:
+      return "night";
+  }
+  return "night";
+}
+
+// The sun at the moment the program runs, for a day that is today.
+struct Now {
+  system_clock::time_point when;
+  solvane::SunPosition position;
+  solvane::SunPhase phase;
+  std::optional<solvane::SunCrossing> next;  // of the sunrise or civil-twilight elevation
+  const char* nextWhat = nullptr;
+};
 
 struct Report {
   std::shared_ptr<const NSTimeZone> zone;
@@ -160,9 +217,10 @@ struct Report {
   std::optional<std::string> coordinates;
   std::chrono::year_month_day date;
   int secondsFromGMT = 0;  // at noon of the day
-  std::vector<Event> events;
-  const char* polar = nullptr;  // "day", "night" or none
-  std::optional<std::chrono::seconds> dayLength;
+  std::optional<solvane::SunDay> day;
+  std::vector<Elevation> elevations;
+  std::optional<Now> now;
+  std::vector<Event> almanac;
 };
 
 Report report(std::shared_ptr<const NSTimeZone> zone,
@@ -183,53 +241,69 @@ Report report(std::shared_ptr<const NSTimeZone> zone,
     }
   }
 
-  r.date = requested ? *requested
-                     : year_month_day(floor<days>(now + seconds(zone->secondsFromGMTForDate(now))));
+  const year_month_day today(floor<days>(now + seconds(zone->secondsFromGMTForDate(now))));
+  r.date = requested ? *requested : today;
   // Noon of that day in the zone: its calendar day is the day asked for.
   const auto noonAsUtc = sys_days(r.date) + hours(12);
   const auto noon = noonAsUtc - seconds(zone->secondsFromGMTForDate(noonAsUtc));
   r.secondsFromGMT = zone->secondsFromGMTForDate(noon);
   if (!r.location) return r;
 
-  const CLLocation day(r.location->coordinate(), noon);
-  r.events = {
-      {"civilDawn", "civil dawn", "sun 6\u00B0 below the horizon",
-       solvane::dateForSunEvent(day, 0, 96.0)},
-      {"sunrise", "sunrise", "sun's centre on the horizon", solvane::sunriseDate(day)},
-      {"dawnDate", "7\u00B0 up", "sun 7\u00B0 above the horizon, rising (dawnDate)",
-       solvane::dawnDate(day)},
-      {"duskDate", "7\u00B0 up", "sun 7\u00B0 above the horizon, setting (duskDate)",
-       solvane::duskDate(day)},
-      {"sunset", "sunset", "sun's centre on the horizon", solvane::sunsetDate(day)},
-      {"civilDusk", "civil dusk", "sun 6\u00B0 below the horizon",
-       solvane::dateForSunEvent(day, 1, 96.0)},
+  const solvane::CLLocationCoordinate2D place = r.location->coordinate();
+  const solvane::SunDay day = solvane::sunDay(place, r.date, *zone);
+  r.day = day;
+  r.elevations = {
+      {"astronomicalTwilight", "astronomical dawn", "astronomical dusk",
+       "sun 18\u00B0 below the horizon",
+       "the sun does not reach 18\u00B0 below the horizon: no astronomical night",
+       "the sun stays more than 18\u00B0 below the horizon", day.astronomicalTwilight},
+      {"nauticalTwilight", "nautical dawn", "nautical dusk", "sun 12\u00B0 below the horizon",
+       "the sun does not reach 12\u00B0 below the horizon",
+       "the sun stays more than 12\u00B0 below the horizon", day.nauticalTwilight},
+      {"civilTwilight", "civil dawn", "civil dusk", "sun 6\u00B0 below the horizon",
+       "the sun does not reach 6\u00B0 below the horizon: no night",
+       "the sun stays more than 6\u00B0 below the horizon", day.civilTwilight},
+      {"sunrise", "sunrise", "sunset", "upper edge on the horizon", "polar day, the sun stays up",
+       "polar night, the sun stays down", day.sunrise},
+      {"goldenHour", "golden hour ends", "golden hour begins", "sun 6\u00B0 above the horizon",
+       "the sun stays above 6\u00B0: no golden hour", "the sun stays below 6\u00B0",
+       day.goldenHour},
   };
-  const Instant& rise = r.events[1].when;
-  const Instant& set = r.events[4].when;
-  if (rise && set) {
-    auto length = floor<seconds>(*set - *rise);
-    if (length < seconds(0)) length += hours(24);  // the day cuts the span in two
-    r.dayLength = length;
-  } else if (!rise && !set) {
-    r.polar = polarDayOrNight(day);
+
+  if (r.date == today) {
+    Now n;
+    n.when = now;
+    n.position = solvane::sunPosition(place, now);
+    n.phase = solvane::sunPhase(place, now);
+    // The change a scheduler waits for: the next sunrise or sunset, or
+    // civil dawn or dusk, whichever comes first.
+    const auto sunrise = solvane::nextSunCrossing(place, now, solvane::kSunriseElevation);
+    const auto civil = solvane::nextSunCrossing(place, now, solvane::kCivilTwilightElevation);
+    if (sunrise && (!civil || sunrise->when <= civil->when)) {
+      n.next = sunrise;
+      n.nextWhat = sunrise->direction == solvane::SunDirection::rising ? "sunrise" : "sunset";
+    } else if (civil) {
+      n.next = civil;
+      n.nextWhat = civil->direction == solvane::SunDirection::rising ? "civil dawn" : "civil dusk";
+    }
+    r.now = n;
   }
+
+  const CLLocation atNoon(place, noon);
+  r.almanac = {
+      {"sunriseDate", "sunrise", nullptr, solvane::sunriseDate(atNoon)},
+      {"sunsetDate", "sunset", nullptr, solvane::sunsetDate(atNoon)},
+      {"dawnDate", "dawn (7\u00B0 up)", nullptr, solvane::dawnDate(atNoon)},
+      {"duskDate", "dusk (7\u00B0 up)", nullptr, solvane::duskDate(atNoon)},
+  };
   return r;
 }
 
-std::string degreesText(double degrees, char positive, char negative) {
+std::string durationText(std::chrono::seconds length) {
+  const long minutes = static_cast<long>(length.count() / 60);
   char text[32];
-  std::snprintf(text, sizeof text, "%.4f\u00B0 %c", std::fabs(degrees),
-                degrees < 0 ? negative : positive);
+  std::snprintf(text, sizeof text, "%ld h %02ld min", minutes / 60, minutes % 60);
   return text;
-}
-
-// `text` padded with blanks to `width` characters (not bytes).
-std::string padded(std::string_view text, std::size_t width) {
-  std::size_t characters = 0;
-  for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  std::string result(text);
-  if (characters < width) result.append(width - characters, ' ');
-  return result;
 }
 
 void printText(const Report& r) {
@@ -261,28 +335,60 @@ void printText(const Report& r) {
   }
   std::printf("  date        %s (UTC%s)\n", dateText(r.date).c_str(),
               offsetText(r.secondsFromGMT, true).c_str());
-  if (!r.location) {
+  if (!r.location || !r.day) {
     std::printf("  sun         none: no location for this zone\n\n");
     return;
   }
-  // Events that happen in time order, then those that do not.
-  std::vector<const Event*> order;
-  for (const Event& e : r.events) order.push_back(&e);
-  std::stable_sort(order.begin(), order.end(), [](const Event* a, const Event* b) {
-    if (a->when && b->when) return *a->when < *b->when;
-    return a->when.has_value() && !b->when.has_value();
-  });
-  for (const Event* e : order) {
-    const std::string when = e->when ? localText(*e->when, zone, false) : "none";
-    std::printf("  %s  %-15s  %s\n", padded(e->label, 10).c_str(), when.c_str(), e->note);
+  // The day's events in time order; then each elevation that is not
+  // crossed, in words.
+  struct Line {
+    system_clock::time_point when;
+    std::string label, note;
+  };
+  std::vector<Line> lines;
+  std::vector<std::string> words;
+  for (const Elevation& e : r.elevations) {
+    if (e.times.rising) lines.push_back({*e.times.rising, e.risingLabel, e.note});
+    if (e.times.setting) lines.push_back({*e.times.setting, e.settingLabel, e.note});
+    if (e.times.state == solvane::SunState::alwaysAbove) {
+      words.push_back(std::string(e.risingLabel) + ", " + e.settingLabel + ": none, " +
+                      e.alwaysAbove);
+    } else if (e.times.state == solvane::SunState::alwaysBelow) {
+      words.push_back(std::string(e.risingLabel) + ", " + e.settingLabel + ": none, " +
+                      e.alwaysBelow);
+    } else if (!e.times.rising || !e.times.setting) {
+      words.push_back(std::string(e.times.rising ? e.settingLabel : e.risingLabel) +
+                      ": none in this day");
+    }
   }
-  if (r.dayLength) {
-    const long minutes = static_cast<long>(r.dayLength->count() / 60);
-    std::printf("  day length  %ld h %02ld min\n", minutes / 60, minutes % 60);
-  } else if (r.polar) {
-    std::printf("  day length  none: %s\n", std::string_view(r.polar) == "day"
-                                                ? "polar day, the sun stays up"
-                                                : "polar night, the sun stays down");
+  if (r.day->solarNoon) {
+    char note[64];
+    std::snprintf(note, sizeof note, "sun %.2f\u00B0 high", r.day->noonElevation);
+    lines.push_back({*r.day->solarNoon, "solar noon", note});
+  }
+  std::stable_sort(lines.begin(), lines.end(),
+                   [](const Line& a, const Line& b) { return a.when < b.when; });
+  for (const Line& line : lines) {
+    std::printf("  %s %s  %s\n", padded(line.label, 18).c_str(),
+                localText(line.when, zone, false).c_str(), line.note.c_str());
+  }
+  for (const std::string& w : words) std::printf("  %s\n", w.c_str());
+  std::printf("  %s %s\n", padded("day length", 18).c_str(), durationText(r.day->daylight).c_str());
+  if (r.now) {
+    const Now& n = *r.now;
+    std::printf("  %s %s  sun %.2f\u00B0 high, azimuth %.1f\u00B0, %s", padded("now", 18).c_str(),
+                localText(n.when, zone, false).c_str(), n.position.elevation, n.position.azimuth,
+                phaseName(n.phase));
+    if (n.next) {
+      std::printf("; next %s %s", n.nextWhat, localText(n.next->when, zone, true).c_str());
+    }
+    std::printf("\n");
+  }
+  std::printf("  %s", padded("almanac", 18).c_str());
+  for (const Event& e : r.almanac) {
+    std::printf(" %s %s", e.label,
+                e.when ? localText(*e.when, zone, false).substr(0, 8).c_str() : "none");
+    std::printf("%s", &e == &r.almanac.back() ? "\n" : ",");
   }
   std::printf("\n");
 }
@@ -312,23 +418,57 @@ void printJson(const Report& r, bool last) {
   }
   std::printf("\"date\": \"%s\", \"utcOffset\": \"%s\", ", dateText(r.date).c_str(),
               offsetText(r.secondsFromGMT, true).c_str());
-  if (r.location) {
-    std::printf("\"events\": {");
-    for (std::size_t i = 0; i < r.events.size(); ++i) {
-      std::printf("%s\"%s\": %s", i ? ", " : "", r.events[i].key,
-                  jsonInstant(r.events[i].when, zone).c_str());
+  if (r.day) {
+    const solvane::SunDay& d = *r.day;
+    std::printf("\"sun\": {\"dayStart\": %s, \"dayEnd\": %s, ", jsonInstant(d.start, zone).c_str(),
+                jsonInstant(d.end, zone).c_str());
+    const std::pair<const char*, const solvane::SunTimes*> all[] = {
+        {"sunrise", &d.sunrise},
+        {"civilTwilight", &d.civilTwilight},
+        {"nauticalTwilight", &d.nauticalTwilight},
+        {"astronomicalTwilight", &d.astronomicalTwilight},
+        {"goldenHour", &d.goldenHour},
+        {"blueHour", &d.blueHour}};
+    for (const auto& [key, times] : all) {
+      std::printf("\"%s\": {\"rising\": %s, \"setting\": %s, \"state\": \"%s\"}, ", key,
+                  jsonInstant(times->rising, zone).c_str(),
+                  jsonInstant(times->setting, zone).c_str(), stateName(times->state));
     }
-    std::printf("}, ");
+    std::printf("\"solarNoon\": %s, ", jsonInstant(d.solarNoon, zone).c_str());
+    if (std::isnan(d.noonElevation)) {
+      std::printf("\"noonElevation\": null, ");
+    } else {
+      std::printf("\"noonElevation\": %.4f, ", d.noonElevation);
+    }
+    std::printf("\"solarMidnight\": %s, ", jsonInstant(d.solarMidnight, zone).c_str());
+    std::printf("\"daylightSeconds\": %lld}, ", static_cast<long long>(d.daylight.count()));
   } else {
-    std::printf("\"events\": null, ");
+    std::printf("\"sun\": null, ");
   }
-  if (r.dayLength) {
-    std::printf("\"dayLengthSeconds\": %lld, ", static_cast<long long>(r.dayLength->count()));
+  if (r.now) {
+    const Now& n = *r.now;
+    std::printf("\"now\": {\"time\": %s, \"elevation\": %.4f, \"azimuth\": %.4f, \"phase\": %s, ",
+                jsonInstant(n.when, zone).c_str(), n.position.elevation, n.position.azimuth,
+                jsonString(phaseName(n.phase)).c_str());
+    if (n.next) {
+      std::printf("\"next\": {\"what\": %s, \"time\": %s}}, ", jsonString(n.nextWhat).c_str(),
+                  jsonInstant(n.next->when, zone).c_str());
+    } else {
+      std::printf("\"next\": null}, ");
+    }
   } else {
-    std::printf("\"dayLengthSeconds\": null, ");
+    std::printf("\"now\": null, ");
   }
-  std::printf("\"polar\": %s}%s\n", r.polar ? jsonString(r.polar).c_str() : "null",
-              last ? "" : ",");
+  if (r.location) {
+    std::printf("\"almanac\": {");
+    for (std::size_t i = 0; i < r.almanac.size(); ++i) {
+      std::printf("%s\"%s\": %s", i ? ", " : "", r.almanac[i].key,
+                  jsonInstant(r.almanac[i].when, zone).c_str());
+    }
+    std::printf("}}%s\n", last ? "" : ",");
+  } else {
+    std::printf("\"almanac\": null}%s\n", last ? "" : ",");
+  }
 }
 
 }  // namespace

@@ -8,9 +8,12 @@
 // it has at most one extremum, which is located by successive parabolic
 // interpolation; the pieces between extrema are monotone, so each holds
 // exactly one crossing of an elevation when its ends lie on either side,
-// and none otherwise. That finds every crossing that happens, also a pair
-// of one kind near polar day, save a grazing one within about 0.0001 degree
-// of the day's extreme elevation.
+// and none otherwise, refined by Newton's method inside the piece. That
+// finds every crossing that happens, also a pair of one kind near polar
+// day, save a grazing one within about 0.0001 degree of the day's extreme
+// elevation. A search from an instant first tries the hour angle of the
+// crossing (Meeus eq. 15.1), which settles the common case with two
+// ephemeris evaluations, and otherwise goes day by day.
 #include "solvane/Sun.h"
 
 #include <cctz/civil_time.h>
@@ -165,8 +168,6 @@ class Track {
 
   double sinElevation(double t) const noexcept { return at(t).sinElevation; }
   const Site& site() const noexcept { return site_; }
-  double firstSinDeclination() const noexcept { return first_.z; }
-  double lastSinDeclination() const noexcept { return last_.z; }
 
  private:
   Site site_;
@@ -425,7 +426,7 @@ bool isUsableElevation(double elevation) noexcept { return std::isfinite(elevati
 
 // The sine of the geocentric elevation can only lie in [low, high] over a
 // span in which the declination's sine stays between z0 and z1 (widened by
-// `margin`): the extremes of sin h = cos(latitude - declination) and
+// kMargin): the extremes of sin h = cos(latitude - declination) and
 // -cos(latitude + declination).
 bool mayReach(const Site& site, double z0, double z1, double target) noexcept {
   constexpr double kMargin = 0.01;  // radians of declination, beyond a day's change

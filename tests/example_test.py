@@ -18,35 +18,54 @@ def run(*arguments, tz="UTC"):
 
 
 class TextOutput(unittest.TestCase):
+    # Dates in the past, so that no "now" line appears: the day is never
+    # today. The times agree with PyEphem's to the second (floored).
     def test_listed_zone_on_a_fixed_date(self):
-        result = run("Asia/Tokyo", "--date", "2026-12-22")
+        result = run("Asia/Tokyo", "--date", "2025-12-22")
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(result.stdout, """\
 Asia/Tokyo
   country     JP, Japan
   countries   JP, AU
   location    35.6544\u00b0 N 139.7447\u00b0 E (+353916+1394441)
-  date        2026-12-22 (UTC+09:00)
-  civil dawn  06:18:31 +0900   sun 6\u00b0 below the horizon
-  sunrise     06:51:40 +0900   sun's centre on the horizon
-  7\u00b0 up       07:32:30 +0900   sun 7\u00b0 above the horizon, rising (dawnDate)
-  7\u00b0 up       15:46:07 +0900   sun 7\u00b0 above the horizon, setting (duskDate)
-  sunset      16:26:56 +0900   sun's centre on the horizon
-  civil dusk  17:00:05 +0900   sun 6\u00b0 below the horizon
-  day length  9 h 35 min
+  date        2025-12-22 (UTC+09:00)
+  astronomical dawn  05:15:37 +0900  sun 18\u00b0 below the horizon
+  nautical dawn      05:46:45 +0900  sun 12\u00b0 below the horizon
+  civil dawn         06:18:44 +0900  sun 6\u00b0 below the horizon
+  sunrise            06:47:12 +0900  upper edge on the horizon
+  golden hour ends   07:26:43 +0900  sun 6\u00b0 above the horizon
+  solar noon         11:39:30 +0900  sun 30.91\u00b0 high
+  golden hour begins 15:52:18 +0900  sun 6\u00b0 above the horizon
+  sunset             16:31:49 +0900  upper edge on the horizon
+  civil dusk         17:00:16 +0900  sun 6\u00b0 below the horizon
+  nautical dusk      17:32:16 +0900  sun 12\u00b0 below the horizon
+  astronomical dusk  18:03:24 +0900  sun 18\u00b0 below the horizon
+  day length         9 h 44 min
+  almanac            sunrise 06:51:40, sunset 16:26:56, dawn (7\u00b0 up) 07:32:30, dusk (7\u00b0 up) 15:46:07
 
 """)
 
     def test_each_zone_is_its_own_day(self):
-        result = run("America/New_York", "Europe/Paris", "--date", "2026-07-01")
+        result = run("America/New_York", "Europe/Paris", "--date", "2025-07-01")
         self.assertEqual(result.returncode, 0, result.stderr)
         blocks = result.stdout.split("\n\n")
         self.assertIn("America/New_York\n  country     US", blocks[0])
         self.assertIn("(UTC-04:00)", blocks[0])
-        self.assertIn("  sunrise     05:33:33 -0400", blocks[0])
+        self.assertIn("  sunrise            05:28:46 -0400", blocks[0])
+        self.assertIn("almanac            sunrise 05:33:33,", blocks[0])
         self.assertIn("Europe/Paris\n  country     FR", blocks[1])
-        self.assertIn("  sunset      21:51:23 +0200", blocks[1])
-        self.assertIn("+0200", blocks[1])
+        self.assertIn("  sunset             21:57:36 +0200", blocks[1])
+        self.assertIn("sunset 21:51:23,", blocks[1])
+
+    def test_a_day_that_is_today_tells_the_sun_now(self):
+        result = run("Europe/Paris")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertRegex(
+            result.stdout,
+            r"\n  now                \d\d:\d\d:\d\d [+-]\d{4}  sun -?\d+\.\d\d\u00b0 high, "
+            r"azimuth \d+\.\d\u00b0, (day|civil twilight|nautical twilight|"
+            r"astronomical twilight|night); next (sunrise|sunset|civil dawn|civil dusk) "
+            r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d\n")
 
     def test_old_names_and_links_resolve(self):
         result = run("US/Eastern", "--date", "2026-12-22")
@@ -56,7 +75,7 @@ Asia/Tokyo
             "  country     US, United States\n"
             "  location    40.7142\u00b0 N 74.0064\u00b0 W (+404251-0740023)\n"),
             result.stdout)
-        self.assertIn("  sunrise     07:22:07 -0500", result.stdout)
+        self.assertIn("  sunrise            07:17:04 -0500", result.stdout)
         for zone, title, country in [
             ("Iceland", "Atlantic/Reykjavik (Iceland)", "IS, Iceland"),
             ("Asia/Calcutta", "Asia/Kolkata (Asia/Calcutta)", "IN, India"),
@@ -67,7 +86,7 @@ Asia/Tokyo
                 self.assertEqual(result.returncode, 0, result.stderr)
                 self.assertTrue(result.stdout.startswith(f"{title}\n  country     {country}\n"),
                                 result.stdout)
-                self.assertIn("  sunset      ", result.stdout)
+                self.assertIn("  sunset             ", result.stdout)
 
     def test_every_country_of_a_zone(self):
         result = run("Europe/Zurich", "--date", "2026-12-22")
@@ -87,13 +106,29 @@ Asia/Tokyo
                 self.assertIn("  location    none\n", result.stdout)
                 self.assertIn("  sun         none: no location for this zone\n", result.stdout)
 
-    def test_polar_night_and_day(self):
-        night = run("Arctic/Longyearbyen", "--date", "2026-12-22")
-        self.assertIn("  sunrise     none", night.stdout)
-        self.assertIn("  day length  none: polar night, the sun stays down", night.stdout)
-        day = run("Arctic/Longyearbyen", "--date", "2026-06-21")
-        self.assertIn("  sunset      none", day.stdout)
-        self.assertIn("  day length  none: polar day, the sun stays up", day.stdout)
+    def test_days_without_a_crossing_are_told_in_words(self):
+        night = run("Arctic/Longyearbyen", "--date", "2025-12-22")
+        self.assertIn("  sunrise, sunset: none, polar night, the sun stays down\n", night.stdout)
+        self.assertIn("  civil dawn, civil dusk: none, the sun stays more than 6\u00b0 below "
+                      "the horizon\n", night.stdout)
+        self.assertIn("  nautical dawn      10:41:36 +0100", night.stdout)
+        self.assertIn("  day length         0 h 00 min\n", night.stdout)
+        self.assertIn("sunrise none, sunset none,", night.stdout)
+        day = run("Arctic/Longyearbyen", "--date", "2025-06-21")
+        self.assertIn("  sunrise, sunset: none, polar day, the sun stays up\n", day.stdout)
+        self.assertIn("  civil dawn, civil dusk: none, the sun does not reach 6\u00b0 below "
+                      "the horizon: no night\n", day.stdout)
+        self.assertIn("  day length         24 h 00 min\n", day.stdout)
+        self.assertNotIn("zenith", day.stdout)
+
+    def test_a_polar_edge_day_with_one_crossing(self):
+        # Longyearbyen, 18 April 2025: the sun rises at 01:50 and does not set
+        # again until August.
+        result = run("Arctic/Longyearbyen", "--date", "2025-04-18")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("  sunrise            01:50:12 +0200  upper edge on the horizon\n",
+                      result.stdout)
+        self.assertIn("  sunset: none in this day\n", result.stdout)
 
     def test_system_zone_when_none_is_given(self):
         result = run("--date", "2026-12-22", tz="Europe/Paris")
@@ -141,7 +176,7 @@ class JsonOutput(unittest.TestCase):
 
     def test_parses_back(self):
         result = run("--json", "Asia/Tokyo", "UTC", "Arctic/Longyearbyen",
-                     "--date", "2026-12-22")
+                     "--date", "2025-12-22")
         self.assertEqual(result.returncode, 0, result.stderr)
         tokyo, utc, svalbard = json.loads(result.stdout)
         self.assertEqual(tokyo["zone"], "Asia/Tokyo")
@@ -151,19 +186,43 @@ class JsonOutput(unittest.TestCase):
         self.assertEqual(tokyo["countries"], ["JP", "AU"])
         self.assertEqual(tokyo["location"]["iso6709"], "+353916+1394441")
         self.assertAlmostEqual(tokyo["location"]["latitude"], 35.654444, places=5)
-        self.assertEqual(tokyo["date"], "2026-12-22")
+        self.assertEqual(tokyo["date"], "2025-12-22")
         self.assertEqual(tokyo["utcOffset"], "+09:00")
-        self.assertEqual(tokyo["events"]["sunrise"], "2026-12-22T06:51:40+09:00")
-        self.assertEqual(tokyo["events"]["sunset"], "2026-12-22T16:26:56+09:00")
-        self.assertEqual(tokyo["dayLengthSeconds"], 9 * 3600 + 35 * 60 + 16)
-        self.assertIsNone(tokyo["polar"])
+        sun = tokyo["sun"]
+        self.assertEqual(sun["dayStart"], "2025-12-22T00:00:00+09:00")
+        self.assertEqual(sun["dayEnd"], "2025-12-23T00:00:00+09:00")
+        self.assertEqual(sun["sunrise"], {"rising": "2025-12-22T06:47:12+09:00",
+                                          "setting": "2025-12-22T16:31:49+09:00",
+                                          "state": "crosses"})
+        self.assertEqual(sun["civilTwilight"]["rising"], "2025-12-22T06:18:44+09:00")
+        self.assertEqual(sun["solarNoon"], "2025-12-22T11:39:30+09:00")
+        self.assertAlmostEqual(sun["noonElevation"], 30.91, places=2)
+        self.assertEqual(sun["daylightSeconds"] // 60, 9 * 60 + 44)
+        self.assertIsNone(tokyo["now"])
+        self.assertEqual(tokyo["almanac"]["sunriseDate"], "2025-12-22T06:51:40+09:00")
+        self.assertEqual(tokyo["almanac"]["sunsetDate"], "2025-12-22T16:26:56+09:00")
         self.assertEqual(utc["listedZone"], None)
         self.assertEqual(utc["country"], None)
         self.assertEqual(utc["countries"], [])
         self.assertEqual(utc["location"], None)
-        self.assertEqual(utc["events"], None)
-        self.assertEqual(svalbard["polar"], "night")
-        self.assertEqual(set(svalbard["events"].values()), {None})
+        self.assertEqual(utc["sun"], None)
+        self.assertEqual(utc["almanac"], None)
+        self.assertEqual(svalbard["sun"]["sunrise"],
+                         {"rising": None, "setting": None, "state": "alwaysBelow"})
+        self.assertEqual(svalbard["sun"]["nauticalTwilight"]["state"], "crosses")
+        self.assertEqual(svalbard["sun"]["daylightSeconds"], 0)
+        self.assertEqual(set(svalbard["almanac"].values()), {None})
+
+    def test_now_when_the_day_is_today(self):
+        result = run("--json", "Europe/Paris")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        (paris,) = json.loads(result.stdout)
+        now = paris["now"]
+        self.assertTrue(-90 <= now["elevation"] <= 90)
+        self.assertTrue(0 <= now["azimuth"] < 360)
+        self.assertIn(now["phase"], ["day", "civil twilight", "nautical twilight",
+                                     "astronomical twilight", "night"])
+        self.assertIn(now["next"]["what"], ["sunrise", "sunset", "civil dawn", "civil dusk"])
 
 
 if __name__ == "__main__":

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
@@ -345,6 +346,55 @@ TEST(SunApiTest, BadInputGivesNoAnswer) {
   EXPECT_EQ(day.end, Instant{});
   EXPECT_FALSE(day.sunrise.rising || day.sunrise.setting || day.solarNoon);
   EXPECT_EQ(day.sunrise.state, SunState::crosses);
+}
+
+}  // namespace
+}  // namespace solvane
+
+namespace solvane {
+namespace {
+
+// Each search result against the elevation itself, sampled every five
+// minutes from the instant searched from: no crossing before the one found,
+// and the elevation on either side of it where it is found.
+TEST(SunApiTest, SearchesFindTheFirstCrossingTheElevationShows) {
+  std::uint64_t state = 20260512;
+  auto uniform = [&](double low, double high) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return low + (high - low) * static_cast<double>(state >> 11) * 0x1.0p-53;
+  };
+  const double elevations[] = {kSunriseElevation, kCivilTwilightElevation,
+                               kAstronomicalTwilightElevation, kGoldenHourElevation, 30.0};
+  int found = 0;
+  for (int i = 0; i < 300; ++i) {
+    const CLLocationCoordinate2D place{uniform(-80, 80), uniform(-180, 180)};
+    const auto from =
+        utc(2000, 1, 1) +
+        std::chrono::seconds(static_cast<std::int64_t>(uniform(0, 50.0 * 365.25 * 86400)));
+    const double elevation = elevations[i % 5];
+    const bool forward = i % 2 == 0;
+    SCOPED_TRACE(std::to_string(place.latitude) + " " + std::to_string(place.longitude) + " " +
+                 std::to_string(seconds(from)) + " " + std::to_string(elevation) +
+                 (forward ? " next" : " previous"));
+    const auto crossing = forward ? nextSunCrossing(place, from, elevation)
+                                  : previousSunCrossing(place, from, elevation);
+    const auto above = [&](Instant t) { return sunPosition(place, t).elevation >= elevation; };
+    const auto step = std::chrono::minutes(forward ? 5 : -5);
+    // Up to the crossing, or over 3 days when there is none.
+    const Instant limit = crossing ? crossing->when : from + 36 * step * 24;
+    const bool start = above(from);
+    for (Instant t = from + step; forward ? t < limit - step : t > limit - step; t += step) {
+      ASSERT_EQ(above(t), start) << "a crossing before the one found, near " << seconds(t);
+    }
+    if (!crossing) continue;
+    ++found;
+    EXPECT_TRUE(forward ? crossing->when > from : crossing->when < from);
+    // Rising: below before it, above after it.
+    const bool rising = crossing->direction == SunDirection::rising;
+    EXPECT_EQ(above(crossing->when - std::chrono::seconds(2)), !rising);
+    EXPECT_EQ(above(crossing->when + std::chrono::seconds(2)), rising);
+  }
+  EXPECT_GT(found, 250);
 }
 
 }  // namespace

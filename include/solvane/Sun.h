@@ -1,10 +1,31 @@
 // The sun's position and its crossings of an elevation, for schedulers:
 // sunrise and sunset, twilights, golden and blue hour, whole local days.
 //
-// Positions follow Meeus, Astronomical Algorithms (2nd ed., 1998), chapters
-// 22 and 25, with nutation, aberration, the equation of time and the
-// difference TT - UT; crossings are found by search, so a local day holds
-// exactly the crossings that happen in it, also near polar day and night.
+// Positions follow Meeus, Astronomical Algorithms (2nd ed., 1998): the
+// Earth's VSOP87 series of his Appendix III (chapter 25's higher-accuracy
+// method, truncated to the terms of 750e-8 rad and more), nutation
+// (chapter 22), aberration, apparent sidereal time (chapter 12) and the
+// difference TT - UT of Espenak and Meeus' polynomials; topocentric, with
+// the sun's parallax. Against PyEphem (full VSOP87) over 2000-2050 the
+// elevation is within 0.0011 degree and crossings within 0.5 s at
+// latitudes up to 66 degrees (0.25 s at the 95th percentile).
+//
+// Crossings are found by search, not by a time-of-day rule, so a local day
+// holds exactly the crossings that happen in it, also near polar day and
+// night, where a day may hold a crossing in one direction only, or two in
+// one direction. Only a grazing pair within about 0.0001 degree of the
+// day's highest or lowest elevation can be missed.
+//
+// Supported instants: 1800-01-01T00:00:00Z up to, not including,
+// 2201-01-01T00:00:00Z (the years 1800 through 2200). Instants are taken as
+// UT: the difference UT1 - UTC, at most 0.9 s, is left out.
+//
+// Bad input never crashes or hangs. A latitude that is not finite or beyond
+// +-90 degrees, a longitude that is not finite, an elevation that is not
+// finite, an invalid year_month_day, or an instant or day outside the
+// supported years gives NaN positions, nullopt crossings and SunTimes with
+// no crossings (see SunTimes). Longitudes outside [-180, 180] are
+// taken modulo 360.
 //
 // Every function here is pure: noexcept, thread-safe, allocates nothing and
 // reads no global state (the zone is an argument; the process default zone is
@@ -38,11 +59,22 @@ struct SunPosition {
   double azimuth;    // degrees east of north, [0, 360)
 };
 
+// The sun seen from `place` (latitude and longitude in degrees, north and
+// east positive; at sea level) at `when`: the topocentric true elevation of
+// its centre, without refraction, and its azimuth from the north through
+// the east. At a pole the azimuth is measured from the meridian of the
+// longitude given. Both NaN for a bad place or an unsupported instant.
+// Costs one evaluation of the series, about the almanac's arithmetic for
+// one sunrise.
 SOLVANE_API SunPosition sunPosition(CLLocationCoordinate2D place,
                                     std::chrono::system_clock::time_point when) noexcept;
 
 enum class SunPhase { day, civilTwilight, nauticalTwilight, astronomicalTwilight, night };
 
+// The phase of the day at `place` at `when`, by the sun's elevation h
+// (sunPosition): day when h >= kSunriseElevation, civilTwilight when
+// h >= -6, nauticalTwilight when h >= -12, astronomicalTwilight when
+// h >= -18, otherwise night. night also when the elevation is NaN (bad input).
 SOLVANE_API SunPhase sunPhase(CLLocationCoordinate2D place,
                               std::chrono::system_clock::time_point when) noexcept;
 
@@ -54,6 +86,15 @@ struct SunCrossing {
 // The first crossing of `elevation` strictly after `after` (strictly before
 // `before`), in `direction` or in either; searched over at most 400 days;
 // nullopt when there is none in that span (a pole, an elevation never reached).
+//
+// `elevation` is a topocentric true elevation in degrees as in SunPosition;
+// beyond +-90 it is never crossed. A crossing less than 10 ms from the
+// instant searched from counts as that instant's own, so that searching
+// again from a crossing found gives the next one. The search also stops at
+// the end (the start) of the supported years. nullopt too for bad input.
+// Where the elevation is crossed twice a day with room to spare this costs
+// two evaluations of the series; near polar day or night it searches day by
+// day, at about one evaluation and a few dozen interpolated ones per day.
 SOLVANE_API std::optional<SunCrossing> nextSunCrossing(
     CLLocationCoordinate2D place, std::chrono::system_clock::time_point after, double elevation,
     std::optional<SunDirection> direction = std::nullopt) noexcept;
@@ -64,15 +105,33 @@ SOLVANE_API std::optional<SunCrossing> previousSunCrossing(
 enum class SunState { crosses, alwaysAbove, alwaysBelow };
 
 // One elevation over one local calendar day [local midnight, next local midnight).
+//
+// A day without an answer (bad input, an unsupported day) has neither
+// crossing and state crosses, a combination no answered day has: a day with
+// state crosses has at least one of rising and setting.
 struct SunTimes {
-  std::optional<std::chrono::system_clock::time_point> rising;   // first rising crossing in the day
-  std::optional<std::chrono::system_clock::time_point> setting;  // first setting crossing in the day
-  SunState state;  // alwaysAbove / alwaysBelow only when the day has no crossing at all
+  // The first rising crossing in the day.
+  std::optional<std::chrono::system_clock::time_point> rising;
+  // The first setting crossing in the day.
+  std::optional<std::chrono::system_clock::time_point> setting;
+  // alwaysAbove / alwaysBelow only when the day has no crossing at all.
+  SunState state;
 };
 
+// The crossings of `elevation` (degrees, as for nextSunCrossing) at `place`
+// during the local calendar day `day` in `zone`, from its first instant to
+// that of the next day (see SunDay::start). Near polar day a day may have a
+// rising and no setting, or the reverse; the other then falls on another
+// day. An elevation beyond +90 (-90) is alwaysBelow (alwaysAbove).
 SOLVANE_API SunTimes sunTimes(CLLocationCoordinate2D place, std::chrono::year_month_day day,
                               const NSTimeZone& zone, double elevation) noexcept;
 
+// The whole local day at `place` in `zone`: each field as sunTimes and the
+// searches give it, found together from one pass over the day (two
+// evaluations of the series, some seventy interpolated ones). For a day
+// without an answer: start and end are the epoch (time_point{}), every
+// SunTimes as described there, no solar noon or midnight, noonElevation NaN
+// and daylight 0.
 struct SunDay {
   // The first instant of the local day and of the next (23 h or 25 h on a
   // change day; a skipped midnight starts the day at the first local time
@@ -80,10 +139,16 @@ struct SunDay {
   std::chrono::system_clock::time_point start, end;
   SunTimes sunrise;  // kSunriseElevation: .rising is sunrise, .setting is sunset
   SunTimes civilTwilight, nauticalTwilight, astronomicalTwilight, goldenHour, blueHour;
-  std::optional<std::chrono::system_clock::time_point> solarNoon;      // the first upper transit in the day
-  std::optional<std::chrono::system_clock::time_point> solarMidnight;  // the first lower transit in the day
-  double noonElevation;           // elevation at solarNoon (NaN when there is none)
-  std::chrono::seconds daylight;  // time in [start, end) with the elevation at or above kSunriseElevation
+  // The first upper transit in the day: the sun on the local meridian,
+  // hour angle 0.
+  std::optional<std::chrono::system_clock::time_point> solarNoon;
+  // The first lower transit in the day, hour angle 180 degrees.
+  std::optional<std::chrono::system_clock::time_point> solarMidnight;
+  // Elevation at solarNoon, degrees (NaN when there is none).
+  double noonElevation;
+  // Time in [start, end) with the elevation at or above kSunriseElevation,
+  // to the nearest second.
+  std::chrono::seconds daylight;
 };
 
 SOLVANE_API SunDay sunDay(CLLocationCoordinate2D place, std::chrono::year_month_day day,
