@@ -247,8 +247,10 @@ ApparentSun apparentSun(double seconds) noexcept {
   const double T = daysTt * (1.0 / kDaysPerJulianCentury);  // Julian centuries of TT, eq. 22.1
   const double tau = T * 0.1;                               // Julian millennia, eq. 32.1
 
-  // The Earth's heliocentric longitude L and radius R, VSOP87 (ch. 32 and
-  // App. III); the latitude B (below 0.6") is left out.
+  // The Earth's heliocentric longitude L = (L0 + L1 tau + L2 tau^2) 1e-8
+  // and radius R, VSOP87 (ch. 32, p. 218, and App. III); the latitude B
+  // (below 0.6") and the series L3 on (below 0.01" in 1800-2200) are left
+  // out.
   SinCos multiples[3];
   multiples[0] = sinCos(kEarthMeanMotion * tau);
   multiples[1] = {2.0 * multiples[0].sin * multiples[0].cos,
@@ -302,9 +304,10 @@ ApparentSun apparentSun(double seconds) noexcept {
       kSinObliquityJ2000 + fromJ2000 * (kCosObliquityJ2000 - 0.5 * fromJ2000 * kSinObliquityJ2000),
       kCosObliquityJ2000 - fromJ2000 * (kSinObliquityJ2000 + 0.5 * fromJ2000 * kCosObliquityJ2000)};
 
-  // The sun's geometric longitude, L + 180 degrees (eq. 25.? of the
-  // higher-accuracy method), to FK5 (eq. 25.9: -0.09033"), then apparent
-  // with nutation and aberration (eq. 25.10: -20.4898" / R).
+  // The sun's geometric longitude, L + 180 degrees (ch. 25, p. 166, the
+  // higher-accuracy method), to the FK5 system (eq. 25.9 and the correction
+  // of -0.09033" after it), then apparent with the nutation in longitude
+  // and the aberration (eq. 25.10: -20.4898" / R).
   const double apparentLongitude = earthLongitude + kPi +
                                    (-0.09033 - 20.4898 / radius) * kRadiansPerArcsecond +
                                    nutationInLongitude;

@@ -74,10 +74,13 @@ std::optional<Site> siteOf(CLLocationCoordinate2D place) noexcept {
   return Site{latitude.sin, latitude.cos, longitude * kRadiansPerDegree};
 }
 
+// Whole seconds and their fraction apart, so that a double keeps
+// microseconds; integer division, which cannot overflow at the clock's ends.
 double secondsOf(Instant when) noexcept {
-  const auto whole = std::chrono::floor<std::chrono::seconds>(when);
-  const std::chrono::duration<double> fraction = when - whole;
-  return static_cast<double>(whole.time_since_epoch().count()) + fraction.count();
+  const auto ticks = std::chrono::duration_cast<std::chrono::nanoseconds>(when.time_since_epoch());
+  constexpr std::int64_t kPerSecond = 1'000'000'000;
+  return static_cast<double>(ticks.count() / kPerSecond) +
+         static_cast<double>(ticks.count() % kPerSecond) * 1e-9;
 }
 
 Instant instantOf(double seconds) noexcept {
