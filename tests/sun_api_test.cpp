@@ -176,6 +176,24 @@ TEST(SunApiTest, OffsetChangeDaysAreTwentyThreeOrTwentyFiveHours) {
   }
 }
 
+// Havana changed its clocks at midnight: on 13 March 2016 00:00 became
+// 01:00, on 6 November 2016 01:00 went back to 00:00.
+TEST(SunApiTest, ChangesAtMidnight) {
+  const NSTimeZone& havana = zone("America/Havana");
+  const CLLocationCoordinate2D place{23.1136, -82.3666};
+  // A skipped midnight: the day starts at 01:00 -04:00, the first local
+  // time there is.
+  const SunDay spring = sunDay(place, ymd(2016, 3, 13), havana);
+  EXPECT_EQ(spring.start, utc(2016, 3, 13, 5));
+  EXPECT_EQ(spring.end, utc(2016, 3, 14, 4));
+  // A repeated midnight: the day starts at the first of the two.
+  const SunDay autumn = sunDay(place, ymd(2016, 11, 6), havana);
+  EXPECT_EQ(autumn.start, utc(2016, 11, 6, 4));
+  EXPECT_EQ(autumn.end, utc(2016, 11, 7, 5));
+  EXPECT_EQ(sunDay(place, ymd(2016, 11, 5), havana).end, autumn.start);
+  ASSERT_TRUE(spring.sunrise.rising && autumn.sunrise.rising);
+}
+
 TEST(SunApiTest, ZoneFourteenHoursAheadOfUtc) {
   const NSTimeZone& kiritimati = zone("Pacific/Kiritimati");
   const CLLocationCoordinate2D place{1.8721, -157.4278};
