@@ -1,0 +1,208 @@
+/* Solvane from C: zone names and locations, the sun's position and its
+ * crossings of an elevation, for C programs and foreign-function interfaces.
+ *
+ * C99, usable from C++ as well; only plain C types cross this interface.
+ * Every function checks each pointer it is given and never crashes on bad
+ * input; nothing is returned that the caller must free, and no function
+ * keeps a pointer it was given. All functions are thread-safe. A function
+ * that cannot answer for want of memory returns SOLVANE_NOT_FOUND.
+ *
+ * Instants are seconds since 1970-01-01 00:00:00 UTC, leap seconds not
+ * counted (POSIX time). As arguments they are doubles and may carry a
+ * fraction; in solvane_sun_times they are whole seconds, rounded toward the
+ * past. The library answers for instants and days in the years it supports
+ * (those of <solvane/Sun.h>); outside them an answer is
+ * SOLVANE_INVALID_ARGUMENT.
+ *
+ * Latitudes are degrees north [-90, 90], longitudes degrees east (outside
+ * [-180, 180] taken modulo 360), elevations degrees of the sun's centre
+ * above the horizon, true (geometric) elevation without refraction. */
+#ifndef SOLVANE_SOLVANE_C_H_
+#define SOLVANE_SOLVANE_C_H_
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "solvane/Export.h"
+
+#if defined(__cplusplus) && __cplusplus >= 201103L
+#define SOLVANE_C_NOEXCEPT noexcept
+#else
+#define SOLVANE_C_NOEXCEPT
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The named elevations, degrees, equal to the constants of <solvane/Sun.h>.
+ * Sunrise and sunset: the upper limb on the horizon with standard refraction
+ * (34') and the sun's semidiameter (16'). */
+#define SOLVANE_SUNRISE_ELEVATION (-50.0 / 60.0)
+#define SOLVANE_CIVIL_TWILIGHT_ELEVATION (-6.0)
+#define SOLVANE_NAUTICAL_TWILIGHT_ELEVATION (-12.0)
+#define SOLVANE_ASTRONOMICAL_TWILIGHT_ELEVATION (-18.0)
+#define SOLVANE_GOLDEN_HOUR_ELEVATION (6.0)
+#define SOLVANE_BLUE_HOUR_ELEVATION (-4.0)
+
+typedef enum solvane_status {
+  SOLVANE_OK = 0,
+  /* no answer: an unlisted zone, no crossing */
+  SOLVANE_NOT_FOUND = 1,
+  /* NULL where a value is needed, a non-finite number, a bad date, a buffer
+   * too small */
+  SOLVANE_INVALID_ARGUMENT = 2,
+} solvane_status;
+
+typedef enum solvane_sun_state {
+  SOLVANE_SUN_CROSSES = 0,      /* the day has at least one crossing */
+  SOLVANE_SUN_ALWAYS_ABOVE = 1, /* no crossing, above the elevation all day */
+  SOLVANE_SUN_ALWAYS_BELOW = 2  /* no crossing, below the elevation all day */
+} solvane_sun_state;
+
+/* The `direction` of a crossing, as solvane_next_sun_crossing takes and
+ * gives it. */
+typedef enum solvane_sun_direction {
+  SOLVANE_SUN_EITHER = -1, /* asked for only: a crossing in either direction */
+  SOLVANE_SUN_RISING = 0,
+  SOLVANE_SUN_SETTING = 1
+} solvane_sun_direction;
+
+/* The phase of the day by the sun's elevation h: day (h >= the sunrise
+ * elevation), civil (h >= -6), nautical (h >= -12) or astronomical (h >= -18)
+ * twilight, else night. */
+typedef enum solvane_sun_phase {
+  SOLVANE_SUN_DAY = 0,
+  SOLVANE_SUN_CIVIL_TWILIGHT = 1,
+  SOLVANE_SUN_NAUTICAL_TWILIGHT = 2,
+  SOLVANE_SUN_ASTRONOMICAL_TWILIGHT = 3,
+  SOLVANE_SUN_NIGHT = 4
+} solvane_sun_phase;
+
+typedef struct solvane_zone_location {
+  char zone_name[64]; /* the zone.tab name the answer comes from */
+  char country_code[3];
+  double latitude, longitude;
+} solvane_zone_location;
+
+typedef struct solvane_sun_times {
+  solvane_sun_state state;
+  int has_rising, has_setting;
+  int64_t rising, setting; /* seconds since 1970-01-01 UTC, whole seconds toward the past */
+} solvane_sun_times;
+
+/* The library's version, "MAJOR.MINOR.PATCH" ("1.0.0"): a static string,
+ * never NULL. */
+SOLVANE_API const char* solvane_version(void) SOLVANE_C_NOEXCEPT;
+
+/* Copies the name of the zone the system runs in, as the system names it
+ * (a link name such as "US/Eastern" stays as it is; "UTC" when the system
+ * names none), into `buffer` of `size` bytes, its terminating NUL counted.
+ *   SOLVANE_OK               the name is in `buffer`
+ *   SOLVANE_INVALID_ARGUMENT `buffer` is NULL, or `size` is too small for the
+ *                            name and its NUL; `buffer[0]` is then NUL when
+ *                            `size` > 0
+ * 64 bytes hold every name of the tz database. */
+SOLVANE_API solvane_status solvane_system_zone_name(char* buffer, size_t size) SOLVANE_C_NOEXCEPT;
+
+/* The zone.tab zone that the NUL-terminated `zone_name` stands for, with its
+ * country and principal place: the name itself when zone.tab lists it, else
+ * the listed zone an old name or link resolves to ("US/Eastern",
+ * "Asia/Calcutta" and "Europe/Kiev" give America/New_York, Asia/Kolkata and
+ * Europe/Kyiv). Names match exactly, case-sensitively.
+ *   SOLVANE_OK               `*out` holds the answer
+ *   SOLVANE_NOT_FOUND        no listed zone: UTC, Etc/GMT+5, the offset rules
+ *                            (CET, EST5EDT, ...), unknown names; also a listed
+ *                            name or code too long for `*out`'s fields (63 and
+ *                            2 bytes; the tz database has none longer than 30)
+ *                            rather than a cut one
+ *   SOLVANE_INVALID_ARGUMENT `zone_name` or `out` is NULL
+ * On any status but SOLVANE_OK, `*out` (when not NULL) holds empty strings
+ * and NaN coordinates. */
+SOLVANE_API solvane_status solvane_zone_location_for_name(
+    const char* zone_name, solvane_zone_location* out) SOLVANE_C_NOEXCEPT;
+
+/* iso3166.tab's name of the country with the NUL-terminated code
+ * `country_code` ("JP" gives "Japan"), into `buffer` of `size` bytes, its
+ * terminating NUL counted.
+ *   SOLVANE_OK               the name is in `buffer`
+ *   SOLVANE_NOT_FOUND        no such code; `buffer[0]` is NUL when `size` > 0
+ *   SOLVANE_INVALID_ARGUMENT a NULL pointer, or `size` too small for the name
+ *                            and its NUL; `buffer[0]` is then NUL when `size`
+ *                            > 0 and `buffer` is not NULL
+ * 128 bytes hold every name of the table. */
+SOLVANE_API solvane_status solvane_country_name(const char* country_code, char* buffer,
+                                                size_t size) SOLVANE_C_NOEXCEPT;
+
+/* The sun's position seen from (`latitude`, `longitude`) at `unix_seconds`:
+ * `*elevation` the true elevation of its centre [-90, 90] and `*azimuth`
+ * degrees east of north [0, 360), topocentric (Meeus, Astronomical
+ * Algorithms, chapters 22 and 25).
+ *   SOLVANE_OK               both are set
+ *   SOLVANE_INVALID_ARGUMENT `elevation` or `azimuth` is NULL, a number is
+ *                            not finite, |latitude| > 90, or the instant lies
+ *                            outside the supported years; both outputs that
+ *                            are not NULL are then NaN */
+SOLVANE_API solvane_status solvane_sun_position(double latitude, double longitude,
+                                                double unix_seconds, double* elevation,
+                                                double* azimuth) SOLVANE_C_NOEXCEPT;
+
+/* The phase of the day at (`latitude`, `longitude`) at `unix_seconds`, by
+ * the sun's elevation (see solvane_sun_phase).
+ *   SOLVANE_OK               `*phase` is set
+ *   SOLVANE_INVALID_ARGUMENT as for solvane_sun_position; `*phase` (when not
+ *                            NULL) is then SOLVANE_SUN_NIGHT */
+SOLVANE_API solvane_status solvane_sun_phase_at(double latitude, double longitude,
+                                                double unix_seconds,
+                                                solvane_sun_phase* phase) SOLVANE_C_NOEXCEPT;
+
+/* The sun's crossings of `elevation` over one local calendar day, from local
+ * midnight of `year`-`month`-`day` (proleptic Gregorian; a skipped midnight
+ * starts the day at the first local time that exists) to the next, in the
+ * zone named `zone_name` (a tz database name such as "Europe/Oslo", "UTC", or
+ * a fixed offset such as "Etc/GMT-9"). `out->rising` and `out->setting` are
+ * the first rising and the first setting crossing in the day, each present
+ * when its `has_` flag is 1; `out->state` tells, when the day has none at all,
+ * whether the sun stays above or below.
+ *   SOLVANE_OK               `*out` holds the day
+ *   SOLVANE_INVALID_ARGUMENT `zone_name` or `out` is NULL, an unknown zone
+ *                            name, no such date, a number not finite,
+ *                            |latitude| > 90, or a day outside the supported
+ *                            years
+ * On any status but SOLVANE_OK, `*out` (when not NULL) is all zero. */
+SOLVANE_API solvane_status solvane_sun_times_for_day(double latitude, double longitude, int year,
+                                                     int month, int day, const char* zone_name,
+                                                     double elevation,
+                                                     solvane_sun_times* out) SOLVANE_C_NOEXCEPT;
+
+/* The first crossing of `elevation` strictly after `after_unix_seconds`, in
+ * `direction` (SOLVANE_SUN_RISING 0, SOLVANE_SUN_SETTING 1) or in either
+ * (SOLVANE_SUN_EITHER -1), searched over at most 400 days: its instant in
+ * `*when_unix_seconds` (with its fraction of a second) and, when
+ * `crossing_direction` is not NULL, its direction (0 rising, 1 setting) in
+ * `*crossing_direction`.
+ *   SOLVANE_OK               a crossing was found
+ *   SOLVANE_NOT_FOUND        none in that span: a pole, an elevation the sun
+ *                            never reaches there
+ *   SOLVANE_INVALID_ARGUMENT `when_unix_seconds` is NULL, `direction` is not
+ *                            -1, 0 or 1, a number is not finite, |latitude| >
+ *                            90, or the instant lies outside the supported
+ *                            years
+ * On any status but SOLVANE_OK, `*when_unix_seconds` (when not NULL) is NaN
+ * and `*crossing_direction` (when not NULL) is -1. */
+SOLVANE_API solvane_status solvane_next_sun_crossing(double latitude, double longitude,
+                                                     double after_unix_seconds, double elevation,
+                                                     int direction, double* when_unix_seconds,
+                                                     int* crossing_direction) SOLVANE_C_NOEXCEPT;
+
+/* As solvane_next_sun_crossing, the last crossing strictly before
+ * `before_unix_seconds`. */
+SOLVANE_API solvane_status solvane_previous_sun_crossing(
+    double latitude, double longitude, double before_unix_seconds, double elevation, int direction,
+    double* when_unix_seconds, int* crossing_direction) SOLVANE_C_NOEXCEPT;
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* SOLVANE_SOLVANE_C_H_ */

@@ -1,0 +1,289 @@
+// The compiled part of the Python package `solvane`: the C++ API with plain
+// Python values at its edge. Instants cross as integer microseconds since
+// 1970-01-01 UTC (Python's datetime resolution), rounded toward the past;
+// solvane/__init__.py makes datetimes, enums and records of them.
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <tuple>
+
+#include "solvane/CLLocation+SunriseSunset.h"
+#include "solvane/CLLocation.h"
+#include "solvane/NSTimeZone.h"
+#include "solvane/Sun.h"
+#include "solvane/TimeZoneLocation.h"
+#include "solvane/solvane_c.h"
+
+namespace py = pybind11;
+
+namespace {
+
+using std::chrono::system_clock;
+using Micros = std::int64_t;
+using OptionalMicros = std::optional<Micros>;
+
+// system_clock counts nanoseconds in 64 bits, about 292 years either side of
+// 1970; instants beyond these bounds lie far outside the supported years.
+constexpr Micros kMaxAbsMicros = 9'000'000'000'000'000;
+
+system_clock::time_point instant(Micros micros) {
+  if (micros > kMaxAbsMicros || micros < -kMaxAbsMicros) {
+    throw py::value_error("the instant lies outside the years Solvane supports");
+  }
+  return system_clock::time_point(std::chrono::microseconds(micros));
+}
+
+Micros micros(system_clock::time_point when) noexcept {
+  return std::chrono::floor<std::chrono::microseconds>(when).time_since_epoch().count();
+}
+
+OptionalMicros micros(const std::optional<system_clock::time_point>& when) noexcept {
+  if (!when) return std::nullopt;
+  return micros(*when);
+}
+
+solvane::CLLocationCoordinate2D place(double latitude, double longitude) {
+  if (!std::isfinite(latitude) || std::fabs(latitude) > 90.0) {
+    throw py::value_error("latitude must be a finite number of degrees in [-90, 90]");
+  }
+  if (!std::isfinite(longitude)) throw py::value_error("longitude must be finite");
+  return {latitude, longitude};
+}
+
+void checkElevation(double elevation) {
+  if (!std::isfinite(elevation)) throw py::value_error("elevation must be finite");
+}
+
+// The sun computations give NaN outside the years they support.
+void checkSupported(solvane::CLLocationCoordinate2D at, system_clock::time_point when) {
+  if (std::isnan(solvane::sunPosition(at, when).elevation)) {
+    throw py::value_error("the instant lies outside the years Solvane supports");
+  }
+}
+
+std::shared_ptr<const solvane::NSTimeZone> zoneNamed(const std::string& name) {
+  auto zone = solvane::NSTimeZone::timeZoneWithName(name);
+  if (zone == nullptr) throw py::value_error("unknown time zone: " + name);
+  return zone;
+}
+
+std::optional<solvane::SunDirection> direction(int code) {
+  switch (code) {
+    case -1:
+      return std::nullopt;
+    case 0:
+      return solvane::SunDirection::rising;
+    case 1:
+      return solvane::SunDirection::setting;
+  }
+  throw py::value_error("direction must be -1 (either), 0 (rising) or 1 (setting)");
+}
+
+// Python's values of the enums, as solvane/__init__.py defines them.
+int code(solvane::SunDirection direction) noexcept {
+  return direction == solvane::SunDirection::rising ? 0 : 1;
+}
+
+int code(solvane::SunState state) noexcept {
+  switch (state) {
+    case solvane::SunState::crosses:
+      return 0;
+    case solvane::SunState::alwaysAbove:
+      return 1;
+    case solvane::SunState::alwaysBelow:
+      return 2;
+  }
+  return 0;
+}
+
+int code(solvane::SunPhase phase) noexcept {
+  switch (phase) {
+    case solvane::SunPhase::day:
+      return 0;
+    case solvane::SunPhase::civilTwilight:
+      return 1;
+    case solvane::SunPhase::nauticalTwilight:
+      return 2;
+    case solvane::SunPhase::astronomicalTwilight:
+      return 3;
+    case solvane::SunPhase::night:
+      return 4;
+  }
+  return 4;
+}
+
+using Times = std::tuple<OptionalMicros, OptionalMicros, int>;
+
+Times times(const solvane::SunTimes& times) noexcept {
+  return {micros(times.rising), micros(times.setting), code(times.state)};
+}
+
+using Crossing = std::optional<std::tuple<Micros, int>>;
+using CrossingSearch = std::optional<solvane::SunCrossing> (*)(
+    solvane::CLLocationCoordinate2D, system_clock::time_point, double,
+    std::optional<solvane::SunDirection>) noexcept;
+
+Crossing crossing(CrossingSearch search, double latitude, double longitude, Micros from,
+                  double elevation, int directionCode) {
+  const auto at = place(latitude, longitude);
+  const auto when = instant(from);
+  checkElevation(elevation);
+  const auto wanted = direction(directionCode);
+  checkSupported(at, when);
+  std::optional<solvane::SunCrossing> found;
+  {
+    py::gil_scoped_release release;
+    found = search(at, when, elevation, wanted);
+  }
+  if (!found) return std::nullopt;
+  return std::make_tuple(micros(found->when), code(found->direction));
+}
+
+std::chrono::year_month_day date(int year, int month, int day) {
+  // chrono's year holds -32767..32767; Python's dates 1..9999.
+  const std::chrono::year_month_day ymd{std::chrono::year(year),
+                                        std::chrono::month(static_cast<unsigned>(month)),
+                                        std::chrono::day(static_cast<unsigned>(day))};
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31 || !ymd.ok()) {
+    throw py::value_error("no such date");
+  }
+  return ymd;
+}
+
+// A day's noon UTC lies within a day of the local day everywhere.
+void checkSupportedDay(solvane::CLLocationCoordinate2D at, std::chrono::year_month_day day) {
+  const auto days = std::chrono::sys_days(day).time_since_epoch().count();
+  if (days > kMaxAbsMicros / 86'400'000'000 || days < -kMaxAbsMicros / 86'400'000'000) {
+    throw py::value_error("the day lies outside the years Solvane supports");
+  }
+  checkSupported(at, std::chrono::sys_days(day) + std::chrono::hours(12));
+}
+
+using AlmanacEvent =
+    std::optional<system_clock::time_point> (*)(const solvane::CLLocation&) noexcept;
+
+OptionalMicros almanac(AlmanacEvent event, double latitude, double longitude, Micros when) {
+  const solvane::CLLocation location({latitude, longitude}, instant(when));
+  py::gil_scoped_release release;
+  return micros(event(location));
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_solvane, m) {
+  m.doc() = "The compiled part of solvane; use the package solvane.";
+
+  m.attr("SUNRISE_ELEVATION") = solvane::kSunriseElevation;
+  m.attr("CIVIL_TWILIGHT_ELEVATION") = solvane::kCivilTwilightElevation;
+  m.attr("NAUTICAL_TWILIGHT_ELEVATION") = solvane::kNauticalTwilightElevation;
+  m.attr("ASTRONOMICAL_TWILIGHT_ELEVATION") = solvane::kAstronomicalTwilightElevation;
+  m.attr("GOLDEN_HOUR_ELEVATION") = solvane::kGoldenHourElevation;
+  m.attr("BLUE_HOUR_ELEVATION") = solvane::kBlueHourElevation;
+  m.attr("VERSION") = solvane_version();
+
+  // Zones and their places.
+  m.def("system_zone_name", [] { return solvane::NSTimeZone::systemTimeZone()->name(); });
+  m.def("default_time_zone_name", [] { return solvane::NSTimeZone::defaultTimeZone()->name(); });
+  m.def("default_time_zone_offset", [](Micros when) {
+    return solvane::NSTimeZone::defaultTimeZone()->secondsFromGMTForDate(instant(when));
+  });
+  m.def("set_default_time_zone", [](const std::optional<std::string>& name) {
+    solvane::NSTimeZone::setDefaultTimeZone(name ? zoneNamed(*name) : nullptr);
+  });
+  m.def("is_zone_name", [](const std::string& name) {
+    return solvane::NSTimeZone::timeZoneWithName(name) != nullptr;
+  });
+  m.def("canonical_time_zone_name",
+        [](const std::string& name) { return solvane::canonicalTimeZoneName(name); });
+  m.def("country_name", [](const std::string& code) { return solvane::countryName(code); });
+  m.def("time_zones_for_country",
+        [](const std::string& code) { return solvane::timeZonesForCountry(code); });
+  m.def("zone_location", [](const std::string& name) {
+    using Record =
+        std::tuple<std::string, std::string, std::vector<std::string>, double, double, std::string>;
+    const auto location = solvane::zoneLocation(name);
+    if (!location) return std::optional<Record>();
+    return std::optional<Record>(std::in_place, location->zoneName, location->countryCode,
+                                 location->countryCodes, location->coordinate.latitude,
+                                 location->coordinate.longitude, location->comment);
+  });
+
+  // The sun.
+  m.def("sun_position", [](double latitude, double longitude, Micros when) {
+    const auto at = place(latitude, longitude);
+    const solvane::SunPosition position = solvane::sunPosition(at, instant(when));
+    if (std::isnan(position.elevation)) {
+      throw py::value_error("the instant lies outside the years Solvane supports");
+    }
+    return std::make_tuple(position.elevation, position.azimuth);
+  });
+  m.def("sun_phase", [](double latitude, double longitude, Micros when) {
+    const auto at = place(latitude, longitude);
+    const auto moment = instant(when);
+    checkSupported(at, moment);
+    return code(solvane::sunPhase(at, moment));
+  });
+  m.def("next_sun_crossing", [](double latitude, double longitude, Micros after, double elevation,
+                                int direction) {
+    return crossing(&solvane::nextSunCrossing, latitude, longitude, after, elevation, direction);
+  });
+  m.def("previous_sun_crossing",
+        [](double latitude, double longitude, Micros before, double elevation, int direction) {
+          return crossing(&solvane::previousSunCrossing, latitude, longitude, before, elevation,
+                          direction);
+        });
+  m.def("sun_times", [](double latitude, double longitude, int year, int month, int day,
+                        const std::string& zone, double elevation) {
+    const auto at = place(latitude, longitude);
+    const auto ymd = date(year, month, day);
+    const auto rules = zoneNamed(zone);
+    checkElevation(elevation);
+    checkSupportedDay(at, ymd);
+    py::gil_scoped_release release;
+    return times(solvane::sunTimes(at, ymd, *rules, elevation));
+  });
+  m.def("sun_day", [](double latitude, double longitude, int year, int month, int day,
+                      const std::string& zone) {
+    const auto at = place(latitude, longitude);
+    const auto ymd = date(year, month, day);
+    const auto rules = zoneNamed(zone);
+    checkSupportedDay(at, ymd);
+    solvane::SunDay sun;
+    {
+      py::gil_scoped_release release;
+      sun = solvane::sunDay(at, ymd, *rules);
+    }
+    const py::object noonElevation =
+        std::isnan(sun.noonElevation) ? py::object(py::none()) : py::float_(sun.noonElevation);
+    return py::make_tuple(micros(sun.start), micros(sun.end), times(sun.sunrise),
+                          times(sun.civilTwilight), times(sun.nauticalTwilight),
+                          times(sun.astronomicalTwilight), times(sun.goldenHour),
+                          times(sun.blueHour), micros(sun.solarNoon), micros(sun.solarMidnight),
+                          noonElevation, static_cast<std::int64_t>(sun.daylight.count()));
+  });
+
+  // The almanac functions, on the calendar day of `when` in the default zone.
+  m.def("date_for_sun_event",
+        [](double latitude, double longitude, Micros when, std::int32_t sunEvent, double zenith) {
+          const solvane::CLLocation location({latitude, longitude}, instant(when));
+          py::gil_scoped_release release;
+          return micros(solvane::dateForSunEvent(location, sunEvent, zenith));
+        });
+  m.def("sunrise_date", [](double latitude, double longitude, Micros when) {
+    return almanac(&solvane::sunriseDate, latitude, longitude, when);
+  });
+  m.def("sunset_date", [](double latitude, double longitude, Micros when) {
+    return almanac(&solvane::sunsetDate, latitude, longitude, when);
+  });
+  m.def("dawn_date", [](double latitude, double longitude, Micros when) {
+    return almanac(&solvane::dawnDate, latitude, longitude, when);
+  });
+  m.def("dusk_date", [](double latitude, double longitude, Micros when) {
+    return almanac(&solvane::duskDate, latitude, longitude, when);
+  });
+}

@@ -1,0 +1,375 @@
+"""Solvane: where a tz database zone is, and when the sun rises and sets there.
+
+Instants are timezone-aware ``datetime`` objects: results of the sun functions
+are in UTC, except those of ``sun_day`` and the almanac functions, which are in
+the zone of the day. Absent answers are ``None``. A naive datetime, an unknown
+zone name, a latitude outside [-90, 90], a number that is not finite or an
+instant outside the years the library supports is a ``ValueError``.
+
+Results carry microseconds, rounded toward the past.
+"""
+
+from __future__ import annotations
+
+import dataclasses
+import datetime as _dt
+import enum
+from typing import List, NamedTuple, Optional, Union
+from zoneinfo import ZoneInfo, ZoneInfoNotFoundError
+
+from . import _solvane
+
+__all__ = [
+    "ASTRONOMICAL_TWILIGHT_ELEVATION",
+    "BLUE_HOUR_ELEVATION",
+    "CIVIL_TWILIGHT_ELEVATION",
+    "GOLDEN_HOUR_ELEVATION",
+    "NAUTICAL_TWILIGHT_ELEVATION",
+    "SUNRISE_ELEVATION",
+    "SunCrossing",
+    "SunDay",
+    "SunDirection",
+    "SunPhase",
+    "SunPosition",
+    "SunState",
+    "SunTimes",
+    "ZoneLocation",
+    "canonical_time_zone_name",
+    "country_name",
+    "date_for_sun_event",
+    "dawn_date",
+    "default_time_zone_name",
+    "dusk_date",
+    "next_sun_crossing",
+    "previous_sun_crossing",
+    "set_default_time_zone",
+    "sun_day",
+    "sun_phase",
+    "sun_position",
+    "sun_times",
+    "sunrise_date",
+    "sunset_date",
+    "system_zone_name",
+    "time_zones_for_country",
+    "zone_location",
+]
+
+__version__: str = _solvane.VERSION
+
+# Degrees of the sun's centre above the horizon: true (geometric) elevation,
+# no refraction. Sunrise and sunset: the upper limb on the horizon with
+# standard refraction (34') and the sun's semidiameter (16').
+SUNRISE_ELEVATION: float = _solvane.SUNRISE_ELEVATION
+CIVIL_TWILIGHT_ELEVATION: float = _solvane.CIVIL_TWILIGHT_ELEVATION
+NAUTICAL_TWILIGHT_ELEVATION: float = _solvane.NAUTICAL_TWILIGHT_ELEVATION
+ASTRONOMICAL_TWILIGHT_ELEVATION: float = _solvane.ASTRONOMICAL_TWILIGHT_ELEVATION
+GOLDEN_HOUR_ELEVATION: float = _solvane.GOLDEN_HOUR_ELEVATION
+BLUE_HOUR_ELEVATION: float = _solvane.BLUE_HOUR_ELEVATION
+
+_EPOCH = _dt.datetime(1970, 1, 1, tzinfo=_dt.timezone.utc)
+_MICROSECOND = _dt.timedelta(microseconds=1)
+
+Zone = Union[str, ZoneInfo]
+
+
+class SunState(enum.Enum):
+    """How one day stands to one elevation (values as in the C interface)."""
+
+    CROSSES = 0  # the day has at least one crossing
+    ALWAYS_ABOVE = 1  # no crossing: above the elevation all day
+    ALWAYS_BELOW = 2  # no crossing: below the elevation all day
+
+
+class SunPhase(enum.Enum):
+    """The phase of the day by the sun's elevation h."""
+
+    DAY = 0  # h >= SUNRISE_ELEVATION
+    CIVIL_TWILIGHT = 1  # h >= -6
+    NAUTICAL_TWILIGHT = 2  # h >= -12
+    ASTRONOMICAL_TWILIGHT = 3  # h >= -18
+    NIGHT = 4
+
+
+class SunDirection(enum.Enum):
+    RISING = 0
+    SETTING = 1
+
+
+class SunPosition(NamedTuple):
+    elevation: float  # degrees, true elevation of the centre, [-90, 90]
+    azimuth: float  # degrees east of north, [0, 360)
+
+
+class SunCrossing(NamedTuple):
+    when: _dt.datetime  # aware, UTC
+    direction: SunDirection
+
+
+class SunTimes(NamedTuple):
+    """One elevation over one local day: its first rising and first setting
+    crossing (aware datetimes in the day's zone, or None)."""
+
+    rising: Optional[_dt.datetime]
+    setting: Optional[_dt.datetime]
+    state: SunState  # ALWAYS_ABOVE / ALWAYS_BELOW only when the day has no crossing
+
+
+@dataclasses.dataclass(frozen=True)
+class SunDay:
+    """One local calendar day [start, end) in one zone; every instant an
+    aware datetime in that zone."""
+
+    start: _dt.datetime  # the first instant of the day
+    end: _dt.datetime  # the first instant of the next day
+    sunrise: SunTimes  # .rising is sunrise, .setting is sunset
+    civil_twilight: SunTimes
+    nautical_twilight: SunTimes
+    astronomical_twilight: SunTimes
+    golden_hour: SunTimes
+    blue_hour: SunTimes
+    solar_noon: Optional[_dt.datetime]  # the first upper transit in the day
+    solar_midnight: Optional[_dt.datetime]  # the first lower transit in the day
+    noon_elevation: Optional[float]  # degrees, at solar_noon
+    daylight: _dt.timedelta  # time in the day with the sun at or above SUNRISE_ELEVATION
+
+
+@dataclasses.dataclass(frozen=True)
+class ZoneLocation:
+    zone_name: str  # the zone.tab name the answer comes from
+    country_code: str  # zone.tab's code
+    country_codes: List[str]  # zone1970.tab's codes, in that file's order
+    country_name: Optional[str]  # iso3166.tab's name of country_code
+    latitude: float  # degrees north, of the zone's principal place
+    longitude: float  # degrees east
+    comment: str  # zone.tab's comment, empty when absent
+
+
+def _micros(when: _dt.datetime, what: str = "when") -> int:
+    if not isinstance(when, _dt.datetime):
+        raise TypeError(f"{what} must be a datetime, not {type(when).__name__}")
+    if when.tzinfo is None or when.utcoffset() is None:
+        raise ValueError(f"{what} is a naive datetime; give a timezone-aware one")
+    return (when - _EPOCH) // _MICROSECOND
+
+
+def _utc(micros: Optional[int]) -> Optional[_dt.datetime]:
+    if micros is None:
+        return None
+    return _EPOCH + _dt.timedelta(microseconds=micros)
+
+
+def _zone(zone: Zone) -> tuple[str, ZoneInfo]:
+    if isinstance(zone, ZoneInfo):
+        name = zone.key
+        info = zone
+    elif isinstance(zone, str):
+        name = zone
+        info = None
+    else:
+        raise TypeError(f"zone must be a zone name or a ZoneInfo, not {type(zone).__name__}")
+    if not _solvane.is_zone_name(name):
+        raise ValueError(f"unknown time zone: {name!r}")
+    if info is None:
+        try:
+            info = ZoneInfo(name)
+        except (ZoneInfoNotFoundError, ValueError) as error:
+            raise ValueError(f"unknown time zone: {name!r}") from error
+    return name, info
+
+
+def _local(micros: Optional[int], zone: _dt.tzinfo) -> Optional[_dt.datetime]:
+    when = _utc(micros)
+    return None if when is None else when.astimezone(zone)
+
+
+def _day(day: _dt.date) -> _dt.date:
+    if isinstance(day, _dt.datetime) or not isinstance(day, _dt.date):
+        raise TypeError(f"day must be a date, not {type(day).__name__}")
+    return day
+
+
+def _direction(direction: Optional[SunDirection]) -> int:
+    if direction is None:
+        return -1
+    if not isinstance(direction, SunDirection):
+        raise TypeError("direction must be a SunDirection or None")
+    return direction.value
+
+
+def _times(raw: tuple, zone: _dt.tzinfo) -> SunTimes:
+    rising, setting, state = raw
+    return SunTimes(_local(rising, zone), _local(setting, zone), SunState(state))
+
+
+# Zones and their places.
+
+
+def system_zone_name() -> str:
+    """The name of the zone the system runs in, as the system names it (a link
+    name such as "US/Eastern" stays as it is; "UTC" when it names none)."""
+    return _solvane.system_zone_name()
+
+
+def zone_location(name: str) -> Optional[ZoneLocation]:
+    """The zone.tab zone that `name` stands for, old names and links resolved
+    ("US/Eastern" -> America/New_York), with its countries and principal
+    place; None for names with no listed zone (UTC, Etc/GMT+5, the offset
+    rules such as CET, unknown names)."""
+    record = _solvane.zone_location(name)
+    if record is None:
+        return None
+    zone_name, code, codes, latitude, longitude, comment = record
+    return ZoneLocation(zone_name, code, list(codes), _solvane.country_name(code), latitude,
+                        longitude, comment)
+
+
+def canonical_time_zone_name(name: str) -> Optional[str]:
+    """The zone.tab name that `name` stands for, or None (see zone_location)."""
+    return _solvane.canonical_time_zone_name(name)
+
+
+def country_name(country_code: str) -> Optional[str]:
+    """iso3166.tab's name of a country ("JP" -> "Japan"), or None."""
+    return _solvane.country_name(country_code)
+
+
+def time_zones_for_country(country_code: str) -> List[str]:
+    """zone.tab's zones of a country, in file order (empty when none)."""
+    return _solvane.time_zones_for_country(country_code)
+
+
+# The sun.
+
+
+def sun_position(latitude: float, longitude: float, when: _dt.datetime) -> SunPosition:
+    """The sun's topocentric position seen from the place at `when`."""
+    return SunPosition(*_solvane.sun_position(latitude, longitude, _micros(when)))
+
+
+def sun_phase(latitude: float, longitude: float, when: _dt.datetime) -> SunPhase:
+    """The phase of the day at the place at `when`, by the sun's elevation."""
+    return SunPhase(_solvane.sun_phase(latitude, longitude, _micros(when)))
+
+
+def _crossing(raw: Optional[tuple]) -> Optional[SunCrossing]:
+    if raw is None:
+        return None
+    when, direction = raw
+    return SunCrossing(_utc(when), SunDirection(direction))
+
+
+def next_sun_crossing(latitude: float, longitude: float, after: _dt.datetime, elevation: float,
+                      direction: Optional[SunDirection] = None) -> Optional[SunCrossing]:
+    """The first crossing of `elevation` strictly after `after`, in
+    `direction` or in either (None), searched over at most 400 days; None
+    when there is none in that span."""
+    return _crossing(
+        _solvane.next_sun_crossing(latitude, longitude, _micros(after, "after"), elevation,
+                                   _direction(direction)))
+
+
+def previous_sun_crossing(latitude: float, longitude: float, before: _dt.datetime,
+                          elevation: float,
+                          direction: Optional[SunDirection] = None) -> Optional[SunCrossing]:
+    """The last crossing of `elevation` strictly before `before` (see
+    next_sun_crossing)."""
+    return _crossing(
+        _solvane.previous_sun_crossing(latitude, longitude, _micros(before, "before"), elevation,
+                                       _direction(direction)))
+
+
+def sun_times(latitude: float, longitude: float, day: _dt.date, zone: Zone,
+              elevation: float) -> SunTimes:
+    """The crossings of `elevation` over the local calendar day `day` in
+    `zone` (a zone name or a ZoneInfo)."""
+    name, info = _zone(zone)
+    day = _day(day)
+    return _times(
+        _solvane.sun_times(latitude, longitude, day.year, day.month, day.day, name, elevation),
+        info)
+
+
+def sun_day(latitude: float, longitude: float, day: _dt.date, zone: Zone) -> SunDay:
+    """Sunrise, sunset, twilights, golden and blue hour, solar noon and
+    midnight and the daylight of the local calendar day `day` in `zone` (a
+    zone name or a ZoneInfo); instants are aware datetimes in that zone."""
+    name, info = _zone(zone)
+    day = _day(day)
+    (start, end, sunrise, civil, nautical, astronomical, golden, blue, noon, midnight,
+     noon_elevation, daylight) = _solvane.sun_day(latitude, longitude, day.year, day.month,
+                                                  day.day, name)
+    return SunDay(
+        start=_local(start, info),
+        end=_local(end, info),
+        sunrise=_times(sunrise, info),
+        civil_twilight=_times(civil, info),
+        nautical_twilight=_times(nautical, info),
+        astronomical_twilight=_times(astronomical, info),
+        golden_hour=_times(golden, info),
+        blue_hour=_times(blue, info),
+        solar_noon=_local(noon, info),
+        solar_midnight=_local(midnight, info),
+        noon_elevation=noon_elevation,
+        daylight=_dt.timedelta(seconds=daylight),
+    )
+
+
+# The almanac functions (Almanac for Computers, 1990), as in C++: the event on
+# the calendar day of `when` in the process default zone, an aware datetime in
+# that zone, or None when the sun does not reach the zenith that day or a
+# number is not finite.
+
+
+def default_time_zone_name() -> str:
+    """The name of the process default zone that the almanac functions use:
+    the system's zone until set_default_time_zone sets one."""
+    return _solvane.default_time_zone_name()
+
+
+def set_default_time_zone(zone: Optional[Zone]) -> None:
+    """Makes `zone` (a zone name or a ZoneInfo) the process default zone, for
+    every user of the library in the process; None restores the system's."""
+    _solvane.set_default_time_zone(None if zone is None else _zone(zone)[0])
+
+
+def _in_default_zone(micros: Optional[int]) -> Optional[_dt.datetime]:
+    when = _utc(micros)
+    if when is None:
+        return None
+    try:
+        zone: _dt.tzinfo = ZoneInfo(_solvane.default_time_zone_name())
+    except (ZoneInfoNotFoundError, ValueError):
+        offset = _solvane.default_time_zone_offset(micros)
+        zone = _dt.timezone(_dt.timedelta(seconds=offset))
+    return when.astimezone(zone)
+
+
+def date_for_sun_event(latitude: float, longitude: float, when: _dt.datetime, sun_event: int,
+                       zenith: float) -> Optional[_dt.datetime]:
+    """The sun's centre passing `zenith` (degrees from overhead; 90 the
+    geometric horizon, 90.8333 published sunrise and sunset, 96 civil
+    twilight) rising (`sun_event` 0) or setting (any other value)."""
+    return _in_default_zone(
+        _solvane.date_for_sun_event(latitude, longitude, _micros(when), sun_event, zenith))
+
+
+def sunrise_date(latitude: float, longitude: float, when: _dt.datetime) -> Optional[_dt.datetime]:
+    """Rising at zenith 90: the sun's centre on the geometric horizon."""
+    return _in_default_zone(_solvane.sunrise_date(latitude, longitude, _micros(when)))
+
+
+def sunset_date(latitude: float, longitude: float, when: _dt.datetime) -> Optional[_dt.datetime]:
+    """Setting at zenith 90."""
+    return _in_default_zone(_solvane.sunset_date(latitude, longitude, _micros(when)))
+
+
+def dawn_date(latitude: float, longitude: float, when: _dt.datetime) -> Optional[_dt.datetime]:
+    """Rising at zenith 83: the sun 7 degrees above the horizon, so after
+    sunrise_date."""
+    return _in_default_zone(_solvane.dawn_date(latitude, longitude, _micros(when)))
+
+
+def dusk_date(latitude: float, longitude: float, when: _dt.datetime) -> Optional[_dt.datetime]:
+    """Setting at zenith 83: the sun 7 degrees above the horizon, before
+    sunset_date."""
+    return _in_default_zone(_solvane.dusk_date(latitude, longitude, _micros(when)))

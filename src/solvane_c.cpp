@@ -1,0 +1,297 @@
+// The C interface: checks what C callers hand over, converts between C's plain
+// values and the C++ types, and keeps every exception on this side.
+#include "solvane/solvane_c.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <string_view>
+
+#include "solvane/NSTimeZone.h"
+#include "solvane/Sun.h"
+#include "solvane/TimeZoneLocation.h"
+
+namespace {
+
+using std::chrono::system_clock;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// system_clock counts nanoseconds in 64 bits, about 292 years either side of
+// 1970; instants beyond these bounds cannot be represented and lie far outside
+// the years the sun computations support anyway.
+constexpr double kMaxAbsUnixSeconds = 9.0e9;
+constexpr std::int64_t kMaxAbsUnixDays = 9'000'000'000 / 86'400;
+
+bool isLatitude(double latitude) noexcept {
+  return std::isfinite(latitude) && std::fabs(latitude) <= 90.0;
+}
+
+bool isPlace(double latitude, double longitude) noexcept {
+  return isLatitude(latitude) && std::isfinite(longitude);
+}
+
+std::optional<system_clock::time_point> instant(double unixSeconds) noexcept {
+  if (!std::isfinite(unixSeconds) || std::fabs(unixSeconds) > kMaxAbsUnixSeconds) {
+    return std::nullopt;
+  }
+  return system_clock::time_point(
+      std::chrono::round<system_clock::duration>(std::chrono::duration<double>(unixSeconds)));
+}
+
+double unixSeconds(system_clock::time_point when) noexcept {
+  return std::chrono::duration<double>(when.time_since_epoch()).count();
+}
+
+std::int64_t wholeUnixSeconds(system_clock::time_point when) noexcept {
+  return std::chrono::floor<std::chrono::seconds>(when).time_since_epoch().count();
+}
+
+// The sun computations give NaN outside the years they support.
+bool isSupportedInstant(double latitude, double longitude, system_clock::time_point when) noexcept {
+  return !std::isnan(solvane::sunPosition({latitude, longitude}, when).elevation);
+}
+
+// Copies `text` with its NUL into `buffer`, or empties the buffer when it is
+// too small.
+solvane_status copyText(std::string_view text, char* buffer, std::size_t size) noexcept {
+  if (buffer == nullptr) return SOLVANE_INVALID_ARGUMENT;
+  if (text.size() >= size) {
+    if (size > 0) buffer[0] = '\0';
+    return SOLVANE_INVALID_ARGUMENT;
+  }
+  std::memcpy(buffer, text.data(), text.size());
+  buffer[text.size()] = '\0';
+  return SOLVANE_OK;
+}
+
+// Copies `text` into a fixed field when it fits whole.
+template <std::size_t N>
+bool copyField(std::string_view text, char (&field)[N]) noexcept {
+  if (text.size() >= N) return false;
+  std::memcpy(field, text.data(), text.size());
+  field[text.size()] = '\0';
+  return true;
+}
+
+void clear(solvane_zone_location* out) noexcept {
+  if (out == nullptr) return;
+  out->zone_name[0] = '\0';
+  out->country_code[0] = '\0';
+  out->latitude = kNaN;
+  out->longitude = kNaN;
+}
+
+void clear(solvane_sun_times* out) noexcept {
+  if (out != nullptr) *out = solvane_sun_times{};
+}
+
+void clearCrossing(double* when, int* direction) noexcept {
+  if (when != nullptr) *when = kNaN;
+  if (direction != nullptr) *direction = -1;
+}
+
+solvane_sun_state cState(solvane::SunState state) noexcept {
+  switch (state) {
+    case solvane::SunState::alwaysAbove:
+      return SOLVANE_SUN_ALWAYS_ABOVE;
+    case solvane::SunState::alwaysBelow:
+      return SOLVANE_SUN_ALWAYS_BELOW;
+    case solvane::SunState::crosses:
+      break;
+  }
+  return SOLVANE_SUN_CROSSES;
+}
+
+solvane_sun_phase cPhase(solvane::SunPhase phase) noexcept {
+  switch (phase) {
+    case solvane::SunPhase::day:
+      return SOLVANE_SUN_DAY;
+    case solvane::SunPhase::civilTwilight:
+      return SOLVANE_SUN_CIVIL_TWILIGHT;
+    case solvane::SunPhase::nauticalTwilight:
+      return SOLVANE_SUN_NAUTICAL_TWILIGHT;
+    case solvane::SunPhase::astronomicalTwilight:
+      return SOLVANE_SUN_ASTRONOMICAL_TWILIGHT;
+    case solvane::SunPhase::night:
+      break;
+  }
+  return SOLVANE_SUN_NIGHT;
+}
+
+using CrossingSearch = std::optional<solvane::SunCrossing> (*)(
+    solvane::CLLocationCoordinate2D, system_clock::time_point, double,
+    std::optional<solvane::SunDirection>) noexcept;
+
+solvane_status findCrossing(CrossingSearch search, double latitude, double longitude,
+                            double fromUnixSeconds, double elevation, int direction,
+                            double* whenUnixSeconds, int* crossingDirection) noexcept {
+  clearCrossing(whenUnixSeconds, crossingDirection);
+  const auto from = instant(fromUnixSeconds);
+  if (whenUnixSeconds == nullptr || direction < -1 || direction > 1 ||
+      !isPlace(latitude, longitude) || !std::isfinite(elevation) || !from ||
+      !isSupportedInstant(latitude, longitude, *from)) {
+    return SOLVANE_INVALID_ARGUMENT;
+  }
+  std::optional<solvane::SunDirection> wanted;
+  if (direction == SOLVANE_SUN_RISING) wanted = solvane::SunDirection::rising;
+  if (direction == SOLVANE_SUN_SETTING) wanted = solvane::SunDirection::setting;
+  const auto crossing = search({latitude, longitude}, *from, elevation, wanted);
+  if (!crossing) return SOLVANE_NOT_FOUND;
+  *whenUnixSeconds = unixSeconds(crossing->when);
+  if (crossingDirection != nullptr) {
+    *crossingDirection = crossing->direction == solvane::SunDirection::rising ? SOLVANE_SUN_RISING
+                                                                              : SOLVANE_SUN_SETTING;
+  }
+  return SOLVANE_OK;
+}
+
+// Runs one entry point's work so that no exception reaches the C caller: one
+// that cannot answer (for want of memory) has no answer.
+template <typename Body>
+solvane_status guarded(Body&& body) noexcept {
+  try {
+    return body();
+  } catch (...) {
+    return SOLVANE_NOT_FOUND;
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+const char* solvane_version(void) noexcept { return SOLVANE_VERSION_TEXT; }
+
+solvane_status solvane_system_zone_name(char* buffer, size_t size) noexcept {
+  if (buffer != nullptr && size > 0) buffer[0] = '\0';
+  return guarded(
+      [&] { return copyText(solvane::NSTimeZone::systemTimeZone()->name(), buffer, size); });
+}
+
+solvane_status solvane_zone_location_for_name(const char* zone_name,
+                                              solvane_zone_location* out) noexcept {
+  clear(out);
+  if (zone_name == nullptr || out == nullptr) return SOLVANE_INVALID_ARGUMENT;
+  const solvane_status status = guarded([&] {
+    const auto location = solvane::zoneLocation(std::string_view(zone_name));
+    if (!location || !copyField(location->zoneName, out->zone_name) ||
+        !copyField(location->countryCode, out->country_code)) {
+      return SOLVANE_NOT_FOUND;
+    }
+    out->latitude = location->coordinate.latitude;
+    out->longitude = location->coordinate.longitude;
+    return SOLVANE_OK;
+  });
+  if (status != SOLVANE_OK) clear(out);
+  return status;
+}
+
+solvane_status solvane_country_name(const char* country_code, char* buffer, size_t size) noexcept {
+  if (buffer != nullptr && size > 0) buffer[0] = '\0';
+  if (country_code == nullptr || buffer == nullptr) return SOLVANE_INVALID_ARGUMENT;
+  return guarded([&] {
+    const auto name = solvane::countryName(std::string_view(country_code));
+    if (!name) return SOLVANE_NOT_FOUND;
+    return copyText(*name, buffer, size);
+  });
+}
+
+solvane_status solvane_sun_position(double latitude, double longitude, double unix_seconds,
+                                    double* elevation, double* azimuth) noexcept {
+  if (elevation != nullptr) *elevation = kNaN;
+  if (azimuth != nullptr) *azimuth = kNaN;
+  const auto when = instant(unix_seconds);
+  if (elevation == nullptr || azimuth == nullptr || !isPlace(latitude, longitude) || !when) {
+    return SOLVANE_INVALID_ARGUMENT;
+  }
+  return guarded([&] {
+    const solvane::SunPosition position = solvane::sunPosition({latitude, longitude}, *when);
+    if (std::isnan(position.elevation) || std::isnan(position.azimuth)) {
+      return SOLVANE_INVALID_ARGUMENT;
+    }
+    *elevation = position.elevation;
+    *azimuth = position.azimuth;
+    return SOLVANE_OK;
+  });
+}
+
+solvane_status solvane_sun_phase_at(double latitude, double longitude, double unix_seconds,
+                                    solvane_sun_phase* phase) noexcept {
+  if (phase != nullptr) *phase = SOLVANE_SUN_NIGHT;
+  const auto when = instant(unix_seconds);
+  if (phase == nullptr || !isPlace(latitude, longitude) || !when ||
+      !isSupportedInstant(latitude, longitude, *when)) {
+    return SOLVANE_INVALID_ARGUMENT;
+  }
+  return guarded([&] {
+    *phase = cPhase(solvane::sunPhase({latitude, longitude}, *when));
+    return SOLVANE_OK;
+  });
+}
+
+solvane_status solvane_sun_times_for_day(double latitude, double longitude, int year, int month,
+                                         int day, const char* zone_name, double elevation,
+                                         solvane_sun_times* out) noexcept {
+  clear(out);
+  if (zone_name == nullptr || out == nullptr || !isPlace(latitude, longitude) ||
+      !std::isfinite(elevation)) {
+    return SOLVANE_INVALID_ARGUMENT;
+  }
+  // chrono's year holds -32767..32767 and its month and day one byte each;
+  // far beyond what a calendar day can name here.
+  if (year < -30000 || year > 30000 || month < 1 || month > 12 || day < 1 || day > 31) {
+    return SOLVANE_INVALID_ARGUMENT;
+  }
+  const std::chrono::year_month_day date{std::chrono::year(year),
+                                         std::chrono::month(static_cast<unsigned>(month)),
+                                         std::chrono::day(static_cast<unsigned>(day))};
+  const std::chrono::sys_days utcDay(date);
+  if (!date.ok() || std::abs(std::int64_t{utcDay.time_since_epoch().count()}) > kMaxAbsUnixDays) {
+    return SOLVANE_INVALID_ARGUMENT;
+  }
+  const solvane_status status = guarded([&] {
+    const auto zone = solvane::NSTimeZone::timeZoneWithName(std::string_view(zone_name));
+    // Noon UTC of the date lies within a day of the local day everywhere.
+    const system_clock::time_point noon = utcDay + std::chrono::hours(12);
+    if (zone == nullptr || !isSupportedInstant(latitude, longitude, noon)) {
+      return SOLVANE_INVALID_ARGUMENT;
+    }
+    const solvane::SunTimes times =
+        solvane::sunTimes({latitude, longitude}, date, *zone, elevation);
+    out->state = cState(times.state);
+    out->has_rising = times.rising.has_value() ? 1 : 0;
+    out->has_setting = times.setting.has_value() ? 1 : 0;
+    if (times.rising) out->rising = wholeUnixSeconds(*times.rising);
+    if (times.setting) out->setting = wholeUnixSeconds(*times.setting);
+    return SOLVANE_OK;
+  });
+  if (status != SOLVANE_OK) clear(out);
+  return status;
+}
+
+solvane_status solvane_next_sun_crossing(double latitude, double longitude,
+                                         double after_unix_seconds, double elevation, int direction,
+                                         double* when_unix_seconds,
+                                         int* crossing_direction) noexcept {
+  return guarded([&] {
+    return findCrossing(&solvane::nextSunCrossing, latitude, longitude, after_unix_seconds,
+                        elevation, direction, when_unix_seconds, crossing_direction);
+  });
+}
+
+solvane_status solvane_previous_sun_crossing(double latitude, double longitude,
+                                             double before_unix_seconds, double elevation,
+                                             int direction, double* when_unix_seconds,
+                                             int* crossing_direction) noexcept {
+  return guarded([&] {
+    return findCrossing(&solvane::previousSunCrossing, latitude, longitude, before_unix_seconds,
+                        elevation, direction, when_unix_seconds, crossing_direction);
+  });
+}
+
+}  // extern "C"

@@ -1,0 +1,252 @@
+/* A C99 program over <solvane/solvane_c.h> as installed: each function's
+ * answer for a few places and days, and its answer to bad input. Run with
+ * TZ=Asia/Tokyo; SOLVANE_EXPECTED_VERSION is the installed package's version.
+ *
+ * Reference instants come from PyEphem (tests/python/make_references.py);
+ * the library's accuracy is tested in C++, so a minute's tolerance here
+ * tells only that the right event of the right day in the right zone came
+ * through the interface. */
+#include <solvane/solvane_c.h>
+
+#include <math.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <string.h>
+
+static int failures = 0;
+
+#define CHECK(condition)                                                      \
+  do {                                                                        \
+    if (!(condition)) {                                                       \
+      fprintf(stderr, "%s:%d: failed: %s\n", __FILE__, __LINE__, #condition); \
+      ++failures;                                                             \
+    }                                                                         \
+  } while (0)
+
+static const double kTolerance = 60.0; /* seconds */
+
+static int near_instant(int64_t when, double reference) {
+  return fabs((double)when - reference) <= kTolerance;
+}
+
+static void check_version(void) { CHECK(strcmp(solvane_version(), SOLVANE_EXPECTED_VERSION) == 0); }
+
+static void check_system_zone_name(void) {
+  char name[64];
+  char small[5] = "xxxx";
+  CHECK(solvane_system_zone_name(name, sizeof name) == SOLVANE_OK);
+  CHECK(strcmp(name, "Asia/Tokyo") == 0);
+  /* "Asia/Tokyo" and its NUL are 11 bytes. */
+  CHECK(solvane_system_zone_name(name, 11) == SOLVANE_OK);
+  CHECK(solvane_system_zone_name(name, 10) == SOLVANE_INVALID_ARGUMENT);
+  CHECK(name[0] == '\0');
+  CHECK(solvane_system_zone_name(small, 0) == SOLVANE_INVALID_ARGUMENT);
+  CHECK(small[0] == 'x');
+  CHECK(solvane_system_zone_name(NULL, 64) == SOLVANE_INVALID_ARGUMENT);
+}
+
+static void check_zone_location(void) {
+  solvane_zone_location location;
+  char long_name[200];
+
+  CHECK(solvane_zone_location_for_name("Asia/Tokyo", &location) == SOLVANE_OK);
+  CHECK(strcmp(location.zone_name, "Asia/Tokyo") == 0);
+  CHECK(strcmp(location.country_code, "JP") == 0);
+  /* zone.tab: +353916+1394441 */
+  CHECK(fabs(location.latitude - (35.0 + 39.0 / 60 + 16.0 / 3600)) < 1e-9);
+  CHECK(fabs(location.longitude - (139.0 + 44.0 / 60 + 41.0 / 3600)) < 1e-9);
+
+  /* Old names resolve to the zone they stand for. */
+  CHECK(solvane_zone_location_for_name("US/Eastern", &location) == SOLVANE_OK);
+  CHECK(strcmp(location.zone_name, "America/New_York") == 0);
+  CHECK(strcmp(location.country_code, "US") == 0);
+  CHECK(solvane_zone_location_for_name("Asia/Calcutta", &location) == SOLVANE_OK);
+  CHECK(strcmp(location.zone_name, "Asia/Kolkata") == 0);
+  CHECK(strcmp(location.country_code, "IN") == 0);
+
+  /* No place: the answer is cleared. */
+  CHECK(solvane_zone_location_for_name("UTC", &location) == SOLVANE_NOT_FOUND);
+  CHECK(location.zone_name[0] == '\0' && location.country_code[0] == '\0');
+  CHECK(isnan(location.latitude) && isnan(location.longitude));
+  CHECK(solvane_zone_location_for_name("Etc/GMT+5", &location) == SOLVANE_NOT_FOUND);
+  CHECK(solvane_zone_location_for_name("asia/tokyo", &location) == SOLVANE_NOT_FOUND);
+  CHECK(solvane_zone_location_for_name("", &location) == SOLVANE_NOT_FOUND);
+  memset(long_name, 'A', sizeof long_name - 1);
+  long_name[sizeof long_name - 1] = '\0';
+  CHECK(solvane_zone_location_for_name(long_name, &location) == SOLVANE_NOT_FOUND);
+
+  CHECK(solvane_zone_location_for_name(NULL, &location) == SOLVANE_INVALID_ARGUMENT);
+  CHECK(solvane_zone_location_for_name("Asia/Tokyo", NULL) == SOLVANE_INVALID_ARGUMENT);
+}
+
+static void check_country_name(void) {
+  char name[128];
+  CHECK(solvane_country_name("JP", name, sizeof name) == SOLVANE_OK);
+  CHECK(strcmp(name, "Japan") == 0);
+  CHECK(solvane_country_name("JP", name, 5) == SOLVANE_INVALID_ARGUMENT);
+  CHECK(name[0] == '\0');
+  strcpy(name, "x");
+  CHECK(solvane_country_name("ZZ", name, sizeof name) == SOLVANE_NOT_FOUND);
+  CHECK(name[0] == '\0');
+  CHECK(solvane_country_name(NULL, name, sizeof name) == SOLVANE_INVALID_ARGUMENT);
+  CHECK(solvane_country_name("JP", NULL, 8) == SOLVANE_INVALID_ARGUMENT);
+}
+
+static void check_sun_position(void) {
+  const double noon = 1774008000.0; /* 2026-03-20 12:00:00 UTC */
+  double elevation = 0, azimuth = 0;
+  solvane_sun_phase phase = SOLVANE_SUN_DAY;
+
+  CHECK(solvane_sun_position(48.8667, 2.3333, noon, &elevation, &azimuth) == SOLVANE_OK);
+  CHECK(fabs(elevation - 41.0843) < 0.01);
+  CHECK(fabs(azimuth - 180.6291) < 0.01);
+  CHECK(solvane_sun_phase_at(48.8667, 2.3333, noon, &phase) == SOLVANE_OK);
+  CHECK(phase == SOLVANE_SUN_DAY);
+  /* Tokyo at local midnight in June: the sun some 30 degrees down. */
+  CHECK(solvane_sun_phase_at(35.6544, 139.7447, 1781967600.0, &phase) == SOLVANE_OK);
+  CHECK(phase == SOLVANE_SUN_NIGHT);
+
+  CHECK(solvane_sun_position(NAN, 2.3333, noon, &elevation, &azimuth) == SOLVANE_INVALID_ARGUMENT);
+  CHECK(isnan(elevation) && isnan(azimuth));
+  CHECK(solvane_sun_position(48.8667, INFINITY, noon, &elevation, &azimuth) ==
+        SOLVANE_INVALID_ARGUMENT);
+  CHECK(solvane_sun_position(48.8667, 2.3333, NAN, &elevation, &azimuth) ==
+        SOLVANE_INVALID_ARGUMENT);
+  CHECK(solvane_sun_position(90.5, 2.3333, noon, &elevation, &azimuth) == SOLVANE_INVALID_ARGUMENT);
+  CHECK(solvane_sun_position(48.8667, 2.3333, 1e300, &elevation, &azimuth) ==
+        SOLVANE_INVALID_ARGUMENT);
+  CHECK(solvane_sun_position(48.8667, 2.3333, noon, NULL, &azimuth) == SOLVANE_INVALID_ARGUMENT);
+  CHECK(isnan(azimuth));
+  CHECK(solvane_sun_position(48.8667, 2.3333, noon, &elevation, NULL) == SOLVANE_INVALID_ARGUMENT);
+  CHECK(solvane_sun_phase_at(NAN, 0, noon, &phase) == SOLVANE_INVALID_ARGUMENT);
+  CHECK(phase == SOLVANE_SUN_NIGHT);
+  CHECK(solvane_sun_phase_at(0, 0, noon, NULL) == SOLVANE_INVALID_ARGUMENT);
+}
+
+static void check_sun_times(void) {
+  solvane_sun_times times;
+  solvane_sun_times fixed;
+
+  CHECK(solvane_sun_times_for_day(35.6544, 139.7447, 2026, 6, 21, "Asia/Tokyo",
+                                  SOLVANE_SUNRISE_ELEVATION, &times) == SOLVANE_OK);
+  CHECK(times.state == SOLVANE_SUN_CROSSES && times.has_rising && times.has_setting);
+  CHECK(near_instant(times.rising, 1781983530.4));
+  CHECK(near_instant(times.setting, 1782036000.3));
+  CHECK(solvane_sun_times_for_day(35.6544, 139.7447, 2026, 6, 21, "Asia/Tokyo",
+                                  SOLVANE_CIVIL_TWILIGHT_ELEVATION, &times) == SOLVANE_OK);
+  CHECK(near_instant(times.rising, 1781981725.0));
+  CHECK(near_instant(times.setting, 1782037805.7));
+
+  /* A fixed offset of the same +09:00 gives the same day, to the second. */
+  CHECK(solvane_sun_times_for_day(35.6544, 139.7447, 2026, 6, 21, "Asia/Tokyo",
+                                  SOLVANE_SUNRISE_ELEVATION, &times) == SOLVANE_OK);
+  CHECK(solvane_sun_times_for_day(35.6544, 139.7447, 2026, 6, 21, "Etc/GMT-9",
+                                  SOLVANE_SUNRISE_ELEVATION, &fixed) == SOLVANE_OK);
+  CHECK(fixed.rising == times.rising && fixed.setting == times.setting);
+  CHECK(solvane_sun_times_for_day(0, 0, 2026, 3, 20, "UTC", SOLVANE_SUNRISE_ELEVATION, &times) ==
+        SOLVANE_OK);
+  CHECK(times.has_rising && times.has_setting && times.rising < times.setting);
+
+  /* The day New York's clocks go forward. */
+  CHECK(solvane_sun_times_for_day(40.7142, -74.0064, 2026, 3, 8, "America/New_York",
+                                  SOLVANE_SUNRISE_ELEVATION, &times) == SOLVANE_OK);
+  CHECK(near_instant(times.rising, 1772968732.9));
+  CHECK(near_instant(times.setting, 1773010510.5));
+
+  /* Tromso: polar day in June; in December no sunrise, but civil twilight. */
+  CHECK(solvane_sun_times_for_day(69.6496, 18.956, 2026, 6, 21, "Europe/Oslo",
+                                  SOLVANE_SUNRISE_ELEVATION, &times) == SOLVANE_OK);
+  CHECK(times.state == SOLVANE_SUN_ALWAYS_ABOVE && !times.has_rising && !times.has_setting);
+  CHECK(solvane_sun_times_for_day(69.6496, 18.956, 2026, 12, 21, "Europe/Oslo",
+                                  SOLVANE_SUNRISE_ELEVATION, &times) == SOLVANE_OK);
+  CHECK(times.state == SOLVANE_SUN_ALWAYS_BELOW && !times.has_rising && !times.has_setting);
+  CHECK(solvane_sun_times_for_day(69.6496, 18.956, 2026, 12, 21, "Europe/Oslo",
+                                  SOLVANE_CIVIL_TWILIGHT_ELEVATION, &times) == SOLVANE_OK);
+  CHECK(times.state == SOLVANE_SUN_CROSSES);
+  CHECK(near_instant(times.rising, 1797841875.7));
+  CHECK(near_instant(times.setting, 1797857589.3));
+
+  /* Bad input: the answer is all zero. */
+  times.has_rising = 1;
+  CHECK(solvane_sun_times_for_day(35.6544, 139.7447, 2026, 6, 21, "Not/AZone",
+                                  SOLVANE_SUNRISE_ELEVATION, &times) == SOLVANE_INVALID_ARGUMENT);
+  CHECK(times.has_rising == 0 && times.rising == 0 && times.state == SOLVANE_SUN_CROSSES);
+  CHECK(solvane_sun_times_for_day(35.6544, 139.7447, 2026, 6, 21, NULL, SOLVANE_SUNRISE_ELEVATION,
+                                  &times) == SOLVANE_INVALID_ARGUMENT);
+  CHECK(solvane_sun_times_for_day(35.6544, 139.7447, 2026, 2, 29, "Asia/Tokyo",
+                                  SOLVANE_SUNRISE_ELEVATION, &times) == SOLVANE_INVALID_ARGUMENT);
+  CHECK(solvane_sun_times_for_day(35.6544, 139.7447, 2026, 13, 1, "Asia/Tokyo",
+                                  SOLVANE_SUNRISE_ELEVATION, &times) == SOLVANE_INVALID_ARGUMENT);
+  CHECK(solvane_sun_times_for_day(35.6544, 139.7447, 2026, 6, 0, "Asia/Tokyo",
+                                  SOLVANE_SUNRISE_ELEVATION, &times) == SOLVANE_INVALID_ARGUMENT);
+  CHECK(solvane_sun_times_for_day(35.6544, 139.7447, 2147483647, 6, 1, "Asia/Tokyo",
+                                  SOLVANE_SUNRISE_ELEVATION, &times) == SOLVANE_INVALID_ARGUMENT);
+  CHECK(solvane_sun_times_for_day(35.6544, 139.7447, 2026, 6, 21, "Asia/Tokyo", NAN, &times) ==
+        SOLVANE_INVALID_ARGUMENT);
+  CHECK(solvane_sun_times_for_day(NAN, 139.7447, 2026, 6, 21, "Asia/Tokyo",
+                                  SOLVANE_SUNRISE_ELEVATION, &times) == SOLVANE_INVALID_ARGUMENT);
+  CHECK(solvane_sun_times_for_day(-91, 139.7447, 2026, 6, 21, "Asia/Tokyo",
+                                  SOLVANE_SUNRISE_ELEVATION, &times) == SOLVANE_INVALID_ARGUMENT);
+  CHECK(solvane_sun_times_for_day(35.6544, 139.7447, 2026, 6, 21, "Asia/Tokyo",
+                                  SOLVANE_SUNRISE_ELEVATION, NULL) == SOLVANE_INVALID_ARGUMENT);
+}
+
+static void check_crossings(void) {
+  const double after = 1782000000.0; /* 2026-06-21 00:00:00 UTC, 09:00 in Tokyo */
+  double when = 0;
+  int direction = 7;
+
+  /* In the morning the next crossing either way is the sunset. */
+  CHECK(solvane_next_sun_crossing(35.6544, 139.7447, after, SOLVANE_SUNRISE_ELEVATION,
+                                  SOLVANE_SUN_EITHER, &when, &direction) == SOLVANE_OK);
+  CHECK(fabs(when - 1782036000.3) <= kTolerance && direction == SOLVANE_SUN_SETTING);
+  CHECK(solvane_next_sun_crossing(35.6544, 139.7447, after, SOLVANE_SUNRISE_ELEVATION,
+                                  SOLVANE_SUN_SETTING, &when, NULL) == SOLVANE_OK);
+  CHECK(fabs(when - 1782036000.3) <= kTolerance);
+  /* The next sunrise is a day after the last one. */
+  CHECK(solvane_next_sun_crossing(35.6544, 139.7447, after, SOLVANE_SUNRISE_ELEVATION,
+                                  SOLVANE_SUN_RISING, &when, &direction) == SOLVANE_OK);
+  CHECK(fabs(when - (1781983530.4 + 86400)) <= kTolerance && direction == SOLVANE_SUN_RISING);
+  CHECK(solvane_previous_sun_crossing(35.6544, 139.7447, after, SOLVANE_SUNRISE_ELEVATION,
+                                      SOLVANE_SUN_EITHER, &when, &direction) == SOLVANE_OK);
+  CHECK(fabs(when - 1781983530.4) <= kTolerance && direction == SOLVANE_SUN_RISING);
+
+  /* At the North Pole the sun never climbs 30 degrees. */
+  CHECK(solvane_next_sun_crossing(90, 0, after, 30.0, SOLVANE_SUN_EITHER, &when, &direction) ==
+        SOLVANE_NOT_FOUND);
+  CHECK(isnan(when) && direction == -1);
+
+  CHECK(solvane_next_sun_crossing(35.6544, 139.7447, after, SOLVANE_SUNRISE_ELEVATION, 2, &when,
+                                  &direction) == SOLVANE_INVALID_ARGUMENT);
+  CHECK(isnan(when) && direction == -1);
+  CHECK(solvane_next_sun_crossing(35.6544, 139.7447, after, SOLVANE_SUNRISE_ELEVATION, -2, &when,
+                                  NULL) == SOLVANE_INVALID_ARGUMENT);
+  CHECK(solvane_next_sun_crossing(35.6544, 139.7447, NAN, SOLVANE_SUNRISE_ELEVATION,
+                                  SOLVANE_SUN_EITHER, &when, NULL) == SOLVANE_INVALID_ARGUMENT);
+  CHECK(solvane_next_sun_crossing(35.6544, 139.7447, after, NAN, SOLVANE_SUN_EITHER, &when, NULL) ==
+        SOLVANE_INVALID_ARGUMENT);
+  CHECK(solvane_next_sun_crossing(NAN, 139.7447, after, SOLVANE_SUNRISE_ELEVATION,
+                                  SOLVANE_SUN_EITHER, &when, NULL) == SOLVANE_INVALID_ARGUMENT);
+  CHECK(solvane_next_sun_crossing(35.6544, 139.7447, after, SOLVANE_SUNRISE_ELEVATION,
+                                  SOLVANE_SUN_EITHER, NULL,
+                                  &direction) == SOLVANE_INVALID_ARGUMENT);
+  CHECK(direction == -1);
+  CHECK(solvane_previous_sun_crossing(35.6544, 139.7447, -1e300, SOLVANE_SUNRISE_ELEVATION,
+                                      SOLVANE_SUN_EITHER, &when, NULL) == SOLVANE_INVALID_ARGUMENT);
+}
+
+int main(void) {
+  check_version();
+  check_system_zone_name();
+  check_zone_location();
+  check_country_name();
+  check_sun_position();
+  check_sun_times();
+  check_crossings();
+  if (failures != 0) {
+    fprintf(stderr, "%d checks failed\n", failures);
+    return 1;
+  }
+  puts("c_api: ok");
+  return 0;
+}

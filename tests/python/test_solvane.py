@@ -1,0 +1,371 @@
+"""The Python package solvane: its answers against an independent ephemeris
+and against the library's C interface, its datetimes, None and ValueError.
+
+Reference instants come from PyEphem (make_references.py beside this file).
+The library's accuracy is tested in C++; the tolerance here only has to tell
+the right event of the right day in the right zone from any other.
+"""
+
+import ast
+import ctypes
+import datetime as dt
+import inspect
+import math
+import os
+import pathlib
+import subprocess
+import sys
+from zoneinfo import ZoneInfo
+
+import pytest
+
+import solvane
+
+UTC = dt.timezone.utc
+TOLERANCE = dt.timedelta(seconds=30)
+
+TOKYO = (35.6544, 139.7447)
+SYDNEY = (-33.8678, 151.2073)
+NEW_YORK = (40.7142, -74.0064)
+TROMSO = (69.6496, 18.956)
+PARIS = (48.8667, 2.3333)
+
+
+def utc(seconds):
+    return dt.datetime.fromtimestamp(seconds, UTC)
+
+
+# (place, zone, day, elevation, rising, setting): PyEphem's crossings, as
+# POSIX seconds, None where the day has none.
+REFERENCE_DAYS = [
+    (TOKYO, "Asia/Tokyo", dt.date(2026, 6, 21), solvane.SUNRISE_ELEVATION,
+     1781983530.41, 1782036000.25),
+    (TOKYO, "Asia/Tokyo", dt.date(2026, 6, 21), solvane.CIVIL_TWILIGHT_ELEVATION,
+     1781981725.00, 1782037805.71),
+    (SYDNEY, "Australia/Sydney", dt.date(2026, 12, 21), solvane.SUNRISE_ELEVATION,
+     1797792039.59, 1797843924.44),
+    # The day New York's clocks go forward: 23 hours.
+    (NEW_YORK, "America/New_York", dt.date(2026, 3, 8), solvane.SUNRISE_ELEVATION,
+     1772968732.92, 1773010510.49),
+    # Polar night in Tromso: no sunrise, but civil twilight around noon.
+    (TROMSO, "Europe/Oslo", dt.date(2026, 12, 21), solvane.CIVIL_TWILIGHT_ELEVATION,
+     1797841875.66, 1797857589.26),
+    (TROMSO, "Europe/Oslo", dt.date(2026, 12, 21), solvane.SUNRISE_ELEVATION, None, None),
+    (TROMSO, "Europe/Oslo", dt.date(2026, 6, 21), solvane.SUNRISE_ELEVATION, None, None),
+]
+
+
+def assert_near(value, reference_seconds):
+    if reference_seconds is None:
+        assert value is None
+    else:
+        assert value is not None
+        assert abs(value - utc(reference_seconds)) <= TOLERANCE, (value, utc(reference_seconds))
+
+
+@pytest.mark.parametrize("place, zone, day, elevation, rising, setting", REFERENCE_DAYS)
+def test_sun_times_match_the_ephemeris_in_the_days_zone(place, zone, day, elevation, rising,
+                                                        setting):
+    times = solvane.sun_times(*place, day, zone, elevation)
+    assert_near(times.rising, rising)
+    assert_near(times.setting, setting)
+    for when in (times.rising, times.setting):
+        if when is not None:
+            assert when.tzinfo == ZoneInfo(zone)
+            assert when.date() == day
+
+
+def test_sun_day_in_the_zone_of_the_day():
+    day = solvane.sun_day(*NEW_YORK, dt.date(2026, 3, 8), "America/New_York")
+    zone = ZoneInfo("America/New_York")
+    assert day.start == dt.datetime(2026, 3, 8, tzinfo=zone)
+    assert day.end == dt.datetime(2026, 3, 9, tzinfo=zone)
+    # Python subtracts datetimes of one tzinfo by their wall clocks.
+    assert day.end.astimezone(UTC) - day.start.astimezone(UTC) == dt.timedelta(hours=23)
+    assert day.start.tzinfo == zone and day.end.tzinfo == zone
+    # Sunrise comes after the clocks went forward: daylight saving time.
+    assert day.sunrise.rising.utcoffset() == dt.timedelta(hours=-4)
+    assert_near(day.sunrise.rising, 1772968732.92)
+    assert_near(day.sunrise.setting, 1773010510.49)
+    assert day.sunrise.state is solvane.SunState.CROSSES
+    # Each twilight wraps the one nearer the horizon.
+    order = [day.astronomical_twilight, day.nautical_twilight, day.civil_twilight,
+             day.blue_hour, day.sunrise, day.golden_hour]
+    risings = [t.rising for t in order]
+    settings = [t.setting for t in order]
+    assert risings == sorted(risings)
+    assert settings == sorted(settings, reverse=True)
+    assert day.sunrise.rising < day.solar_noon < day.sunrise.setting
+    assert day.solar_noon.tzinfo == zone
+    # Noon in early March at 40.7 N: 90 - 40.7 - 4.6 (declination) degrees.
+    assert day.noon_elevation == pytest.approx(44.6, abs=0.3)
+    length = day.sunrise.setting - day.sunrise.rising
+    assert abs(day.daylight - length) <= dt.timedelta(seconds=60)
+    assert isinstance(day.daylight, dt.timedelta)
+
+
+def test_polar_day_and_night():
+    summer = solvane.sun_day(*TROMSO, dt.date(2026, 6, 21), "Europe/Oslo")
+    assert summer.sunrise == solvane.SunTimes(None, None, solvane.SunState.ALWAYS_ABOVE)
+    assert summer.civil_twilight.state is solvane.SunState.ALWAYS_ABOVE
+    assert summer.daylight == dt.timedelta(hours=24)
+    winter = solvane.sun_day(*TROMSO, dt.date(2026, 12, 21), "Europe/Oslo")
+    assert winter.sunrise == solvane.SunTimes(None, None, solvane.SunState.ALWAYS_BELOW)
+    assert winter.golden_hour.state is solvane.SunState.ALWAYS_BELOW
+    assert winter.civil_twilight.state is solvane.SunState.CROSSES
+    assert winter.daylight == dt.timedelta(0)
+    # The sun still culminates, below the horizon.
+    assert winter.solar_noon is not None and winter.noon_elevation < 0
+
+
+def test_a_fixed_offset_and_a_zone_info_give_the_same_day():
+    by_name = solvane.sun_day(*TOKYO, dt.date(2026, 6, 21), "Asia/Tokyo")
+    by_offset = solvane.sun_day(*TOKYO, dt.date(2026, 6, 21), "Etc/GMT-9")
+    by_info = solvane.sun_day(*TOKYO, dt.date(2026, 6, 21), ZoneInfo("Asia/Tokyo"))
+    assert by_offset.sunrise.rising == by_name.sunrise.rising
+    assert by_offset.sunrise.rising.tzinfo == ZoneInfo("Etc/GMT-9")
+    assert by_info == by_name
+    assert solvane.sun_day(0, 0, dt.date(2026, 3, 20), "UTC").start == dt.datetime(
+        2026, 3, 20, tzinfo=ZoneInfo("UTC"))
+
+
+def test_position_and_phase():
+    noon = dt.datetime(2026, 3, 20, 12, tzinfo=UTC)
+    position = solvane.sun_position(*PARIS, noon)
+    assert isinstance(position, solvane.SunPosition)
+    assert position.elevation == pytest.approx(41.0843, abs=0.01)
+    assert position.azimuth == pytest.approx(180.6291, abs=0.01)
+    # The same instant in another zone is the same instant.
+    assert solvane.sun_position(*PARIS, noon.astimezone(ZoneInfo("Asia/Tokyo"))) == position
+    assert solvane.sun_phase(*PARIS, noon) is solvane.SunPhase.DAY
+    midnight = dt.datetime(2026, 6, 21, tzinfo=ZoneInfo("Asia/Tokyo"))
+    assert solvane.sun_phase(*TOKYO, midnight) is solvane.SunPhase.NIGHT
+
+
+def test_crossings_are_utc():
+    after = dt.datetime(2026, 6, 21, 9, tzinfo=ZoneInfo("Asia/Tokyo"))
+    sunset = solvane.next_sun_crossing(*TOKYO, after, solvane.SUNRISE_ELEVATION)
+    assert isinstance(sunset, solvane.SunCrossing)
+    assert sunset.direction is solvane.SunDirection.SETTING
+    assert sunset.when.tzinfo is UTC
+    assert_near(sunset.when, 1782036000.25)
+    rising = solvane.next_sun_crossing(*TOKYO, after, solvane.SUNRISE_ELEVATION,
+                                       solvane.SunDirection.RISING)
+    assert rising.direction is solvane.SunDirection.RISING
+    assert_near(rising.when, 1781983530.41 + 86400)
+    sunrise = solvane.previous_sun_crossing(*TOKYO, after, solvane.SUNRISE_ELEVATION)
+    assert sunrise.direction is solvane.SunDirection.RISING
+    assert_near(sunrise.when, 1781983530.41)
+    # A scheduler's loop: searched from a crossing found, the next (or the
+    # previous) one is the next (previous) day's, never the same again.
+    later = solvane.next_sun_crossing(*TOKYO, sunset.when, solvane.SUNRISE_ELEVATION,
+                                      solvane.SunDirection.SETTING)
+    assert dt.timedelta(hours=23) < later.when - sunset.when < dt.timedelta(hours=25)
+    earlier = solvane.previous_sun_crossing(*TOKYO, sunrise.when, solvane.SUNRISE_ELEVATION,
+                                            solvane.SunDirection.RISING)
+    assert dt.timedelta(hours=23) < sunrise.when - earlier.when < dt.timedelta(hours=25)
+
+
+def test_absent_answers_are_none():
+    after = dt.datetime(2026, 6, 21, tzinfo=UTC)
+    assert solvane.next_sun_crossing(90, 0, after, 30.0) is None
+    assert solvane.previous_sun_crossing(90, 0, after, 30.0) is None
+    assert solvane.zone_location("UTC") is None
+    assert solvane.zone_location("Etc/GMT+5") is None
+    assert solvane.zone_location("Not/AZone") is None
+    assert solvane.zone_location("asia/tokyo") is None
+    assert solvane.canonical_time_zone_name("UTC") is None
+    assert solvane.country_name("ZZ") is None
+
+
+NAIVE = dt.datetime(2026, 6, 21, 12)
+AWARE = dt.datetime(2026, 6, 21, 12, tzinfo=UTC)
+DAY = dt.date(2026, 6, 21)
+
+
+@pytest.mark.parametrize("call", [
+    lambda: solvane.sun_position(*TOKYO, NAIVE),
+    lambda: solvane.sun_phase(*TOKYO, NAIVE),
+    lambda: solvane.next_sun_crossing(*TOKYO, NAIVE, 0.0),
+    lambda: solvane.previous_sun_crossing(*TOKYO, NAIVE, 0.0),
+    lambda: solvane.sunrise_date(*TOKYO, NAIVE),
+    lambda: solvane.sun_day(*TOKYO, DAY, "Not/AZone"),
+    lambda: solvane.sun_day(*TOKYO, DAY, "asia/tokyo"),
+    lambda: solvane.sun_day(*TOKYO, DAY, "/etc/localtime"),
+    lambda: solvane.sun_times(*TOKYO, DAY, "Not/AZone", 0.0),
+    lambda: solvane.set_default_time_zone("Not/AZone"),
+    lambda: solvane.sun_position(math.nan, 0, AWARE),
+    lambda: solvane.sun_position(90.5, 0, AWARE),
+    lambda: solvane.sun_position(0, math.inf, AWARE),
+    lambda: solvane.sun_day(-91, 0, DAY, "UTC"),
+    lambda: solvane.sun_times(0, 0, DAY, "UTC", math.nan),
+    lambda: solvane.next_sun_crossing(0, 0, AWARE, math.nan),
+    lambda: solvane.sun_position(0, 0, dt.datetime(1, 1, 1, tzinfo=UTC)),
+    lambda: solvane.sun_day(0, 0, dt.date(9999, 1, 1), "UTC"),
+])
+def test_value_errors(call):
+    with pytest.raises(ValueError):
+        call()
+
+
+@pytest.mark.parametrize("call", [
+    lambda: solvane.sun_position(*TOKYO, DAY),
+    lambda: solvane.sun_day(*TOKYO, AWARE, "Asia/Tokyo"),
+    lambda: solvane.sun_day(*TOKYO, DAY, 9),
+    lambda: solvane.next_sun_crossing(*TOKYO, AWARE, 0.0, "rising"),
+])
+def test_type_errors(call):
+    with pytest.raises(TypeError):
+        call()
+
+
+def test_zone_locations_of_old_names():
+    location = solvane.zone_location("US/Eastern")
+    assert location.zone_name == "America/New_York"
+    assert location.country_code == "US"
+    assert location.country_codes == ["US"]
+    assert location.country_name == "United States"
+    # zone.tab: +404251-0740023
+    assert location.latitude == pytest.approx(40 + 42 / 60 + 51 / 3600, abs=1e-9)
+    assert location.longitude == pytest.approx(-(74 + 0 / 60 + 23 / 3600), abs=1e-9)
+    assert location.comment == "Eastern (most areas)"
+    assert solvane.zone_location("Asia/Calcutta").zone_name == "Asia/Kolkata"
+    assert solvane.zone_location("Europe/Kiev").country_code == "UA"
+    assert solvane.zone_location("Europe/Zurich").country_codes == ["CH", "DE", "LI"]
+    tokyo = solvane.zone_location("Asia/Tokyo")
+    assert (tokyo.country_code, tokyo.country_name, tokyo.comment) == ("JP", "Japan", "")
+
+
+def test_system_zone_name_is_the_systems_name():
+    # A process of its own: the system's zone is determined once per process.
+    for zone in ("US/Eastern", "Asia/Tokyo"):
+        output = subprocess.run(
+            [sys.executable, "-c", "import solvane; print(solvane.system_zone_name())"],
+            env={**os.environ, "TZ": zone}, capture_output=True, text=True, check=True)
+        assert output.stdout.strip() == zone
+
+
+@pytest.fixture
+def default_zone():
+    yield solvane.set_default_time_zone
+    solvane.set_default_time_zone(None)
+
+
+def test_almanac_functions_use_the_default_zone(default_zone):
+    default_zone("Asia/Tokyo")
+    assert solvane.default_time_zone_name() == "Asia/Tokyo"
+    zone = ZoneInfo("Asia/Tokyo")
+    noon = dt.datetime(2016, 6, 21, 12, tzinfo=zone)
+    # The Almanac for Computers' method at 35 N 139 E, as the C++ tests have it.
+    expected = {
+        solvane.sunrise_date: "04:35:03",
+        solvane.sunset_date: "18:56:33",
+        solvane.dawn_date: "05:13:13",
+        solvane.dusk_date: "18:18:23",
+    }
+    for function, clock in expected.items():
+        event = function(35, 139, noon)
+        assert event.tzinfo == zone
+        assert event.date() == dt.date(2016, 6, 21)
+        assert event.strftime("%H:%M:%S") == clock
+    # Any aware instant of the same local day gives the same day's events.
+    assert solvane.sunrise_date(35, 139, noon.astimezone(UTC)) == solvane.sunrise_date(
+        35, 139, noon)
+    civil_dusk = solvane.date_for_sun_event(35, 139, noon, 1, 96.0)
+    assert civil_dusk > solvane.sunset_date(35, 139, noon)
+    assert solvane.date_for_sun_event(35, 139, noon, 0, 90.0) == solvane.sunrise_date(
+        35, 139, noon)
+    # Absent: polar day; a number that is not finite.
+    assert solvane.sunrise_date(78, 15, noon) is None
+    assert solvane.sunrise_date(math.nan, 139, noon) is None
+    default_zone(ZoneInfo("Europe/Paris"))
+    assert solvane.sunrise_date(48.8667, 2.3333, noon).tzinfo == ZoneInfo("Europe/Paris")
+
+
+def test_constants_and_enums():
+    assert solvane.SUNRISE_ELEVATION == -50.0 / 60.0
+    assert (solvane.CIVIL_TWILIGHT_ELEVATION, solvane.NAUTICAL_TWILIGHT_ELEVATION,
+            solvane.ASTRONOMICAL_TWILIGHT_ELEVATION) == (-6.0, -12.0, -18.0)
+    assert (solvane.GOLDEN_HOUR_ELEVATION, solvane.BLUE_HOUR_ELEVATION) == (6.0, -4.0)
+    assert [s.name for s in solvane.SunState] == ["CROSSES", "ALWAYS_ABOVE", "ALWAYS_BELOW"]
+    assert [p.name for p in solvane.SunPhase] == [
+        "DAY", "CIVIL_TWILIGHT", "NAUTICAL_TWILIGHT", "ASTRONOMICAL_TWILIGHT", "NIGHT"]
+    assert [d.name for d in solvane.SunDirection] == ["RISING", "SETTING"]
+    assert solvane.__version__.count(".") == 2
+
+
+def test_the_stub_declares_what_the_package_has():
+    stub = pathlib.Path(solvane.__file__).with_name("__init__.pyi")
+    tree = ast.parse(stub.read_text())
+    functions = {node.name: [a.arg for a in node.args.args]
+                 for node in tree.body if isinstance(node, ast.FunctionDef)}
+    classes = {node.name for node in tree.body if isinstance(node, ast.ClassDef)}
+    names = set(functions) | classes | {
+        target.id for node in tree.body if isinstance(node, ast.AnnAssign)
+        for target in [node.target]}
+    assert set(solvane.__all__) <= names
+    for name, parameters in functions.items():
+        assert list(inspect.signature(getattr(solvane, name)).parameters) == parameters, name
+    assert (pathlib.Path(solvane.__file__).with_name("py.typed")).exists()
+
+
+# The same answers as the C interface gives, to the second.
+
+
+class CSunTimes(ctypes.Structure):
+    _fields_ = [("state", ctypes.c_int), ("has_rising", ctypes.c_int),
+                ("has_setting", ctypes.c_int), ("rising", ctypes.c_int64),
+                ("setting", ctypes.c_int64)]
+
+
+@pytest.fixture(scope="module")
+def c_library():
+    path = os.environ.get("SOLVANE_LIBRARY")
+    if not path:
+        pytest.skip("no shared libsolvane to compare with (a static build)")
+    library = ctypes.CDLL(path)
+    library.solvane_sun_times_for_day.argtypes = [
+        ctypes.c_double, ctypes.c_double, ctypes.c_int, ctypes.c_int, ctypes.c_int,
+        ctypes.c_char_p, ctypes.c_double, ctypes.POINTER(CSunTimes)]
+    library.solvane_sun_position.argtypes = [
+        ctypes.c_double, ctypes.c_double, ctypes.c_double, ctypes.POINTER(ctypes.c_double),
+        ctypes.POINTER(ctypes.c_double)]
+    library.solvane_next_sun_crossing.argtypes = [
+        ctypes.c_double, ctypes.c_double, ctypes.c_double, ctypes.c_double, ctypes.c_int,
+        ctypes.POINTER(ctypes.c_double), ctypes.POINTER(ctypes.c_int)]
+    return library
+
+
+def whole_seconds(when):
+    return (when - dt.datetime(1970, 1, 1, tzinfo=UTC)) // dt.timedelta(seconds=1)
+
+
+@pytest.mark.parametrize("place, zone, day, elevation, rising, setting", REFERENCE_DAYS)
+def test_sun_times_as_the_c_interface(c_library, place, zone, day, elevation, rising, setting):
+    c = CSunTimes()
+    assert c_library.solvane_sun_times_for_day(*place, day.year, day.month, day.day,
+                                               zone.encode(), elevation, ctypes.byref(c)) == 0
+    times = solvane.sun_times(*place, day, zone, elevation)
+    assert times.state.value == c.state
+    assert (times.rising is not None, times.setting is not None) == (bool(c.has_rising),
+                                                                     bool(c.has_setting))
+    if times.rising is not None:
+        assert whole_seconds(times.rising) == c.rising
+    if times.setting is not None:
+        assert whole_seconds(times.setting) == c.setting
+
+
+@pytest.mark.parametrize("place", [TOKYO, SYDNEY, NEW_YORK, TROMSO, PARIS])
+def test_position_and_crossing_as_the_c_interface(c_library, place):
+    when = dt.datetime(2026, 5, 17, 6, 30, tzinfo=UTC)
+    elevation, azimuth = ctypes.c_double(), ctypes.c_double()
+    assert c_library.solvane_sun_position(*place, when.timestamp(), ctypes.byref(elevation),
+                                          ctypes.byref(azimuth)) == 0
+    assert solvane.sun_position(*place, when) == (elevation.value, azimuth.value)
+    crossing_time, direction = ctypes.c_double(), ctypes.c_int()
+    assert c_library.solvane_next_sun_crossing(*place, when.timestamp(), -6.0, -1,
+                                               ctypes.byref(crossing_time),
+                                               ctypes.byref(direction)) == 0
+    crossing = solvane.next_sun_crossing(*place, when, -6.0)
+    assert crossing.direction.value == direction.value
+    assert abs(crossing.when.timestamp() - crossing_time.value) < 2e-6
