@@ -3,16 +3,19 @@
 # installed, found through pkg-config, warnings as errors, and runs it from /
 # in a zone of its own.
 #
-#   run.sh SOURCE_DIR BUILD_DIR WORK_DIR
+#   run.sh SOURCE_DIR BUILD_DIR WORK_DIR PREFIX
+#
+# PREFIX is where to install: a folder of WORK_DIR for a shared library, the
+# configured install prefix for a static one, which finds its data only there.
 set -euo pipefail
 
 source_dir=$1
 build_dir=$2
 work=$3
+prefix=$4
 
 rm -rf "$work"
 mkdir -p "$work"
-prefix="$work/prefix"
 cmake --install "$build_dir" --prefix "$prefix" > "$work/install.log"
 
 pc_dir=$(dirname "$(find "$prefix" -name solvane.pc | head -n 1)")
