@@ -14,12 +14,7 @@ namespace {
 using Lines = std::vector<std::string>;
 using testing::LibraryCopy;
 
-class ResourceTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!SOLVANE_TEST_SHARED) GTEST_SKIP() << "a static library has no file of its own";
-  }
-};
+class ResourceTest : public testing::LibraryCopyTest {};
 
 TEST_F(ResourceTest, TheCopyReadsItsOwnResource) {
   LibraryCopy copy;

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "solvane/NSTimeZone.h"
 
 namespace solvane::testing {
@@ -69,6 +71,15 @@ class LibraryCopy {
   TemporaryDirectory root_;
   std::filesystem::path libraryDirectory_;
   std::filesystem::path resource_;
+};
+
+// The fixture of tests that run a LibraryCopy: skipped for a static library,
+// which has no file of its own to copy.
+class LibraryCopyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!SOLVANE_TEST_SHARED) GTEST_SKIP() << "a static library has no file of its own";
+  }
 };
 
 }  // namespace solvane::testing

@@ -13,12 +13,7 @@ namespace {
 using Lines = std::vector<std::string>;
 using testing::LibraryCopy;
 
-class ZoneNamesResourceTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!SOLVANE_TEST_SHARED) GTEST_SKIP() << "a static library has no file of its own";
-  }
-};
+class ZoneNamesResourceTest : public testing::LibraryCopyTest {};
 
 // Two zones, and links that try each rule of the resolution and of the
 // backward reader: a chain of exactly the 8-link bound and one a link
