@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Calendar.h"
+#include "render/CalendarFile.h"
 
 namespace solvane::cli {
 namespace {

@@ -1,10 +1,10 @@
-// Writes src/SunTable.inc, the sun's precomputed ephemeris, to standard
+// Writes src/astro/SunTable.inc, the sun's precomputed ephemeris, to standard
 // output; the fit's largest errors go to standard error. Run by hand once,
 // when the series or the fit change:
 //
 //   cmake -S . -B build -DSOLVANE_BUILD_SUN_TABLE_GENERATOR=ON
 //   cmake --build build --target solvane_sun_table_generator
-//   build/resources/generator/solvane_sun_table_generator > src/SunTable.inc
+//   build/resources/generator/solvane_sun_table_generator > src/astro/SunTable.inc
 //
 // The series, all evaluated in full at each node:
 // - the Earth's heliocentric longitude, latitude and radius from the whole
@@ -17,7 +17,7 @@
 //   eqs. 13.3 and 13.4);
 // - the apparent sidereal time at Greenwich (eq. 12.4 and the equation of
 //   the equinoxes, ch. 12);
-// - TT - UT from the library's own deltaT (SolarPosition.cpp: Espenak and
+// - TT - UT from the library's own deltaT (astro/SolarSeries.cpp: Espenak and
 //   Meeus' polynomials), so that the table is in UT.
 //
 // Fitted per segment of kSegmentDays days: sin(declination), and the sun's
@@ -32,7 +32,7 @@
 #include <cstdio>
 #include <iterator>
 
-#include "SolarPosition.h"
+#include "astro/SolarSeries.h"
 
 namespace {
 
@@ -92,7 +92,7 @@ double reduced(double radians) {
 
 Apparent apparentAt(double seconds) {
   const double daysUt = seconds / kSecondsPerDay + (kJulianDayOfUnixEpoch - kJ2000);
-  const double year = 2000.0 + daysUt * (1.0 / 365.2425);  // as SolarPosition.cpp asks
+  const double year = 2000.0 + daysUt * (1.0 / 365.2425);  // as astro/SolarSeries.cpp asks
   const double daysTt = daysUt + solvane::sun::deltaT(year) / kSecondsPerDay;
   const double T = daysTt / 36525.0;  // eq. 22.1
   const double tau = T / 10.0;        // eq. 32.1
@@ -186,7 +186,7 @@ int main() {
       "//\n"
       "//   cmake -S . -B build -DSOLVANE_BUILD_SUN_TABLE_GENERATOR=ON\n"
       "//   cmake --build build --target solvane_sun_table_generator\n"
-      "//   build/resources/generator/solvane_sun_table_generator > src/SunTable.inc\n"
+      "//   build/resources/generator/solvane_sun_table_generator > src/astro/SunTable.inc\n"
       "//\n"
       "// Segment i covers [kSunTableFirstSecond + i kSunTableSegmentSeconds, + one\n"
       "// segment), UT as Unix seconds. Row i holds the Chebyshev coefficients\n"

@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "Lock.h"
-#include "ZoneTables.h"
+#include "os/Lock.h"
+#include "zones/ZoneTables.h"
 
 namespace solvane::detail {
 namespace {

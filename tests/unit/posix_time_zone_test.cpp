@@ -1,8 +1,8 @@
-// The POSIX TZ rule string parser (platform/PosixTimeZone.h), on its own:
+// The POSIX TZ rule string parser (src/time/PosixTimeZone.h), on its own:
 // what it takes, what it refuses, and the instants of its rules. Expected
 // instants were computed with Python's datetime from the dates POSIX.1-2017
 // section 8.3 defines for each rule.
-#include "PosixTimeZone.h"
+#include "time/PosixTimeZone.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// The sun series' own arithmetic (src/SolarPosition.h), on its own: sinCos
+// The sun series' own arithmetic (src/astro/SolarSeries.h), on its own: sinCos
 // against the C library over the whole range it states, and TT - UT against
 // the published values and at the joins of its polynomials.
 #include <gtest/gtest.h>
@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <random>
 
-#include "SolarPosition.h"
+#include "astro/SolarSeries.h"
 
 namespace solvane::sun {
 namespace {
 
-constexpr double kStatedError = 3e-14;  // SolarPosition.h: |radians| < 1e6
+constexpr double kStatedError = 3e-14;  // astro/SolarSeries.h: |radians| < 1e6
 constexpr double kPi = 3.141592653589793;
 
 void expectNearLibrary(double x) {

@@ -6,8 +6,8 @@
 
 #include "Command.h"
 #include "Events.h"
-#include "Json.h"
 #include "Options.h"
+#include "render/Json.h"
 
 namespace solvane::cli {
 

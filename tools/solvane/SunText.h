@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "Json.h"
 #include "Place.h"
+#include "render/Json.h"
 
 namespace solvane::cli {
 

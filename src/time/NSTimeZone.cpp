@@ -1,0 +1,222 @@
+#include "solvane/NSTimeZone.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <mutex>
+#include <new>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "time/SystemZone.h"
+#include "time/TimeZoneRules.h"
+#include "time/ZoneInfo.h"
+
+namespace solvane {
+
+namespace {
+
+using ZonePointer = std::shared_ptr<const NSTimeZone>;
+
+// tz database names are at most a few dozen characters of [A-Za-z0-9/_+-.].
+constexpr std::size_t kMaxZoneNameLength = 255;
+constexpr int kMaxSecondsFromGMT = 18 * 3600;
+
+bool isZoneNameCharacter(char c) noexcept {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' ||
+         c == '_' || c == '+' || c == '-' || c == '.';
+}
+
+// Whether `name` can only mean a file below the zoneinfo folder. cctz opens
+// absolute paths and "file:" names as given, and "localtime" as the file that
+// $LOCALTIME names; none of them is a zone name.
+bool isZoneName(std::string_view name) noexcept {
+  if (name.empty() || name.size() > kMaxZoneNameLength || name.front() == '/') return false;
+  for (char c : name) {
+    if (!isZoneNameCharacter(c)) return false;
+  }
+  if (name == "localtime") return false;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = name.find('/', start);
+    const std::string_view component = name.substr(start, end - start);
+    if (component.empty() || component == "." || component == "..") return false;
+    if (end == std::string_view::npos) return true;
+    start = end + 1;
+  }
+}
+
+// Every zone made is kept here for the life of the process, so that a zone's
+// address and its rules stay valid wherever they were handed out.
+// Intentionally leaked to avoid any destructor running at exit.
+struct ZoneRegistry {
+  std::mutex mutex;
+  std::unordered_map<std::string, ZonePointer> zones;
+};
+
+// Fork-safe: fork() waits until no thread holds the registry's lock, and the
+// child starts with a fresh one. The handlers are registered with the
+// registry itself, on first use, so nothing runs at load time.
+ZoneRegistry& registry() {
+  static ZoneRegistry* const zones = [] {
+    auto* created = new ZoneRegistry;
+    ::pthread_atfork([] { registry().mutex.lock(); }, [] { registry().mutex.unlock(); },
+                     [] { new (&registry().mutex) std::mutex; });
+    return created;
+  }();
+  return *zones;
+}
+
+ZonePointer findZone(const std::string& key) {
+  ZoneRegistry& zones = registry();
+  std::lock_guard<std::mutex> lock(zones.mutex);
+  auto found = zones.zones.find(key);
+  return found == zones.zones.end() ? nullptr : found->second;
+}
+
+// Keeps `zone` unless another thread registered the same key first, and
+// returns the one kept.
+ZonePointer registerZone(const std::string& key, ZonePointer zone) {
+  ZoneRegistry& zones = registry();
+  std::lock_guard<std::mutex> lock(zones.mutex);
+  return zones.zones.try_emplace(key, std::move(zone)).first->second;
+}
+
+}  // namespace
+
+std::atomic<const NSTimeZone*> detail::gDefaultTimeZone{nullptr};
+
+std::shared_ptr<const NSTimeZone> detail::registeredZone(
+    const std::string& key, std::string name, std::unique_ptr<const TimeZoneRules> rules) {
+  if (ZonePointer zone = findZone(key)) return zone;
+  return registerZone(key,
+                      ZonePointer(TimeZoneRulesAccess::make(std::move(name), std::move(rules))));
+}
+
+constexpr std::int64_t kTableStart = -2208988800;  // 1900-01-01T00:00:00Z
+constexpr std::int64_t kTableEnd = 4102444800;     // 2100-01-01T00:00:00Z
+
+detail::TimeZoneRules::TimeZoneRules(int secondsFromGMT) noexcept
+    : zone(cctz::utc_time_zone()), fixedSecondsFromGMT(secondsFromGMT) {}
+
+detail::TimeZoneRules::TimeZoneRules(cctz::time_zone rules) : zone(rules) {
+  using Seconds = cctz::time_point<cctz::seconds>;
+  constexpr int kMaxSpans = 4096;
+  Seconds at{cctz::seconds(kTableStart)};
+  starts.push_back(kTableStart);
+  offsets.push_back(zone.lookup(at).offset);
+  tableEnd = kTableEnd;
+  cctz::time_zone::civil_transition transition;
+  while (starts.size() < kMaxSpans && zone.next_transition(at, &transition)) {
+    const Seconds next = zone.lookup(transition.to).trans;
+    const std::int64_t seconds = next.time_since_epoch().count();
+    if (seconds <= starts.back()) {  // no progress: end the table here
+      tableEnd = starts.back();
+      break;
+    }
+    if (seconds >= kTableEnd) break;
+    starts.push_back(seconds);
+    offsets.push_back(zone.lookup(next).offset);
+    at = next;
+  }
+  if (starts.size() >= kMaxSpans) tableEnd = starts.back();
+  std::size_t span = 0;
+  for (std::int64_t slot = starts.front(); slot < tableEnd;
+       slot += std::int64_t{1} << kSpanIndexShift) {
+    while (span + 1 < starts.size() && starts[span + 1] <= slot) ++span;
+    spanIndex.push_back(static_cast<std::uint16_t>(span));
+  }
+}
+
+NSTimeZone::NSTimeZone(std::string name,
+                       std::unique_ptr<const detail::TimeZoneRules> rules) noexcept
+    : name_(std::move(name)), rules_(std::move(rules)) {}
+
+NSTimeZone::~NSTimeZone() = default;
+
+std::shared_ptr<const NSTimeZone> NSTimeZone::timeZoneWithName(std::string_view name) noexcept {
+  try {
+    if (!isZoneName(name)) return nullptr;
+    const std::string key(name);
+    if (ZonePointer zone = findZone(key)) return zone;
+    // cctz opens the zone file with a blocking fopen and reads it whole: a
+    // FIFO would hang it, a device feed it for ever. Only "UTC" it makes
+    // without a file.
+    if (key != "UTC" && !platform::isZoneFile(platform::zoneinfoDirectory() / key)) return nullptr;
+    // Loading reads one file; do it outside the registry's lock.
+    cctz::time_zone rules;
+    if (!cctz::load_time_zone(key, &rules)) return nullptr;
+    ZonePointer zone(new NSTimeZone(key, std::make_unique<const detail::TimeZoneRules>(rules)));
+    return registerZone(key, std::move(zone));
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+std::shared_ptr<const NSTimeZone> NSTimeZone::timeZoneForSecondsFromGMT(int seconds) noexcept {
+  try {
+    if (seconds < -kMaxSecondsFromGMT || seconds > kMaxSecondsFromGMT) return nullptr;
+    std::string name = "GMT";
+    if (seconds != 0) {
+      const int magnitude = seconds < 0 ? -seconds : seconds;
+      char digits[16];
+      const int h = magnitude / 3600, m = magnitude / 60 % 60, s = magnitude % 60;
+      const int length = s != 0 ? std::snprintf(digits, sizeof digits, "%02d%02d%02d", h, m, s)
+                                : std::snprintf(digits, sizeof digits, "%02d%02d", h, m);
+      name += seconds < 0 ? '-' : '+';
+      name.append(digits, static_cast<std::size_t>(length));
+    }
+    // A colon never occurs in a zone name, so fixed zones have keys of their own.
+    const std::string key = "fixed:" + name;
+    if (ZonePointer zone = findZone(key)) return zone;
+    // Kept for ever, one per distinct offset: a single span, no table.
+    ZonePointer zone(new NSTimeZone(name, std::make_unique<const detail::TimeZoneRules>(seconds)));
+    return registerZone(key, std::move(zone));
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+const NSTimeZone& detail::systemTimeZoneRef() noexcept {
+  // Determined once; zones are never freed, so the raw pointer stays valid.
+  static const NSTimeZone* const zone = [] {
+    ZonePointer found;
+    try {
+      found = detail::findSystemTimeZone();
+    } catch (...) {
+    }
+    if (!found) found = NSTimeZone::timeZoneForSecondsFromGMT(0);
+    return found.get();
+  }();
+  return *zone;
+}
+
+std::shared_ptr<const NSTimeZone> NSTimeZone::systemTimeZone() noexcept {
+  return detail::systemTimeZoneRef().shared_from_this();
+}
+
+std::shared_ptr<const NSTimeZone> NSTimeZone::defaultTimeZone() noexcept {
+  return detail::defaultTimeZoneRef().shared_from_this();
+}
+
+void NSTimeZone::setDefaultTimeZone(std::shared_ptr<const NSTimeZone> zone) noexcept {
+  // Every zone is registered and lives as long as the process, so the
+  // pointer alone keeps it.
+  detail::gDefaultTimeZone.store(zone.get(), std::memory_order_release);
+}
+
+int NSTimeZone::secondsFromGMTForDate(std::chrono::system_clock::time_point date) const noexcept {
+  const auto seconds = std::chrono::floor<std::chrono::seconds>(date);
+  if (const auto span = rules_->spanAt(seconds.time_since_epoch().count())) {
+    return span->secondsFromGMT;
+  }
+  return rules_->zone.lookup(seconds).offset;
+}
+
+}  // namespace solvane

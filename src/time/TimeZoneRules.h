@@ -1,0 +1,102 @@
+// The tz rules behind an NSTimeZone, for the library's own use.
+#ifndef SOLVANE_SRC_TIME_TIMEZONERULES_H_
+#define SOLVANE_SRC_TIME_TIMEZONERULES_H_
+
+#include <cctz/time_zone.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "solvane/NSTimeZone.h"
+
+namespace solvane {
+
+// A stretch of time over which a zone keeps one offset: [start, end), in
+// seconds since 1970.
+struct OffsetSpan {
+  std::int64_t start;
+  std::int64_t end;
+  int secondsFromGMT;
+};
+
+namespace detail {
+
+struct TimeZoneRules {
+  explicit TimeZoneRules(cctz::time_zone rules);
+
+  // A zone `secondsFromGMT` east of UTC for ever: one span over every
+  // instant, no table, and no cctz zone of its own (cctz keeps each zone it
+  // makes for ever, about a kilobyte each): `zone` is UTC, whose civil
+  // answers are shifted by the offset.
+  explicit TimeZoneRules(int secondsFromGMT) noexcept;
+
+  // The span holding `seconds`, for the years 1900 to 2100, from a table made
+  // when the zone is loaded; nullopt outside them. A fixed zone's one span
+  // holds every instant. Immutable, so threads
+  // read it without any shared write (cctz's own lookups update a shared
+  // hint).
+  // Inline: the sun events' hot path makes one search per event.
+  [[nodiscard]] std::optional<OffsetSpan> spanAt(std::int64_t seconds) const noexcept {
+    if (starts.empty()) {
+      return OffsetSpan{std::numeric_limits<std::int64_t>::min(),
+                        std::numeric_limits<std::int64_t>::max(), fixedSecondsFromGMT};
+    }
+    if (seconds < starts.front() || seconds >= tableEnd) return std::nullopt;
+    std::size_t index =
+        spanIndex[static_cast<std::uint64_t>(seconds - starts.front()) >> kSpanIndexShift];
+    while (index + 1 < starts.size() && starts[index + 1] <= seconds) ++index;
+    return OffsetSpan{starts[index], index + 1 < starts.size() ? starts[index + 1] : tableEnd,
+                      offsets[index]};
+  }
+
+  cctz::time_zone zone;
+  std::vector<std::int64_t> starts;  // starts[i] begins the span with offsets[i]
+  std::vector<int> offsets;
+  // spanIndex[k] is the span holding starts[0] + k * 2^kSpanIndexShift
+  // seconds, where spanAt's search begins: every 97 days, so that a few
+  // steps at most reach the answer.
+  static constexpr int kSpanIndexShift = 23;
+  std::vector<std::uint16_t> spanIndex;
+  std::int64_t tableEnd = 0;
+  int fixedSecondsFromGMT = 0;  // the offset of a zone without a table; 0 for others
+};
+
+struct TimeZoneRulesAccess {
+  static const TimeZoneRules& rules(const NSTimeZone& zone) noexcept { return *zone.rules_; }
+  static NSTimeZone* make(std::string name, std::unique_ptr<const TimeZoneRules> rules) {
+    return new NSTimeZone(std::move(name), std::move(rules));
+  }
+};
+
+// The zone kept in the registry under `key`, made with `name` and `rules`
+// when there is none yet. Keys of zones that timeZoneWithName does not give
+// hold a colon, which no zone name does.
+std::shared_ptr<const NSTimeZone> registeredZone(const std::string& key, std::string name,
+                                                 std::unique_ptr<const TimeZoneRules> rules);
+
+// The zone setDefaultTimeZone() set last, nullptr until it is first called;
+// constant-initialised, so nothing runs at load time.
+extern std::atomic<const NSTimeZone*> gDefaultTimeZone;
+
+// The system zone, determined on first use and kept.
+const NSTimeZone& systemTimeZoneRef() noexcept;
+
+// The default zone without reference counting, for hot paths; inline, as
+// every sun event reads it. Zones live for the whole process, so the
+// reference stays valid after the default changes.
+inline const NSTimeZone& defaultTimeZoneRef() noexcept {
+  const NSTimeZone* zone = gDefaultTimeZone.load(std::memory_order_acquire);
+  return zone ? *zone : systemTimeZoneRef();
+}
+
+}  // namespace detail
+}  // namespace solvane
+
+#endif  // SOLVANE_SRC_TIME_TIMEZONERULES_H_

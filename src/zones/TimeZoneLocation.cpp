@@ -1,0 +1,340 @@
+#include "solvane/TimeZoneLocation.h"
+
+#include <array>
+#include <atomic>
+#include <limits>
+#include <mutex>
+#include <utility>
+
+#include "os/Lock.h"
+#include "os/Text.h"
+#include "solvane/NSTimeZone+QVCLLocation.h"
+#include "zones/ZoneTables.h"
+
+namespace solvane {
+
+namespace {
+
+using detail::StringMap;
+using detail::ZoneTab;
+
+// zone1970.tab: zone name to the codes of every country it covers.
+using CountriesByZone = StringMap<std::vector<std::string>>;
+// iso3166.tab: country code to country name.
+using CountryNames = StringMap<std::string>;
+// backward: link name to the name it stands for, the "#=" target where the
+// line has one.
+using LinkTargets = StringMap<std::string>;
+
+// Process-wide state: the preloaded tables, each published once by a preload
+// that read its file (under platform::locationTableLock()) and never changed
+// or freed, and the answers found. Constant-initialised, so nothing runs at
+// load time and nothing is destroyed at exit; read without the lock.
+template <class Table>
+using TableSlot = std::atomic<const std::shared_ptr<const Table>*>;
+constinit TableSlot<CountriesByZone> sCountriesByZone{nullptr};
+constinit TableSlot<CountryNames> sCountryNames{nullptr};
+constinit TableSlot<LinkTargets> sLinkTargets{nullptr};
+constinit detail::AnswerCache<std::string> sCanonicalNameCache;
+constinit detail::AnswerCache<ZoneLocation> sZoneLocationCache;
+constinit detail::AnswerCache<std::string> sCountryNameCache;
+constinit detail::AnswerCache<std::vector<std::string>> sCountryZonesCache;
+
+// Links followed from a name before giving up. The tz database's longest
+// chain with "#=" targets is two (Navajo -> America/Shiprock ->
+// America/Denver); the bound only stops a cyclic or runaway table.
+constexpr int kMaxLinkSteps = 8;
+
+// The zones of the POSIX-style offset rules: in release 2024b and later the
+// tz database makes them links to a city that shares the rule (CET ->
+// Europe/Brussels), but they name a rule, not a place.
+constexpr std::array<std::string_view, 11> kOffsetRuleNames = {
+    "CET", "CST6CDT", "EET", "EST", "EST5EDT", "HST", "MET", "MST", "MST7MDT", "PST8PDT", "WET"};
+
+bool isOffsetRuleName(std::string_view name) noexcept {
+  for (const std::string_view rule : kOffsetRuleNames) {
+    if (name == rule) return true;
+  }
+  return false;
+}
+
+// A zone1970.tab line's codes: the data's longest list is 18 two-letter
+// codes (America/Puerto_Rico); these bounds keep a line that is no such list
+// from costing memory and time on every answer that copies it.
+constexpr std::size_t kMaxCountryCodesPerZone = 64;
+constexpr std::size_t kMaxCountryCodeBytes = 8;
+
+// zone1970.tab: "CH,DE,LI<tab>+4723+00832<tab>Europe/Zurich<tab>Büsingen".
+// Field 1 is split at ","; empty codes and codes of more than
+// kMaxCountryCodeBytes are dropped, codes past the first
+// kMaxCountryCodesPerZone too, and a line left without any is skipped, as is
+// one of fewer than three fields. A later line of a zone replaces an earlier
+// one.
+CountriesByZone parseCountriesByZone(std::string_view text) {
+  CountriesByZone table;
+  detail::forEachDataLine(text, [&](std::string_view line) {
+    const detail::Field codes = detail::nextField(line);
+    if (!codes.rest) return;
+    const detail::Field coordinates = detail::nextField(*codes.rest);
+    if (!coordinates.rest) return;
+    const std::string_view zoneName = detail::nextField(*coordinates.rest).text;
+    std::vector<std::string> countries;
+    for (std::optional<std::string_view> rest = codes.text;
+         rest && countries.size() < kMaxCountryCodesPerZone;) {
+      const detail::Field code = detail::nextField(*rest, ",");
+      if (!code.text.empty() && code.text.size() <= kMaxCountryCodeBytes) {
+        countries.emplace_back(code.text);
+      }
+      rest = code.rest;
+    }
+    if (!countries.empty()) table.insert_or_assign(std::string(zoneName), std::move(countries));
+  });
+  return table;
+}
+
+// iso3166.tab: "JP<tab>Japan". Lines of fewer than two fields are skipped;
+// a later line of a code replaces an earlier one.
+CountryNames parseCountryNames(std::string_view text) {
+  CountryNames table;
+  detail::forEachDataLine(text, [&](std::string_view line) {
+    const detail::Field code = detail::nextField(line);
+    if (!code.rest) return;
+    table.insert_or_assign(std::string(code.text), std::string(detail::nextField(*code.rest).text));
+  });
+  return table;
+}
+
+// The blank-separated words of a zic input line, empty pieces skipped.
+constexpr std::string_view kBlanks = " \t\v\f\r";
+
+std::optional<std::string_view> nextWord(std::optional<std::string_view>& rest) noexcept {
+  while (rest) {
+    const detail::Field word = detail::nextField(*rest, kBlanks);
+    rest = word.rest;
+    if (!word.text.empty()) return word.text;
+  }
+  return std::nullopt;
+}
+
+// A zic line type keyword: "Link" or, as zic accepts it, any abbreviation of
+// it in any case ("L" in the compiled tzdata.zi).
+bool isLinkKeyword(std::string_view word) noexcept {
+  constexpr std::string_view kLink = "link";
+  if (word.empty() || word.size() > kLink.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    const char c =
+        word[i] >= 'A' && word[i] <= 'Z' ? static_cast<char>(word[i] - 'A' + 'a') : word[i];
+    if (c != kLink[i]) return false;
+  }
+  return true;
+}
+
+// backward, in zic's input format (zic(8)): "Link TARGET LINK-NAME", fields
+// separated by blanks, a "#" starting a comment anywhere. The data never
+// links to a link, as old parsers (tzcode through 2022e) mishandle that; a
+// "#= TARGET1" comment gives the target the line would have if it could:
+// "Link Africa/Abidjan Iceland #= Atlantic/Reykjavik". That target is the one
+// kept, as the plain one can lie in another country. Zone, Rule and continuation lines, and Link
+// lines without exactly two names, are skipped; a later line of a link name replaces an earlier
+// one. Quoted fields are not read: zone names have no quotes.
+LinkTargets parseLinkTargets(std::string_view text) {
+  LinkTargets table;
+  detail::forEachDataLine(text, [&](std::string_view line) {
+    const std::size_t hash = line.find('#');
+    const std::string_view comment =
+        hash == std::string_view::npos ? std::string_view() : line.substr(hash);
+    std::optional<std::string_view> rest = line.substr(0, hash);
+    const std::optional<std::string_view> keyword = nextWord(rest);
+    if (!keyword || !isLinkKeyword(*keyword)) return;
+    const std::optional<std::string_view> target = nextWord(rest);
+    const std::optional<std::string_view> name = nextWord(rest);
+    if (!target || !name || nextWord(rest)) return;
+    std::optional<std::string_view> preferred;
+    if (comment.starts_with("#=")) {
+      std::optional<std::string_view> commentRest = comment.substr(2);
+      preferred = nextWord(commentRest);
+    }
+    table.insert_or_assign(std::string(*name), std::string(preferred.value_or(*target)));
+  });
+  return table;
+}
+
+// The table of one of the library's resource files: read and parsed anew,
+// nullptr when the file is missing, unreadable or not valid UTF-8.
+template <class Table>
+std::shared_ptr<const Table> readTable(std::string_view name, std::string_view extension,
+                                       Table (*parse)(std::string_view)) {
+  const std::optional<std::filesystem::path> file = detail::tzTableFile(name, extension);
+  if (!file) return nullptr;
+  const std::optional<std::string> text =
+      platform::stringWithContentsOfFile(*file, detail::kMaxZoneTableBytes);
+  if (!text) return nullptr;
+  return std::make_shared<const Table>(parse(*text));
+}
+
+// The preloaded table in `slot`, else the file read anew (not kept).
+template <class Table>
+std::shared_ptr<const Table> tableOf(const TableSlot<Table>& slot, std::string_view name,
+                                     std::string_view extension, Table (*parse)(std::string_view)) {
+  if (const auto* table = slot.load(std::memory_order_acquire)) return *table;
+  return readTable(name, extension, parse);
+}
+
+// The caller holds platform::locationTableLock(), so that one preload at a
+// time fills a slot.
+template <class Table>
+void preloadTable(TableSlot<Table>& slot, std::string_view name, std::string_view extension,
+                  Table (*parse)(std::string_view)) {
+  if (slot.load(std::memory_order_relaxed)) return;
+  if (auto table = readTable(name, extension, parse)) {
+    slot.store(new std::shared_ptr<const Table>(std::move(table)), std::memory_order_release);
+  }
+}
+
+std::shared_ptr<const LinkTargets> linkTargets() {
+  return tableOf(sLinkTargets, "backward", "", &parseLinkTargets);
+}
+
+// The cached answer under `key`, read without the lock.
+template <class Value>
+std::optional<Value> cached(const detail::AnswerCache<Value>& cache, std::string_view key) {
+  if (const Value* found = cache.find(key)) return *found;
+  return std::nullopt;
+}
+
+// Stores an answer found. Two threads that miss at once find equal answers;
+// the first stored stays.
+template <class Value>
+void store(detail::AnswerCache<Value>& cache, std::string_view key, const Value& value) {
+  std::lock_guard<std::recursive_mutex> lock(platform::locationTableLock());
+  cache.insert(key, value);
+}
+
+bool isQueryName(std::string_view name) noexcept {
+  return !name.empty() && platform::isValidUTF8(name);
+}
+
+// The zone.tab entry that `name` stands for, by the resolution order of
+// canonicalTimeZoneName, over the given zone table; the links are read only
+// when the name is not listed. nullptr when there is none or the links
+// cannot be read.
+const detail::ZoneTabEntry* resolve(std::string_view name, const ZoneTab& zones) {
+  std::shared_ptr<const LinkTargets> links;
+  std::string_view current = name;
+  for (int steps = 0;; ++steps) {
+    if (const detail::ZoneTabEntry* entry = zones.find(current)) return entry;
+    if (isOffsetRuleName(current) || steps == kMaxLinkSteps) return nullptr;
+    if (!links && !(links = linkTargets())) return nullptr;
+    const auto target = links->find(current);
+    if (target == links->end()) return nullptr;
+    // The string lives in the table, which `links` keeps alive.
+    current = target->second;
+  }
+}
+
+}  // namespace
+
+namespace detail {
+
+void preloadZoneNameTables() noexcept {
+  try {
+    preloadTable(sCountriesByZone, "zone1970", "tab", &parseCountriesByZone);
+    preloadTable(sCountryNames, "iso3166", "tab", &parseCountryNames);
+    preloadTable(sLinkTargets, "backward", "", &parseLinkTargets);
+  } catch (...) {
+  }
+}
+
+}  // namespace detail
+
+std::optional<std::string> canonicalTimeZoneName(std::string_view name) noexcept {
+  try {
+    if (!isQueryName(name)) return std::nullopt;
+    if (auto answer = cached(sCanonicalNameCache, name)) return answer;
+    // Looked up without the lock, as the zone table queries do.
+    const std::shared_ptr<const ZoneTab> zones = detail::ownZoneTab();
+    if (!zones) return std::nullopt;
+    const detail::ZoneTabEntry* entry = resolve(name, *zones);
+    if (!entry) return std::nullopt;
+    store(sCanonicalNameCache, name, entry->zoneName);
+    return entry->zoneName;
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+std::optional<ZoneLocation> zoneLocation(std::string_view name) noexcept {
+  try {
+    if (!isQueryName(name)) return std::nullopt;
+    if (auto answer = cached(sZoneLocationCache, name)) return answer;
+    const std::shared_ptr<const ZoneTab> zones = detail::ownZoneTab();
+    if (!zones) return std::nullopt;
+    const detail::ZoneTabEntry* entry = resolve(name, *zones);
+    if (!entry) return std::nullopt;
+    // Without a readable zone1970.tab (missing, unreadable, not a regular
+    // file) every zone has zone.tab's one country, as an unlisted zone has;
+    // that answer is not cached, so that the file is read once it is back.
+    const std::shared_ptr<const CountriesByZone> countries =
+        tableOf(sCountriesByZone, "zone1970", "tab", &parseCountriesByZone);
+
+    ZoneLocation location;
+    location.zoneName = entry->zoneName;
+    location.countryCode = entry->countryCode;
+    location.countryCodes = {entry->countryCode};
+    if (countries) {
+      const auto covered = countries->find(entry->zoneName);
+      if (covered != countries->end()) location.countryCodes = covered->second;
+    }
+    // The same conversion as approximateLocation's.
+    const std::shared_ptr<const CLLocation> place =
+        QV_locationFromCoordinatesString(entry->coordinates);
+    constexpr double kNoAngle = std::numeric_limits<double>::quiet_NaN();
+    location.coordinate = place ? place->coordinate() : CLLocationCoordinate2D{kNoAngle, kNoAngle};
+    location.comment = entry->comment;
+    if (countries) store(sZoneLocationCache, name, location);
+    return location;
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+std::optional<ZoneLocation> zoneLocation(const NSTimeZone& zone) noexcept {
+  return zoneLocation(std::string_view(zone.name()));
+}
+
+std::optional<std::string> countryName(std::string_view countryCode) noexcept {
+  try {
+    if (!isQueryName(countryCode)) return std::nullopt;
+    if (auto answer = cached(sCountryNameCache, countryCode)) return answer;
+    const std::shared_ptr<const CountryNames> names =
+        tableOf(sCountryNames, "iso3166", "tab", &parseCountryNames);
+    if (!names) return std::nullopt;
+    const auto found = names->find(countryCode);
+    if (found == names->end()) return std::nullopt;
+    store(sCountryNameCache, countryCode, found->second);
+    return found->second;
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+std::vector<std::string> timeZonesForCountry(std::string_view countryCode) noexcept {
+  try {
+    if (!isQueryName(countryCode)) return {};
+    if (auto answer = cached(sCountryZonesCache, countryCode)) return std::move(*answer);
+    const std::shared_ptr<const ZoneTab> zones = detail::ownZoneTab();
+    if (!zones) return {};
+    std::vector<std::string> names;
+    for (const detail::ZoneTabEntry& entry : zones->entries) {
+      if (entry.countryCode == countryCode) names.push_back(entry.zoneName);
+    }
+    // A country without zones is not cached, as no miss is: a zone.tab
+    // that later lists one shows it.
+    if (!names.empty()) store(sCountryZonesCache, countryCode, names);
+    return names;
+  } catch (...) {
+    return {};
+  }
+}
+
+}  // namespace solvane

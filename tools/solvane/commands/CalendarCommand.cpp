@@ -1,0 +1,139 @@
+// solvane calendar: the sun's events of a year, or of --days from --from, as
+// an iCalendar file, CSV or JSON (Calendar.h).
+#include <array>
+#include <charconv>
+
+#include "Events.h"
+#include "Observer.h"
+#include "Output.h"
+#include "Subcommands.h"
+#include "SunText.h"
+#include "render/CalendarFile.h"
+
+namespace solvane::cli {
+
+namespace {
+
+constexpr int kMaxDays = 36600;          // a century of days
+constexpr int kMaxAlarmMinutes = 10080;  // a week
+
+const std::array kOptions{
+    OptionRule{"--year", "YYYY", "the local days of this year (default: this year)"},
+    OptionRule{"--from", "YYYY-MM-DD", "the first local day instead (default: today)"},
+    OptionRule{"--days", "N", "this many days from --from, or from today (default 365)"},
+    OptionRule{"--events", "LIST",
+               "comma-separated events (above), or all (default: sunrise,sunset)"},
+    OptionRule{"--format", "FORMAT", "ics (default), csv or json (as --json)"},
+    OptionRule{"--alarm", "MINUTES", "ics: a reminder this many minutes before each event"},
+    OptionRule{"--output", "FILE", "write FILE (replaced whole) instead of standard output"},
+};
+
+std::optional<int> parseCount(std::string_view text, int least, int most) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < least ||
+      value > most) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+CalendarFormat formatOf(const ParsedOptions& options) {
+  const std::optional<std::string> format = options.value("--format");
+  if (options.has("--json")) {
+    if (format && *format != "json")
+      throw usageError("--json", "conflicts with --format " + *format);
+    return CalendarFormat::json;
+  }
+  if (!format || *format == "ics") return CalendarFormat::ics;
+  if (*format == "csv") return CalendarFormat::csv;
+  if (*format == "json") return CalendarFormat::json;
+  throw usageError("--format", "unknown format \"" + *format + "\" (ics, csv or json)");
+}
+
+}  // namespace
+
+std::span<const OptionRule> calendarOptions() noexcept { return kOptions; }
+
+std::string calendarEventList() {
+  std::string text = "events (for --events: the sun's, comma-separated, or all):\n";
+  const std::vector<SunEvent> all = sunEventList("all").value_or(std::vector<SunEvent>{});
+  for (const SunEvent event : all) {
+    const std::string_view name = sunEventName(event);
+    const EventKind* kind = findEvent(name);
+    text += padded(std::string("  ").append(name), 23) + " " +
+            std::string(kind ? kind->description : "") + "\n";
+  }
+  return text;
+}
+
+int runCalendar(Invocation& invocation) {
+  using namespace std::chrono;
+  const ParsedOptions& options = invocation.options;
+  CalendarRequest request{};
+  request.format = formatOf(options);
+
+  const Place place = resolvePlace(options);
+  const std::optional<std::string> yearText = options.value("--year");
+  const std::optional<std::string> fromText = options.value("--from");
+  const std::optional<std::string> daysText = options.value("--days");
+  if (yearText && (fromText || daysText)) {
+    throw usageError("--year", "give either --year or --from and --days");
+  }
+  if (yearText) {
+    const auto year = parseSunYear(*yearText);
+    if (!year) throw usageError("--year", "not a year from 1800 to 2200: \"" + *yearText + "\"");
+    request.first = *year / January / 1;
+    request.days = static_cast<int>(
+        (sys_days((*year + years(1)) / January / 1) - sys_days(request.first)).count());
+  } else if (fromText || daysText) {
+    if (fromText) {
+      const auto from = parseDate(*fromText);
+      if (!from) {
+        throw usageError("--from", "not a date: \"" + *fromText + "\" (expected YYYY-MM-DD)");
+      }
+      request.first = *from;
+    } else {
+      request.first = localDate(invocation.clock(), *place.zone);
+    }
+    request.days = 365;
+    if (daysText) {
+      const auto days = parseCount(*daysText, 1, kMaxDays);
+      if (!days)
+        throw usageError("--days", "not a number of days from 1 to 36600: \"" + *daysText + "\"");
+      request.days = *days;
+    }
+  } else {
+    const year thisYear = localDate(invocation.clock(), *place.zone).year();
+    request.first = thisYear / January / 1;
+    request.days = static_cast<int>(
+        (sys_days((thisYear + years(1)) / January / 1) - sys_days(request.first)).count());
+  }
+  const sys_days last = sys_days(request.first) + days(request.days - 1);
+  if (request.first.year() < kFirstSunYear || year_month_day(last).year() > kLastSunYear) {
+    throw usageError(fromText ? "--from" : "--year",
+                     "the days must lie in the years 1800 to 2200, which the sun API answers for");
+  }
+
+  const std::string list = options.value("--events").value_or("sunrise,sunset");
+  const auto events = sunEventList(list);
+  if (!events) {
+    throw usageError("--events", "not a list of the sun's events: \"" + list +
+                                     "\" (comma-separated names, or all; see solvane calendar "
+                                     "--help)");
+  }
+  request.events = *events;
+
+  if (const auto alarm = options.value("--alarm")) {
+    if (request.format != CalendarFormat::ics) throw usageError("--alarm", "only for --format ics");
+    request.alarmMinutes = parseCount(*alarm, 0, kMaxAlarmMinutes);
+    if (!request.alarmMinutes) {
+      throw usageError("--alarm", "not a number of minutes from 0 to 10080: \"" + *alarm + "\"");
+    }
+  }
+
+  writeAnswer(invocation, calendarText(place, request));
+  return kExitTrue;
+}
+
+}  // namespace solvane::cli

@@ -1,0 +1,333 @@
+// solvane day: for each zone, the zone.tab zone its name stands for, its
+// countries and place, and the local day's sun events in time order (sunDay),
+// the day length, the moon's rise, set and phase, and the sun now when the
+// day is today.
+#include <solvane/Moon.h>
+#include <solvane/NSTimeZone+QVCLLocation.h>
+#include <solvane/Sun.h>
+#include <solvane/TimeZoneLocation.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Place.h"
+#include "Subcommands.h"
+#include "SunText.h"
+#include "TimeText.h"
+#include "render/Json.h"
+
+namespace solvane::cli {
+
+namespace {
+
+const std::array<OptionRule, 1> kOptions{{
+    {"--date", "YYYY-MM-DD", "the local day (default: today in each zone)"},
+}};
+
+// One elevation's day, named as the text and JSON outputs name it.
+struct Elevation {
+  const char* key;          // JSON key
+  const char* risingEvent;  // event names of its rising and setting crossings
+  const char* settingEvent;
+  const char* risingLabel;  // text labels
+  const char* settingLabel;
+  const char* note;         // what the elevation is
+  const char* alwaysAbove;  // the day without a crossing, in words
+  const char* alwaysBelow;
+  SunTimes SunDay::*times;
+};
+
+const std::array kElevations{
+    Elevation{"astronomical_twilight", "astronomical-dawn", "astronomical-dusk",
+              "astronomical dawn", "astronomical dusk", "sun 18\u00B0 below the horizon",
+              "the sun does not reach 18\u00B0 below the horizon: no astronomical night",
+              "the sun stays more than 18\u00B0 below the horizon", &SunDay::astronomicalTwilight},
+    Elevation{"nautical_twilight", "nautical-dawn", "nautical-dusk", "nautical dawn",
+              "nautical dusk", "sun 12\u00B0 below the horizon",
+              "the sun does not reach 12\u00B0 below the horizon",
+              "the sun stays more than 12\u00B0 below the horizon", &SunDay::nauticalTwilight},
+    Elevation{"civil_twilight", "civil-dawn", "civil-dusk", "civil dawn", "civil dusk",
+              "sun 6\u00B0 below the horizon",
+              "the sun does not reach 6\u00B0 below the horizon: no night",
+              "the sun stays more than 6\u00B0 below the horizon", &SunDay::civilTwilight},
+    Elevation{"sunrise", "sunrise", "sunset", "sunrise", "sunset", "upper edge on the horizon",
+              "polar day, the sun stays up", "polar night, the sun stays down", &SunDay::sunrise},
+    Elevation{"golden_hour", "golden-hour-end", "golden-hour-start", "golden hour ends",
+              "golden hour begins", "sun 6\u00B0 above the horizon",
+              "the sun stays above 6\u00B0: no golden hour", "the sun stays below 6\u00B0",
+              &SunDay::goldenHour},
+    Elevation{"blue_hour", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+              &SunDay::blueHour},
+};
+
+struct Line {
+  Instant when;
+  const char* event;
+  std::string label, note;
+};
+
+struct Now {
+  Instant when;
+  SunPosition position;
+  SunPhase phase;
+  std::optional<SunCrossing> next;  // of the sunrise or civil-twilight elevation
+  const char* nextEvent = nullptr;
+};
+
+// The moon's phases as the outputs name them, in MoonPhase's order.
+constexpr const char* kMoonPhaseNames[] = {"new-moon",       "waxing-crescent", "first-quarter",
+                                           "waxing-gibbous", "full-moon",       "waning-gibbous",
+                                           "last-quarter",   "waning-crescent"};
+
+const char* moonPhaseName(MoonPhase phase) noexcept {
+  return kMoonPhaseNames[static_cast<int>(phase)];
+}
+
+struct Report {
+  Place place;
+  std::chrono::year_month_day date;
+  int secondsFromGMT = 0;  // at noon of the day
+  SunDay day;
+  std::vector<Line> lines;         // events in time order
+  std::vector<std::string> words;  // elevations not crossed, in words
+  std::optional<Now> now;
+  MoonTimes moon{};
+  MoonIllumination moonLight{};  // at local noon
+};
+
+Report report(Place place, std::optional<std::chrono::year_month_day> requested, Instant now) {
+  using namespace std::chrono;
+  const NSTimeZone& zone = *place.zone;
+  const CLLocationCoordinate2D where = requireCoordinate(place).degrees;
+  Report r{std::move(place), {}, 0, {}, {}, {}, std::nullopt, {}, {}};
+  const year_month_day today = localDate(now, zone);
+  r.date = requested ? *requested : today;
+  const Instant noon = instantOfLocalTime(r.date, hours(12), zone);
+  r.secondsFromGMT = zone.secondsFromGMTForDate(noon);
+  r.day = sunDay(where, r.date, zone);
+  for (const Elevation& e : kElevations) {
+    if (!e.risingLabel) continue;
+    const SunTimes& times = r.day.*e.times;
+    if (times.rising) r.lines.push_back({*times.rising, e.risingEvent, e.risingLabel, e.note});
+    if (times.setting) r.lines.push_back({*times.setting, e.settingEvent, e.settingLabel, e.note});
+    const std::string both = std::string(e.risingLabel) + ", " + e.settingLabel + ": none, ";
+    if (times.state == SunState::alwaysAbove) {
+      r.words.push_back(both + e.alwaysAbove);
+    } else if (times.state == SunState::alwaysBelow) {
+      r.words.push_back(both + e.alwaysBelow);
+    } else if (!times.rising || !times.setting) {
+      r.words.push_back(std::string(times.rising ? e.settingLabel : e.risingLabel) +
+                        ": none in this day");
+    }
+  }
+  if (r.day.solarNoon) {
+    char note[64];
+    std::snprintf(note, sizeof note, "sun %.2f\u00B0 high", r.day.noonElevation);
+    r.lines.push_back({*r.day.solarNoon, "solar-noon", "solar noon", note});
+  }
+  r.moon = moonTimes(where, r.date, zone);
+  r.moonLight = moonIllumination(noon);
+  constexpr const char* kMoonNote = "the moon's upper edge on the horizon";
+  if (r.moon.rising) r.lines.push_back({*r.moon.rising, "moonrise", "moonrise", kMoonNote});
+  if (r.moon.setting) r.lines.push_back({*r.moon.setting, "moonset", "moonset", kMoonNote});
+  if (r.moon.state == HorizonState::alwaysAbove) {
+    r.words.push_back("moonrise, moonset: none, the moon stays up");
+  } else if (r.moon.state == HorizonState::alwaysBelow) {
+    r.words.push_back("moonrise, moonset: none, the moon stays down");
+  } else if (!r.moon.rising || !r.moon.setting) {
+    r.words.push_back(std::string(r.moon.rising ? "moonset" : "moonrise") + ": none in this day");
+  }
+  std::stable_sort(r.lines.begin(), r.lines.end(),
+                   [](const Line& a, const Line& b) { return a.when < b.when; });
+
+  if (r.date == today) {
+    Now n{now, sunPosition(where, now), sunPhase(where, now), std::nullopt};
+    // The change a scheduler waits for: the next sunrise or sunset, or
+    // civil dawn or dusk, whichever comes first.
+    const auto sunrise = nextSunCrossing(where, now, kSunriseElevation);
+    const auto civil = nextSunCrossing(where, now, kCivilTwilightElevation);
+    if (sunrise && (!civil || sunrise->when <= civil->when)) {
+      n.next = sunrise;
+      n.nextEvent = sunrise->direction == SunDirection::rising ? "sunrise" : "sunset";
+    } else if (civil) {
+      n.next = civil;
+      n.nextEvent = civil->direction == SunDirection::rising ? "civil-dawn" : "civil-dusk";
+    }
+    r.now = n;
+  }
+  return r;
+}
+
+std::string durationText(std::chrono::seconds length) {
+  const long minutes = static_cast<long>(length.count() / 60);
+  char text[32];
+  std::snprintf(text, sizeof text, "%ld h %02ld min", minutes / 60, minutes % 60);
+  return text;
+}
+
+void printText(const Report& r, std::FILE* out) {
+  const NSTimeZone& zone = *r.place.zone;
+  const auto& listed = r.place.zoneLocation;
+  if (listed && listed->zoneName != zone.name()) {
+    std::fprintf(out, "%s (%s)\n", listed->zoneName.c_str(), zone.name().c_str());
+  } else {
+    std::fprintf(out, "%s\n", zone.name().c_str());
+  }
+  if (listed) {
+    const auto name = countryName(listed->countryCode);
+    std::fprintf(out, "  country     %s%s%s\n", listed->countryCode.c_str(), name ? ", " : "",
+                 name.value_or("").c_str());
+    if (listed->countryCodes.size() > 1) {
+      std::string codes;
+      for (const std::string& code : listed->countryCodes) {
+        codes += (codes.empty() ? "" : ", ") + code;
+      }
+      std::fprintf(out, "  countries   %s\n", codes.c_str());
+    }
+  } else {
+    std::fprintf(out, "  country     none: %s is not listed in the zone table\n",
+                 zone.name().c_str());
+  }
+  const Coordinate& c = *r.place.coordinate;
+  std::fprintf(out, "  location    %s (%s%s)\n", coordinateText(c.degrees).c_str(),
+               r.place.fromAt ? "--at " : "", c.text.c_str());
+  std::fprintf(out, "  date        %s (UTC%s)\n", dateText(r.date).c_str(),
+               offsetText(r.secondsFromGMT, true).c_str());
+  for (const Line& line : r.lines) {
+    std::fprintf(out, "  %s %s  %s\n", padded(line.label, 18).c_str(),
+                 localTimeText(line.when, zone).c_str(), line.note.c_str());
+  }
+  for (const std::string& w : r.words) std::fprintf(out, "  %s\n", w.c_str());
+  std::fprintf(out, "  %s %s\n", padded("day length", 18).c_str(),
+               durationText(r.day.daylight).c_str());
+  std::fprintf(out, "  %s %s, %.0f%% lit at noon\n", padded("moon", 18).c_str(),
+               moonPhaseName(r.moonLight.phase), 100.0 * r.moonLight.fraction);
+  if (r.now) {
+    const Now& n = *r.now;
+    std::fprintf(out, "  %s %s  sun %.2f\u00B0 high, azimuth %.1f\u00B0, %s",
+                 padded("now", 18).c_str(), localTimeText(n.when, zone).c_str(),
+                 n.position.elevation, n.position.azimuth, phaseName(n.phase));
+    if (n.next) {
+      std::fprintf(out, "; next %s %s", n.nextEvent, rfc3339Text(n.next->when, zone).c_str());
+    }
+    std::fprintf(out, "\n");
+  }
+}
+
+void instant(JsonWriter& json, const std::optional<Instant>& when, const NSTimeZone& zone) {
+  if (when) {
+    json.string(rfc3339Text(*when, zone));
+  } else {
+    json.null();
+  }
+}
+
+void writeJson(const Report& r, JsonWriter& json) {
+  const NSTimeZone& zone = *r.place.zone;
+  const auto& listed = r.place.zoneLocation;
+  json.beginObject();
+  json.key("zone").string(zone.name());
+  json.key("listed_zone").string(listed ? std::optional(listed->zoneName) : std::nullopt);
+  json.key("country").string(listed ? std::optional(listed->countryCode) : std::nullopt);
+  json.key("country_name").string(listed ? countryName(listed->countryCode) : std::nullopt);
+  json.key("countries").beginArray();
+  if (listed) {
+    for (const std::string& code : listed->countryCodes) json.string(code);
+  }
+  json.endArray();
+  writeLocation(json, r.place);
+  json.key("date").string(dateText(r.date));
+  json.key("utc_offset").string(offsetText(r.secondsFromGMT, true));
+  const SunDay& d = r.day;
+  json.key("day_start");
+  instant(json, d.start, zone);
+  json.key("day_end");
+  instant(json, d.end, zone);
+  json.key("events").beginArray();
+  for (const Line& line : r.lines) {
+    json.beginObject().key("event").string(line.event).key("time");
+    instant(json, line.when, zone);
+    json.endObject();
+  }
+  json.endArray();
+  for (const Elevation& e : kElevations) {
+    const SunTimes& times = d.*e.times;
+    json.key(e.key).beginObject().key("rising");
+    instant(json, times.rising, zone);
+    json.key("setting");
+    instant(json, times.setting, zone);
+    json.key("state").string(stateName(times.state)).endObject();
+  }
+  json.key("solar_noon");
+  instant(json, d.solarNoon, zone);
+  json.key("noon_elevation").number(d.noonElevation, 4);
+  json.key("solar_midnight");
+  instant(json, d.solarMidnight, zone);
+  json.key("daylight_seconds").integer(static_cast<long long>(d.daylight.count()));
+  json.key("moonrise");
+  instant(json, r.moon.rising, zone);
+  json.key("moonset");
+  instant(json, r.moon.setting, zone);
+  json.key("moon_state").string(stateName(r.moon.state));
+  json.key("moon_phase").string(moonPhaseName(r.moonLight.phase));
+  json.key("moon_fraction").number(r.moonLight.fraction, 4);
+  json.key("now");
+  if (r.now) {
+    const Now& n = *r.now;
+    json.beginObject().key("time");
+    instant(json, n.when, zone);
+    json.key("elevation").number(n.position.elevation, 4);
+    json.key("azimuth").number(n.position.azimuth, 4);
+    json.key("phase").string(phaseName(n.phase));
+    json.key("next");
+    if (n.next) {
+      json.beginObject().key("event").string(n.nextEvent).key("time");
+      instant(json, n.next->when, zone);
+      json.endObject();
+    } else {
+      json.null();
+    }
+    json.endObject();
+  } else {
+    json.null();
+  }
+  json.endObject();
+}
+
+}  // namespace
+
+std::span<const OptionRule> dayOptions() noexcept { return kOptions; }
+
+int runDay(Invocation& invocation) {
+  const ParsedOptions& options = invocation.options;
+  std::optional<std::chrono::year_month_day> date;
+  if (const auto text = options.value("--date")) {
+    date = parseDate(*text);
+    if (!date) throw usageError("--date", "not a date: \"" + *text + "\" (expected YYYY-MM-DD)");
+  }
+  // Each zone asks for its record and the name tables several times: keep
+  // the tables once rather than read the files for every question.
+  preloadTimeZoneLocationTable();
+  const Instant now = invocation.clock();
+  std::vector<Report> reports;
+  for (Place& place : resolvePlaces(options)) reports.push_back(report(place, date, now));
+  if (options.has("--json")) {
+    JsonWriter json;
+    json.beginArray();
+    for (const Report& r : reports) writeJson(r, json);
+    json.endArray();
+    std::fputs(json.text().c_str(), invocation.out);
+  } else {
+    for (std::size_t i = 0; i < reports.size(); ++i) {
+      if (i) std::fputc('\n', invocation.out);
+      printText(reports[i], invocation.out);
+    }
+  }
+  return kExitTrue;
+}
+
+}  // namespace solvane::cli

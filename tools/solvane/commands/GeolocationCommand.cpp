@@ -1,0 +1,69 @@
+// solvane geolocation: the place in the format of geoclue's static source
+// (/etc/geolocation): latitude, longitude, altitude and accuracy radius, one
+// per line, each with a "#" comment.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <span>
+
+#include "Place.h"
+#include "Subcommands.h"
+#include "SunText.h"
+#include "render/Json.h"
+
+namespace solvane::cli {
+
+namespace {
+
+// How far the machine may be from its zone's zone.tab place: the zone
+// stands for a country or a region of one, and the place is its principal
+// city. GeoClue's own scale calls 300 km country accuracy
+// (GCLUE_LOCATION_ACCURACY_COUNTRY); see the README for the figure.
+constexpr double kZonePlaceAccuracyRadius = 300'000;  // metres
+
+// The length of a degree of latitude on a sphere of the Earth's mean
+// radius, 6371.0 km (IUGG): 2 pi r / 360.
+constexpr double kMetresPerDegree = 111'195;  // metres per degree
+
+}  // namespace
+
+std::span<const OptionRule> geolocationOptions() noexcept { return {}; }
+
+int runGeolocation(Invocation& invocation) {
+  const Place place = resolvePlace(invocation.options);
+  const Coordinate& coordinate = requireCoordinate(place);
+  // A coordinate given with --at is as good as its last digit.
+  const double radius =
+      place.fromAt ? std::max(1.0, std::ceil(coordinate.roundingDegrees * kMetresPerDegree))
+                   : kZonePlaceAccuracyRadius;
+  if (invocation.options.has("--json")) {
+    JsonWriter json;
+    json.beginObject();
+    json.key("zone").string(place.zone->name());
+    json.key("latitude").number(coordinate.degrees.latitude, 6);
+    json.key("longitude").number(coordinate.degrees.longitude, 6);
+    json.key("altitude").number(0, 0);
+    json.key("accuracy_radius").number(radius, 0);
+    json.key("source").string(place.fromAt ? "at" : "zone_tab");
+    json.endObject();
+    std::fputs(json.text().c_str(), invocation.out);
+    return kExitTrue;
+  }
+  std::FILE* out = invocation.out;
+  if (place.fromAt) {
+    std::fprintf(out, "# solvane geolocation: the place given with --at %s (zone %s)\n",
+                 coordinate.text.c_str(), place.zone->name().c_str());
+  } else {
+    std::fprintf(out,
+                 "# solvane geolocation: the principal place of %s in the tz database's "
+                 "zone table (%s)\n",
+                 place.listedZone.c_str(), coordinate.text.c_str());
+  }
+  std::fprintf(out, "%.6f  # latitude\n", coordinate.degrees.latitude);
+  std::fprintf(out, "%.6f  # longitude\n", coordinate.degrees.longitude);
+  std::fprintf(out, "0  # altitude in metres: not known, sea level\n");
+  std::fprintf(out, "%.0f  # accuracy radius in metres\n", radius);
+  return kExitTrue;
+}
+
+}  // namespace solvane::cli

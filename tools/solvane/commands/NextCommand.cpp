@@ -1,0 +1,95 @@
+// solvane next EVENT: the instant of the next EVENT (plus an offset, within
+// the local time window) strictly after now or --after.
+#include <array>
+#include <cstdio>
+
+#include "Place.h"
+#include "Schedule.h"
+#include "Subcommands.h"
+#include "SunText.h"
+#include "render/Json.h"
+
+namespace solvane::cli {
+
+namespace {
+
+const std::array kOptions{
+    OptionRule{"--after", "INSTANT",
+               "search after this RFC 3339 instant or @UNIX_SECONDS (default: now)"},
+    OptionRule{"--format", "FORMAT", "rfc3339 (default) or epoch: Unix seconds"},
+    kOffsetOption,
+    kNotBeforeOption,
+    kNotAfterOption,
+    kElevationOption,
+    kRisingOption,
+    kSettingOption,
+};
+
+}  // namespace
+
+std::span<const OptionRule> nextOptions() noexcept { return kOptions; }
+
+int runNext(Invocation& invocation) {
+  const ParsedOptions& options = invocation.options;
+  const EventSchedule schedule = scheduleFromInvocation(invocation);
+  const std::string format = options.value("--format").value_or("rfc3339");
+  if (format != "rfc3339" && format != "epoch") {
+    throw usageError("--format", "unknown format \"" + format + "\" (rfc3339 or epoch)");
+  }
+  Instant after{};
+  if (const auto text = options.value("--after")) {
+    const auto parsed = parseInstant(*text);
+    if (!parsed) {
+      throw usageError("--after",
+                       "not an instant: \"" + *text +
+                           "\" (RFC 3339 such as 2026-12-24T18:00:00+01:00, or @SECONDS)");
+    }
+    after = *parsed;
+  } else {
+    after = invocation.clock();
+  }
+  const Place place = resolvePlace(options);
+  const Coordinate& coordinate = requireCoordinate(place);
+  const NSTimeZone& zone = *place.zone;
+  const auto occurrence = nextOccurrence(schedule, coordinate.degrees, zone, after);
+
+  if (options.has("--json")) {
+    JsonWriter json;
+    json.beginObject();
+    writeEvent(json, schedule);
+    writeZoneAndPlace(json, place);
+    json.key("after").string(rfc3339Text(after, zone));
+    json.key("offset_seconds").integer(schedule.offset.count());
+    json.key("event_time")
+        .string(occurrence ? std::optional(rfc3339Text(occurrence->event, zone)) : std::nullopt);
+    json.key("time").string(occurrence ? std::optional(rfc3339Text(occurrence->when, zone))
+                                       : std::nullopt);
+    json.key("epoch");
+    if (occurrence) {
+      json.integer(
+          std::chrono::floor<std::chrono::seconds>(occurrence->when.time_since_epoch()).count());
+    } else {
+      json.null();
+    }
+    json.endObject();
+    std::fputs(json.text().c_str(), invocation.out);
+  } else if (occurrence) {
+    if (format == "epoch") {
+      std::fprintf(invocation.out, "%lld\n",
+                   static_cast<long long>(
+                       std::chrono::floor<std::chrono::seconds>(occurrence->when.time_since_epoch())
+                           .count()));
+    } else {
+      std::fprintf(invocation.out, "%s\n", rfc3339Text(occurrence->when, zone).c_str());
+    }
+  }
+  if (!occurrence) {
+    std::fprintf(invocation.err, "solvane: no %s at %s within 400 days after %s\n",
+                 scheduleName(schedule).c_str(), coordinateText(coordinate.degrees).c_str(),
+                 rfc3339Text(after, zone).c_str());
+    return kExitFalse;
+  }
+  return kExitTrue;
+}
+
+}  // namespace solvane::cli

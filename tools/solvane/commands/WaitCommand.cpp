@@ -1,0 +1,96 @@
+// solvane wait EVENT: sleeps until the next EVENT (plus an offset, within
+// the local time window) on the wall clock, then exits; see Wait.h for how
+// clock changes and suspend are handled.
+#include <array>
+#include <cstdio>
+
+#include "Place.h"
+#include "Schedule.h"
+#include "Subcommands.h"
+#include "SunText.h"
+#include "Wait.h"
+#include "render/Json.h"
+
+namespace solvane::cli {
+
+namespace {
+
+const std::array kOptions{
+    kOffsetOption,
+    kNotBeforeOption,
+    kNotAfterOption,
+    OptionRule{"--grace", "DURATION",
+               "how late a wake-up still counts: 30 (seconds), 30s, 5m, 2h (default 30)"},
+    OptionRule{"--run-missed", "", "exit 0 also when the instant passed by more than the grace"},
+    kElevationOption,
+    kRisingOption,
+    kSettingOption,
+};
+
+}  // namespace
+
+std::span<const OptionRule> waitOptions() noexcept { return kOptions; }
+
+int runWait(Invocation& invocation) {
+  const ParsedOptions& options = invocation.options;
+  const EventSchedule schedule = scheduleFromInvocation(invocation);
+  WaitSettings settings;
+  if (const auto text = options.value("--grace")) {
+    const auto grace = parseDuration(*text);
+    if (!grace) {
+      throw usageError("--grace", "not a duration: \"" + *text +
+                                      "\" (seconds, or a number with s, m or h, up to a year)");
+    }
+    settings.grace = *grace;
+  }
+  settings.runMissed = options.has("--run-missed");
+  const Place place = resolvePlace(options);
+  const Coordinate& coordinate = requireCoordinate(place);
+  const NSTimeZone& zone = *place.zone;
+
+  std::optional<Occurrence> planned;
+  const Planner planner = [&](Instant now) -> std::optional<Instant> {
+    planned = nextOccurrence(schedule, coordinate.degrees, zone, now);
+    if (!planned) return std::nullopt;
+    return planned->when;
+  };
+  SystemWaitClock clock;
+  const WaitResult result = waitUntilPlanned(planner, settings, clock);
+
+  if (result.status == WaitStatus::noInstant) {
+    std::fprintf(invocation.err, "solvane: no %s at %s within 400 days after %s\n",
+                 scheduleName(schedule).c_str(), coordinateText(coordinate.degrees).c_str(),
+                 rfc3339Text(result.wokeAt, zone).c_str());
+    return kExitFalse;
+  }
+  const long long late =
+      std::chrono::floor<std::chrono::seconds>(result.wokeAt - *result.deadline).count();
+  const bool missed = result.status == WaitStatus::missed;
+  if (options.has("--json")) {
+    JsonWriter json;
+    json.beginObject();
+    writeEvent(json, schedule);
+    writeZoneAndPlace(json, place);
+    json.key("offset_seconds").integer(schedule.offset.count());
+    json.key("event_time").string(rfc3339Text(planned->event, zone));
+    json.key("time").string(rfc3339Text(*result.deadline, zone));
+    json.key("woke_at").string(rfc3339Text(result.wokeAt, zone));
+    json.key("late_seconds").integer(late);
+    json.key("missed").boolean(missed);
+    json.endObject();
+    std::fputs(json.text().c_str(), invocation.out);
+  } else if (!missed) {
+    std::fprintf(invocation.out, "%s\n", rfc3339Text(*result.deadline, zone).c_str());
+  }
+  if (missed) {
+    std::fprintf(invocation.err,
+                 "solvane: missed %s at %s: woke %lld s late, more than the grace of %lld s "
+                 "(--run-missed runs it anyway)\n",
+                 scheduleName(schedule).c_str(), rfc3339Text(*result.deadline, zone).c_str(), late,
+                 static_cast<long long>(settings.grace.count()));
+    return kExitMissed;
+  }
+  return kExitTrue;
+}
+
+}  // namespace solvane::cli

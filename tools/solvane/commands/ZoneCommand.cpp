@@ -1,0 +1,111 @@
+// solvane zone [NAME ...]: for each zone name (none: --zone's or the
+// system's), the zone.tab zone it stands for, its country code and name,
+// every zone1970.tab country, the coordinate and zone.tab's comment.
+#include <solvane/NSTimeZone+QVCLLocation.h>
+#include <solvane/TimeZoneLocation.h>
+
+#include <cstdio>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "Place.h"
+#include "Subcommands.h"
+#include "SunText.h"
+#include "render/Json.h"
+
+namespace solvane::cli {
+
+std::span<const OptionRule> zoneOptions() noexcept { return {}; }
+
+int runZone(Invocation& invocation) {
+  std::vector<std::string> names = invocation.operands;
+  for (const std::string& name : invocation.options.values("--zone")) names.push_back(name);
+  if (names.empty()) names.push_back(NSTimeZone::systemTimeZone()->name());
+  preloadTimeZoneLocationTable();
+  struct Answer {
+    std::string name;
+    std::optional<ZoneLocation> location;
+    std::string iso6709;
+  };
+  std::vector<Answer> answers;
+  for (const std::string& name : names) {
+    // A name the tz database has, or one zone.tab's links know.
+    auto location = zoneLocation(name);
+    if (!location && !NSTimeZone::timeZoneWithName(name)) {
+      throw usageError(
+          "NAME", "unknown time zone \"" + name + "\" (a tz database name such as Europe/Paris)");
+    }
+    std::string iso6709;
+    if (location) {
+      if (auto record = QV_timeZoneDictForTimeZoneName(location->zoneName)) {
+        iso6709 = record->coordinates;
+      }
+    }
+    answers.push_back({name, std::move(location), std::move(iso6709)});
+  }
+
+  if (invocation.options.has("--json")) {
+    JsonWriter json;
+    json.beginArray();
+    for (const Answer& a : answers) {
+      json.beginObject();
+      json.key("name").string(a.name);
+      if (!a.location) {
+        json.key("canonical").null().key("country").null().key("country_name").null();
+        json.key("countries").beginArray().endArray();
+        json.key("location").null().key("comment").null();
+        json.endObject();
+        continue;
+      }
+      const ZoneLocation& z = *a.location;
+      json.key("canonical").string(z.zoneName);
+      json.key("country").string(z.countryCode);
+      json.key("country_name").string(countryName(z.countryCode));
+      json.key("countries").beginArray();
+      for (const std::string& code : z.countryCodes) {
+        json.beginObject().key("code").string(code).key("name").string(countryName(code));
+        json.endObject();
+      }
+      json.endArray();
+      json.key("location").beginObject();
+      json.key("latitude").number(z.coordinate.latitude, 6);
+      json.key("longitude").number(z.coordinate.longitude, 6);
+      json.key("iso6709").string(a.iso6709);
+      json.endObject();
+      json.key("comment").string(z.comment.empty() ? std::nullopt : std::optional(z.comment));
+      json.endObject();
+    }
+    json.endArray();
+    std::fputs(json.text().c_str(), invocation.out);
+    return kExitTrue;
+  }
+  std::FILE* out = invocation.out;
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    const Answer& a = answers[i];
+    if (i) std::fputc('\n', out);
+    std::fprintf(out, "%s\n", a.name.c_str());
+    if (!a.location) {
+      std::fprintf(out, "  canonical   none: %s stands for no zone of the zone table\n",
+                   a.name.c_str());
+      continue;
+    }
+    const ZoneLocation& z = *a.location;
+    std::fprintf(out, "  canonical   %s\n", z.zoneName.c_str());
+    const auto name = countryName(z.countryCode);
+    std::fprintf(out, "  country     %s%s%s\n", z.countryCode.c_str(), name ? ", " : "",
+                 name.value_or("").c_str());
+    std::string countries;
+    for (const std::string& code : z.countryCodes) {
+      countries += (countries.empty() ? "" : "; ") + code;
+      if (auto codeName = countryName(code)) countries += ", " + *codeName;
+    }
+    std::fprintf(out, "  countries   %s\n", countries.c_str());
+    std::fprintf(out, "  location    %s (%s)\n", coordinateText(z.coordinate).c_str(),
+                 a.iso6709.c_str());
+    if (!z.comment.empty()) std::fprintf(out, "  comment     %s\n", z.comment.c_str());
+  }
+  return kExitTrue;
+}
+
+}  // namespace solvane::cli

@@ -1,0 +1,469 @@
+#include "render/CalendarFile.h"
+
+#include <solvane/Sun.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "SunText.h"
+#include "render/Json.h"
+
+namespace solvane::cli {
+
+namespace {
+
+// An event as the sun API gives it: one crossing of a SunDay's SunTimes, or
+// a transit.
+struct EventInfo {
+  SunEvent event;
+  std::string_view name;     // the command's spelling
+  std::string_view key;      // csv column, json key
+  std::string_view summary;  // the calendar entry's title
+  SunTimes SunDay::*times;   // nullptr for a transit
+  bool rising;
+  double elevation;                         // degrees, for the crossings
+  std::optional<Instant> SunDay::*transit;  // solar noon or midnight
+  std::string_view level;                   // the elevation in words
+};
+
+constexpr std::array<EventInfo, 12> kEvents{{
+    {SunEvent::astronomicalDawn, "astronomical-dawn", "astronomical_dawn", "Astronomical dawn",
+     &SunDay::astronomicalTwilight, true, kAstronomicalTwilightElevation, nullptr,
+     "18\u00B0 below the horizon"},
+    {SunEvent::nauticalDawn, "nautical-dawn", "nautical_dawn", "Nautical dawn",
+     &SunDay::nauticalTwilight, true, kNauticalTwilightElevation, nullptr,
+     "12\u00B0 below the horizon"},
+    {SunEvent::civilDawn, "civil-dawn", "civil_dawn", "Civil dawn", &SunDay::civilTwilight, true,
+     kCivilTwilightElevation, nullptr, "6\u00B0 below the horizon"},
+    {SunEvent::sunrise, "sunrise", "sunrise", "Sunrise", &SunDay::sunrise, true, kSunriseElevation,
+     nullptr, "the horizon"},
+    {SunEvent::goldenHourEnd, "golden-hour-end", "golden_hour_end", "Golden hour ends",
+     &SunDay::goldenHour, true, kGoldenHourElevation, nullptr, "6\u00B0 above the horizon"},
+    {SunEvent::solarNoon, "solar-noon", "solar_noon", "Solar noon", nullptr, false, 0.0,
+     &SunDay::solarNoon, ""},
+    {SunEvent::goldenHourStart, "golden-hour-start", "golden_hour_start", "Golden hour begins",
+     &SunDay::goldenHour, false, kGoldenHourElevation, nullptr, "6\u00B0 above the horizon"},
+    {SunEvent::sunset, "sunset", "sunset", "Sunset", &SunDay::sunrise, false, kSunriseElevation,
+     nullptr, "the horizon"},
+    {SunEvent::civilDusk, "civil-dusk", "civil_dusk", "Civil dusk", &SunDay::civilTwilight, false,
+     kCivilTwilightElevation, nullptr, "6\u00B0 below the horizon"},
+    {SunEvent::nauticalDusk, "nautical-dusk", "nautical_dusk", "Nautical dusk",
+     &SunDay::nauticalTwilight, false, kNauticalTwilightElevation, nullptr,
+     "12\u00B0 below the horizon"},
+    {SunEvent::astronomicalDusk, "astronomical-dusk", "astronomical_dusk", "Astronomical dusk",
+     &SunDay::astronomicalTwilight, false, kAstronomicalTwilightElevation, nullptr,
+     "18\u00B0 below the horizon"},
+    {SunEvent::solarMidnight, "solar-midnight", "solar_midnight", "Solar midnight", nullptr, false,
+     0.0, &SunDay::solarMidnight, ""},
+}};
+
+constexpr std::array<SunEvent, 12> kAllEvents = [] {
+  std::array<SunEvent, 12> all{};
+  for (std::size_t i = 0; i < all.size(); ++i) all[i] = kEvents[i].event;
+  return all;
+}();
+
+// kEvents is in the order of SunEvent, so that an event is its own index.
+static_assert([] {
+  for (std::size_t i = 0; i < kEvents.size(); ++i) {
+    if (static_cast<std::size_t>(kEvents[i].event) != i) return false;
+  }
+  return true;
+}());
+
+const EventInfo& infoOf(SunEvent event) noexcept {
+  return kEvents[static_cast<std::size_t>(event)];
+}
+
+std::optional<Instant> instantOf(const SunDay& day, const EventInfo& info) noexcept {
+  if (info.transit != nullptr) return day.*info.transit;
+  const SunTimes& times = day.*info.times;
+  return info.rising ? times.rising : times.setting;
+}
+
+// The day's state by the sunrise elevation, as the csv and json rows name it.
+std::string_view dayState(const SunDay& day) noexcept {
+  switch (day.sunrise.state) {
+    case SunState::alwaysAbove:
+      return "polar_day";
+    case SunState::alwaysBelow:
+      return "polar_night";
+    case SunState::noAnswer:
+      return "no_answer";
+    case SunState::crosses:
+      break;
+  }
+  if (day.sunrise.rising && day.sunrise.setting) return "rises_and_sets";
+  return day.sunrise.rising ? "rises_only" : "sets_only";
+}
+
+std::vector<SunDay> sunDays(const Observer& observer, const CalendarRequest& request) {
+  std::vector<SunDay> days;
+  days.reserve(static_cast<std::size_t>(request.days));
+  std::chrono::sys_days day(request.first);
+  for (int i = 0; i < request.days; ++i, day += std::chrono::days(1)) {
+    days.push_back(sunDay(observer.coordinate, std::chrono::year_month_day(day), *observer.zone));
+  }
+  return days;
+}
+
+// ---------------------------------------------------------------- ics
+
+// RFC 5545 section 3.3.5, the UTC form: 20260621T021234Z (floored to the
+// second, as every time the command prints).
+std::string utcText(Instant instant) {
+  using namespace std::chrono;
+  const auto second = floor<seconds>(instant);
+  const auto day = floor<days>(second);
+  const year_month_day date(day);
+  const long long time = (second - day).count();
+  std::string text;
+  text.reserve(16);
+  appendDigits(text, int(date.year()), 4);
+  appendDigits(text, unsigned(date.month()), 2);
+  appendDigits(text, unsigned(date.day()), 2);
+  text += 'T';
+  appendDigits(text, time / 3600, 2);
+  appendDigits(text, time / 60 % 60, 2);
+  appendDigits(text, time % 60, 2);
+  text += 'Z';
+  return text;
+}
+
+class IcsLines {
+ public:
+  explicit IcsLines(std::string& out) : out_(out) {}
+
+  void line(std::string_view content) { appendContentLine(out_, content); }
+
+  void property(std::string_view name, std::string_view value) {
+    ((line_ = name) += ':') += value;
+    line(line_);
+  }
+
+ private:
+  std::string& out_;
+  std::string line_;  // kept, so that a line costs no allocation
+};
+
+// 64-bit FNV-1a (Fowler, Noll, Vo; draft-eastlake-fnv): a stable digest of
+// the place and zone for the UIDs, the same on every machine and run.
+std::uint64_t fnv1a(std::string_view text) noexcept {
+  constexpr std::uint64_t kOffsetBasis = 14695981039346656037ull;
+  constexpr std::uint64_t kPrime = 1099511628211ull;
+  std::uint64_t hash = kOffsetBasis;
+  for (const char c : text) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= kPrime;
+  }
+  return hash;
+}
+
+std::string placeDigest(const Observer& observer) {
+  char text[128];
+  std::snprintf(text, sizeof text, "%.6f,%.6f,", observer.coordinate.latitude,
+                observer.coordinate.longitude);
+  char digest[24];
+  std::snprintf(digest, sizeof digest, "%016llx",
+                static_cast<unsigned long long>(fnv1a(text + observer.zone->name())));
+  return digest;
+}
+
+std::string compactDate(std::chrono::year_month_day day) {
+  std::string text;
+  appendDigits(text, int(day.year()), 4);
+  appendDigits(text, unsigned(day.month()), 2);
+  appendDigits(text, unsigned(day.day()), 2);
+  return text;
+}
+
+// The first event of its kind after a day without one says since when and
+// why, from the sun API alone: the crossing before it (previousSunCrossing)
+// and the state of the day before (polar day, polar night). So the text
+// depends on the event's day, place and zone only, never on where the
+// calendar begins.
+std::string sinceText(const EventInfo& info, const SunDay& day, const SunDay& dayBefore,
+                      std::chrono::year_month_day date, const Observer& observer) {
+  std::string lower(info.summary);
+  lower[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(lower[0])));
+  std::string text = " The first " + lower;
+  if (info.times == nullptr) return text + " after a day without one.";
+  const auto previous =
+      previousSunCrossing(observer.coordinate, day.start, info.elevation,
+                          info.rising ? SunDirection::rising : SunDirection::setting);
+  if (!previous) return text + ": none in the 400 days before.";
+  const std::chrono::year_month_day since = localDate(previous->when, *observer.zone);
+  const auto between = (std::chrono::sys_days(date) - std::chrono::sys_days(since)).count() - 1;
+  text += " since " + dateText(since) + ": none on the " + std::to_string(between) +
+          (between == 1 ? " day" : " days") + " before";
+  const SunState state = (dayBefore.*info.times).state;
+  if (info.elevation == kSunriseElevation) {
+    if (state == SunState::alwaysAbove) text += " (polar day)";
+    if (state == SunState::alwaysBelow) text += " (polar night)";
+  } else {
+    if (state == SunState::alwaysAbove)
+      text += " (the sun stayed higher than " + std::string(info.level) + ")";
+    if (state == SunState::alwaysBelow)
+      text += " (the sun stayed lower than " + std::string(info.level) + ")";
+  }
+  return text + ".";
+}
+
+void writeIcs(std::string& out, const Observer& observer, const CalendarRequest& request) {
+  const NSTimeZone& zone = *observer.zone;
+  const std::vector<SunDay> days = sunDays(observer, request);
+  const std::string digest = placeDigest(observer);
+  const std::string title = "Sun at " + observer.placeName;
+
+  IcsLines ics(out);
+  ics.line("BEGIN:VCALENDAR");
+  ics.line("VERSION:2.0");
+  ics.line("PRODID:-//Solvane//solvane calendar//EN");
+  ics.line("CALSCALE:GREGORIAN");
+  // The calendar's name (RFC 7986 NAME, and the X-WR-CALNAME older clients
+  // read) and how often a subscriber should fetch it again.
+  ics.property("NAME", icsText(title));
+  ics.property("X-WR-CALNAME", icsText(title));
+  ics.line("REFRESH-INTERVAL;VALUE=DURATION:P1D");
+  ics.line("X-PUBLISHED-TTL:P1D");
+
+  char geo[64];
+  std::snprintf(geo, sizeof geo, "%.6f;%.6f", observer.coordinate.latitude,
+                observer.coordinate.longitude);
+  const std::string location = icsText(observer.placeName);
+
+  // The day before the first, for the first day's events.
+  SunDay dayBefore = sunDay(
+      observer.coordinate,
+      std::chrono::year_month_day(std::chrono::sys_days(request.first) - std::chrono::days(1)),
+      zone);
+  struct Entry {
+    Instant when;
+    std::size_t event;  // index in request.events
+  };
+  std::vector<Entry> entries;
+  std::chrono::sys_days date(request.first);
+  std::string description;
+  for (const SunDay& day : days) {
+    const std::chrono::year_month_day ymd(date);
+    // Without a METHOD, DTSTAMP is when the event's information last
+    // changed (RFC 5545 section 3.8.7.2). Here it is a function of the day,
+    // the place and the zone alone: the first instant of the event's local
+    // day. So regenerating the file gives the same bytes, and two runs that
+    // share a day give that day's events alike; a clock time would make
+    // every event of a regenerated file look changed.
+    const std::string stamp = utcText(day.start);
+    const std::string uidDate = compactDate(ymd);
+    entries.clear();
+    for (std::size_t e = 0; e < request.events.size(); ++e) {
+      const EventInfo& info = infoOf(request.events[e]);
+      if (const auto when = instantOf(day, info)) entries.push_back({*when, e});
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.when < b.when; });
+    for (const Entry& entry : entries) {
+      const EventInfo& info = infoOf(request.events[entry.event]);
+
+      const std::string local = clockTimeText(entry.when, zone);  // "04:12:31+02:00"
+      ((((description = info.summary) += " at ") += observer.placeName) += ": ") +=
+          std::string_view(local).substr(0, 8);
+      ((description += " local time (UTC") += std::string_view(local).substr(8)) += ").";
+      if (info.event == SunEvent::solarNoon && !std::isnan(day.noonElevation)) {
+        char high[64];
+        std::snprintf(high, sizeof high, " The sun %.1f\u00B0 high.", day.noonElevation);
+        description += high;
+      }
+      // A day before the supported years has no answer: no gap to tell.
+      if (dayBefore.sunrise.state != SunState::noAnswer && !instantOf(dayBefore, info)) {
+        description += sinceText(info, day, dayBefore, ymd, observer);
+      }
+
+      ics.line("BEGIN:VEVENT");
+      ics.property("UID", uidDate + "-" + std::string(info.name) + "-" + digest + "@solvane");
+      ics.property("DTSTAMP", stamp);
+      ics.property("DTSTART", utcText(entry.when));
+      ics.line("DURATION:PT1M");
+      ics.property("SUMMARY", icsText(info.summary));
+      ics.property("DESCRIPTION", icsText(description));
+      ics.property("LOCATION", location);
+      ics.property("GEO", geo);
+      // Free time: a sunrise does not make anyone busy.
+      ics.line("TRANSP:TRANSPARENT");
+      if (request.alarmMinutes) {
+        ics.line("BEGIN:VALARM");
+        ics.line("ACTION:DISPLAY");
+        ics.property("DESCRIPTION", icsText(info.summary));
+        ics.property("TRIGGER", "-PT" + std::to_string(*request.alarmMinutes) + "M");
+        ics.line("END:VALARM");
+      }
+      ics.line("END:VEVENT");
+    }
+    dayBefore = day;
+    date += std::chrono::days(1);
+  }
+  ics.line("END:VCALENDAR");
+}
+
+// ---------------------------------------------------------------- csv, json
+
+// The events of the rows: solar noon has its own column.
+std::vector<const EventInfo*> rowEvents(const CalendarRequest& request) {
+  std::vector<const EventInfo*> events;
+  for (const SunEvent event : request.events) {
+    if (event != SunEvent::solarNoon) events.push_back(&infoOf(event));
+  }
+  return events;
+}
+
+std::string noonElevationText(double degrees) {
+  if (std::isnan(degrees)) return "";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4f", degrees);
+  return text;
+}
+
+// RFC 4180: a header row, CRLF ends. No field can hold a comma, a quote or a
+// line break, so none is quoted.
+void writeCsv(std::string& out, const Observer& observer, const CalendarRequest& request) {
+  const NSTimeZone& zone = *observer.zone;
+  const std::vector<const EventInfo*> events = rowEvents(request);
+  std::string row = "date,state";
+  for (const EventInfo* info : events) (row += ',') += info->key;
+  row += ",solar_noon,noon_elevation,daylight_seconds\r\n";
+  out += row;
+  std::chrono::sys_days date(request.first);
+  for (const SunDay& day : sunDays(observer, request)) {
+    row = dateText(std::chrono::year_month_day(date));
+    (row += ',') += dayState(day);
+    for (const EventInfo* info : events) {
+      row += ',';
+      if (const auto when = instantOf(day, *info)) row += clockTimeText(*when, zone);
+    }
+    row += ',';
+    if (day.solarNoon) row += clockTimeText(*day.solarNoon, zone);
+    ((row += ',') += noonElevationText(day.noonElevation)) += ',';
+    row += std::to_string(day.daylight.count());
+    row += "\r\n";
+    out += row;
+    date += std::chrono::days(1);
+  }
+}
+
+// The command's --json conventions (JsonWriter): the zone and place, then
+// one object per day, instants in RFC 3339 with the zone's offset, null for
+// what does not happen.
+void writeJson(std::string& out, const Place& place, const Observer& observer,
+               const CalendarRequest& request) {
+  const NSTimeZone& zone = *observer.zone;
+  const std::vector<const EventInfo*> events = rowEvents(request);
+  auto instant = [&](JsonWriter& json, const std::optional<Instant>& when) {
+    if (when) {
+      json.string(rfc3339Text(*when, zone));
+    } else {
+      json.null();
+    }
+  };
+  JsonWriter json;
+  json.beginObject();
+  writeZoneAndPlace(json, place);
+  json.key("place").string(observer.placeName);
+  json.key("days").beginArray();
+  std::chrono::sys_days date(request.first);
+  for (const SunDay& day : sunDays(observer, request)) {
+    json.beginObject();
+    json.key("date").string(dateText(std::chrono::year_month_day(date)));
+    json.key("state").string(dayState(day));
+    for (const EventInfo* info : events) {
+      json.key(info->key);
+      instant(json, instantOf(day, *info));
+    }
+    json.key("solar_noon");
+    instant(json, day.solarNoon);
+    json.key("noon_elevation").number(day.noonElevation, 4);
+    json.key("daylight_seconds").integer(static_cast<long long>(day.daylight.count()));
+    json.endObject();
+    date += std::chrono::days(1);
+  }
+  json.endArray();
+  json.endObject();
+  out += json.text();
+}
+
+}  // namespace
+
+std::string icsText(std::string_view text) {
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (const char c : text) {
+    if (c == '\\' || c == ';' || c == ',') {
+      escaped += '\\';
+      escaped += c;
+    } else if (c == '\n') {
+      escaped += "\\n";
+    } else if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) {
+      escaped += c;
+    }
+  }
+  return escaped;
+}
+
+void appendContentLine(std::string& out, std::string_view content) {
+  constexpr std::size_t kLineOctets = 75;
+  std::size_t limit = kLineOctets;
+  while (content.size() > limit) {
+    std::size_t cut = limit;
+    while (cut > 0 && (static_cast<unsigned char>(content[cut]) & 0xC0) == 0x80) --cut;
+    (out += content.substr(0, cut)) += "\r\n ";
+    content.remove_prefix(cut);
+    limit = kLineOctets - 1;
+  }
+  (out += content) += "\r\n";
+}
+
+std::string_view sunEventName(SunEvent event) noexcept { return infoOf(event).name; }
+
+std::optional<SunEvent> sunEventNamed(std::string_view name) noexcept {
+  for (const EventInfo& info : kEvents) {
+    if (info.name == name || info.key == name) return info.event;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::vector<SunEvent>> sunEventList(std::string_view list) {
+  if (list == "all") return std::vector<SunEvent>(kAllEvents.begin(), kAllEvents.end());
+  std::vector<SunEvent> events;
+  while (true) {
+    const std::size_t comma = list.find(',');
+    const auto event = sunEventNamed(list.substr(0, comma));
+    if (!event) return std::nullopt;
+    if (std::find(events.begin(), events.end(), *event) == events.end()) events.push_back(*event);
+    if (comma == std::string_view::npos) break;
+    list.remove_prefix(comma + 1);
+  }
+  return events;
+}
+
+std::string calendarText(const Place& place, const CalendarRequest& request) {
+  const Observer observer = observerOf(place);
+  std::string out;
+  out.reserve(static_cast<std::size_t>(request.days) * request.events.size() * 400);
+  switch (request.format) {
+    case CalendarFormat::ics:
+      writeIcs(out, observer, request);
+      break;
+    case CalendarFormat::csv:
+      writeCsv(out, observer, request);
+      break;
+    case CalendarFormat::json:
+      writeJson(out, place, observer, request);
+      break;
+  }
+  return out;
+}
+
+}  // namespace solvane::cli

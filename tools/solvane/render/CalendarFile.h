@@ -1,0 +1,82 @@
+// `solvane calendar`: the sun's events of a run of local days as an iCalendar
+// file (RFC 5545), as CSV (RFC 4180) or as JSON, from the sun API alone.
+#ifndef SOLVANE_TOOLS_RENDER_CALENDARFILE_H_
+#define SOLVANE_TOOLS_RENDER_CALENDARFILE_H_
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Observer.h"
+#include "Place.h"
+
+namespace solvane::cli {
+
+// The events a calendar can hold: the command's EVENT names, in the order of
+// a day.
+enum class SunEvent {
+  astronomicalDawn,
+  nauticalDawn,
+  civilDawn,
+  sunrise,
+  goldenHourEnd,
+  solarNoon,
+  goldenHourStart,
+  sunset,
+  civilDusk,
+  nauticalDusk,
+  astronomicalDusk,
+  solarMidnight,
+};
+
+// "sunrise", "civil-dawn", "golden-hour-end" ... as the command spells them.
+std::string_view sunEventName(SunEvent event) noexcept;
+
+// The event named `name` (the command's spelling, or the same with `_`);
+// nullopt for any other text.
+std::optional<SunEvent> sunEventNamed(std::string_view name) noexcept;
+
+// A comma-separated list of event names, or "all"; duplicates dropped, order
+// kept. nullopt when an item is not an event name or the list is empty.
+std::optional<std::vector<SunEvent>> sunEventList(std::string_view list);
+
+// RFC 5545 TEXT (section 3.3.11): backslash, semicolon and comma escaped
+// with a backslash, a line break as \n; other control characters, which
+// TEXT may not hold, dropped.
+std::string icsText(std::string_view text);
+
+// One content line (RFC 5545 section 3.1) with its CRLF, folded where it is
+// longer than 75 octets: CRLF and a space, the space counted in the next
+// line's 75. A fold never falls inside a UTF-8 sequence, so that every
+// physical line is valid UTF-8 as the section recommends.
+void appendContentLine(std::string& out, std::string_view content);
+
+enum class CalendarFormat { ics, csv, json };
+
+struct CalendarRequest {
+  std::chrono::year_month_day first;  // the first local day
+  int days;                           // how many days, 1 or more
+  std::vector<SunEvent> events;       // at least one
+  CalendarFormat format = CalendarFormat::ics;
+  std::optional<int> alarmMinutes;  // ics: a reminder this many minutes before each event
+};
+
+// The calendar of `request` for `place`, from one sunDay per local day (in
+// ics also the day before the first, and a previousSunCrossing for each
+// event that follows a day without one).
+//
+// ics: one VEVENT per event that happens, its instant in UTC, CRLF line ends,
+// lines folded at 75 octets; the first event after a day without one says
+// since when and why (polar day, polar night). A VEVENT is a function of its
+// event, day, place and zone alone (its UID, DTSTAMP and description too),
+// so the same request gives the same bytes, and two overlapping runs give
+// the same events for the days they share. csv and json: one row per day,
+// the day's state, the events' local times with their offsets, absent ones
+// empty (null), solar noon, its elevation and the daylight in seconds.
+std::string calendarText(const Place& place, const CalendarRequest& request);
+
+}  // namespace solvane::cli
+
+#endif  // SOLVANE_TOOLS_RENDER_CALENDARFILE_H_

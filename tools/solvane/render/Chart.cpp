@@ -1,0 +1,585 @@
+#include "render/Chart.h"
+
+#include <solvane/Sun.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace solvane::cli {
+
+namespace {
+
+constexpr double kSecondsPerDay = 86400.0;
+
+// The phases from dark to light, as sunPhase orders its elevations.
+enum class Phase { night, astronomicalTwilight, nauticalTwilight, civilTwilight, day };
+
+struct PhaseStyle {
+  const char* id;     // of the legend's swatch
+  const char* label;  // in the legend
+  const char* fill;   // viridis(5), see Chart.h
+};
+
+constexpr std::array<PhaseStyle, 5> kPhases{{
+    {"legend-night", "Night", "#440154"},
+    {"legend-astronomical", "Astronomical twilight", "#3B528B"},
+    {"legend-nautical", "Nautical twilight", "#21908C"},
+    {"legend-civil", "Civil twilight", "#5DC863"},
+    {"legend-day", "Day", "#FDE725"},
+}};
+
+const PhaseStyle& styleOf(Phase phase) noexcept { return kPhases[static_cast<std::size_t>(phase)]; }
+
+// The elevation above which each phase lighter than night begins, darkest
+// first: the sun above the i-th is at least phase i + 1.
+struct Threshold {
+  double elevation;  // degrees
+  SunTimes SunDay::*times;
+};
+
+constexpr std::array<Threshold, 4> kThresholds{{
+    {kAstronomicalTwilightElevation, &SunDay::astronomicalTwilight},
+    {kNauticalTwilightElevation, &SunDay::nauticalTwilight},
+    {kCivilTwilightElevation, &SunDay::civilTwilight},
+    {kSunriseElevation, &SunDay::sunrise},
+}};
+
+// The crossings of one elevation in one local day, in time order, and
+// whether the sun is above it as the day begins.
+struct DayCrossings {
+  bool aboveAtStart = false;
+  std::size_t count = 0;
+  std::array<Instant, 4> when{};
+
+  bool aboveAtEnd() const noexcept { return aboveAtStart != (count % 2 == 1); }
+};
+
+// From sunTimes' first rising and first setting: the sun starts the day
+// below an elevation it first crosses rising.
+DayCrossings firstCrossings(const SunTimes& times) noexcept {
+  DayCrossings c;
+  switch (times.state) {
+    case SunState::alwaysAbove:
+      c.aboveAtStart = true;
+      return c;
+    case SunState::alwaysBelow:
+    case SunState::noAnswer:  // beyond the supported years
+      return c;
+    case SunState::crosses:
+      break;
+  }
+  const bool risingFirst = times.rising && (!times.setting || *times.rising < *times.setting);
+  c.aboveAtStart = !risingFirst;
+  if (risingFirst) {
+    c.when[c.count++] = *times.rising;
+    if (times.setting) c.when[c.count++] = *times.setting;
+  } else {
+    c.when[c.count++] = *times.setting;
+    if (times.rising) c.when[c.count++] = *times.rising;
+  }
+  return c;
+}
+
+// sunTimes gives a day's first crossing each way; near polar day and night a
+// day can hold a second one in a direction (a setting just after midnight
+// and another before the next). The day then ends on the other side of the
+// elevation than the next day begins, and the crossings after the last one
+// known are searched for.
+void completeCrossings(DayCrossings& c, const SunDay& day, bool aboveAtNextStart,
+                       CLLocationCoordinate2D place, double elevation) noexcept {
+  while (c.aboveAtEnd() != aboveAtNextStart && c.count < c.when.size()) {
+    const Instant from = c.count > 0 ? c.when[c.count - 1] : day.start;
+    const auto next = nextSunCrossing(place, from, elevation);
+    if (!next || next->when >= day.end) return;
+    c.when[c.count++] = next->when;
+  }
+}
+
+// The five phases of each local day: the crossings of each threshold.
+struct DayBands {
+  std::chrono::year_month_day date;
+  SunDay sun;
+  std::array<DayCrossings, 4> crossings;
+};
+
+std::vector<DayBands> dayBands(const Observer& observer, std::chrono::sys_days first, int count) {
+  std::vector<DayBands> days;
+  days.reserve(static_cast<std::size_t>(count) + 1);
+  // One day more than drawn, to know how the last one ends.
+  for (int i = 0; i <= count; ++i) {
+    const std::chrono::year_month_day date(first + std::chrono::days(i));
+    DayBands day{date, sunDay(observer.coordinate, date, *observer.zone), {}};
+    for (std::size_t k = 0; k < kThresholds.size(); ++k) {
+      day.crossings[k] = firstCrossings(day.sun.*kThresholds[k].times);
+    }
+    days.push_back(day);
+  }
+  for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
+    if (days[i + 1].sun.sunrise.state == SunState::noAnswer)
+      continue;  // no answer for the next day
+    for (std::size_t k = 0; k < kThresholds.size(); ++k) {
+      completeCrossings(days[i].crossings[k], days[i].sun, days[i + 1].crossings[k].aboveAtStart,
+                        observer.coordinate, kThresholds[k].elevation);
+    }
+  }
+  days.pop_back();
+  return days;
+}
+
+// The local clock of `when` in seconds since the day's midnight, the day's
+// own first and last instants at 0 and 24 h exactly.
+double clockSeconds(Instant when, const DayBands& day, const NSTimeZone& zone) noexcept {
+  if (when <= day.sun.start) return 0.0;
+  if (when >= day.sun.end) return kSecondsPerDay;
+  return std::clamp(localClockSeconds(when, day.date, zone), 0.0, kSecondsPerDay);
+}
+
+// Each interval of the day with the sun above threshold k, as clock seconds.
+template <typename Visit>
+void aboveIntervals(const DayBands& day, std::size_t k, const NSTimeZone& zone, Visit visit) {
+  const DayCrossings& c = day.crossings[k];
+  bool above = c.aboveAtStart;
+  double from = 0.0;
+  for (std::size_t i = 0; i < c.count; ++i) {
+    const double at = clockSeconds(c.when[i], day, zone);
+    if (above) visit(from, at);
+    from = at;
+    above = !above;
+  }
+  if (above) visit(from, kSecondsPerDay);
+}
+
+// ---------------------------------------------------------------- SVG text
+
+std::string xmlText(std::string_view text) {
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        escaped += "&amp;";
+        break;
+      case '<':
+        escaped += "&lt;";
+        break;
+      case '>':
+        escaped += "&gt;";
+        break;
+      case '"':
+        escaped += "&quot;";
+        break;
+      default:
+        if (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n') escaped += c;
+    }
+  }
+  return escaped;
+}
+
+// snprintf into a string, for the many numbers of a picture.
+template <typename... Args>
+void append(std::string& svg, const char* format, Args... args) {
+  char buffer[512];
+  const int length = std::snprintf(buffer, sizeof buffer, format, args...);
+  if (length > 0) svg.append(buffer, std::min(static_cast<std::size_t>(length), sizeof buffer - 1));
+}
+
+void appendText(std::string& svg, double x, double y, const char* attributes,
+                std::string_view text) {
+  append(svg, "<text x=\"%.1f\" y=\"%.1f\"%s>", x, y, attributes);
+  svg += xmlText(text);
+  svg += "</text>\n";
+}
+
+void beginSvg(std::string& svg, int width, int height, std::string_view title) {
+  append(svg,
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"%d\" height=\"%d\" "
+         "viewBox=\"0 0 %d %d\" font-family=\"sans-serif\" font-size=\"12\">\n",
+         width, height, width, height);
+  svg += "<title>" + xmlText(title) + "</title>\n";
+  append(svg, "<rect width=\"%d\" height=\"%d\" fill=\"#FFFFFF\"/>\n", width, height);
+}
+
+// The swatches of the five phases and of the lines, in one row from `x`.
+void appendLegend(std::string& svg, double x, double y, std::string_view lineLabel) {
+  svg += "<g id=\"legend\">\n";
+  for (std::size_t p = kPhases.size(); p-- > 0;) {
+    const PhaseStyle& style = kPhases[p];
+    append(svg,
+           "<rect id=\"%s\" x=\"%.1f\" y=\"%.1f\" width=\"14\" height=\"14\" fill=\"%s\" "
+           "stroke=\"#000000\" stroke-width=\"0.5\"/>\n",
+           style.id, x, y, style.fill);
+    appendText(svg, x + 19, y + 11.5, "", style.label);
+    constexpr double kCharacterWidth = 7.0;  // px, a generous average of sans-serif at 12 px
+    x += 34 + kCharacterWidth * static_cast<double>(std::string_view(style.label).size());
+  }
+  append(svg,
+         "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#000000\" "
+         "stroke-width=\"1.5\"/>\n",
+         x, y + 7, x + 18, y + 7);
+  appendText(svg, x + 23, y + 11.5, "", lineLabel);
+  svg += "</g>\n";
+}
+
+// The distinct offsets of the days, for the subtitle: "UTC+01:00, +02:00".
+std::string offsetsText(const std::vector<DayBands>& days, const NSTimeZone& zone) {
+  std::set<int> offsets;
+  for (const DayBands& day : days) {
+    offsets.insert(zone.secondsFromGMTForDate(day.sun.start));
+    offsets.insert(zone.secondsFromGMTForDate(day.sun.end - std::chrono::seconds(1)));
+  }
+  std::string text = "UTC";
+  for (const int offset : offsets) {
+    text += (text.size() > 3 ? ", " : "") + offsetText(offset, true);
+  }
+  return text;
+}
+
+std::string hourText(int hour) {
+  std::string text;
+  appendDigits(text, hour, 2);
+  return text + ":00";
+}
+
+constexpr std::array<const char*, 12> kMonthNames{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+}  // namespace
+
+// ---------------------------------------------------------------- the year
+
+std::string yearChartSvg(const Observer& observer, std::chrono::year year,
+                         std::optional<std::chrono::year_month_day> today) {
+  using namespace std::chrono;
+  const NSTimeZone& zone = *observer.zone;
+  const sys_days first(year / January / 1);
+  const int dayCount =
+      static_cast<int>((sys_days((year + years(1)) / January / 1) - first).count());
+  const std::vector<DayBands> days = dayBands(observer, first, dayCount);
+
+  constexpr double kDayWidth = 2.0;     // px per day
+  constexpr double kHourHeight = 20.0;  // px per hour of the clock
+  constexpr double kPlotX = 56.0, kPlotY = 64.0;
+  const double plotWidth = kDayWidth * dayCount;
+  constexpr double kPlotHeight = 24 * kHourHeight;
+  const int width = static_cast<int>(kPlotX + plotWidth + 24);
+  const int height = static_cast<int>(kPlotY + kPlotHeight + 84);
+  auto yOf = [&](double clock) { return kPlotY + kPlotHeight * (1.0 - clock / kSecondsPerDay); };
+
+  const std::string title =
+      "Sunlight at " + observer.placeName + " in " + std::to_string(static_cast<int>(year));
+  std::string svg;
+  svg.reserve(256 * 1024);
+  beginSvg(svg, width, height, title);
+  appendText(svg, kPlotX, 24, " font-size=\"16\" font-weight=\"bold\"", title);
+  appendText(svg, kPlotX, 42, "",
+             zone.name() + " \u00B7 " + coordinateText(observer.coordinate) +
+                 " \u00B7 local time, " + offsetsText(days, zone));
+
+  // Night everywhere, then each lighter phase where the sun is above its
+  // threshold, one path per phase.
+  append(svg,
+         "<rect id=\"plot\" x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"%s\"/>\n",
+         kPlotX, kPlotY, plotWidth, kPlotHeight, styleOf(Phase::night).fill);
+  for (std::size_t k = 0; k < kThresholds.size(); ++k) {
+    append(svg, "<path fill=\"%s\" d=\"", kPhases[k + 1].fill);
+    for (std::size_t i = 0; i < days.size(); ++i) {
+      const double x = kPlotX + kDayWidth * static_cast<double>(i);
+      aboveIntervals(days[i], k, zone, [&](double from, double to) {
+        if (to <= from) return;
+        append(svg, "M%.0f %.2fh%.0fV%.2fh%.0fz", x, yOf(to), kDayWidth, yOf(from), -kDayWidth);
+      });
+    }
+    svg += "\"/>\n";
+  }
+
+  // Sunrise and sunset, each a line broken where the event is missing, where
+  // it wraps past midnight, and where the clock changes, so that a change
+  // shows as the step it is.
+  for (const bool rising : {true, false}) {
+    std::string points;
+    double last = -1.0;
+    int lastOffset = 0;
+    auto flush = [&] {
+      if (points.find(' ') != std::string::npos) {
+        svg += "<polyline fill=\"none\" stroke=\"#000000\" stroke-width=\"1.5\" points=\"" +
+               points + "\"/>\n";
+      }
+      points.clear();
+    };
+    for (std::size_t i = 0; i < days.size(); ++i) {
+      const auto when = rising ? days[i].sun.sunrise.rising : days[i].sun.sunrise.setting;
+      if (!when) {
+        flush();
+        last = -1.0;
+        continue;
+      }
+      const double clock = clockSeconds(*when, days[i], zone);
+      const int offset = zone.secondsFromGMTForDate(*when);
+      if (last >= 0.0 && (std::fabs(clock - last) > 6 * 3600.0 || offset != lastOffset)) flush();
+      lastOffset = offset;
+      if (!points.empty()) points += ' ';
+      append(points, "%.1f,%.2f", kPlotX + kDayWidth * (static_cast<double>(i) + 0.5), yOf(clock));
+      last = clock;
+    }
+    flush();
+  }
+
+  // The frame, the clock up the side, the months along the bottom.
+  append(svg,
+         "<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"none\" "
+         "stroke=\"#000000\"/>\n",
+         kPlotX, kPlotY, plotWidth, kPlotHeight);
+  for (int hour = 0; hour <= 24; hour += 3) {
+    const double y = yOf(hour * 3600.0);
+    append(svg, "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#000000\"/>\n",
+           kPlotX - 5, y, kPlotX, y);
+    appendText(svg, kPlotX - 8, y + 4, " text-anchor=\"end\"", hourText(hour));
+  }
+  for (unsigned m = 1; m <= 12; ++m) {
+    const auto monthStart = sys_days(year / month(m) / 1);
+    const auto monthEnd =
+        m < 12 ? sys_days(year / month(m + 1) / 1) : first + std::chrono::days(dayCount);
+    const double x0 = kPlotX + kDayWidth * static_cast<double>((monthStart - first).count());
+    const double x1 = kPlotX + kDayWidth * static_cast<double>((monthEnd - first).count());
+    const double bottom = kPlotY + kPlotHeight;
+    append(svg, "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#000000\"/>\n", x0,
+           bottom, x0, bottom + 6);
+    appendText(svg, (x0 + x1) / 2, bottom + 18, " text-anchor=\"middle\"", kMonthNames[m - 1]);
+  }
+
+  // Where the clock changes: a mark above the day, with the new offset.
+  for (std::size_t i = 0; i < days.size(); ++i) {
+    const int before = zone.secondsFromGMTForDate(days[i].sun.start);
+    const int after = zone.secondsFromGMTForDate(days[i].sun.end - std::chrono::seconds(1));
+    if (before == after) continue;
+    const double x = kPlotX + kDayWidth * (static_cast<double>(i) + 0.5);
+    append(svg, "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#000000\"/>\n", x,
+           kPlotY - 6, x, kPlotY);
+    appendText(svg, x, kPlotY - 9, " text-anchor=\"middle\" font-size=\"10\"",
+               dateText(days[i].date).substr(5) + " UTC" + offsetText(after, true));
+  }
+
+  if (today && sys_days(*today) >= first &&
+      sys_days(*today) < first + std::chrono::days(dayCount)) {
+    const double x =
+        kPlotX + kDayWidth * (static_cast<double>((sys_days(*today) - first).count()) + 0.5);
+    // Black under white dashes: seen on the night and the day colour alike.
+    append(svg,
+           "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#000000\" "
+           "stroke-width=\"1.5\"/>\n"
+           "<line id=\"today\" x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" "
+           "stroke=\"#FFFFFF\" stroke-width=\"1.5\" stroke-dasharray=\"4 3\"/>\n",
+           x, kPlotY, x, kPlotY + kPlotHeight + 24, x, kPlotY, x, kPlotY + kPlotHeight);
+    // The label kept within the picture near its edges.
+    const char* anchor = x > kPlotX + plotWidth - 40 ? " text-anchor=\"end\" font-size=\"10\""
+                         : x < kPlotX + 40           ? " text-anchor=\"start\" font-size=\"10\""
+                                                     : " text-anchor=\"middle\" font-size=\"10\"";
+    appendText(svg, x, kPlotY + kPlotHeight + 34, anchor, "today " + dateText(*today));
+  }
+
+  appendLegend(svg, kPlotX, kPlotY + kPlotHeight + 48, "Sunrise, sunset");
+  svg += "</svg>\n";
+  return svg;
+}
+
+// ---------------------------------------------------------------- a day
+
+std::string dayChartSvg(const Observer& observer, std::chrono::year_month_day date) {
+  using namespace std::chrono;
+  const NSTimeZone& zone = *observer.zone;
+  const std::vector<DayBands> days = dayBands(observer, sys_days(date), 1);
+  const DayBands& day = days.front();
+
+  // The curve: the elevation every 5 minutes through the day, and its range.
+  constexpr auto kStep = minutes(5);
+  struct Sample {
+    double clock;      // seconds of the local clock
+    double elevation;  // degrees
+  };
+  std::vector<Sample> samples;
+  double lowest = -20.0, highest = 20.0;
+  for (auto when = day.sun.start;; when += kStep) {
+    if (when > day.sun.end) when = day.sun.end;
+    const double elevation = sunPosition(observer.coordinate, when).elevation;
+    if (std::isnan(elevation)) break;
+    samples.push_back({clockSeconds(when, day, zone), elevation});
+    lowest = std::min(lowest, elevation);
+    highest = std::max(highest, elevation);
+    if (when == day.sun.end) break;
+  }
+  const double step = highest - lowest > 100.0 ? 20.0 : 10.0;
+  const double bottom = std::floor((lowest - 2.0) / step) * step;
+  const double top = std::ceil((highest + 2.0) / step) * step;
+
+  constexpr double kHourWidth = 30.0;  // px per hour of the clock
+  constexpr double kPlotX = 56.0, kPlotY = 64.0, kPlotHeight = 360.0;
+  constexpr double kPlotWidth = 24 * kHourWidth;
+  const int width = static_cast<int>(kPlotX + kPlotWidth + 48);
+  const int height = static_cast<int>(kPlotY + kPlotHeight + 70);
+  auto xOf = [&](double clock) { return kPlotX + kPlotWidth * clock / kSecondsPerDay; };
+  auto yOf = [&](double elevation) {
+    return kPlotY + kPlotHeight * (top - elevation) / (top - bottom);
+  };
+
+  const std::string title = "The sun at " + observer.placeName + " on " + dateText(date);
+  std::string svg;
+  svg.reserve(64 * 1024);
+  beginSvg(svg, width, height, title);
+  appendText(svg, kPlotX, 24, " font-size=\"16\" font-weight=\"bold\"", title);
+  appendText(svg, kPlotX, 42, "",
+             zone.name() + " \u00B7 " + coordinateText(observer.coordinate) +
+                 " \u00B7 local time, " + offsetsText(days, zone));
+
+  // The phases of the day behind the curve, as in the year's columns.
+  append(svg,
+         "<rect id=\"plot\" x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"%s\"/>\n",
+         kPlotX, kPlotY, kPlotWidth, kPlotHeight, styleOf(Phase::night).fill);
+  for (std::size_t k = 0; k < kThresholds.size(); ++k) {
+    append(svg, "<path fill=\"%s\" d=\"", kPhases[k + 1].fill);
+    aboveIntervals(day, k, zone, [&](double from, double to) {
+      if (to <= from) return;
+      append(svg, "M%.2f %.1fH%.2fV%.1fH%.2fz", xOf(from), kPlotY, xOf(to), kPlotY + kPlotHeight,
+             xOf(from));
+    });
+    svg += "\"/>\n";
+  }
+
+  // The thresholds as thin lines, the horizon as a solid one.
+  for (const Threshold& threshold : kThresholds) {
+    const double elevation = threshold.elevation == kSunriseElevation ? 0.0 : threshold.elevation;
+    if (elevation < bottom) continue;
+    const bool horizon = elevation == 0.0;
+    append(svg,
+           "<line x1=\"%.1f\" y1=\"%.2f\" x2=\"%.1f\" y2=\"%.2f\" stroke=\"%s\" "
+           "stroke-width=\"%s\"%s/>\n",
+           kPlotX, yOf(elevation), kPlotX + kPlotWidth, yOf(elevation),
+           horizon ? "#000000" : "#FFFFFF", horizon ? "1.5" : "0.75",
+           horizon ? "" : " stroke-dasharray=\"3 3\"");
+    char label[32] = "horizon";
+    if (!horizon) std::snprintf(label, sizeof label, "%.0f\u00B0", elevation);
+    appendText(svg, kPlotX + kPlotWidth + 4, yOf(elevation) + 4, " font-size=\"10\"", label);
+  }
+
+  // The curve, white under black so that it shows on every phase; broken
+  // where the clock goes back.
+  std::string points;
+  auto flush = [&] {
+    if (points.find(' ') != std::string::npos) {
+      svg += "<polyline fill=\"none\" stroke=\"#FFFFFF\" stroke-width=\"4\" points=\"" + points +
+             "\"/>\n<polyline id=\"elevation\" fill=\"none\" stroke=\"#000000\" "
+             "stroke-width=\"2\" points=\"" +
+             points + "\"/>\n";
+    }
+    points.clear();
+  };
+  double lastClock = -1.0;
+  for (const Sample& sample : samples) {
+    if (sample.clock < lastClock) flush();
+    if (!points.empty()) points += ' ';
+    append(points, "%.1f,%.1f", xOf(sample.clock), yOf(sample.elevation));
+    lastClock = sample.clock;
+  }
+  flush();
+
+  // Each crossing and solar noon, marked and labelled: rising ones to the
+  // left of the curve, setting ones to the right.
+  struct Mark {
+    Instant when;
+    double elevation;
+    const char* label;
+    int side;  // -1 left, 1 right, 0 above
+  };
+  std::vector<Mark> marks;
+  const std::array<std::pair<const char*, const char*>, 4> names{{
+      {"Astronomical dawn", "Astronomical dusk"},
+      {"Nautical dawn", "Nautical dusk"},
+      {"Civil dawn", "Civil dusk"},
+      {"Sunrise", "Sunset"},
+  }};
+  for (std::size_t k = 0; k < kThresholds.size(); ++k) {
+    const SunTimes& times = day.sun.*kThresholds[k].times;
+    if (times.rising)
+      marks.push_back({*times.rising, kThresholds[k].elevation, names[k].first, -1});
+    if (times.setting) {
+      marks.push_back({*times.setting, kThresholds[k].elevation, names[k].second, 1});
+    }
+  }
+  if (day.sun.solarNoon)
+    marks.push_back({*day.sun.solarNoon, day.sun.noonElevation, "Solar noon", 0});
+  // Labels kept inside the plot, each moved down in steps of a line until it
+  // overlaps none placed before it.
+  struct Box {
+    double x, y, width;
+    bool overlaps(const Box& other) const noexcept {
+      constexpr double kLineHeight = 14.0;
+      return x < other.x + other.width && other.x < x + width && y < other.y + kLineHeight &&
+             other.y < y + kLineHeight;
+    }
+  };
+  std::vector<Box> placed;
+  for (const Mark& mark : marks) {
+    const double x = xOf(clockSeconds(mark.when, day, zone));
+    const double y = yOf(mark.elevation);
+    append(svg, "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"3\" fill=\"#FFFFFF\" stroke=\"#000000\"/>\n",
+           x, y);
+    std::string label = std::string(mark.label) + " " + clockTimeText(mark.when, zone).substr(0, 5);
+    if (mark.side == 0) {
+      char high[32];
+      std::snprintf(high, sizeof high, ", %.1f\u00B0", mark.elevation);
+      label += high;
+    }
+    constexpr double kCharacterWidth = 6.2;  // px, an average of sans-serif at 11 px
+    const double textWidth = kCharacterWidth * static_cast<double>(label.size());
+    double textX = mark.side < 0 ? x - 8 - textWidth : mark.side > 0 ? x + 8 : x - textWidth / 2;
+    textX = std::clamp(textX, kPlotX + 3, kPlotX + kPlotWidth - textWidth - 3);
+    Box box{textX - 2, (mark.side == 0 ? y - 16 : y - 6) - 11, textWidth + 4};
+    box.y = std::clamp(box.y, kPlotY + 2, kPlotY + kPlotHeight - 16);
+    for (int tries = 0; tries < 12; ++tries) {
+      if (std::none_of(placed.begin(), placed.end(),
+                       [&](const Box& other) { return box.overlaps(other); })) {
+        break;
+      }
+      box.y += 15;
+      if (box.y > kPlotY + kPlotHeight - 16) box.y = kPlotY + 2;
+    }
+    placed.push_back(box);
+    append(svg,
+           "<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"14\" fill=\"#FFFFFF\" "
+           "fill-opacity=\"0.85\"/>\n",
+           box.x, box.y, box.width);
+    appendText(svg, box.x + 2, box.y + 11, " font-size=\"11\"", label);
+  }
+
+  // The frame, the elevations up the side, the clock along the bottom.
+  append(svg,
+         "<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"none\" "
+         "stroke=\"#000000\"/>\n",
+         kPlotX, kPlotY, kPlotWidth, kPlotHeight);
+  for (double elevation = bottom; elevation <= top + 1e-9; elevation += step) {
+    const double y = yOf(elevation);
+    append(svg, "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#000000\"/>\n",
+           kPlotX - 5, y, kPlotX, y);
+    char label[16];
+    std::snprintf(label, sizeof label, "%.0f\u00B0", elevation);
+    appendText(svg, kPlotX - 8, y + 4, " text-anchor=\"end\"", label);
+  }
+  for (int hour = 0; hour <= 24; hour += 3) {
+    const double x = xOf(hour * 3600.0);
+    const double y = kPlotY + kPlotHeight;
+    append(svg, "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#000000\"/>\n", x,
+           y, x, y + 5);
+    appendText(svg, x, y + 18, " text-anchor=\"middle\"", hourText(hour));
+  }
+  appendLegend(svg, kPlotX, kPlotY + kPlotHeight + 34, "Elevation of the sun");
+  svg += "</svg>\n";
+  return svg;
+}
+
+}  // namespace solvane::cli
