@@ -20,7 +20,7 @@
 
 namespace {
 
-using std::chrono::system_clock;
+using solvane::Instant;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -37,26 +37,26 @@ bool isPlace(double latitude, double longitude) noexcept {
   return isLatitude(latitude) && std::isfinite(longitude);
 }
 
-std::optional<system_clock::time_point> instant(double unixSeconds) noexcept {
+std::optional<Instant> instant(double unixSeconds) noexcept {
   if (!std::isfinite(unixSeconds) || std::fabs(unixSeconds) > kMaxAbsUnixSeconds) {
     return std::nullopt;
   }
-  return system_clock::time_point(
-      std::chrono::round<system_clock::duration>(std::chrono::duration<double>(unixSeconds)));
+  return Instant(
+      std::chrono::round<Instant::duration>(std::chrono::duration<double>(unixSeconds)));
 }
 
-double unixSeconds(system_clock::time_point when) noexcept {
+double unixSeconds(Instant when) noexcept {
   return std::chrono::duration<double>(when.time_since_epoch()).count();
 }
 
-std::int64_t wholeUnixSeconds(system_clock::time_point when) noexcept {
+std::int64_t wholeUnixSeconds(Instant when) noexcept {
   return std::chrono::floor<std::chrono::seconds>(when).time_since_epoch().count();
 }
 
 // The instant `unixSeconds` when it is one the library answers for:
 // SOLVANE_INVALID_ARGUMENT when it is not finite, SOLVANE_OUT_OF_RANGE when it
 // lies outside the supported years.
-solvane_status supportedInstant(double unixSeconds, system_clock::time_point& when) noexcept {
+solvane_status supportedInstant(double unixSeconds, Instant& when) noexcept {
   if (!std::isfinite(unixSeconds)) return SOLVANE_INVALID_ARGUMENT;
   const auto converted = instant(unixSeconds);
   if (!converted || !solvane::isSupportedInstant(*converted)) return SOLVANE_OUT_OF_RANGE;
@@ -77,7 +77,7 @@ solvane_status supportedDate(int year, int month, int day,
                                      std::chrono::day(static_cast<unsigned>(day))};
   if (!date.ok()) return SOLVANE_INVALID_ARGUMENT;
   // Noon UTC of the date lies within a day of the local day everywhere.
-  const system_clock::time_point noon = std::chrono::sys_days(date) + std::chrono::hours(12);
+  const Instant noon = std::chrono::sys_days(date) + std::chrono::hours(12);
   return solvane::isSupportedInstant(noon) ? SOLVANE_OK : SOLVANE_OUT_OF_RANGE;
 }
 
@@ -178,7 +178,7 @@ std::optional<solvane::Direction> wantedDirection(int direction) noexcept {
 }
 
 using CrossingSearch = std::optional<solvane::SunCrossing> (*)(
-    solvane::CLLocationCoordinate2D, system_clock::time_point, double,
+    solvane::CLLocationCoordinate2D, Instant, double,
     std::optional<solvane::SunDirection>) noexcept;
 
 solvane_status findCrossing(CrossingSearch search, double latitude, double longitude,
@@ -189,7 +189,7 @@ solvane_status findCrossing(CrossingSearch search, double latitude, double longi
       !isPlace(latitude, longitude) || !std::isfinite(elevation)) {
     return SOLVANE_INVALID_ARGUMENT;
   }
-  system_clock::time_point from;
+  Instant from;
   if (const solvane_status status = supportedInstant(fromUnixSeconds, from); status != SOLVANE_OK) {
     return status;
   }
@@ -286,7 +286,7 @@ solvane_status solvane_sun_position(double latitude, double longitude, double un
   if (elevation == nullptr || azimuth == nullptr || !isPlace(latitude, longitude)) {
     return SOLVANE_INVALID_ARGUMENT;
   }
-  system_clock::time_point when;
+  Instant when;
   if (const solvane_status status = supportedInstant(unix_seconds, when); status != SOLVANE_OK) {
     return status;
   }
@@ -315,12 +315,12 @@ solvane_status solvane_sun_positions(double latitude, double longitude, const do
     // beyond the clock's range become the clock's earliest, which is no
     // supported instant, and so give NaN.
     constexpr size_t kBlock = 256;
-    system_clock::time_point when[kBlock];
+    Instant when[kBlock];
     solvane::SunPosition positions[kBlock];
     for (size_t base = 0; base < count; base += kBlock) {
       const size_t n = count - base < kBlock ? count - base : kBlock;
       for (size_t i = 0; i < n; ++i) {
-        when[i] = instant(unix_seconds[base + i]).value_or(system_clock::time_point::min());
+        when[i] = instant(unix_seconds[base + i]).value_or(Instant::min());
       }
       solvane::sunPositions({latitude, longitude}, std::span(when, n), std::span(positions, n));
       for (size_t i = 0; i < n; ++i) {
@@ -335,7 +335,7 @@ solvane_status solvane_sun_phase_at(double latitude, double longitude, double un
                                     solvane_sun_phase* phase) noexcept {
   if (phase != nullptr) *phase = SOLVANE_SUN_NIGHT;
   if (phase == nullptr || !isPlace(latitude, longitude)) return SOLVANE_INVALID_ARGUMENT;
-  system_clock::time_point when;
+  Instant when;
   if (const solvane_status status = supportedInstant(unix_seconds, when); status != SOLVANE_OK) {
     return status;
   }
@@ -449,13 +449,13 @@ void clearQuarter(double* when, int* quarter) noexcept {
 }
 
 using QuarterSearch = std::optional<solvane::MoonQuarterTime> (*)(
-    system_clock::time_point, std::optional<solvane::MoonQuarter>) noexcept;
+    Instant, std::optional<solvane::MoonQuarter>) noexcept;
 
 solvane_status findQuarter(QuarterSearch search, double fromUnixSeconds, int quarter,
                            double* whenUnixSeconds, int* foundQuarter) noexcept {
   clearQuarter(whenUnixSeconds, foundQuarter);
   if (whenUnixSeconds == nullptr || quarter < -1 || quarter > 3) return SOLVANE_INVALID_ARGUMENT;
-  system_clock::time_point from;
+  Instant from;
   if (const solvane_status status = supportedInstant(fromUnixSeconds, from); status != SOLVANE_OK) {
     return status;
   }
@@ -469,7 +469,7 @@ solvane_status findQuarter(QuarterSearch search, double fromUnixSeconds, int qua
 }
 
 using MoonCrossingSearch = std::optional<solvane::MoonCrossing> (*)(
-    solvane::CLLocationCoordinate2D, system_clock::time_point,
+    solvane::CLLocationCoordinate2D, Instant,
     std::optional<solvane::Direction>) noexcept;
 
 solvane_status findMoonCrossing(MoonCrossingSearch search, double latitude, double longitude,
@@ -480,7 +480,7 @@ solvane_status findMoonCrossing(MoonCrossingSearch search, double latitude, doub
       !isPlace(latitude, longitude)) {
     return SOLVANE_INVALID_ARGUMENT;
   }
-  system_clock::time_point from;
+  Instant from;
   if (const solvane_status status = supportedInstant(fromUnixSeconds, from); status != SOLVANE_OK) {
     return status;
   }
@@ -505,7 +505,7 @@ solvane_status solvane_moon_position(double latitude, double longitude, double u
                                      solvane_moon_place* out) noexcept {
   if (out != nullptr) *out = solvane_moon_place{kNaN, kNaN, kNaN, kNaN};
   if (out == nullptr || !isPlace(latitude, longitude)) return SOLVANE_INVALID_ARGUMENT;
-  system_clock::time_point when;
+  Instant when;
   if (const solvane_status status = supportedInstant(unix_seconds, when); status != SOLVANE_OK) {
     return status;
   }
@@ -520,7 +520,7 @@ solvane_status solvane_moon_position(double latitude, double longitude, double u
 solvane_status solvane_moon_illumination(double unix_seconds, solvane_moon_light* out) noexcept {
   if (out != nullptr) *out = solvane_moon_light{kNaN, kNaN, kNaN, SOLVANE_MOON_PHASE_NEW, 0};
   if (out == nullptr) return SOLVANE_INVALID_ARGUMENT;
-  system_clock::time_point when;
+  Instant when;
   if (const solvane_status status = supportedInstant(unix_seconds, when); status != SOLVANE_OK) {
     return status;
   }

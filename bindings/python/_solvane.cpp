@@ -27,7 +27,7 @@ namespace py = pybind11;
 
 namespace {
 
-using std::chrono::system_clock;
+using solvane::Instant;
 using Micros = std::int64_t;
 using OptionalMicros = std::optional<Micros>;
 
@@ -35,18 +35,18 @@ using OptionalMicros = std::optional<Micros>;
 // 1970; instants beyond these bounds lie far outside the supported years.
 constexpr Micros kMaxAbsMicros = 9'000'000'000'000'000;
 
-system_clock::time_point instant(Micros micros) {
+Instant instant(Micros micros) {
   if (micros > kMaxAbsMicros || micros < -kMaxAbsMicros) {
     throw py::value_error("the instant lies outside the years Solvane supports");
   }
-  return system_clock::time_point(std::chrono::microseconds(micros));
+  return Instant(std::chrono::microseconds(micros));
 }
 
-Micros micros(system_clock::time_point when) noexcept {
+Micros micros(Instant when) noexcept {
   return std::chrono::floor<std::chrono::microseconds>(when).time_since_epoch().count();
 }
 
-OptionalMicros micros(const std::optional<system_clock::time_point>& when) noexcept {
+OptionalMicros micros(const std::optional<Instant>& when) noexcept {
   if (!when) return std::nullopt;
   return micros(*when);
 }
@@ -63,7 +63,7 @@ void checkElevation(double elevation) {
   if (!std::isfinite(elevation)) throw py::value_error("elevation must be finite");
 }
 
-void checkSupported(system_clock::time_point when) {
+void checkSupported(Instant when) {
   if (!solvane::isSupportedInstant(when)) {
     throw py::value_error("the instant lies outside the years Solvane supports");
   }
@@ -108,7 +108,7 @@ Times times(const solvane::SunTimes& times) noexcept {
 
 using Crossing = std::optional<std::tuple<Micros, int>>;
 using CrossingSearch = std::optional<solvane::SunCrossing> (*)(
-    solvane::CLLocationCoordinate2D, system_clock::time_point, double,
+    solvane::CLLocationCoordinate2D, Instant, double,
     std::optional<solvane::SunDirection>) noexcept;
 
 Crossing crossing(CrossingSearch search, double latitude, double longitude, Micros from,
@@ -150,7 +150,7 @@ void checkSupportedDay(std::chrono::year_month_day day) {
 }
 
 using AlmanacEvent =
-    std::optional<system_clock::time_point> (*)(const solvane::CLLocation&) noexcept;
+    std::optional<Instant> (*)(const solvane::CLLocation&) noexcept;
 
 OptionalMicros almanac(AlmanacEvent event, double latitude, double longitude, Micros when) {
   const solvane::CLLocation location({latitude, longitude}, instant(when));
@@ -222,7 +222,7 @@ PYBIND11_MODULE(_solvane, m) {
   // (NumPy's datetime64[us]), with NaN rows where sunPositions has them.
   m.def("sun_positions", [](double latitude, double longitude, const std::vector<Micros>& whens) {
     const auto at = place(latitude, longitude);
-    std::vector<system_clock::time_point> when;
+    std::vector<Instant> when;
     when.reserve(whens.size());
     for (const Micros micros : whens) when.push_back(instant(micros));
     std::vector<solvane::SunPosition> out(when.size());
@@ -247,13 +247,13 @@ PYBIND11_MODULE(_solvane, m) {
           if (whens.ndim() != 1)
             throw py::value_error("the instants must be a 1-dimensional array");
           const auto n = static_cast<std::size_t>(whens.shape(0));
-          std::vector<system_clock::time_point> when(n);
+          std::vector<Instant> when(n);
           const std::int64_t* micros = whens.data();
           for (std::size_t i = 0; i < n; ++i) {
             // NaT (the least int64) and other instants beyond the clock's
             // range: its earliest, which is no supported instant.
             when[i] = micros[i] > kMaxAbsMicros || micros[i] < -kMaxAbsMicros
-                          ? system_clock::time_point::min()
+                          ? Instant::min()
                           : instant(micros[i]);
           }
           py::array_t<double> result({static_cast<py::ssize_t>(n), py::ssize_t{2}});
@@ -372,7 +372,7 @@ PYBIND11_MODULE(_solvane, m) {
 namespace {
 
 using MoonCrossingSearch = std::optional<solvane::MoonCrossing> (*)(
-    solvane::CLLocationCoordinate2D, system_clock::time_point,
+    solvane::CLLocationCoordinate2D, Instant,
     std::optional<solvane::Direction>) noexcept;
 
 Crossing moonCrossing(MoonCrossingSearch search, double latitude, double longitude, Micros from,
@@ -391,7 +391,7 @@ Crossing moonCrossing(MoonCrossingSearch search, double latitude, double longitu
 }
 
 using QuarterSearch = std::optional<solvane::MoonQuarterTime> (*)(
-    system_clock::time_point, std::optional<solvane::MoonQuarter>) noexcept;
+    Instant, std::optional<solvane::MoonQuarter>) noexcept;
 
 std::optional<std::tuple<Micros, int>> quarter(QuarterSearch search, Micros from, int quarterCode) {
   const auto when = instant(from);

@@ -10,6 +10,7 @@
 
 #include "solvane/CLLocation.h"
 #include "solvane/Export.h"
+#include "solvane/Instant.h"
 
 namespace solvane {
 
@@ -43,8 +44,9 @@ namespace solvane {
 // offsets, which never change, and no other state; takes no lock and
 // allocates nothing between 1900 and 2100 (outside those years the zone's
 // offsets come from cctz's own lookup). Well under a microsecond.
-[[nodiscard]] SOLVANE_API std::optional<std::chrono::system_clock::time_point> dateForSunEvent(
-    const CLLocation& location, std::int32_t sunEvent, double zenith) noexcept;
+[[nodiscard]] SOLVANE_API std::optional<Instant> dateForSunEvent(const CLLocation& location,
+                                                                 std::int32_t sunEvent,
+                                                                 double zenith) noexcept;
 
 // The four events below are dateForSunEvent() at a fixed zenith, with its
 // day, units, absent answers and cost.
@@ -52,20 +54,16 @@ namespace solvane {
 // Rising at zenith 90.0: the sun's centre on the geometric horizon, a few
 // minutes after the published sunrise (zenith 90.8333; about three minutes
 // at middle latitudes).
-[[nodiscard]] SOLVANE_API std::optional<std::chrono::system_clock::time_point> sunriseDate(
-    const CLLocation& location) noexcept;
+[[nodiscard]] SOLVANE_API std::optional<Instant> sunriseDate(const CLLocation& location) noexcept;
 // Setting at zenith 90.0, a few minutes before the published sunset.
-[[nodiscard]] SOLVANE_API std::optional<std::chrono::system_clock::time_point> sunsetDate(
-    const CLLocation& location) noexcept;
+[[nodiscard]] SOLVANE_API std::optional<Instant> sunsetDate(const CLLocation& location) noexcept;
 // Rising at zenith 83.0: the sun 7 degrees above the horizon, so this falls
 // after sunriseDate(), not before it; nullopt on days the sun stays below 7
 // degrees (a winter day near the polar circles) or above it.
-[[nodiscard]] SOLVANE_API std::optional<std::chrono::system_clock::time_point> dawnDate(
-    const CLLocation& location) noexcept;
+[[nodiscard]] SOLVANE_API std::optional<Instant> dawnDate(const CLLocation& location) noexcept;
 // Setting at zenith 83.0: the sun 7 degrees above the horizon, before
 // sunsetDate(); nullopt as for dawnDate().
-[[nodiscard]] SOLVANE_API std::optional<std::chrono::system_clock::time_point> duskDate(
-    const CLLocation& location) noexcept;
+[[nodiscard]] SOLVANE_API std::optional<Instant> duskDate(const CLLocation& location) noexcept;
 
 }  // namespace solvane
 

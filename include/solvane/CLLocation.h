@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "solvane/Export.h"
+#include "solvane/Instant.h"
 
 namespace solvane {
 
@@ -26,16 +27,15 @@ class SOLVANE_API CLLocation {
   // moment of its creation, std::chrono::system_clock::now().
   CLLocation(double latitude, double longitude) noexcept;
   // A record at `coordinate` for the instant `timestamp`.
-  CLLocation(CLLocationCoordinate2D coordinate,
-             std::chrono::system_clock::time_point timestamp) noexcept;
+  CLLocation(CLLocationCoordinate2D coordinate, Instant timestamp) noexcept;
 
   // The coordinate and the timestamp, exactly as given.
   [[nodiscard]] CLLocationCoordinate2D coordinate() const noexcept;
-  [[nodiscard]] std::chrono::system_clock::time_point timestamp() const noexcept;
+  [[nodiscard]] Instant timestamp() const noexcept;
 
  private:
   CLLocationCoordinate2D coordinate_;
-  std::chrono::system_clock::time_point timestamp_;
+  Instant timestamp_;
 };
 
 }  // namespace solvane

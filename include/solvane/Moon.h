@@ -52,6 +52,7 @@
 #include "solvane/CLLocation.h"
 #include "solvane/Export.h"
 #include "solvane/Horizon.h"
+#include "solvane/Instant.h"
 #include "solvane/NSTimeZone.h"
 
 namespace solvane {
@@ -70,8 +71,7 @@ struct MoonPosition {
 // east of the meridian; 0 at a pole. Every field NaN for a bad place or an
 // unsupported instant. Costs one evaluation of the lunar series (some 120
 // periodic terms) and of the Earth's orientation.
-SOLVANE_API MoonPosition moonPosition(CLLocationCoordinate2D place,
-                                      std::chrono::system_clock::time_point when) noexcept;
+SOLVANE_API MoonPosition moonPosition(CLLocationCoordinate2D place, Instant when) noexcept;
 
 // The values are fixed, equal to those of the C interface (solvane_c.h)
 // and the Python module.
@@ -102,13 +102,13 @@ struct MoonIllumination {
 // eqs. 48.2 and 48.1 with the geocentric elongation). For an unsupported
 // instant: fraction, phaseAngle and cycle NaN, phase newMoon, waxing false.
 // Costs one evaluation of the lunar series and one of the sun's.
-SOLVANE_API MoonIllumination moonIllumination(std::chrono::system_clock::time_point when) noexcept;
+SOLVANE_API MoonIllumination moonIllumination(Instant when) noexcept;
 
 // The values are fixed, as MoonPhase's.
 enum class MoonQuarter { newMoon = 0, firstQuarter = 1, fullMoon = 2, lastQuarter = 3 };
 
 struct MoonQuarterTime {
-  std::chrono::system_clock::time_point when;
+  Instant when;
   MoonQuarter quarter;
 };
 
@@ -120,17 +120,15 @@ struct MoonQuarterTime {
 // unsupported instant, or when the quarter falls outside the supported
 // years. Costs some four to six evaluations of the lunar and solar series.
 SOLVANE_API std::optional<MoonQuarterTime> nextMoonQuarter(
-    std::chrono::system_clock::time_point after,
-    std::optional<MoonQuarter> quarter = std::nullopt) noexcept;
+    Instant after, std::optional<MoonQuarter> quarter = std::nullopt) noexcept;
 SOLVANE_API std::optional<MoonQuarterTime> previousMoonQuarter(
-    std::chrono::system_clock::time_point before,
-    std::optional<MoonQuarter> quarter = std::nullopt) noexcept;
+    Instant before, std::optional<MoonQuarter> quarter = std::nullopt) noexcept;
 
 // Moonrise and moonset: the upper limb on the horizon with standard
 // refraction (34'), topocentric, so the centre's true elevation is
 // -(34' + the moon's topocentric semidiameter) at that instant.
 struct MoonCrossing {
-  std::chrono::system_clock::time_point when;
+  Instant when;
   Direction direction;
 };
 
@@ -145,10 +143,10 @@ struct MoonCrossing {
 // sunrise arithmetic when the first day holds the crossing; figures in
 // docs/performance.md).
 SOLVANE_API std::optional<MoonCrossing> nextMoonCrossing(
-    CLLocationCoordinate2D place, std::chrono::system_clock::time_point after,
+    CLLocationCoordinate2D place, Instant after,
     std::optional<Direction> direction = std::nullopt) noexcept;
 SOLVANE_API std::optional<MoonCrossing> previousMoonCrossing(
-    CLLocationCoordinate2D place, std::chrono::system_clock::time_point before,
+    CLLocationCoordinate2D place, Instant before,
     std::optional<Direction> direction = std::nullopt) noexcept;
 
 // The local day [midnight, next midnight) in `zone`, as for sunTimes (a day
@@ -162,7 +160,7 @@ SOLVANE_API std::optional<MoonCrossing> previousMoonCrossing(
 struct MoonTimes {
   // The first moonrise and the first moonset in the day; about once a
   // month a day has only one of them, the moon's day being some 24 h 50 min.
-  std::optional<std::chrono::system_clock::time_point> rising, setting;
+  std::optional<Instant> rising, setting;
   // alwaysAbove / alwaysBelow only when the day has no crossing at all;
   // noAnswer for a day without an answer.
   HorizonState state;
@@ -177,8 +175,7 @@ SOLVANE_API MoonTimes moonTimes(CLLocationCoordinate2D place, std::chrono::year_
 // The year's equinoxes and solstices: the instants the sun's apparent
 // geocentric ecliptic longitude is 0, 90, 180, 270 degrees.
 struct Seasons {
-  std::chrono::system_clock::time_point marchEquinox, juneSolstice, septemberEquinox,
-      decemberSolstice;
+  Instant marchEquinox, juneSolstice, septemberEquinox, decemberSolstice;
 };
 
 // The seasons of `year`, nullopt for a year that is not ok() or outside

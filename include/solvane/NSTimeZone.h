@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "solvane/Export.h"
+#include "solvane/Instant.h"
 
 namespace solvane {
 
@@ -117,8 +118,7 @@ class SOLVANE_API NSTimeZone : public std::enable_shared_from_this<NSTimeZone> {
   // January, 7200 in July). From 1900 to 2100 it comes from the zone's table
   // of offsets, a binary search with no lock and no allocation; outside those
   // years from cctz's own lookup of the tz rules.
-  [[nodiscard]] int secondsFromGMTForDate(
-      std::chrono::system_clock::time_point date) const noexcept;
+  [[nodiscard]] int secondsFromGMTForDate(Instant date) const noexcept;
 
   NSTimeZone(const NSTimeZone&) = delete;
   NSTimeZone& operator=(const NSTimeZone&) = delete;

@@ -5,6 +5,7 @@
 #include "solvane/CLLocation+SunriseSunset.h"
 #include "solvane/CLLocation.h"
 #include "solvane/Horizon.h"
+#include "solvane/Instant.h"
 #include "solvane/Moon.h"
 #include "solvane/NSTimeZone+QVCLLocation.h"
 #include "solvane/NSTimeZone.h"

@@ -57,6 +57,7 @@
 #include "solvane/CLLocation.h"
 #include "solvane/Export.h"
 #include "solvane/Horizon.h"
+#include "solvane/Instant.h"
 #include "solvane/NSTimeZone.h"
 
 namespace solvane {
@@ -69,13 +70,11 @@ using SunState = HorizonState;
 // to, not including, kEndSupportedInstant (2201-01-01T00:00:00Z). Outside
 // them positions are NaN and searches nullopt. The moon (Moon.h) answers
 // the same instants. Since 1.1.0.
-inline constexpr std::chrono::system_clock::time_point kFirstSupportedInstant{
-    std::chrono::seconds(-5'364'662'400)};
-inline constexpr std::chrono::system_clock::time_point kEndSupportedInstant{
-    std::chrono::seconds(7'289'654'400)};
+inline constexpr Instant kFirstSupportedInstant{std::chrono::seconds(-5'364'662'400)};
+inline constexpr Instant kEndSupportedInstant{std::chrono::seconds(7'289'654'400)};
 
 // Whether `when` lies in [kFirstSupportedInstant, kEndSupportedInstant).
-constexpr bool isSupportedInstant(std::chrono::system_clock::time_point when) noexcept {
+constexpr bool isSupportedInstant(Instant when) noexcept {
   return when >= kFirstSupportedInstant && when < kEndSupportedInstant;
 }
 
@@ -102,8 +101,7 @@ struct SunPosition {
 // Costs one lookup in the table, two short Chebyshev sums, one sine and
 // cosine and two arc tangents: about 0.55 times the almanac's arithmetic
 // for one sunrise (docs/sun-table.md).
-SOLVANE_API SunPosition sunPosition(CLLocationCoordinate2D place,
-                                    std::chrono::system_clock::time_point when) noexcept;
+SOLVANE_API SunPosition sunPosition(CLLocationCoordinate2D place, Instant when) noexcept;
 
 // The sun seen from `place` at each instant of `when`, into the same index
 // of `out`: out[i] is sunPosition(place, when[i]), bit for bit, NaN for an
@@ -112,8 +110,7 @@ SOLVANE_API SunPosition sunPosition(CLLocationCoordinate2D place,
 // as sunPosition; on x86-64 the loop is built twice, for AVX2 and for
 // every other machine, and the loader picks one; the loop is vectorised
 // whole, at about a third of a sunPosition per instant with AVX2.
-SOLVANE_API void sunPositions(CLLocationCoordinate2D place,
-                              std::span<const std::chrono::system_clock::time_point> when,
+SOLVANE_API void sunPositions(CLLocationCoordinate2D place, std::span<const Instant> when,
                               std::span<SunPosition> out) noexcept;
 
 // The values are fixed, equal to those of the C interface (solvane_c.h)
@@ -130,11 +127,10 @@ enum class SunPhase {
 // (sunPosition): day when h >= kSunriseElevation, civilTwilight when
 // h >= -6, nauticalTwilight when h >= -12, astronomicalTwilight when
 // h >= -18, otherwise night. night also when the elevation is NaN (bad input).
-SOLVANE_API SunPhase sunPhase(CLLocationCoordinate2D place,
-                              std::chrono::system_clock::time_point when) noexcept;
+SOLVANE_API SunPhase sunPhase(CLLocationCoordinate2D place, Instant when) noexcept;
 
 struct SunCrossing {
-  std::chrono::system_clock::time_point when;
+  Instant when;
   SunDirection direction;
 };
 
@@ -153,10 +149,10 @@ struct SunCrossing {
 // day, at two evaluations with rates and a few dozen interpolated ones per
 // day, and a few more for each crossing.
 SOLVANE_API std::optional<SunCrossing> nextSunCrossing(
-    CLLocationCoordinate2D place, std::chrono::system_clock::time_point after, double elevation,
+    CLLocationCoordinate2D place, Instant after, double elevation,
     std::optional<SunDirection> direction = std::nullopt) noexcept;
 SOLVANE_API std::optional<SunCrossing> previousSunCrossing(
-    CLLocationCoordinate2D place, std::chrono::system_clock::time_point before, double elevation,
+    CLLocationCoordinate2D place, Instant before, double elevation,
     std::optional<SunDirection> direction = std::nullopt) noexcept;
 
 // One elevation over one local calendar day [local midnight, next local midnight).
@@ -168,9 +164,9 @@ SOLVANE_API std::optional<SunCrossing> previousSunCrossing(
 // had state crosses and neither crossing.)
 struct SunTimes {
   // The first rising crossing in the day.
-  std::optional<std::chrono::system_clock::time_point> rising;
+  std::optional<Instant> rising;
   // The first setting crossing in the day.
-  std::optional<std::chrono::system_clock::time_point> setting;
+  std::optional<Instant> setting;
   // alwaysAbove / alwaysBelow only when the day has no crossing at all;
   // noAnswer for a day without an answer.
   SunState state;
@@ -197,14 +193,14 @@ struct SunDay {
   // The first instant of the local day and of the next (23 h or 25 h on a
   // change day; a skipped midnight starts the day at the first local time
   // that exists).
-  std::chrono::system_clock::time_point start, end;
+  Instant start, end;
   SunTimes sunrise;  // kSunriseElevation: .rising is sunrise, .setting is sunset
   SunTimes civilTwilight, nauticalTwilight, astronomicalTwilight, goldenHour, blueHour;
   // The first upper transit in the day: the sun on the local meridian,
   // hour angle 0.
-  std::optional<std::chrono::system_clock::time_point> solarNoon;
+  std::optional<Instant> solarNoon;
   // The first lower transit in the day, hour angle 180 degrees.
-  std::optional<std::chrono::system_clock::time_point> solarMidnight;
+  std::optional<Instant> solarMidnight;
   // Elevation at solarNoon, degrees (NaN when there is none).
   double noonElevation;
   // Time in [start, end) with the elevation at or above kSunriseElevation,

@@ -21,7 +21,6 @@ namespace solvane {
 
 namespace {
 
-using std::chrono::system_clock;
 
 constexpr double kRadiansPerDegree = 0.017453292519943295;  // pi / 180
 constexpr double kDegreesPerRadian = 57.29577951308232;     // 180 / pi
@@ -129,13 +128,13 @@ std::optional<platform::ZonedDate> instantAt(const platform::GregorianCalendar& 
 // optional once, at the end.
 struct EventInstant {
   bool happens;
-  system_clock::time_point date;
+  Instant date;
 };
 
 constexpr EventInstant kNoEvent{false, {}};
 
-std::optional<system_clock::time_point> asOptional(EventInstant event) noexcept {
-  return event.happens ? std::optional<system_clock::time_point>(event.date) : std::nullopt;
+std::optional<Instant> asOptional(EventInstant event) noexcept {
+  return event.happens ? std::optional<Instant>(event.date) : std::nullopt;
 }
 
 // Longitudes up to this many degrees either way keep every value of the
@@ -248,7 +247,7 @@ template <bool kOrdinaryLongitude>
 // offset table (before 1900, after 2100), where the calendar asks cctz, and
 // for a longitude beyond kMaxOrdinaryLongitude.
 [[gnu::noinline]] EventInstant eventByCalendar(const NSTimeZone& zone, double latitude,
-                                               double longitude, system_clock::time_point timestamp,
+                                               double longitude, Instant timestamp,
                                                bool rising, double zenith) noexcept {
   if (!std::isfinite(longitude)) return kNoEvent;
   const platform::DateComponents day = platform::GregorianCalendar(zone).components(timestamp);
@@ -262,7 +261,7 @@ template <bool kOrdinaryLongitude>
 // nanoseconds): a fixed-offset zone's span reaches past it, and an event
 // there is left to the calendar, which has no answer for it.
 constexpr std::int64_t kLastRepresentableSecond =
-    std::chrono::duration_cast<std::chrono::seconds>(system_clock::duration::max()).count() - 1;
+    std::chrono::duration_cast<std::chrono::seconds>(Instant::duration::max()).count() - 1;
 
 // The event of dateForSunEvent, inlined into each caller so that the four
 // fixed events fold their kind and zenith (cos(rad(90.0)) is a constant).
@@ -275,7 +274,7 @@ constexpr std::int64_t kLastRepresentableSecond =
                                                         double zenith) noexcept {
   // The timestamp and the zone first, the coordinate then: read after the
   // calls, it stays in registers for the arithmetic.
-  const system_clock::time_point timestamp = location.timestamp();
+  const Instant timestamp = location.timestamp();
   const NSTimeZone& zone = detail::defaultTimeZoneRef();
   const CLLocationCoordinate2D coordinate = location.coordinate();
   const double latitude = coordinate.latitude;
@@ -308,7 +307,7 @@ constexpr std::int64_t kLastRepresentableSecond =
   const std::int64_t instant = local - span.secondsFromGMT;
   if (platform::hasOneInstantIn(local, span) && instant <= kLastRepresentableSecond &&
       instant >= -kLastRepresentableSecond) {
-    return {true, system_clock::time_point(std::chrono::seconds(instant))};
+    return {true, Instant(std::chrono::seconds(instant))};
   }
   return eventOnDay(zone,
                     platform::DateComponents{.year = year,
@@ -323,25 +322,25 @@ constexpr std::int64_t kLastRepresentableSecond =
 
 }  // namespace
 
-std::optional<system_clock::time_point> dateForSunEvent(const CLLocation& location,
+std::optional<Instant> dateForSunEvent(const CLLocation& location,
                                                         std::int32_t sunEvent,
                                                         double zenith) noexcept {
   return asOptional(sunEventDate(location, sunEvent == kRising, zenith));
 }
 
-std::optional<system_clock::time_point> sunriseDate(const CLLocation& location) noexcept {
+std::optional<Instant> sunriseDate(const CLLocation& location) noexcept {
   return asOptional(sunEventDate(location, true, kOfficialZenith));
 }
 
-std::optional<system_clock::time_point> sunsetDate(const CLLocation& location) noexcept {
+std::optional<Instant> sunsetDate(const CLLocation& location) noexcept {
   return asOptional(sunEventDate(location, false, kOfficialZenith));
 }
 
-std::optional<system_clock::time_point> dawnDate(const CLLocation& location) noexcept {
+std::optional<Instant> dawnDate(const CLLocation& location) noexcept {
   return asOptional(sunEventDate(location, true, kSevenDegreesUpZenith));
 }
 
-std::optional<system_clock::time_point> duskDate(const CLLocation& location) noexcept {
+std::optional<Instant> duskDate(const CLLocation& location) noexcept {
   return asOptional(sunEventDate(location, false, kSevenDegreesUpZenith));
 }
 

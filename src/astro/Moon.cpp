@@ -28,8 +28,6 @@ namespace solvane {
 
 namespace {
 
-using std::chrono::system_clock;
-using Instant = system_clock::time_point;
 
 constexpr double kPi = 3.141592653589793;
 constexpr double kTwoPi = 6.283185307179586;
@@ -100,7 +98,7 @@ double secondsOf(Instant when) noexcept {
 Instant instantOf(double seconds) noexcept {
   const double whole = std::floor(seconds);
   return Instant(std::chrono::seconds(static_cast<std::int64_t>(whole))) +
-         std::chrono::round<system_clock::duration>(std::chrono::duration<double>(seconds - whole));
+         std::chrono::round<Instant::duration>(std::chrono::duration<double>(seconds - whole));
 }
 
 // The moon seen from a site: topocentric, in the site's meridian frame.

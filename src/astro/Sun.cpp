@@ -39,8 +39,6 @@ namespace solvane {
 
 namespace {
 
-using std::chrono::system_clock;
-using Instant = system_clock::time_point;
 
 // The series' own bounds are the public ones.
 static_assert(static_cast<double>(std::chrono::floor<std::chrono::seconds>(kFirstSupportedInstant)
@@ -122,7 +120,7 @@ double secondsOf(Instant when) noexcept {
 // rounded by nearestWhole, as std::chrono::round rounds them, without its
 // calls and comparisons.
 Instant instantOf(double seconds) noexcept {
-  using Period = system_clock::period;
+  using Period = Instant::period;
   static_assert(Period::num == 1, "a whole number of ticks a second");
   constexpr double kTicksPerSecond = static_cast<double>(Period::den);
   auto whole = static_cast<std::int64_t>(seconds);
@@ -130,7 +128,7 @@ Instant instantOf(double seconds) noexcept {
   const double ticks =
       sun::detail::nearestWhole((seconds - static_cast<double>(whole)) * kTicksPerSecond);
   return Instant(std::chrono::seconds(whole)) +
-         system_clock::duration(static_cast<system_clock::rep>(ticks));
+         Instant::duration(static_cast<Instant::rep>(ticks));
 }
 
 // acos c, [0, pi], as atan2(sqrt((1 - c)(1 + c)), c): within 1e-15 for c

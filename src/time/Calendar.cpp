@@ -30,9 +30,9 @@ std::optional<ZonedDate> GregorianCalendar::dateFromCctz(
 
   // system_clock counts nanoseconds in 64 bits: about 292 years either side
   // of 1970.
-  using Ratio = system_clock::duration::period;
-  constexpr std::int64_t kMax = system_clock::duration::max().count() / Ratio::den * Ratio::num;
-  constexpr std::int64_t kMin = system_clock::duration::min().count() / Ratio::den * Ratio::num;
+  using Ratio = Instant::duration::period;
+  constexpr std::int64_t kMax = Instant::duration::max().count() / Ratio::den * Ratio::num;
+  constexpr std::int64_t kMin = Instant::duration::min().count() / Ratio::den * Ratio::num;
   if (seconds > kMax || seconds < kMin) return std::nullopt;
 
   int offset;
@@ -41,7 +41,7 @@ std::optional<ZonedDate> GregorianCalendar::dateFromCctz(
   } else {
     offset = rules.zone.lookup(lookup.pre).offset;
   }
-  return ZonedDate{system_clock::time_point(std::chrono::seconds(seconds)), offset};
+  return ZonedDate{Instant(std::chrono::seconds(seconds)), offset};
 }
 
 std::int64_t localDayStartByCctz(const detail::TimeZoneRules& rules,

@@ -32,7 +32,7 @@ struct DateComponents {
 
 // An instant together with the zone's offset in force at it.
 struct ZonedDate {
-  std::chrono::system_clock::time_point date;
+  Instant date;
   int secondsFromGMT;
 };
 
@@ -55,7 +55,7 @@ class GregorianCalendar {
   // offset at `date`, and that offset's span when the zone's table holds
   // `date`; hour, minute and second are left 0.
   [[nodiscard]] DateComponents components(
-      std::chrono::system_clock::time_point date) const noexcept;
+      Instant date) const noexcept;
 
   // The instant of the components' civil time in their zone (this
   // calendar's when they name none). A civil time skipped by a transition is
@@ -71,7 +71,7 @@ class GregorianCalendar {
   // test and a plain value rather than an optional, which GCC would pass along in memory.
   static ZonedDate instantIn(std::int64_t local, const OffsetSpan& span) noexcept {
     return ZonedDate{
-        std::chrono::system_clock::time_point(std::chrono::seconds(local - span.secondsFromGMT)),
+        Instant(std::chrono::seconds(local - span.secondsFromGMT)),
         span.secondsFromGMT};
   }
 
@@ -123,7 +123,7 @@ inline std::optional<std::int64_t> localDayStart(const NSTimeZone& zone,
 }
 
 inline DateComponents GregorianCalendar::components(
-    std::chrono::system_clock::time_point date) const noexcept {
+    Instant date) const noexcept {
   const detail::TimeZoneRules& rules = detail::TimeZoneRulesAccess::rules(timeZone_);
   const auto seconds = std::chrono::floor<std::chrono::seconds>(date);
   const auto span = rules.spanAt(seconds.time_since_epoch().count());

@@ -211,7 +211,7 @@ void NSTimeZone::setDefaultTimeZone(std::shared_ptr<const NSTimeZone> zone) noex
   detail::gDefaultTimeZone.store(zone.get(), std::memory_order_release);
 }
 
-int NSTimeZone::secondsFromGMTForDate(std::chrono::system_clock::time_point date) const noexcept {
+int NSTimeZone::secondsFromGMTForDate(Instant date) const noexcept {
   const auto seconds = std::chrono::floor<std::chrono::seconds>(date);
   if (const auto span = rules_->spanAt(seconds.time_since_epoch().count())) {
     return span->secondsFromGMT;

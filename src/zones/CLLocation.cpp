@@ -6,11 +6,11 @@ CLLocation::CLLocation(double latitude, double longitude) noexcept
     : CLLocation({latitude, longitude}, std::chrono::system_clock::now()) {}
 
 CLLocation::CLLocation(CLLocationCoordinate2D coordinate,
-                       std::chrono::system_clock::time_point timestamp) noexcept
+                       Instant timestamp) noexcept
     : coordinate_(coordinate), timestamp_(timestamp) {}
 
 CLLocationCoordinate2D CLLocation::coordinate() const noexcept { return coordinate_; }
 
-std::chrono::system_clock::time_point CLLocation::timestamp() const noexcept { return timestamp_; }
+Instant CLLocation::timestamp() const noexcept { return timestamp_; }
 
 }  // namespace solvane

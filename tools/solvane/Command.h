@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include <solvane/Instant.h>
+
 #include "Options.h"
 
 namespace solvane::cli {
@@ -52,11 +54,11 @@ struct Subcommand;
 // What a handler is given.
 struct Invocation {
   const Subcommand& command;
-  ParsedOptions options;              // the subcommand's and the global options
-  std::vector<std::string> operands;  // the arguments that are no option
-  std::function<std::chrono::system_clock::time_point()> clock;  // the wall clock
-  std::FILE* out;                                                // the answer
-  std::FILE* err;                                                // messages
+  ParsedOptions options;                    // the subcommand's and the global options
+  std::vector<std::string> operands;        // the arguments that are no option
+  std::function<solvane::Instant()> clock;  // the wall clock
+  std::FILE* out;                           // the answer
+  std::FILE* err;                           // messages
 };
 
 using Handler = int (*)(Invocation&);
@@ -83,9 +85,8 @@ std::span<const OptionRule> globalOptions() noexcept;
 
 // The whole command: parses `arguments` (argv without the program name),
 // runs the subcommand and returns the exit status. Never throws.
-int runCommand(std::span<const std::string_view> arguments,
-               std::function<std::chrono::system_clock::time_point()> clock, std::FILE* out,
-               std::FILE* err);
+int runCommand(std::span<const std::string_view> arguments, std::function<solvane::Instant()> clock,
+               std::FILE* out, std::FILE* err);
 
 // The help of a subcommand, as --help prints it.
 std::string subcommandHelp(const Subcommand& command);

@@ -51,7 +51,7 @@ std::optional<Instant> nextQuarter(const EventKind&, CLLocationCoordinate2D, con
 }
 
 // An equinox or solstice: this year's, or the next year's once it is past.
-template <std::chrono::system_clock::time_point Seasons::*kSeason>
+template <solvane::Instant Seasons::*kSeason>
 std::optional<Instant> nextSeason(const EventKind&, CLLocationCoordinate2D, const NSTimeZone&,
                                   Instant after) {
   const std::chrono::year year =

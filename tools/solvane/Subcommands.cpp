@@ -126,7 +126,7 @@ std::string subcommandHelp(const Subcommand& command) {
 }
 
 int runCommand(std::span<const std::string_view> arguments,
-               std::function<std::chrono::system_clock::time_point()> clock, std::FILE* out,
+               std::function<solvane::Instant()> clock, std::FILE* out,
                std::FILE* err) {
   const Subcommand* command = nullptr;
   try {

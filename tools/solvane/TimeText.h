@@ -13,7 +13,7 @@
 
 namespace solvane::cli {
 
-using Instant = std::chrono::system_clock::time_point;
+using Instant = solvane::Instant;
 
 // `instant` floored to the second, in `zone`'s local time with its offset
 // at that instant (RFC 3339 section 5.6): "2025-12-22T06:47:12+09:00";
