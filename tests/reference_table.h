@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <solvane/Instant.h>
+
 namespace solvane::reference {
 
 // The fields of `line`, an empty one after a trailing separator included.
@@ -24,13 +26,12 @@ inline std::vector<std::string> split(const std::string& line, char separator) {
 }
 
 // POSIX seconds to an instant and back.
-inline std::chrono::system_clock::time_point instant(double seconds) {
-  using std::chrono::system_clock;
-  return system_clock::time_point(
-      std::chrono::duration_cast<system_clock::duration>(std::chrono::duration<double>(seconds)));
+inline solvane::Instant instant(double seconds) {
+  return solvane::Instant(std::chrono::duration_cast<solvane::Instant::duration>(
+      std::chrono::duration<double>(seconds)));
 }
 
-inline double seconds(std::chrono::system_clock::time_point t) {
+inline double seconds(solvane::Instant t) {
   return std::chrono::duration<double>(t.time_since_epoch()).count();
 }
 
