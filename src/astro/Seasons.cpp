@@ -25,7 +25,7 @@ constexpr double kSunLongitudeRate = 0.9856474 * astro::kRadiansPerDegree / astr
 std::optional<Seasons> seasons(std::chrono::year year) noexcept {
   if (!year.ok()) return std::nullopt;
   const int y = static_cast<int>(year);
-  if (y < 1800 || y > 2200) return std::nullopt;
+  if (y < SOLVANE_FIRST_YEAR || y > SOLVANE_LAST_YEAR) return std::nullopt;
   const auto longitude = [](double t) { return sun::apparentSun(t).longitude; };
   // First guesses a day or two from the events: 20 March, 21 June,
   // 22 September and 21 December at noon UT.

@@ -44,6 +44,16 @@ namespace table {
 
 #include "astro/SunTable.inc"
 
+// A build with a shorter table (SOLVANE_SUN_TABLE_YEARS) includes a copy of
+// SunTable.inc holding rows kFirstRow up to kSunTableSegments only, and
+// reads them by the same segment numbers, so that each instant meets the
+// same arithmetic as with the whole table.
+#ifdef SOLVANE_SUN_TABLE_FIRST_ROW
+constexpr int kFirstRow = SOLVANE_SUN_TABLE_FIRST_ROW;
+#else
+constexpr int kFirstRow = 0;
+#endif
+
 constexpr double kSecondsPerDay = 86400.0;
 constexpr double kPi = 3.141592653589793;
 constexpr double kTwoPi = 6.283185307179586;
@@ -59,7 +69,7 @@ struct SegmentPoint {
 inline SegmentPoint segmentPoint(double seconds) noexcept {
   const double u = (seconds - kSunTableFirstSecond) * kPerSegment;
   // Truncation, then a clamp on the integer: no branch.
-  const int index = std::clamp(static_cast<int>(u), 0, kSunTableSegments - 1);
+  const int index = std::clamp(static_cast<int>(u), kFirstRow, kSunTableSegments - 1);
   return SegmentPoint{index, 2.0 * (u - static_cast<double>(index)) - 1.0};
 }
 
@@ -71,7 +81,7 @@ struct SeriesPair {
 };
 
 inline SeriesPair chebyshevSums(int row, double x) noexcept {
-  const std::int32_t(&c)[2 * kSunTableOrder] = kSunTable[row];
+  const std::int32_t(&c)[2 * kSunTableOrder] = kSunTable[row - kFirstRow];
   const double twiceX = 2.0 * x;
   double b1 = 0.0, b2 = 0.0, d1 = 0.0, d2 = 0.0;
 #pragma GCC unroll 16
@@ -94,7 +104,7 @@ struct SeriesSlopes {
 };
 
 inline SeriesSlopes chebyshevSumsAndSlopes(int row, double x) noexcept {
-  const std::int32_t(&c)[2 * kSunTableOrder] = kSunTable[row];
+  const std::int32_t(&c)[2 * kSunTableOrder] = kSunTable[row - kFirstRow];
   const double twiceX = 2.0 * x;
   double b1 = 0.0, b2 = 0.0, d1 = 0.0, d2 = 0.0;      // sin(declination)
   double bs1 = 0.0, bs2 = 0.0, ds1 = 0.0, ds2 = 0.0;  // their slopes
@@ -143,7 +153,7 @@ struct TableQuadratic {
 inline TableQuadratic tableQuadratic(double seconds) noexcept {
   using namespace table;
   const SegmentPoint p = segmentPoint(seconds);
-  const std::int32_t(&c)[2 * kSunTableOrder] = kSunTable[p.row];
+  const std::int32_t(&c)[2 * kSunTableOrder] = kSunTable[p.row - kFirstRow];
   // T_k(x) and its first two derivatives by the recurrences T_{k+1} =
   // 2x T_k - T_{k-1}, T'_{k+1} = 2 T_k + 2x T'_k - T'_{k-1} and T''_{k+1} =
   // 4 T'_k + 2x T''_k - T''_{k-1}.
@@ -185,7 +195,9 @@ inline TablePlace placeFrom(const TableQuadratic& model, double d) noexcept {
                     model.h[0] + d * (model.h[1] + d * model.h[2])};
 }
 
-inline double tableFirstSecond() noexcept { return table::kSunTableFirstSecond; }
+inline double tableFirstSecond() noexcept {
+  return table::kSunTableFirstSecond + table::kFirstRow * table::kSunTableSegmentSeconds;
+}
 
 inline double tableEndSecond() noexcept {
   return table::kSunTableFirstSecond + table::kSunTableSegments * table::kSunTableSegmentSeconds;
@@ -205,7 +217,7 @@ inline TablePlace tablePlace(double seconds) noexcept {
 inline double tableHourAngle(double seconds) noexcept {
   using namespace table;
   const SegmentPoint p = segmentPoint(seconds);
-  const std::int32_t(&c)[2 * kSunTableOrder] = kSunTable[p.row];
+  const std::int32_t(&c)[2 * kSunTableOrder] = kSunTable[p.row - kFirstRow];
   const double twiceX = 2.0 * p.x;
   double d1 = 0.0, d2 = 0.0;
 #pragma GCC unroll 16
