@@ -41,22 +41,28 @@ export function userTimeZone() {
 // fetched in a browser or worker. The specifiers are variables, so that a
 // bundler for the web does not try to resolve them.
 async function wasmBytes() {
+  if (isGjs) {
+    const gioModule = "gi://Gio";
+    const { default: Gio } = await import(gioModule);
+    const file = Gio.File.new_for_uri(import.meta.url).get_parent().resolve_relative_path(
+      "dist/solvane_wasm.wasm");
+    const [, contents] = file.load_contents(null);
+    return contents;
+  }
   const url = new URL("./dist/solvane_wasm.wasm", import.meta.url);
   if (typeof process === "object" && process.versions && process.versions.node) {
     const fsModule = "node:fs/promises";
     const { readFile } = await import(fsModule);
     return new Uint8Array(await readFile(url));
   }
-  if (typeof fetch !== "function" && url.protocol === "file:") {
-    const gioModule = "gi://Gio";
-    const { default: Gio } = await import(gioModule);
-    const [, contents] = Gio.File.new_for_uri(url.href).load_contents(null);
-    return contents;
-  }
   const response = await fetch(url);
   if (!response.ok) throw new Error(`solvane: ${url}: HTTP ${response.status}`);
   return new Uint8Array(await response.arrayBuffer());
 }
+
+// GJS: no URL, no fetch, and WebAssembly's promise functions refuse to
+// run (no job queue for them); compiling synchronously works.
+const isGjs = typeof imports === "object" && imports !== null && "gi" in imports;
 
 let loading = null;
 
@@ -66,7 +72,15 @@ export function load(options = {}) {
   if (!loading) {
     loading = (async () => {
       const wasmBinary = options.wasm ?? (await wasmBytes());
-      return new Solvane(await createSolvaneModule({ wasmBinary }));
+      // locateFile: the module then makes no URL of its own file name.
+      const settings = { wasmBinary, locateFile: (path) => path };
+      if (isGjs) {
+        settings.instantiateWasm = (imported, receive) => {
+          receive(new WebAssembly.Instance(new WebAssembly.Module(wasmBinary), imported));
+          return {};
+        };
+      }
+      return new Solvane(await createSolvaneModule(settings));
     })();
     loading.catch(() => { loading = null; });
   }
