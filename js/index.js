@@ -22,13 +22,19 @@ const OK = 0, INVALID_ARGUMENT = 1, OUT_OF_RANGE = 2, UNKNOWN_ZONE = 3, NONE = 4
 
 // An instant the library computed: a Date (to the millisecond, toward the
 // past) that also holds the exact nanoseconds since 1970.
+// `seconds` whole seconds since 1970 and `nanoseconds` [0, 1e9) past them.
 export class Instant extends Date {
+  #seconds;
   #nanoseconds;
   constructor(seconds, nanoseconds) {
     super(seconds * 1000 + Math.floor(nanoseconds / 1e6));
-    this.#nanoseconds = BigInt(seconds) * 1000000000n + BigInt(nanoseconds);
+    this.#seconds = seconds;
+    this.#nanoseconds = nanoseconds;
   }
-  get epochNanoseconds() { return this.#nanoseconds; }
+  // A BigInt only when asked for: making one costs more than the answer.
+  get epochNanoseconds() { return BigInt(this.#seconds) * 1000000000n + BigInt(this.#nanoseconds); }
+  // [whole seconds, nanoseconds], as the module takes an instant.
+  get parts() { return [this.#seconds, this.#nanoseconds]; }
 }
 
 // The engine's zone, as Intl reports it ("UTC" when it reports none).
@@ -108,13 +114,7 @@ function elevationOf(value) {
 // [whole seconds, nanoseconds] of a Date (an Instant's exact ones).
 function instantOf(value, name) {
   if (!(value instanceof Date)) throw new TypeError(`${name}: not a Date`);
-  if (value instanceof Instant) {
-    const ns = value.epochNanoseconds;
-    let seconds = ns / 1000000000n;
-    let rest = ns - seconds * 1000000000n;
-    if (rest < 0n) { seconds -= 1n; rest += 1000000000n; }
-    return [Number(seconds), Number(rest)];
-  }
+  if (value instanceof Instant) return value.parts;
   const ms = value.getTime();
   if (Number.isNaN(ms)) throw new RangeError(`${name}: an invalid Date`);
   const seconds = Math.floor(ms / 1000);
@@ -143,6 +143,7 @@ class Solvane {
   #out;
   #in;
   #text;
+  #lastText = null;
 
   constructor(module) {
     this.#module = module;
@@ -175,10 +176,15 @@ class Solvane {
 
   #putText(value, name) {
     if (typeof value !== "string") throw new TypeError(`${name}: not a string`);
+    // The buffer still holds the last text: a day after day in one zone
+    // writes it once.
+    if (value === this.#lastText) return;
+    this.#lastText = null;
     const bytes = encoder.encode(value);
     if (bytes.length > 255 || bytes.includes(0)) throw new RangeError(`${name}: "${value}" is no such name`);
     this.#module.HEAPU8.set(bytes, this.#in);
     this.#module.HEAPU8[this.#in + bytes.length] = 0;
+    this.#lastText = value;
   }
 
   #check(status, zone) {
