@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "os/Lock.h"
-#include "zones/ZoneTables.h"
+#include "zones/AnswerCache.h"
 
 namespace solvane::detail {
 namespace {
