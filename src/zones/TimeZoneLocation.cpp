@@ -253,6 +253,7 @@ std::optional<ZoneLocation> zoneLocation(std::string_view name) noexcept {
     constexpr double kNoAngle = std::numeric_limits<double>::quiet_NaN();
     location.coordinate = place ? place->coordinate() : CLLocationCoordinate2D{kNoAngle, kNoAngle};
     location.comment = line->comment;
+    location.iso6709 = record.coordinates;
     if (countries) return sZoneLocationCache.insert(name, std::move(location));
     return location;
   } catch (...) {

@@ -17,13 +17,7 @@ Observer observerOf(const Place& place) {
     std::string city = place.listedZone.substr(place.listedZone.rfind('/') + 1);
     std::replace(city.begin(), city.end(), '_', ' ');
     observer.placeName = city;
-    std::optional<std::string> code;
-    if (place.zoneLocation) {
-      code = place.zoneLocation->countryCode;
-    } else if (const auto record = QV_timeZoneDictForTimeZoneName(place.listedZone)) {
-      code = record->countryCode;
-    }
-    if (const auto country = code ? countryName(*code) : std::nullopt) {
+    if (const auto country = countryName(place.listedCountryCode)) {
       observer.placeName += ", " + *country;
     }
   }
