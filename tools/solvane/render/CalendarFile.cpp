@@ -93,8 +93,7 @@ std::string_view dayState(const SunDay& day) noexcept {
       return "polar_day";
     case SunState::alwaysBelow:
       return "polar_night";
-    case SunState::noAnswer:
-      return "no_answer";
+    case SunState::noAnswer:  // a skipped day, which has no row
     case SunState::crosses:
       break;
   }
@@ -338,6 +337,12 @@ void writeCsv(std::string& out, const Observer& observer, const CalendarRequest&
   out += row;
   std::chrono::sys_days date(request.first);
   for (const SunDay& day : sunDays(observer, request)) {
+    // The days are supported ones: a day without an answer is one the zone
+    // skipped (Pacific/Apia's 2011-12-30), which has no local time to show.
+    if (day.sunrise.state == SunState::noAnswer) {
+      date += std::chrono::days(1);
+      continue;
+    }
     row = dateText(std::chrono::year_month_day(date));
     (row += ',') += dayState(day);
     for (const EventInfo* info : events) {
@@ -375,6 +380,10 @@ void writeJson(std::string& out, const Place& place, const Observer& observer,
   json.key("days").beginArray();
   std::chrono::sys_days date(request.first);
   for (const SunDay& day : sunDays(observer, request)) {
+    if (day.sunrise.state == SunState::noAnswer) {  // a skipped day, as in the csv
+      date += std::chrono::days(1);
+      continue;
+    }
     json.beginObject();
     json.key("date").string(dateText(std::chrono::year_month_day(date)));
     json.key("state").string(dayState(day));
