@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "Command.h"
+#include "os/DecimalNumber.h"
 
 namespace solvane::cli {
 
@@ -43,7 +44,7 @@ std::optional<double> decimalDegrees(std::string_view text, double& rounding) {
   if (text.starts_with('+')) text.remove_prefix(1);
   double value = 0;
   const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
+  auto [ptr, ec] = solvane::platform::fromChars(text.data(), end, value, std::chars_format::fixed);
   if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value)) {
     return std::nullopt;
   }

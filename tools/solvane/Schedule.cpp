@@ -2,6 +2,7 @@
 
 #include "Subcommands.h"
 #include "SunText.h"
+#include "os/DecimalNumber.h"
 
 #include <charconv>
 #include <cmath>
@@ -33,7 +34,7 @@ EventSchedule scheduleFromInvocation(const Invocation& invocation) {
     }
     double elevation = 0;
     const char* end = elevationText->data() + elevationText->size();
-    auto [ptr, ec] = std::from_chars(elevationText->data(), end, elevation);
+    auto [ptr, ec] = solvane::platform::fromChars(elevationText->data(), end, elevation);
     if (elevationText->empty() || ec != std::errc() || ptr != end || !std::isfinite(elevation) ||
         std::fabs(elevation) > 90) {
       throw usageError("--elevation",
