@@ -972,6 +972,89 @@ class HelpAndManual(unittest.TestCase):
             self.assertRegex(self.manual, rf"\b{phase}\b", phase)
 
 
+def option_rules():
+    """{subcommand: {option: (placeholder, choices)}} from the command's
+    own rules, the global options under "*"."""
+    result = run("--option-rules")
+    assert result.returncode == 0, result.stderr
+    rules = {}
+    for line in result.stdout.splitlines():
+        subcommand, option, placeholder, choices = line.split("\t")
+        rules.setdefault(subcommand, {})[option] = (placeholder, choices.split())
+    return rules
+
+
+def manual_sections():
+    """The manual page's source as {heading: lines}: each .SH by its name,
+    each subcommand's .SS by the subcommand's."""
+    sections, heading = {}, None
+    with open(MANUAL, encoding="utf-8") as manual:
+        for line in manual.read().splitlines():
+            if line.startswith((".SH ", ".SS ")):
+                heading = line[4:].strip().strip('"')
+                sections[heading] = []
+            elif heading:
+                sections[heading].append(line)
+    return sections
+
+
+def roff_options(lines):
+    """The options a stretch of roff names in bold (\-\-name)."""
+    return set(re.findall(r"\\-\\-([a-z][a-z\\-]*)", "\n".join(lines)))
+
+
+def listed_options(lines):
+    """The options a section lists as entries: the line after each .TP or
+    .TQ, when it is an option."""
+    listed = set()
+    for before, line in zip(lines, lines[1:]):
+        match = re.match(r"\.BI? \\-\\-([a-z][a-z\\-]*)", line)
+        if before in (".TP", ".TQ") and match:
+            listed.add(match.group(1))
+    return {"--" + name.replace("\\-", "-") for name in listed}
+
+
+class ManualAgainstTheRules(unittest.TestCase):
+    """The manual page is written by hand; these hold it to the option
+    rules the command parses with, so that no option is missing from it and
+    none it lists is gone."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.rules = option_rules()
+        cls.sections = manual_sections()
+
+    def test_the_synopsis_shows_each_subcommands_options(self):
+        synopsis = "\n".join(self.sections["SYNOPSIS"])
+        blocks = re.split(r"^\.br$", synopsis, flags=re.M)
+        for subcommand, options in self.rules.items():
+            if subcommand == "*":
+                continue
+            with self.subTest(subcommand=subcommand):
+                (block,) = [b for b in blocks if re.search(rf"^\.B solvane {subcommand}$", b, re.M)]
+                named = {"--" + name.replace("\\-", "-") for name in roff_options([block])}
+                self.assertEqual(named, set(options))
+
+    def test_each_option_has_an_entry_where_its_subcommand_is_told(self):
+        # A subcommand's section lists its options; one it shares with
+        # another (wait's --offset is next's) may be listed there instead.
+        for subcommand, options in self.rules.items():
+            if subcommand == "*":
+                self.assertEqual(listed_options(self.sections["OPTIONS"]) - {"--version"},
+                                 set(options))
+                continue
+            listed = listed_options(self.sections[subcommand])
+            with self.subTest(subcommand=subcommand):
+                self.assertEqual(listed - set(options), set(), "listed but not taken")
+                for option, rule in options.items():
+                    if option in listed:
+                        continue
+                    sharing = [other for other, its in self.rules.items()
+                               if other not in ("*", subcommand) and its.get(option) == rule
+                               and option in listed_options(self.sections[other])]
+                    self.assertTrue(sharing, f"{option} has no entry")
+
+
 class Completion(unittest.TestCase):
     SCRIPT = r"""
 source /usr/share/bash-completion/bash_completion
@@ -1011,6 +1094,18 @@ printf '%s\n' "${COMPREPLY[@]}"
                          {"sunrise,sunrise", "sunrise,sunset"})
         self.assertEqual(self.complete("calendar", "--events", "mo"), set())
         self.assertEqual(self.complete("calendar", "--format", ""), {"ics", "csv", "json"})
+
+    def test_every_option_that_takes_a_value_completes_its_value(self):
+        # From the rules, so that a new option is completed as one: its
+        # choices when it has some, never the subcommand's operands.
+        special = {"--zone", "--events", "--output"}
+        for subcommand, options in option_rules().items():
+            for option, (placeholder, choices) in options.items():
+                if not placeholder or option in special:
+                    continue
+                words = [] if subcommand == "*" else [subcommand]
+                with self.subTest(subcommand=subcommand, option=option):
+                    self.assertEqual(self.complete(*words, option, ""), set(choices))
 
 
 class Wait(unittest.TestCase):

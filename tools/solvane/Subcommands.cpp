@@ -3,9 +3,11 @@
 // To add a subcommand: write its handler and options in a file of its own
 // (see NextCommand.cpp), declare both in Subcommands.h, add one row below,
 // and list the file in CMakeLists.txt. Give it a section in the manual page
-// (solvane.1) naming each of its options: the command's tests check that
-// the page and --help agree. The bash completion reads subcommands, options
-// and operand values from --help and needs no change.
+// (solvane.1) with an entry for each of its options and a line in the
+// synopsis: the command's tests hold the page to the option rules
+// (solvane --option-rules) and to --help. The bash completion reads
+// subcommands, options, their values and the operands' from the same rules
+// and --help, and needs no change.
 #include <array>
 #include <string>
 
@@ -78,6 +80,24 @@ std::string overallHelp() {
           "  --version             print the version and exit\n"
           "\nexit status: 0 success or true, 1 false or no such event, 2 usage or bad input,\n"
           "3 a missed wait. 'solvane SUBCOMMAND --help' tells more; see solvane(1).\n";
+  return text;
+}
+
+// The option rules as lines a script reads, for the bash completion and the
+// tests that hold the manual page to the rules: per subcommand, and then
+// for the global options under "*", one line an option:
+// SUBCOMMAND TAB OPTION TAB PLACEHOLDER TAB CHOICES, an empty placeholder
+// for a flag, choices space-separated or empty.
+std::string optionRulesText() {
+  std::string text;
+  auto lines = [&](std::string_view subcommand, std::span<const OptionRule> options) {
+    for (const OptionRule& option : options) {
+      (((((((text += subcommand) += '\t') += option.name) += '\t') += option.value) += '\t') +=
+       option.choices) += '\n';
+    }
+  };
+  for (const Subcommand& command : kSubcommands) lines(command.name, command.options);
+  lines("*", kGlobalOptions);
   return text;
 }
 
@@ -205,6 +225,11 @@ int runCommand(std::span<const std::string_view> arguments, std::function<solvan
         std::fprintf(out, "solvane %s\n", SOLVANE_COMMAND_VERSION);
         return kExitTrue;
       }
+      // Not in --help: for the completion and the tests, not for people.
+      if (argument == "--option-rules" && rest.empty() && i + 1 == arguments.size()) {
+        std::fputs(optionRulesText().c_str(), out);
+        return kExitTrue;
+      }
       if (argument == "--help" && rest.empty() && i + 1 == arguments.size()) {
         std::fputs(overallHelp().c_str(), out);
         return kExitTrue;
@@ -218,9 +243,11 @@ int runCommand(std::span<const std::string_view> arguments, std::function<solvan
     if (i < arguments.size() && !arguments[i].starts_with("--")) {
       command = findSubcommand(arguments[i]);
       if (!command) {
-        throw usageError(arguments[i],
-                         "unknown subcommand (day, now, next, wait, is, zone, "
-                         "geolocation, calendar, chart; see solvane --help)");
+        std::string names;
+        for (const Subcommand& row : kSubcommands) {
+          names += (names.empty() ? "" : ", ") + std::string(row.name);
+        }
+        throw usageError(arguments[i], "unknown subcommand (" + names + "; see solvane --help)");
       }
       ++i;
     } else {

@@ -24,7 +24,8 @@ const std::array kOptions{
     OptionRule{"--days", "N", "this many days from --from, or from today (default 365)"},
     OptionRule{"--events", "LIST",
                "comma-separated events (above), or all (default: sunrise,sunset)"},
-    OptionRule{"--format", "FORMAT", "ics (default), csv or json (as --json)"},
+    OptionRule{"--format", "FORMAT", "ics (default), csv or json (as --json)", false,
+               "ics csv json"},
     OptionRule{"--alarm", "MINUTES", "ics: a reminder this many minutes before each event"},
     OptionRule{"--output", "FILE", "write FILE (replaced whole) instead of standard output"},
 };
@@ -58,12 +59,9 @@ std::span<const OptionRule> calendarOptions() noexcept { return kOptions; }
 
 std::string calendarEventList() {
   std::string text = "events (for --events: the sun's, comma-separated, or all):\n";
-  const std::vector<SunEvent> all = sunEventList("all").value_or(std::vector<SunEvent>{});
-  for (const SunEvent event : all) {
-    const std::string_view name = sunEventName(event);
-    const EventKind* kind = findEvent(name);
-    text += padded(std::string("  ").append(name), 23) + " " +
-            std::string(kind ? kind->description : "") + "\n";
+  for (const EventKind* event : calendarEvents()) {
+    text += padded(std::string("  ").append(event->name), 23) + " " +
+            std::string(event->description) + "\n";
   }
   return text;
 }

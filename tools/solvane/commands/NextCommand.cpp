@@ -17,7 +17,8 @@ namespace {
 const std::array kOptions{
     OptionRule{"--after", "INSTANT",
                "search after this RFC 3339 instant or @UNIX_SECONDS (default: now)"},
-    OptionRule{"--format", "FORMAT", "rfc3339 (default) or epoch: Unix seconds"},
+    OptionRule{"--format", "FORMAT", "rfc3339 (default) or epoch: Unix seconds", false,
+               "rfc3339 epoch"},
     kOffsetOption,
     kNotBeforeOption,
     kNotAfterOption,
