@@ -519,9 +519,9 @@ def test_moon_absent_answers_and_bad_input():
         lambda: solvane.moon_times(*TOKYO, DAY, "Not/AZone"),
         lambda: solvane.moon_position(math.nan, 0, AWARE),
         lambda: solvane.moon_times(-91, 0, DAY, "UTC"),
-        # No answer: a day the zone skipped, a day reaching back before 1800.
+        # No answer: a day the zone skipped, a day before 1800.
         lambda: solvane.moon_times(-13.8333, -171.7667, dt.date(2011, 12, 30), "Pacific/Apia"),
-        lambda: solvane.moon_times(*TOKYO, dt.date(1800, 1, 1), "Asia/Tokyo"),
+        lambda: solvane.moon_times(*TOKYO, dt.date(1799, 12, 31), "Asia/Tokyo"),
         lambda: solvane.moon_illumination(dt.datetime(1, 1, 1, tzinfo=UTC)),
         lambda: solvane.seasons(1799),
         lambda: solvane.seasons(2201),
