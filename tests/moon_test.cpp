@@ -21,14 +21,14 @@ using namespace std::chrono_literals;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr CLLocationCoordinate2D kParis{48.8567, 2.3508};
-const system_clock::time_point kNoon2026 = sys_days(std::chrono::year(2026) / 3 / 20) + hours(12);
+const solvane::Instant kNoon2026 = sys_days(std::chrono::year(2026) / 3 / 20) + hours(12);
 
 TEST(MoonTest, BadInputHasNoAnswer) {
   const auto utc = NSTimeZone::timeZoneWithName("UTC");
   ASSERT_TRUE(utc);
   struct Case {
     CLLocationCoordinate2D place;
-    system_clock::time_point when;
+    solvane::Instant when;
   };
   const Case cases[] = {
       {{kNaN, 0}, kNoon2026},
@@ -184,8 +184,8 @@ TEST(MoonTest, SeasonsFallInTheirMonthsInOrder) {
   for (const int y : {1800, 1900, 2000, 2026, 2100, 2200}) {
     const auto s = seasons(std::chrono::year(y));
     ASSERT_TRUE(s) << y;
-    const system_clock::time_point events[] = {s->marchEquinox, s->juneSolstice,
-                                               s->septemberEquinox, s->decemberSolstice};
+    const solvane::Instant events[] = {s->marchEquinox, s->juneSolstice, s->septemberEquinox,
+                                       s->decemberSolstice};
     const unsigned months[] = {3, 6, 9, 12};
     for (int k = 0; k < 4; ++k) {
       const std::chrono::year_month_day day(floor<std::chrono::days>(events[k]));
