@@ -20,14 +20,13 @@
 #include <limits>
 
 #include "astro/LunarSeries.h"
+#include "astro/Search.h"
 #include "astro/SolarSeries.h"
-#include "astro/SunLongitude.h"
 #include "time/Calendar.h"
 
 namespace solvane {
 
 namespace {
-
 
 constexpr double kPi = 3.141592653589793;
 constexpr double kTwoPi = 6.283185307179586;
@@ -57,11 +56,9 @@ constexpr int kSearchWindows = 60;
 // Ephemeris nodes per track: a cubic over at most 27 h.
 constexpr int kTrackNodes = 4;
 // The mean motion of the moon's elongation, radians per second (Meeus
-// eq. 49.1: a synodic month of 29.530588861 days), and of the sun's
-// longitude (0.9856474 degrees per day).
+// eq. 49.1: a synodic month of 29.530588861 days).
 constexpr double kSynodicMonth = 29.530588861 * kSecondsPerDay;  // seconds
 constexpr double kElongationRate = kTwoPi / kSynodicMonth;       // radians per second
-constexpr double kSunLongitudeRate = 0.9856474 * kRadiansPerDegree / kSecondsPerDay;
 
 // A place: its geodetic latitude's sine and cosine, its longitude in radians
 // east, and its geocentric position in Earth equatorial radii on the
@@ -405,32 +402,6 @@ Elongation elongationAt(double seconds) noexcept {
   return e;
 }
 
-// The root near `estimate` of remainder(angle(t) - target, 2 pi), the angle
-// growing at about `rate` radians per second, by the secant method from
-// the estimate. NaN when it leaves the supported years.
-template <class Angle>
-double solveAngle(const Angle& angle, double target, double estimate, double rate,
-                  double* finalSlope = nullptr) noexcept {
-  double t = estimate;
-  double previousT = kNaN, previousG = kNaN;
-  for (int i = 0; i < 20; ++i) {
-    if (!sun::isSupportedSecond(t)) return kNaN;
-    const double g = std::remainder(angle(t) - target, kTwoPi);
-    double slope = rate;
-    if (!std::isnan(previousG) && t != previousT) {
-      const double secant = (g - previousG) / (t - previousT);
-      if (secant > 0.5 * rate && secant < 2.0 * rate) slope = secant;
-    }
-    const double step = -g / slope;
-    previousT = t;
-    previousG = g;
-    t += step;
-    if (finalSlope != nullptr) *finalSlope = slope;
-    if (std::fabs(step) < kTimeTolerance) return sun::isSupportedSecond(t) ? t : kNaN;
-  }
-  return sun::isSupportedSecond(t) ? t : kNaN;
-}
-
 std::optional<MoonQuarterTime> searchQuarter(Instant from, std::optional<MoonQuarter> quarter,
                                              bool forward) noexcept {
   const double origin = secondsOf(from);
@@ -453,7 +424,7 @@ std::optional<MoonQuarterTime> searchQuarter(Instant from, std::optional<MoonQua
   for (int attempt = 0; attempt < 3; ++attempt, k += forward ? stride : -stride) {
     const double target = k * kQuarterTurn;
     const double estimate = origin + (target - now) / kElongationRate;
-    const double t = solveAngle(elongation, target, estimate, kElongationRate);
+    const double t = astro::solveAngle(elongation, target, estimate, kElongationRate);
     if (std::isnan(t)) return std::nullopt;
     const Instant when = instantOf(t);
     if (forward ? when > from + kSameEvent : when < from - kSameEvent) {
@@ -557,36 +528,6 @@ MoonTimes moonTimes(CLLocationCoordinate2D place, std::chrono::year_month_day da
     times.state = track.height(start) >= 0 ? HorizonState::alwaysAbove : HorizonState::alwaysBelow;
   }
   return times;
-}
-
-std::optional<Seasons> seasons(std::chrono::year year) noexcept {
-  if (!year.ok()) return std::nullopt;
-  const int y = static_cast<int>(year);
-  if (y < 1800 || y > 2200) return std::nullopt;
-  const auto longitude = [](double t) { return sun::apparentSun(t).longitude; };
-  // First guesses a day or two from the events: 20 March, 21 June,
-  // 22 September and 21 December at noon UT.
-  constexpr unsigned kMonths[4] = {3, 6, 9, 12};
-  constexpr unsigned kDays[4] = {20, 21, 22, 21};
-  double found[4];
-  for (int k = 0; k < 4; ++k) {
-    const auto guess =
-        std::chrono::sys_days(year / std::chrono::month(kMonths[k]) / std::chrono::day(kDays[k])) +
-        std::chrono::hours(12);
-    const double estimate = static_cast<double>(guess.time_since_epoch().count()) * 3600.0;
-    const double target = k * 0.5 * kPi;
-    double slope = kSunLongitudeRate;
-    double t = solveAngle(longitude, target, estimate, kSunLongitudeRate, &slope);
-    if (std::isnan(t)) return std::nullopt;
-    // The truncated series is within 4" of Appendix III's, which moves the
-    // event by up to 100 s: one step on the terms it leaves out, which
-    // change by well under 0.001" in that time.
-    t -= sun::longitudeTruncation(sun::earthOrientation(t).centuriesTt) / slope;
-    if (!sun::isSupportedSecond(t)) return std::nullopt;
-    found[k] = t;
-  }
-  return Seasons{instantOf(found[0]), instantOf(found[1]), instantOf(found[2]),
-                 instantOf(found[3])};
 }
 
 }  // namespace solvane
