@@ -28,8 +28,7 @@ void keep(const T& value) {
   asm volatile("" : : "r"(&value) : "memory");
 }
 
-[[gnu::noinline]] void sunriseLibrary(
-    const std::vector<std::chrono::system_clock::time_point>& noons) {
+[[gnu::noinline]] void sunriseLibrary(const std::vector<solvane::Instant>& noons) {
   for (int i = 0; i < kEvents; ++i) {
     const solvane::CLLocation location(kParis, noons[static_cast<std::size_t>(i) % noons.size()]);
     keep(solvane::sunriseDate(location));
@@ -44,8 +43,8 @@ void keep(const T& value) {
 
 // The instants of bench/sun_cases.cpp: a day and 37 minutes apart from
 // 2024-01-01, so that the time of day moves through the whole day.
-std::vector<std::chrono::system_clock::time_point> sunInstants() {
-  std::vector<std::chrono::system_clock::time_point> all;
+std::vector<solvane::Instant> sunInstants() {
+  std::vector<solvane::Instant> all;
   const auto start = std::chrono::sys_days(std::chrono::year(2024) / 1 / 1);
   for (int i = 0; i < 1000; ++i) {
     all.push_back(start + std::chrono::days(i) + std::chrono::minutes(37 * i % 1440));
@@ -53,7 +52,7 @@ std::vector<std::chrono::system_clock::time_point> sunInstants() {
   return all;
 }
 
-using Instants = std::vector<std::chrono::system_clock::time_point>;
+using Instants = std::vector<solvane::Instant>;
 using Days = std::vector<std::chrono::year_month_day>;
 
 constexpr int kPositionCalls = 100000;
@@ -152,7 +151,7 @@ int main() {
   if (!paris) return EXIT_FAILURE;
   solvane::NSTimeZone::setDefaultTimeZone(paris);
   // Noon UTC of 1000 consecutive days from 2024-01-01.
-  std::vector<std::chrono::system_clock::time_point> noons;
+  std::vector<solvane::Instant> noons;
   const auto start = std::chrono::sys_days(std::chrono::year(2024) / 1 / 1);
   for (int i = 0; i < 1000; ++i) {
     noons.push_back(start + std::chrono::days(i) + std::chrono::hours(12));

@@ -81,7 +81,7 @@ std::optional<SunCrossing> quickCrossing(const Site& site, Instant from, double 
   t = crossingNear(site, target, t, rising);
   if (std::isnan(t) || std::fabs(t - estimate) > 0.5 * kMargin) return std::nullopt;
   const Instant when = astro::instantOf(t);
-  if (forward ? !(when > from + kSameCrossing) : !(when < from - kSameCrossing)) {
+  if (forward ? !(when > from + astro::kSameEvent) : !(when < from - astro::kSameEvent)) {
     return std::nullopt;
   }
   return SunCrossing{when, rising ? SunDirection::rising : SunDirection::setting};
@@ -105,12 +105,11 @@ std::optional<SunCrossing> searchCrossing(CLLocationCoordinate2D place, Instant 
     return quick;
   }
   node = motionAt(origin);
-  for (int k = 0; k < kSearchDays; ++k) {
-    double next = forward ? nodeTime + astro::kSecondsPerDay : nodeTime - astro::kSecondsPerDay;
-    next = std::clamp(next, sun::kFirstSupportedSecond, sun::kEndSupportedSecond - 1.0);
-    if (next == nodeTime) break;
+  // Each window's nodes with their rates: the one it shares with the last
+  // window, and the other.
+  const auto crossingsIn = [&](double a, double b, astro::Crossings& crossings) {
+    const double next = a == nodeTime ? b : a;
     const sun::ApparentSunMotion nextNode = motionAt(next);
-    const double a = std::min(nodeTime, next), b = std::max(nodeTime, next);
     const sun::ApparentSunMotion& first = forward ? node : nextNode;
     const sun::ApparentSunMotion& last = forward ? nextNode : node;
     if (mayReach(*site, first.at.z, last.at.z, target)) {
@@ -119,23 +118,18 @@ std::optional<SunCrossing> searchCrossing(CLLocationCoordinate2D place, Instant 
       buildProfile(track, a, b, profile);
       // [a, b] with b included: the node instant itself is the next
       // window's first.
-      astro::Crossings crossings;
       crossingsOf(track, profile, target, a, b + astro::kTimeTolerance, crossings);
-      const int count = crossings.count;
-      for (int i = 0; i < count; ++i) {
-        const astro::Crossing& c = crossings.at[forward ? i : count - 1 - i];
-        const SunDirection d = c.rising ? SunDirection::rising : SunDirection::setting;
-        if (direction && *direction != d) continue;
-        const Instant when = astro::instantOf(c.t);
-        if (forward ? when > from + kSameCrossing : when < from - kSameCrossing) {
-          return SunCrossing{when, d};
-        }
-      }
     }
     node = nextNode;
     nodeTime = next;
-  }
-  return std::nullopt;
+  };
+  const astro::Wanted wanted = !direction                           ? astro::Wanted::either
+                               : *direction == SunDirection::rising ? astro::Wanted::rising
+                                                                    : astro::Wanted::setting;
+  const auto found =
+      astro::searchWindows(from, forward, wanted, kSearchDays, astro::kSecondsPerDay, crossingsIn);
+  if (!found) return std::nullopt;
+  return SunCrossing{found->when, found->rising ? SunDirection::rising : SunDirection::setting};
 }
 
 }  // namespace solvane::sun

@@ -16,6 +16,9 @@ struct OptionRule {
   std::string_view value;   // the value's placeholder ("YYYY-MM-DD"), empty for a flag
   std::string_view help;    // one line
   bool repeatable = false;  // may be given more than once (--zone of day)
+  // The values it takes when they are a short fixed list, space-separated
+  // ("rfc3339 epoch"), for the completion; empty otherwise.
+  std::string_view choices = {};
 };
 
 class ParsedOptions {

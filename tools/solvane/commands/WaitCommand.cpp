@@ -38,8 +38,9 @@ int runWait(Invocation& invocation) {
   if (const auto text = options.value("--grace")) {
     const auto grace = parseDuration(*text);
     if (!grace) {
-      throw usageError("--grace", "not a duration: \"" + *text +
-                                      "\" (seconds, or a number with s, m or h, up to a year)");
+      throw usageError("--grace", "not a duration: " + quotedInput(*text) +
+                                      " (N seconds, N with s, m or h, or HH:MM[:SS]; up to a "
+                                      "year)");
     }
     settings.grace = *grace;
   }

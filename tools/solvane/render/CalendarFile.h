@@ -5,42 +5,25 @@
 
 #include <chrono>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "Events.h"
 #include "Observer.h"
 #include "Place.h"
 
 namespace solvane::cli {
 
-// The events a calendar can hold: the command's EVENT names, in the order of
-// a day.
-enum class SunEvent {
-  astronomicalDawn,
-  nauticalDawn,
-  civilDawn,
-  sunrise,
-  goldenHourEnd,
-  solarNoon,
-  goldenHourStart,
-  sunset,
-  civilDusk,
-  nauticalDusk,
-  astronomicalDusk,
-  solarMidnight,
-};
+// The events a calendar can hold: the rows of the event table a SunDay
+// holds (inSunDay), in the order of a day.
+std::span<const EventKind* const> calendarEvents() noexcept;
 
-// "sunrise", "civil-dawn", "golden-hour-end" ... as the command spells them.
-std::string_view sunEventName(SunEvent event) noexcept;
-
-// The event named `name` (the command's spelling, or the same with `_`);
-// nullopt for any other text.
-std::optional<SunEvent> sunEventNamed(std::string_view name) noexcept;
-
-// A comma-separated list of event names, or "all"; duplicates dropped, order
-// kept. nullopt when an item is not an event name or the list is empty.
-std::optional<std::vector<SunEvent>> sunEventList(std::string_view list);
+// A comma-separated list of those events' names (or the same with `_`), or
+// "all"; duplicates dropped, order kept. nullopt when an item is not such an
+// event or the list is empty.
+std::optional<std::vector<const EventKind*>> sunEventList(std::string_view list);
 
 // RFC 5545 TEXT (section 3.3.11): backslash, semicolon and comma escaped
 // with a backslash, a line break as \n; other control characters, which
@@ -56,9 +39,9 @@ void appendContentLine(std::string& out, std::string_view content);
 enum class CalendarFormat { ics, csv, json };
 
 struct CalendarRequest {
-  std::chrono::year_month_day first;  // the first local day
-  int days;                           // how many days, 1 or more
-  std::vector<SunEvent> events;       // at least one
+  std::chrono::year_month_day first;     // the first local day
+  int days;                              // how many days, 1 or more
+  std::vector<const EventKind*> events;  // at least one, each inSunDay
   CalendarFormat format = CalendarFormat::ics;
   std::optional<int> alarmMinutes;  // ics: a reminder this many minutes before each event
 };

@@ -1,5 +1,7 @@
 #include "render/Chart.h"
 
+#include "Events.h"
+
 #include <solvane/Sun.h>
 
 #include <algorithm>
@@ -37,18 +39,27 @@ constexpr std::array<PhaseStyle, 5> kPhases{{
 const PhaseStyle& styleOf(Phase phase) noexcept { return kPhases[static_cast<std::size_t>(phase)]; }
 
 // The elevation above which each phase lighter than night begins, darkest
-// first: the sun above the i-th is at least phase i + 1.
+// first: the sun above the i-th is at least phase i + 1. Each is the
+// elevation of a dawn and a dusk of the event table.
 struct Threshold {
   double elevation;  // degrees
   SunTimes SunDay::*times;
+  const EventKind* dawn;
+  const EventKind* dusk;
 };
 
-constexpr std::array<Threshold, 4> kThresholds{{
-    {kAstronomicalTwilightElevation, &SunDay::astronomicalTwilight},
-    {kNauticalTwilightElevation, &SunDay::nauticalTwilight},
-    {kCivilTwilightElevation, &SunDay::civilTwilight},
-    {kSunriseElevation, &SunDay::sunrise},
-}};
+Threshold thresholdOf(std::string_view dawnName) noexcept {
+  const EventKind& dawn = *findEvent(dawnName);
+  return {dawn.elevation, dawn.crossings, &dawn,
+          sunDayEvent(dawn.crossings, SunDirection::setting)};
+}
+
+const std::array<Threshold, 4>& thresholds() noexcept {
+  static const std::array<Threshold, 4> kThresholds{
+      thresholdOf("astronomical-dawn"), thresholdOf("nautical-dawn"), thresholdOf("civil-dawn"),
+      thresholdOf("sunrise")};
+  return kThresholds;
+}
 
 // The crossings of one elevation in one local day, in time order, and
 // whether the sun is above it as the day begins.
@@ -115,17 +126,17 @@ std::vector<DayBands> dayBands(const Observer& observer, std::chrono::sys_days f
   for (int i = 0; i <= count; ++i) {
     const std::chrono::year_month_day date(first + std::chrono::days(i));
     DayBands day{date, sunDay(observer.coordinate, date, *observer.zone), {}};
-    for (std::size_t k = 0; k < kThresholds.size(); ++k) {
-      day.crossings[k] = firstCrossings(day.sun.*kThresholds[k].times);
+    for (std::size_t k = 0; k < thresholds().size(); ++k) {
+      day.crossings[k] = firstCrossings(day.sun.*thresholds()[k].times);
     }
     days.push_back(day);
   }
   for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
     if (days[i + 1].sun.sunrise.state == SunState::noAnswer)
       continue;  // no answer for the next day
-    for (std::size_t k = 0; k < kThresholds.size(); ++k) {
+    for (std::size_t k = 0; k < thresholds().size(); ++k) {
       completeCrossings(days[i].crossings[k], days[i].sun, days[i + 1].crossings[k].aboveAtStart,
-                        observer.coordinate, kThresholds[k].elevation);
+                        observer.coordinate, thresholds()[k].elevation);
     }
   }
   days.pop_back();
@@ -287,7 +298,7 @@ std::string yearChartSvg(const Observer& observer, std::chrono::year year,
   append(svg,
          "<rect id=\"plot\" x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"%s\"/>\n",
          kPlotX, kPlotY, plotWidth, kPlotHeight, styleOf(Phase::night).fill);
-  for (std::size_t k = 0; k < kThresholds.size(); ++k) {
+  for (std::size_t k = 0; k < thresholds().size(); ++k) {
     append(svg, "<path fill=\"%s\" d=\"", kPhases[k + 1].fill);
     for (std::size_t i = 0; i < days.size(); ++i) {
       const double x = kPlotX + kDayWidth * static_cast<double>(i);
@@ -441,7 +452,7 @@ std::string dayChartSvg(const Observer& observer, std::chrono::year_month_day da
   append(svg,
          "<rect id=\"plot\" x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"%s\"/>\n",
          kPlotX, kPlotY, kPlotWidth, kPlotHeight, styleOf(Phase::night).fill);
-  for (std::size_t k = 0; k < kThresholds.size(); ++k) {
+  for (std::size_t k = 0; k < thresholds().size(); ++k) {
     append(svg, "<path fill=\"%s\" d=\"", kPhases[k + 1].fill);
     aboveIntervals(day, k, zone, [&](double from, double to) {
       if (to <= from) return;
@@ -452,7 +463,7 @@ std::string dayChartSvg(const Observer& observer, std::chrono::year_month_day da
   }
 
   // The thresholds as thin lines, the horizon as a solid one.
-  for (const Threshold& threshold : kThresholds) {
+  for (const Threshold& threshold : thresholds()) {
     const double elevation = threshold.elevation == kSunriseElevation ? 0.0 : threshold.elevation;
     if (elevation < bottom) continue;
     const bool horizon = elevation == 0.0;
@@ -493,26 +504,17 @@ std::string dayChartSvg(const Observer& observer, std::chrono::year_month_day da
   struct Mark {
     Instant when;
     double elevation;
-    const char* label;
+    const EventKind* event;
     int side;  // -1 left, 1 right, 0 above
   };
   std::vector<Mark> marks;
-  const std::array<std::pair<const char*, const char*>, 4> names{{
-      {"Astronomical dawn", "Astronomical dusk"},
-      {"Nautical dawn", "Nautical dusk"},
-      {"Civil dawn", "Civil dusk"},
-      {"Sunrise", "Sunset"},
-  }};
-  for (std::size_t k = 0; k < kThresholds.size(); ++k) {
-    const SunTimes& times = day.sun.*kThresholds[k].times;
-    if (times.rising)
-      marks.push_back({*times.rising, kThresholds[k].elevation, names[k].first, -1});
-    if (times.setting) {
-      marks.push_back({*times.setting, kThresholds[k].elevation, names[k].second, 1});
-    }
+  for (const Threshold& threshold : thresholds()) {
+    const SunTimes& times = day.sun.*threshold.times;
+    if (times.rising) marks.push_back({*times.rising, threshold.elevation, threshold.dawn, -1});
+    if (times.setting) marks.push_back({*times.setting, threshold.elevation, threshold.dusk, 1});
   }
   if (day.sun.solarNoon)
-    marks.push_back({*day.sun.solarNoon, day.sun.noonElevation, "Solar noon", 0});
+    marks.push_back({*day.sun.solarNoon, day.sun.noonElevation, findEvent("solar-noon"), 0});
   // Labels kept inside the plot, each moved down in steps of a line until it
   // overlaps none placed before it.
   struct Box {
@@ -529,7 +531,8 @@ std::string dayChartSvg(const Observer& observer, std::chrono::year_month_day da
     const double y = yOf(mark.elevation);
     append(svg, "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"3\" fill=\"#FFFFFF\" stroke=\"#000000\"/>\n",
            x, y);
-    std::string label = std::string(mark.label) + " " + clockTimeText(mark.when, zone).substr(0, 5);
+    std::string label =
+        std::string(mark.event->title) + " " + clockTimeText(mark.when, zone).substr(0, 5);
     if (mark.side == 0) {
       char high[32];
       std::snprintf(high, sizeof high, ", %.1f\u00B0", mark.elevation);
