@@ -37,16 +37,15 @@ bool mayReach(const Site& site, double z0, double z1, double target) noexcept {
 // (near polar day or night, a crossing close to `from` or to a day away),
 // for the full search to decide.
 std::optional<SunCrossing> quickCrossing(const Site& site, Instant from, double origin,
-                                         const sun::ApparentSunMotion& atOrigin, double target,
+                                         const HourCircleMotion& atOrigin, double target,
                                          std::optional<SunDirection> direction,
                                          bool forward) noexcept {
   constexpr double kTwoPi = 6.283185307179586;
   // Nearer than this to a crossing, or to a day from it, the estimate's
   // error could put it on the wrong side.
   constexpr double kMargin = 3600.0;
-  // The table's direction: x is cos(declination), z its sine, and the
-  // "sidereal time" the Greenwich hour angle (placeAt).
-  auto cosHourAngleOfCrossing = [&](const sun::ApparentSun& sun) -> double {
+  // The table's direction: x is cos(declination), z its sine (placeAt).
+  auto cosHourAngleOfCrossing = [&](const HourCirclePlace& sun) -> double {
     const double denominator = site.cosLatitude * sun.x;
     if (denominator < 0.05) return astro::kNaN;
     const double cosH0 = (target - site.sinLatitude * sun.z) / denominator;
@@ -55,7 +54,7 @@ std::optional<SunCrossing> quickCrossing(const Site& site, Instant from, double 
   const double cosH0 = cosHourAngleOfCrossing(atOrigin.at);
   if (std::isnan(cosH0)) return std::nullopt;
   const double h0 = astro::arcCosine(cosH0);
-  const double hourAngle = astro::withinHalfTurn(atOrigin.at.siderealTime + site.longitude);
+  const double hourAngle = astro::withinHalfTurn(atOrigin.at.hourAngle + site.longitude);
   auto distance = [&](double toward) {
     // Both angles lie in [-pi, pi]: one turn at most brings it into [0, 2 pi).
     double d = forward ? toward - hourAngle : hourAngle - toward;
@@ -100,7 +99,7 @@ std::optional<SunCrossing> searchCrossing(CLLocationCoordinate2D place, Instant 
 
   double nodeTime = origin;
   // The common case needs the rates at the estimate only.
-  sun::ApparentSunMotion node = withoutRates(placeAt(origin));
+  HourCircleMotion node = withoutRates(placeAt(origin));
   if (const auto quick = quickCrossing(*site, from, origin, node, target, direction, forward)) {
     return quick;
   }
@@ -109,9 +108,9 @@ std::optional<SunCrossing> searchCrossing(CLLocationCoordinate2D place, Instant 
   // window, and the other.
   const auto crossingsIn = [&](double a, double b, astro::Crossings& crossings) {
     const double next = a == nodeTime ? b : a;
-    const sun::ApparentSunMotion nextNode = motionAt(next);
-    const sun::ApparentSunMotion& first = forward ? node : nextNode;
-    const sun::ApparentSunMotion& last = forward ? nextNode : node;
+    const HourCircleMotion nextNode = motionAt(next);
+    const HourCircleMotion& first = forward ? node : nextNode;
+    const HourCircleMotion& last = forward ? nextNode : node;
     if (mayReach(*site, first.at.z, last.at.z, target)) {
       const Track track(*site, a, first, b, last);
       Profile profile;
