@@ -343,12 +343,54 @@ TEST(TimeText, Instants) {
   }
 }
 
+// The supported range is checked on the text's own seconds, before a
+// conversion to nanoseconds could wrap a year beyond 2262 into another.
+TEST(TimeText, InstantsOutsideTheSupportedRange) {
+  const struct {
+    const char* text;
+    TextProblem problem;
+  } cases[] = {
+      {"1800-01-01T00:00:00Z", TextProblem::none},
+      {"2200-12-31T23:59:59.999Z", TextProblem::none},
+      {"1800-01-01T00:59:59+01:00", TextProblem::unsupported},  // 1799 in UTC
+      {"1799-12-31T23:59:59Z", TextProblem::unsupported},
+      {"2201-01-01T00:00:00Z", TextProblem::unsupported},
+      {"2200-12-31T23:30:00-01:00", TextProblem::unsupported},  // 2201 in UTC
+      {"1000-06-01T00:00:00Z", TextProblem::unsupported},
+      {"2500-01-01T00:00:00Z", TextProblem::unsupported},
+      {"9999-12-31T23:59:59Z", TextProblem::unsupported},
+      {"0000-01-01T00:00:00Z", TextProblem::unsupported},
+      {"@-5364662400", TextProblem::none},
+      {"@-5364662401", TextProblem::unsupported},
+      {"@7289654399", TextProblem::none},
+      {"@7289654400", TextProblem::unsupported},
+      {"@-9223372036854775808", TextProblem::unsupported},
+      {"@9223372036854775807", TextProblem::unsupported},
+      {"@99999999999999999999", TextProblem::unsupported},
+      {"@1e3", TextProblem::malformed},
+      {"10000-01-01T00:00:00Z", TextProblem::malformed},
+  };
+  for (const auto& c : cases) {
+    TextProblem problem = TextProblem::malformed;
+    const auto parsed = parseInstant(c.text, &problem);
+    EXPECT_EQ(problem, c.problem) << c.text;
+    EXPECT_EQ(parsed.has_value(), c.problem == TextProblem::none) << c.text;
+  }
+}
+
 TEST(TimeText, OffsetsDurationsAndTimesOfDay) {
   EXPECT_EQ(parseOffset("01:30"), seconds(5400));
   EXPECT_EQ(parseOffset("+01:30"), seconds(5400));
   EXPECT_EQ(parseOffset("-00:10:05"), seconds(-605));
   EXPECT_EQ(parseOffset("24:00"), seconds(86400));
-  for (const char* bad : {"", "1:30", "01:60", "01:30:60", "24:01", "+-01:00", "90", "01:30:"}) {
+  // Every duration option takes both forms, with units.
+  EXPECT_EQ(parseOffset("1h"), seconds(3600));
+  EXPECT_EQ(parseOffset("-30m"), seconds(-1800));
+  EXPECT_EQ(parseOffset("+90s"), seconds(90));
+  EXPECT_EQ(parseOffset("90"), seconds(90));
+  EXPECT_EQ(parseOffset("24h"), seconds(86400));
+  for (const char* bad : {"", "1:30", "01:60", "01:30:60", "24:01", "+-01:00", "01:30:", "25h",
+                          "1d", "h", "-", "1h30m"}) {
     EXPECT_EQ(parseOffset(bad), std::nullopt) << bad;
   }
   EXPECT_EQ(parseDuration("30"), seconds(30));
@@ -356,7 +398,10 @@ TEST(TimeText, OffsetsDurationsAndTimesOfDay) {
   EXPECT_EQ(parseDuration("5m"), seconds(300));
   EXPECT_EQ(parseDuration("2h"), seconds(7200));
   EXPECT_EQ(parseDuration("0"), seconds(0));
-  for (const char* bad : {"", "s", "-5", "5 m", "1.5h", "5d", "9999999999h"}) {
+  EXPECT_EQ(parseDuration("00:05"), seconds(300));
+  EXPECT_EQ(parseDuration("01:00:30"), seconds(3630));
+  for (const char* bad :
+       {"", "s", "-5", "+5", "-00:05", "5 m", "1.5h", "5d", "9999999999h", "9999999999999999999"}) {
     EXPECT_EQ(parseDuration(bad), std::nullopt) << bad;
   }
   EXPECT_EQ(parseTimeOfDay("07:00"), minutes(420));

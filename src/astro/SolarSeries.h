@@ -158,14 +158,6 @@ EarthOrientation earthOrientation(double seconds) noexcept;
 // aberration, accurate to about 2 arcseconds in 1800-2200.
 ApparentSun apparentSun(double seconds) noexcept;
 
-// A direction with its rates of change, per second of UT (the sun API's
-// interpolation nodes, from its table: SunTable.h).
-struct ApparentSunMotion {
-  ApparentSun at;
-  double dx, dy, dz;    // the direction's rate, per second
-  double siderealRate;  // radians per second
-};
-
 // Sidereal rate of the Earth's rotation, radians per second of UT (Meeus
 // eq. 12.4: 360.98564736629 degrees per day).
 inline constexpr double kSiderealRate = 360.98564736629 / 86400.0 * 0.017453292519943295;

@@ -117,7 +117,7 @@ check "C++, pkg-config" "$expected" "$work/pkg-config-consumer"
 # shellcheck disable=SC2046
 cc -std=c99 -Wall -Wextra -pedantic -Werror -DSOLVANE_EXPECTED_VERSION="\"$version\"" \
   -o "$work/c-consumer" "$source_dir/tests/c_api/consumer.c" $(pkg-config --cflags --libs solvane) -lm
-(cd / && TZ=Asia/Tokyo "$work/c-consumer")
+(cd / && TZ=Asia/Tokyo "$work/c-consumer" "$source_dir/tests/vectors/vectors.csv")
 for program in "$work/find_package/consumer" "$work/pkg-config-consumer" "$work/c-consumer"; do
   if readelf -d "$program" | grep -q -E 'RPATH|RUNPATH'; then
     echo "$program: linked with a library search path" >&2

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "Command.h"
+#include "Place.h"
 #include "Subcommands.h"
 #include "SunText.h"
 
@@ -128,8 +129,73 @@ bool globalTakesValue(std::string_view argument) {
 
 }  // namespace
 
+namespace {
+
+// printableText's work; `quote` also escapes a backslash and a double quote.
+std::string escaped(std::string_view text, bool quote) {
+  std::string out;
+  out.reserve(text.size());
+  auto hex = [&](unsigned char byte) {
+    constexpr char kDigits[] = "0123456789abcdef";
+    ((out += "\\x") += kDigits[byte >> 4]) += kDigits[byte & 0xF];
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x80) {
+      if (byte == '\t') {
+        out += "\\t";
+      } else if (byte == '\n') {
+        out += "\\n";
+      } else if (byte == '\r') {
+        out += "\\r";
+      } else if (byte < 0x20 || byte == 0x7F) {
+        hex(byte);
+      } else {
+        if (quote && (byte == '\\' || byte == '"')) out += '\\';
+        out += static_cast<char>(byte);
+      }
+      ++i;
+      continue;
+    }
+    // A UTF-8 sequence (RFC 3629): its length from the lead byte, shortest
+    // forms only, no surrogates; C1 controls (U+0080 to U+009F) escaped.
+    const std::size_t length = byte >= 0xC2 && byte <= 0xDF   ? 2
+                               : byte >= 0xE0 && byte <= 0xEF ? 3
+                               : byte >= 0xF0 && byte <= 0xF4 ? 4
+                                                              : 0;
+    bool valid = length != 0 && i + length <= text.size();
+    for (std::size_t k = 1; valid && k < length; ++k) {
+      valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+    }
+    if (valid && length > 2) {
+      const auto second = static_cast<unsigned char>(text[i + 1]);
+      valid = !(byte == 0xE0 && second < 0xA0) && !(byte == 0xED && second > 0x9F) &&
+              !(byte == 0xF0 && second < 0x90) && !(byte == 0xF4 && second > 0x8F);
+    }
+    const bool c1 = valid && byte == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+    if (!valid) {
+      hex(byte);
+      ++i;
+    } else if (c1) {
+      hex(byte);
+      hex(static_cast<unsigned char>(text[i + 1]));
+      i += 2;
+    } else {
+      out.append(text.substr(i, length));
+      i += length;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string printableText(std::string_view text) { return escaped(text, false); }
+
+std::string quotedInput(std::string_view text) { return "\"" + escaped(text, true) + "\""; }
+
 CommandError usageError(std::string_view argument, std::string_view why) {
-  return CommandError(kExitUsage, std::string(argument) + ": " + std::string(why));
+  return CommandError(kExitUsage, printableText(argument) + ": " + std::string(why));
 }
 
 std::span<const Subcommand> subcommands() noexcept { return kSubcommands; }
@@ -210,19 +276,29 @@ int runCommand(std::span<const std::string_view> arguments, std::function<solvan
       throw usageError(parsed.operands[static_cast<std::size_t>(command->maxOperands)],
                        "unexpected argument");
     }
+    // The system's zone taken as UTC with a place given: answered, and said.
+    if (!parsed.options.has("--zone") && parsed.options.has("--at")) {
+      if (const auto tz = unreadableTZ()) {
+        std::fprintf(err, "solvane: TZ: cannot read the zone %s; the local times are UTC's\n",
+                     quotedInput(*tz).c_str());
+      }
+    }
     Invocation invocation{
         *command, std::move(parsed.options), std::move(parsed.operands), std::move(clock), out,
         err,      parsed.operandsBeforeEnd};
     return command->run(invocation);
   } catch (const CommandError& error) {
-    std::fprintf(err, "solvane: %s\n", error.what());
+    // Input quoted in the message is escaped where it is quoted; this
+    // keeps anything else that came from outside (a zone's name, TZ) from
+    // reaching the terminal raw.
+    std::fprintf(err, "solvane: %s\n", printableText(error.what()).c_str());
     if (error.status() == kExitUsage) {
       std::fprintf(err, "Try 'solvane %s%s--help'.\n",
                    command ? std::string(command->name).c_str() : "", command ? " " : "");
     }
     return error.status();
   } catch (const std::exception& error) {
-    std::fprintf(err, "solvane: %s\n", error.what());
+    std::fprintf(err, "solvane: %s\n", printableText(error.what()).c_str());
     return kExitUsage;
   }
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Events.h"
+#include "Moment.h"
 #include "Place.h"
 #include "Subcommands.h"
 #include "SunText.h"
@@ -302,15 +303,23 @@ int runDay(Invocation& invocation) {
   const ParsedOptions& options = invocation.options;
   std::optional<std::chrono::year_month_day> date;
   if (const auto text = options.value("--date")) {
-    date = parseDate(*text);
-    if (!date) throw usageError("--date", "not a date: \"" + *text + "\" (expected YYYY-MM-DD)");
+    date = dateOption("--date", *text);
   }
   // Each zone asks for its record and the name tables several times: keep
   // the tables once rather than read the files for every question.
   preloadTimeZoneLocationTable();
-  const Instant now = invocation.clock();
+  const Instant now = clockNow(invocation);
   std::vector<Report> reports;
-  for (Place& place : resolvePlaces(options)) reports.push_back(report(place, date, now));
+  for (Place& place : resolvePlaces(options)) {
+    reports.push_back(report(place, date, now));
+    // The date is a supported one: without an answer, the zone has no such
+    // local day.
+    if (reports.back().day.sunrise.state == SunState::noAnswer) {
+      throw usageError("--date", dateText(reports.back().date) + " is no day in " +
+                                     reports.back().place.zone->name() +
+                                     ": the zone's clocks skipped it");
+    }
+  }
   if (options.has("--json")) {
     JsonWriter json;
     json.beginArray();

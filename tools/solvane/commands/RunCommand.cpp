@@ -52,7 +52,7 @@ int runRun(Invocation& invocation) {
                                       invocation.operands.end());
   if (!findProgram(hook.front())) {
     throw usageError("COMMAND",
-                     "not an executable file, nor found on PATH: \"" + hook.front() + "\"");
+                     "not an executable file, nor found on PATH: " + quotedInput(hook.front()));
   }
   // The schedule reads EVENT from the operands before "--" only.
   Invocation scheduled = invocation;
@@ -63,7 +63,7 @@ int runRun(Invocation& invocation) {
     long long count = 0;
     const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), count);
     if (text->empty() || error != std::errc() || end != text->data() + text->size() || count < 1) {
-      throw usageError("--count", "not a number of occurrences, 1 or more: \"" + *text + "\"");
+      throw usageError("--count", "not a number of occurrences, 1 or more: " + quotedInput(*text));
     }
     settings.count = count;
   }

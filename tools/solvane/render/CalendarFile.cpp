@@ -36,8 +36,7 @@ std::string_view dayState(const SunDay& day) noexcept {
       return "polar_day";
     case SunState::alwaysBelow:
       return "polar_night";
-    case SunState::noAnswer:
-      return "no_answer";
+    case SunState::noAnswer:  // a skipped day, which has no row
     case SunState::crosses:
       break;
   }
@@ -207,6 +206,9 @@ void writeIcs(std::string& out, const Observer& observer, const CalendarRequest&
                      [](const Entry& a, const Entry& b) { return a.when < b.when; });
     for (const Entry& entry : entries) {
       const EventKind& info = *entry.event;
+      // "Sunrise · Oslo": two places in one calendar app differ by title.
+      const std::string summary =
+          icsText(std::string(info.title) + " \u00B7 " + observer.shortName);
 
       const std::string local = clockTimeText(entry.when, zone);  // "04:12:31+02:00"
       ((((description = info.title) += " at ") += observer.placeName) += ": ") +=
@@ -227,7 +229,7 @@ void writeIcs(std::string& out, const Observer& observer, const CalendarRequest&
       ics.property("DTSTAMP", stamp);
       ics.property("DTSTART", utcText(entry.when));
       ics.line("DURATION:PT1M");
-      ics.property("SUMMARY", icsText(info.title));
+      ics.property("SUMMARY", summary);
       ics.property("DESCRIPTION", icsText(description));
       ics.property("LOCATION", location);
       ics.property("GEO", geo);
@@ -236,7 +238,7 @@ void writeIcs(std::string& out, const Observer& observer, const CalendarRequest&
       if (request.alarmMinutes) {
         ics.line("BEGIN:VALARM");
         ics.line("ACTION:DISPLAY");
-        ics.property("DESCRIPTION", icsText(info.title));
+        ics.property("DESCRIPTION", summary);
         ics.property("TRIGGER", "-PT" + std::to_string(*request.alarmMinutes) + "M");
         ics.line("END:VALARM");
       }
@@ -277,14 +279,20 @@ void writeCsv(std::string& out, const Observer& observer, const CalendarRequest&
   out += row;
   std::chrono::sys_days date(request.first);
   for (const SunDay& day : sunDays(observer, request)) {
+    // The days are supported ones: a day without an answer is one the zone
+    // skipped (Pacific/Apia's 2011-12-30), which has no local time to show.
+    if (day.sunrise.state == SunState::noAnswer) {
+      date += std::chrono::days(1);
+      continue;
+    }
     row = dateText(std::chrono::year_month_day(date));
     (row += ',') += dayState(day);
     for (const EventKind* info : events) {
       row += ',';
-      if (const auto when = sunEventInDay(*info, day)) row += clockTimeText(*when, zone);
+      if (const auto when = sunEventInDay(*info, day)) appendLocalDateTime(row, *when, zone);
     }
     row += ',';
-    if (day.solarNoon) row += clockTimeText(*day.solarNoon, zone);
+    if (day.solarNoon) appendLocalDateTime(row, *day.solarNoon, zone);
     ((row += ',') += noonElevationText(day.noonElevation)) += ',';
     row += std::to_string(day.daylight.count());
     row += "\r\n";
@@ -314,6 +322,10 @@ void writeJson(std::string& out, const Place& place, const Observer& observer,
   json.key("days").beginArray();
   std::chrono::sys_days date(request.first);
   for (const SunDay& day : sunDays(observer, request)) {
+    if (day.sunrise.state == SunState::noAnswer) {  // a skipped day, as in the csv
+      date += std::chrono::days(1);
+      continue;
+    }
     json.beginObject();
     json.key("date").string(dateText(std::chrono::year_month_day(date)));
     json.key("state").string(dayState(day));
