@@ -206,6 +206,9 @@ void writeIcs(std::string& out, const Observer& observer, const CalendarRequest&
                      [](const Entry& a, const Entry& b) { return a.when < b.when; });
     for (const Entry& entry : entries) {
       const EventKind& info = *entry.event;
+      // "Sunrise · Oslo": two places in one calendar app differ by title.
+      const std::string summary =
+          icsText(std::string(info.title) + " \u00B7 " + observer.shortName);
 
       const std::string local = clockTimeText(entry.when, zone);  // "04:12:31+02:00"
       ((((description = info.title) += " at ") += observer.placeName) += ": ") +=
@@ -226,7 +229,7 @@ void writeIcs(std::string& out, const Observer& observer, const CalendarRequest&
       ics.property("DTSTAMP", stamp);
       ics.property("DTSTART", utcText(entry.when));
       ics.line("DURATION:PT1M");
-      ics.property("SUMMARY", icsText(info.title));
+      ics.property("SUMMARY", summary);
       ics.property("DESCRIPTION", icsText(description));
       ics.property("LOCATION", location);
       ics.property("GEO", geo);
@@ -235,7 +238,7 @@ void writeIcs(std::string& out, const Observer& observer, const CalendarRequest&
       if (request.alarmMinutes) {
         ics.line("BEGIN:VALARM");
         ics.line("ACTION:DISPLAY");
-        ics.property("DESCRIPTION", icsText(info.title));
+        ics.property("DESCRIPTION", summary);
         ics.property("TRIGGER", "-PT" + std::to_string(*request.alarmMinutes) + "M");
         ics.line("END:VALARM");
       }
@@ -286,10 +289,10 @@ void writeCsv(std::string& out, const Observer& observer, const CalendarRequest&
     (row += ',') += dayState(day);
     for (const EventKind* info : events) {
       row += ',';
-      if (const auto when = sunEventInDay(*info, day)) row += clockTimeText(*when, zone);
+      if (const auto when = sunEventInDay(*info, day)) appendLocalDateTime(row, *when, zone);
     }
     row += ',';
-    if (day.solarNoon) row += clockTimeText(*day.solarNoon, zone);
+    if (day.solarNoon) appendLocalDateTime(row, *day.solarNoon, zone);
     ((row += ',') += noonElevationText(day.noonElevation)) += ',';
     row += std::to_string(day.daylight.count());
     row += "\r\n";

@@ -50,14 +50,16 @@ struct CalendarRequest {
 // ics also the day before the first, and a previousSunCrossing for each
 // event that follows a day without one).
 //
-// ics: one VEVENT per event that happens, its instant in UTC, CRLF line ends,
-// lines folded at 75 octets; the first event after a day without one says
+// ics: one VEVENT per event that happens, its instant in UTC, titled with the
+// event and the place ("Sunrise \u00B7 Oslo"), CRLF line ends, lines folded
+// at 75 octets; the first event after a day without one says
 // since when and why (polar day, polar night). A VEVENT is a function of its
 // event, day, place and zone alone (its UID, DTSTAMP and description too),
 // so the same request gives the same bytes, and two overlapping runs give
 // the same events for the days they share. csv and json: one row per day,
-// the day's state, the events' local times with their offsets, absent ones
-// empty (null), solar noon, its elevation and the daylight in seconds.
+// the day's state, the events' local dates and times with their offsets
+// (2026-03-28T06:55:30+01:00), absent ones empty (null), solar noon, its
+// elevation and the daylight in seconds; a day the zone skipped has no row.
 std::string calendarText(const Place& place, const CalendarRequest& request);
 
 }  // namespace solvane::cli
