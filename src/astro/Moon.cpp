@@ -62,11 +62,13 @@ std::optional<Site> siteOf(CLLocationCoordinate2D place) noexcept {
   if (!longitude) return std::nullopt;
   const sun::SinCos latitude = sun::sinCos(place.latitude * kRadiansPerDegree);
   // tan u = (b / a) tan phi; rho sin phi' = (b / a) sin u, rho cos phi' =
-  // cos u (Meeus p. 82, at height 0).
-  const double u = std::atan2(moon::kEarthPolarRatio * latitude.sin, latitude.cos);
-  const sun::SinCos reduced = sun::sinCos(u);
+  // cos u (Meeus p. 82, at height 0), with cos u = cos phi / n and sin u =
+  // (b / a) sin phi / n, n = sqrt(cos^2 phi + (b / a)^2 sin^2 phi).
+  constexpr double kRatio = moon::kEarthPolarRatio;
+  const double n =
+      std::sqrt(latitude.cos * latitude.cos + kRatio * kRatio * (latitude.sin * latitude.sin));
   return Site{latitude.sin, latitude.cos, *longitude * kRadiansPerDegree,
-              moon::kEarthPolarRatio * reduced.sin, reduced.cos};
+              kRatio * kRatio * latitude.sin / n, latitude.cos / n};
 }
 
 // The moon seen from a site: topocentric, in the site's meridian frame.
@@ -227,21 +229,23 @@ std::optional<MoonCrossing> searchCrossing(CLLocationCoordinate2D place, Instant
   return MoonCrossing{found->when, found->rising ? Direction::rising : Direction::setting};
 }
 
-// The moon's apparent longitude less the sun's, radians, [0, 2 pi); with
-// the pieces the illumination needs.
+// The moon's apparent longitude less the sun's, radians, [0, 2 pi), in
+// which the nutation cancels; with the pieces the illumination needs.
 struct Elongation {
   double inLongitude;
-  moon::ApparentMoon moon;
-  sun::ApparentSun sun;
+  moon::EclipticMoon moon;
+  sun::EclipticSun sun;
 };
 
 Elongation elongationAt(double seconds) noexcept {
   Elongation e;
-  e.moon = moon::apparentMoon(seconds);
-  e.sun = sun::apparentSun(seconds);
-  double d = e.moon.longitude - e.sun.longitude;
-  d -= kTwoPi * std::floor(d * (1.0 / kTwoPi));
-  e.inLongitude = d < kTwoPi ? d : 0.0;
+  const double T = sun::centuriesTt(seconds);
+  e.moon = moon::eclipticMoon(T);
+  e.sun = sun::eclipticSun(T);
+  const double d = e.moon.longitude - e.sun.longitude;
+  double reduced = d - kTwoPi * sun::detail::nearestWhole(d * (1.0 / kTwoPi));
+  if (reduced < 0.0) reduced += kTwoPi;
+  e.inLongitude = reduced < kTwoPi ? reduced : 0.0;
   return e;
 }
 
@@ -286,20 +290,22 @@ MoonPosition moonPosition(CLLocationCoordinate2D place, Instant when) noexcept {
   const moon::ApparentMoon m = moon::apparentMoon(seconds);
   const Sight sight = sightOf(*site, m.x, m.y, m.z, m.earth.siderealTime + site->longitude);
   // Azimuth from the north through the east (Meeus eq. 13.5, turned by 180
-  // degrees), from the topocentric hour angle and declination.
-  double azimuth =
-      std::atan2(sight.east, sight.pole * site->cosLatitude - sight.meridian * site->sinLatitude) *
-      kDegreesPerRadian;
+  // degrees), from the topocentric hour angle and declination, and the
+  // elevation from the same horizontal components.
+  const double north = sight.pole * site->cosLatitude - sight.meridian * site->sinLatitude;
+  double azimuth = sun::arcTangent(sight.east, north) * kDegreesPerRadian;
   if (azimuth < 0) azimuth += 360.0;
   if (azimuth >= 360.0) azimuth -= 360.0;
   // Parallactic angle, Meeus eq. 14.1, tan q = sin H / (tan phi cos dec -
   // sin dec cos H), both sides multiplied by cos phi cos dec.
   const double cosDeclinationSquared = sight.east * sight.east + sight.meridian * sight.meridian;
-  const double parallactic = std::atan2(-sight.east * site->cosLatitude,
-                                        site->sinLatitude * cosDeclinationSquared -
-                                            site->cosLatitude * sight.pole * sight.meridian) *
+  const double parallactic = sun::arcTangent(-sight.east * site->cosLatitude,
+                                             site->sinLatitude * cosDeclinationSquared -
+                                                 site->cosLatitude * sight.pole * sight.meridian) *
                              kDegreesPerRadian;
-  const double elevation = std::asin(std::clamp(sight.sinElevation, -1.0, 1.0)) * kDegreesPerRadian;
+  const double elevation =
+      sun::arcTangent(sight.sinElevation, std::sqrt(sight.east * sight.east + north * north)) *
+      kDegreesPerRadian;
   return MoonPosition{elevation, azimuth, sight.distance * moon::kEarthRadius, parallactic};
 }
 
@@ -312,13 +318,16 @@ MoonIllumination moonIllumination(Instant when) noexcept {
   // The geocentric elongation psi, cos psi = cos beta cos(lambda - lambda0)
   // (Meeus eq. 48.2), and the phase angle i, tan i = R sin psi / (Delta -
   // R cos psi) (eq. 48.3), R and Delta in km.
-  const double cosElongation = std::cos(e.moon.latitude) * std::cos(e.inLongitude);
+  const double cosLatitude = sun::detail::cosKernel(e.moon.latitude);  // |beta| < 5.3 degrees
+  const double cosElongation = cosLatitude * sun::sinCos(e.inLongitude).cos;
   const double sinElongation = std::sqrt(std::max(0.0, 1.0 - cosElongation * cosElongation));
   const double sunDistance = e.sun.distance * kAstronomicalUnit;
-  const double phaseAngle =
-      std::atan2(sunDistance * sinElongation, e.moon.distance - sunDistance * cosElongation);
+  const double across = sunDistance * sinElongation;
+  const double along = e.moon.distance - sunDistance * cosElongation;
+  const double phaseAngle = sun::arcTangent(across, along);
   MoonIllumination result;
-  result.fraction = 0.5 * (1.0 + std::cos(phaseAngle));  // eq. 48.1
+  // eq. 48.1, with cos i from the same two components.
+  result.fraction = 0.5 * (1.0 + along / std::sqrt(across * across + along * along));
   result.phaseAngle = phaseAngle * kDegreesPerRadian;
   result.cycle = e.inLongitude * (1.0 / kTwoPi);
   if (!(result.cycle < 1.0)) result.cycle = 0.0;
