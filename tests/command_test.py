@@ -1077,8 +1077,8 @@ printf '%s\n' "${COMPREPLY[@]}"
 
     def test_from_the_commands_own_help(self):
         self.assertEqual(self.complete(""),
-                         {"day", "now", "next", "wait", "is", "zone", "geolocation", "calendar",
-                          "chart"})
+                         {"day", "now", "next", "wait", "run", "is", "zone", "geolocation",
+                          "calendar", "chart"})
         self.assertEqual(self.complete("next", "su"), {"sunrise", "sunset"})
         self.assertEqual(self.complete("wait", "solar"), {"solar-noon", "solar-midnight"})
         self.assertEqual(self.complete("is", "d"), {"day", "dark"})
@@ -1086,6 +1086,10 @@ printf '%s\n' "${COMPREPLY[@]}"
         self.assertEqual(self.complete("next", "sunset", "--format", ""), {"epoch", "rfc3339"})
         self.assertIn("Europe/Paris", self.complete("--zone", "Europe/P"))
         self.assertIn("--version", self.complete("--"))
+        # run: its EVENT, and after "--" a command line of its own.
+        self.assertEqual(self.complete("run", "sunr"), {"sunrise"})
+        self.assertIn("true", self.complete("run", "sunset", "--", "tru"))
+        self.assertEqual(self.complete("run", "sunset", "--", "--zo"), set())
 
     def test_calendar_takes_the_suns_events_and_its_formats(self):
         # A comma-separated list: the item after the last comma, among the
@@ -1128,6 +1132,49 @@ class Wait(unittest.TestCase):
         answer = json.loads(result.stdout)
         self.assertEqual(unix(answer["time"]), math.floor(crossing))
         self.assertFalse(answer["missed"])
+
+    def test_run_runs_the_command_at_a_crossing_a_few_seconds_ahead(self):
+        # As the wait above; the command's environment holds the event.
+        import tempfile
+        start = time.time()
+        utc_hours = datetime.datetime.fromtimestamp(start, datetime.timezone.utc).hour
+        longitude = ((8 - utc_hours) * 15 + 180) % 360 - 180
+        elevation = float(answers("position", 0, longitude, start + 4).split()[0])
+        crossing = api_next((0, longitude), start, elevation, "rising")
+        with tempfile.TemporaryDirectory() as folder:
+            seen = os.path.join(folder, "seen")
+            result = run("run", "--elevation", repr(elevation), "--rising", "--count", "1",
+                         "--at", f"0,{longitude}", "--", "sh", "-c",
+                         'echo "$SOLVANE_EVENT $SOLVANE_TIME $SOLVANE_LATE_SECONDS" > "$0"',
+                         seen, timeout=30)
+            ended = time.time()
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertEqual((result.stdout, result.stderr), ("", ""))
+            self.assertGreaterEqual(ended, crossing)
+            with open(seen, encoding="utf-8") as file:
+                event, instant, late = file.read().split()
+        self.assertEqual(event, "elevation")
+        self.assertEqual(unix(instant), math.floor(crossing))
+        self.assertEqual(late, "0")
+
+    def test_run_refuses_what_can_never_work(self):
+        # Exit 2, which the installed unit does not restart on.
+        cases = [
+            (["run", "sunset", "--zone", "Europe/Paris"], "COMMAND: missing"),
+            (["run", "sunset", "--zone", "Europe/Paris", "--", "no-such-program-here"],
+             'COMMAND: not an executable file, nor found on PATH: "no-such-program-here"'),
+            (["run", "sunset", "--zone", "UTC", "--", "true"], "--at: the zone UTC has no place"),
+            (["run", "sunset", "sunrise", "--zone", "Europe/Paris", "--", "true"],
+             "sunrise: unexpected argument"),
+            (["run", "--zone", "Europe/Paris", "--", "true"], "EVENT: missing"),
+            (["run", "sunset", "--count", "0", "--", "true"], '--count: not a number'),
+            (["run", "sunset", "--json", "--", "true"], "--json: run prints nothing"),
+        ]
+        for arguments, message in cases:
+            with self.subTest(arguments=arguments):
+                result = run(*arguments, tz="Europe/Paris")
+                self.assertEqual(result.returncode, 2, result.stderr)
+                self.assertIn(message, result.stderr)
 
     def test_a_signal_ends_it_at_once(self):
         environment = dict(os.environ, TZ="Europe/Paris")
