@@ -427,7 +427,8 @@ def main():
         out.write(f"# Places of {args.min_population} or more people, most populous first.\n")
         out.write("\n".join(header) + "\n")
         out.write("# Columns: name, ASCII name (empty when the same), latitude, longitude,"
-                  " country, first-level division, zone (its line in zone-people.tab, from 0),"
+                  " country, first-level division, zone (the number of its data line in"
+                  " zone-people.tab, from 0),"
                   " population\n")
         for p in shipped:
             ascii_name = "" if p[2] == p[1] else p[2]
