@@ -1,9 +1,12 @@
-// The moon API and the seasons against an independent ephemeris:
+// The moon API and the seasons against two independent ephemerides:
 // tests/reference/moon_reference.csv, written once by
 // tests/reference/make_moon_reference.py from PyEphem (topocentric, no
 // refraction, upper limb on a horizon 34' down) for 22 places from the
 // equator to 89.5 degrees and instants and days of 1900-2100, local days
-// from the tz database.
+// from the tz database; and moon_reference_sweph.csv, the same rows computed
+// again from the Swiss Ephemeris in its Moshier mode by
+// tests/reference/make_moon_reference_sweph.cjs. Each test runs on both
+// tables and prints its maxima, which docs/moon.md quotes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -58,11 +62,16 @@ struct DayRow {
   std::vector<ReferenceCrossing> crossings;
 };
 
-class MoonReferenceTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    std::ifstream in(SOLVANE_TEST_MOON_REFERENCE);
-    ASSERT_TRUE(in) << SOLVANE_TEST_MOON_REFERENCE;
+// One reference table: its rows, read once.
+struct MoonTables {
+  std::vector<PositionRow> positions_;
+  std::vector<IlluminationRow> illuminations_;
+  std::vector<EventRow> quarters_, seasons_;
+  std::vector<DayRow> days_;
+
+  explicit MoonTables(const char* path) {
+    std::ifstream in(path);
+    EXPECT_TRUE(in) << path;
     for (std::string line; std::getline(in, line);) {
       if (line.empty() || line[0] == '#') continue;
       const auto f = split(line, ',');
@@ -96,23 +105,42 @@ class MoonReferenceTest : public ::testing::Test {
       }
     }
   }
-
-  static std::vector<PositionRow> positions_;
-  static std::vector<IlluminationRow> illuminations_;
-  static std::vector<EventRow> quarters_, seasons_;
-  static std::vector<DayRow> days_;
 };
 
-std::vector<PositionRow> MoonReferenceTest::positions_;
-std::vector<IlluminationRow> MoonReferenceTest::illuminations_;
-std::vector<EventRow> MoonReferenceTest::quarters_;
-std::vector<EventRow> MoonReferenceTest::seasons_;
-std::vector<DayRow> MoonReferenceTest::days_;
+struct Reference {
+  const char* name;
+  const char* path;
+};
 
-TEST_F(MoonReferenceTest, Positions) {
-  ASSERT_GT(positions_.size(), 1000u);
+void PrintTo(const Reference& reference, std::ostream* out) { *out << reference.name; }
+
+class MoonReferenceTest : public ::testing::TestWithParam<Reference> {
+ protected:
+  void SetUp() override {
+    static auto* const loaded = new std::map<std::string, MoonTables>;
+    auto found = loaded->find(GetParam().path);
+    if (found == loaded->end()) {
+      found = loaded->emplace(GetParam().path, MoonTables(GetParam().path)).first;
+    }
+    const MoonTables& tables = found->second;
+    positions_ = &tables.positions_;
+    illuminations_ = &tables.illuminations_;
+    quarters_ = &tables.quarters_;
+    seasons_ = &tables.seasons_;
+    days_ = &tables.days_;
+  }
+
+  const std::vector<PositionRow>* positions_ = nullptr;
+  const std::vector<IlluminationRow>* illuminations_ = nullptr;
+  const std::vector<EventRow>* quarters_ = nullptr;
+  const std::vector<EventRow>* seasons_ = nullptr;
+  const std::vector<DayRow>* days_ = nullptr;
+};
+
+TEST_P(MoonReferenceTest, Positions) {
+  ASSERT_GT(positions_->size(), 1000u);
   std::vector<double> elevation, azimuth, parallactic;
-  for (const auto& row : positions_) {
+  for (const auto& row : *positions_) {
     SCOPED_TRACE(std::to_string(row.latitude) + " " + std::to_string(row.longitude) + " " +
                  std::to_string(row.t));
     const MoonPosition p = moonPosition({row.latitude, row.longitude}, instant(row.t));
@@ -147,10 +175,10 @@ TEST_F(MoonReferenceTest, Positions) {
   report("parallactic angle x cos(elevation), degrees", parallactic, "deg");
 }
 
-TEST_F(MoonReferenceTest, Illumination) {
-  ASSERT_GT(illuminations_.size(), 100u);
+TEST_P(MoonReferenceTest, Illumination) {
+  ASSERT_GT(illuminations_->size(), 100u);
   std::vector<double> fraction, cycle;
-  for (const auto& row : illuminations_) {
+  for (const auto& row : *illuminations_) {
     SCOPED_TRACE(std::to_string(row.t));
     const MoonIllumination i = moonIllumination(instant(row.t));
     fraction.push_back(std::fabs(i.fraction - row.fraction));
@@ -164,10 +192,10 @@ TEST_F(MoonReferenceTest, Illumination) {
   report("cycle", cycle, "");
 }
 
-TEST_F(MoonReferenceTest, Quarters) {
-  ASSERT_GT(quarters_.size(), 100u);
+TEST_P(MoonReferenceTest, Quarters) {
+  ASSERT_GT(quarters_->size(), 100u);
   std::vector<double> error, ephemDeltaT;
-  for (const auto& row : quarters_) {
+  for (const auto& row : *quarters_) {
     SCOPED_TRACE(std::to_string(row.t));
     const auto quarter = static_cast<MoonQuarter>(row.kind);
     // From a day before, and a day after: the next and previous of that
@@ -188,15 +216,15 @@ TEST_F(MoonReferenceTest, Quarters) {
   report("quarter instants against ephem's Delta T, s", ephemDeltaT, "s");
 }
 
-TEST_F(MoonReferenceTest, Seasons) {
-  ASSERT_GT(seasons_.size(), 100u);
+TEST_P(MoonReferenceTest, Seasons) {
+  ASSERT_GT(seasons_->size(), 100u);
   std::vector<double> error, ephemDeltaT;
-  for (const auto& row : seasons_) {
+  for (const auto& row : *seasons_) {
     SCOPED_TRACE(std::to_string(row.year) + " " + std::to_string(row.kind));
     const auto s = seasons(std::chrono::year(row.year));
     ASSERT_TRUE(s);
-    const system_clock::time_point events[4] = {s->marchEquinox, s->juneSolstice,
-                                                s->septemberEquinox, s->decemberSolstice};
+    const solvane::Instant events[4] = {s->marchEquinox, s->juneSolstice, s->septemberEquinox,
+                                        s->decemberSolstice};
     const double t = seconds(events[row.kind]);
     error.push_back(std::fabs(t - row.t));
     EXPECT_LE(error.back(), 30.0);
@@ -212,11 +240,11 @@ bool grazes(const DayRow& row) {
   return std::fabs(row.highest) < 0.05 || std::fabs(row.lowest) < 0.05;
 }
 
-TEST_F(MoonReferenceTest, MoonTimesInLocalDays) {
-  ASSERT_GT(days_.size(), 500u);
+TEST_P(MoonReferenceTest, MoonTimesInLocalDays) {
+  ASSERT_GT(days_->size(), 500u);
   std::vector<double> midLatitudes, polar;
   int compared = 0, grazing = 0, passedOver = 0;
-  for (const auto& row : days_) {
+  for (const auto& row : *days_) {
     SCOPED_TRACE(row.place + " " + row.day);
     const auto zone = NSTimeZone::timeZoneWithName(row.zone);
     ASSERT_TRUE(zone);
@@ -263,7 +291,7 @@ TEST_F(MoonReferenceTest, MoonTimesInLocalDays) {
     }
   }
   EXPECT_EQ(passedOver, 0) << "rows passed over";
-  EXPECT_EQ(compared, static_cast<int>(days_.size()));
+  EXPECT_EQ(compared, static_cast<int>(days_->size()));
   report("moonrise/moonset |lat| <= 60, s", midLatitudes, "s");
   report("moonrise/moonset |lat| > 60, s", polar, "s");
   std::printf("days compared %d, grazing disagreements %d\n", compared, grazing);
@@ -275,9 +303,9 @@ TEST_F(MoonReferenceTest, MoonTimesInLocalDays) {
 // The searches from an instant find the crossings of the local days: from
 // each day's start, the next crossing is the day's first, in either
 // direction; from its end, the previous is its last.
-TEST_F(MoonReferenceTest, SearchesFindTheDaysCrossings) {
+TEST_P(MoonReferenceTest, SearchesFindTheDaysCrossings) {
   std::vector<double> errors;
-  for (const auto& row : days_) {
+  for (const auto& row : *days_) {
     if (row.crossings.empty() || grazes(row)) continue;
     SCOPED_TRACE(row.place + " " + row.day);
     const CLLocationCoordinate2D place{row.latitude, row.longitude};
@@ -304,6 +332,12 @@ TEST_F(MoonReferenceTest, SearchesFindTheDaysCrossings) {
   }
   report("next/previous moon crossing, s", errors, "s");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Ephemerides, MoonReferenceTest,
+    ::testing::Values(Reference{"PyEphem", SOLVANE_TEST_MOON_REFERENCE},
+                      Reference{"SwissEphemeris", SOLVANE_TEST_MOON_REFERENCE_SWEPH}),
+    [](const ::testing::TestParamInfo<Reference>& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace solvane

@@ -7,10 +7,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "solvane/Instant.h"
 
 namespace solvane::reference {
 
@@ -23,15 +26,19 @@ inline std::vector<std::string> split(const std::string& line, char separator) {
   return fields;
 }
 
-// POSIX seconds to an instant and back.
-inline std::chrono::system_clock::time_point instant(double seconds) {
-  using std::chrono::system_clock;
-  return system_clock::time_point(
-      std::chrono::duration_cast<system_clock::duration>(std::chrono::duration<double>(seconds)));
+// POSIX seconds to an instant and back, whole seconds apart from their
+// fraction: nanoseconds before 1824 or after 2116 are more than a double
+// holds exactly, and a day's bounds must compare equal to the table's.
+inline solvane::Instant instant(double seconds) {
+  const double whole = std::floor(seconds);
+  return solvane::Instant(std::chrono::seconds(static_cast<std::int64_t>(whole))) +
+         std::chrono::nanoseconds(std::llround((seconds - whole) * 1e9));
 }
 
-inline double seconds(std::chrono::system_clock::time_point t) {
-  return std::chrono::duration<double>(t.time_since_epoch()).count();
+inline double seconds(solvane::Instant t) {
+  const auto whole = std::chrono::floor<std::chrono::seconds>(t);
+  return static_cast<double>(whole.time_since_epoch().count()) +
+         std::chrono::duration<double>(t - whole).count();
 }
 
 // "2026-06-21" to a civil date.

@@ -23,7 +23,7 @@ namespace solvane {
 namespace {
 
 using std::chrono::system_clock;
-using Instant = system_clock::time_point;
+using Instant = solvane::Instant;
 using Milliseconds = std::chrono::duration<double, std::milli>;
 
 const NSTimeZone& zone(const char* name) {
@@ -34,7 +34,7 @@ const NSTimeZone& zone(const char* name) {
 
 Instant instantOf(double unixSeconds) {
   return Instant(
-      std::chrono::round<system_clock::duration>(std::chrono::duration<double>(unixSeconds)));
+      std::chrono::round<solvane::Instant::duration>(std::chrono::duration<double>(unixSeconds)));
 }
 
 double unixSeconds(Instant t) {
@@ -50,6 +50,10 @@ std::string describe(CLLocationCoordinate2D place, Instant when, double elevatio
 // Whether the sampled position shows a crossing of `elevation` in `direction`
 // within `tolerance` of `when`: below (above) the elevation before it and
 // above (below) it after.
+// The figure <solvane/Sun.h> states: each crossing returned lies within it of
+// the instant at which sunPosition reaches the elevation.
+constexpr std::chrono::microseconds kOneInstant(100);
+
 ::testing::AssertionResult crossesNear(CLLocationCoordinate2D place, Instant when, double elevation,
                                        SunDirection direction,
                                        std::chrono::microseconds tolerance) {
@@ -173,7 +177,7 @@ TEST(SunCrossingTest, PolarCrossingsLieOnTheSampledRoot) {
                      uniform(-5.3e9, 7.2e9),
                      elevations[static_cast<std::size_t>(i) % std::size(elevations)]});
   }
-  constexpr auto kTolerance = std::chrono::milliseconds(1);
+  constexpr auto kTolerance = kOneInstant;
   for (const Case& c : cases) {
     const Instant from = instantOf(c.from);
     const std::string where = describe(c.place, from, c.elevation);
@@ -215,13 +219,13 @@ TEST(SunCrossingTest, PolarDaysHoldTheSampledRoots) {
         const SunTimes& times = day.*e.times;
         if (times.rising) {
           ++checked;
-          EXPECT_TRUE(crossesNear(place, *times.rising, e.degrees, SunDirection::rising,
-                                  std::chrono::milliseconds(1)));
+          EXPECT_TRUE(
+              crossesNear(place, *times.rising, e.degrees, SunDirection::rising, kOneInstant));
         }
         if (times.setting) {
           ++checked;
-          EXPECT_TRUE(crossesNear(place, *times.setting, e.degrees, SunDirection::setting,
-                                  std::chrono::milliseconds(1)));
+          EXPECT_TRUE(
+              crossesNear(place, *times.setting, e.degrees, SunDirection::setting, kOneInstant));
         }
       }
     }
@@ -262,8 +266,7 @@ TEST(SunCrossingTest, FirstAndLastDatesAreWholeDays) {
         EXPECT_LT(when, sun.end) << where;
         // sunPosition answers for the supported instants only.
         if (when >= instantOf(-5364662400.0) && when < instantOf(7289654400.0)) {
-          EXPECT_TRUE(crossesNear(edge.place, when, kSunriseElevation, direction,
-                                  std::chrono::milliseconds(1)))
+          EXPECT_TRUE(crossesNear(edge.place, when, kSunriseElevation, direction, kOneInstant))
               << where;
         }
       }
@@ -319,8 +322,8 @@ TEST(SunCrossingTest, EveryCrossingOfADay) {
     // The sun sets at a grazing angle here: a few seconds of model error.
     EXPECT_NEAR(unixSeconds(out[i].when), expected[i].when, 10.0) << i;
     EXPECT_EQ(out[i].direction, expected[i].direction) << i;
-    EXPECT_TRUE(crossesNear(reykjavik, out[i].when, kSunriseElevation, out[i].direction,
-                            std::chrono::milliseconds(1)));
+    EXPECT_TRUE(
+        crossesNear(reykjavik, out[i].when, kSunriseElevation, out[i].direction, kOneInstant));
   }
   // The first of each direction is sunTimes', and each is the searches'.
   const SunTimes times = sunTimes(reykjavik, day, iceland, kSunriseElevation);

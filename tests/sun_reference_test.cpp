@@ -1,7 +1,11 @@
-// The sun API against an independent ephemeris: tests/reference/sun_reference.csv,
-// written once by tests/reference/make_sun_reference.py from PyEphem (full
-// VSOP87, topocentric, no refraction) for 26 places from the equator to
-// 89.5 degrees and days of 2000-2050, local days from the tz database.
+// The sun API against two independent ephemerides, in tables written once by
+// tests/reference/make_sun_reference.py: sun_reference.csv from PyEphem
+// (full VSOP87, topocentric, no refraction) for 26 places from the equator
+// to 89.5 degrees and days of 2000-2050, and sun_reference_erfa.csv from
+// ERFA (the IAU's SOFA: epv00 and the IAU 2006/2000A chain) for the same
+// places and days and for days and instants of 1800-2200 besides, with the
+// seasons; local days from the tz database. Each test runs on both tables
+// and prints its maxima, which docs/sun.md quotes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +22,7 @@
 #include <vector>
 
 #include "reference_table.h"
+#include "solvane/Moon.h"
 #include "solvane/Sun.h"
 
 namespace solvane {
@@ -51,11 +56,34 @@ struct CrossingRow {
   std::vector<ReferenceCrossing> crossings;
 };
 
-class SunReferenceTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    std::ifstream in(SOLVANE_TEST_SUN_REFERENCE);
-    ASSERT_TRUE(in) << SOLVANE_TEST_SUN_REFERENCE;
+// One reference table: its rows, read once.
+struct SunTables {
+  struct PositionRow {
+    double latitude, longitude, t, elevation, azimuth;
+  };
+  struct NoonRow {
+    std::string place, zone, day;
+    double latitude, longitude;
+    std::optional<double> t, elevation;
+  };
+  struct DaylightRow {
+    std::string place, zone, day;
+    double latitude, longitude, seconds;
+  };
+  struct SeasonRow {
+    int year, index;
+    double t;
+  };
+
+  std::vector<PositionRow> positions_;
+  std::vector<CrossingRow> crossings_;
+  std::vector<NoonRow> noons_;
+  std::vector<DaylightRow> daylights_;
+  std::vector<SeasonRow> seasons_;
+
+  explicit SunTables(const char* path) {
+    std::ifstream in(path);
+    EXPECT_TRUE(in) << path;
     for (std::string line; std::getline(in, line);) {
       if (line.empty() || line[0] == '#') continue;
       const auto f = split(line, ',');
@@ -87,33 +115,45 @@ class SunReferenceTest : public ::testing::Test {
                           f[7].empty() ? std::nullopt : std::optional<double>(std::stod(f[7]))});
       } else if (f[0] == "daylight") {
         daylights_.push_back({f[1], f[4], f[5], std::stod(f[2]), std::stod(f[3]), std::stod(f[6])});
+      } else if (f[0] == "season") {
+        seasons_.push_back({std::stoi(f[1]), std::stoi(f[2]), std::stod(f[3])});
       }
     }
   }
-
-  struct PositionRow {
-    double latitude, longitude, t, elevation, azimuth;
-  };
-  struct NoonRow {
-    std::string place, zone, day;
-    double latitude, longitude;
-    std::optional<double> t, elevation;
-  };
-  struct DaylightRow {
-    std::string place, zone, day;
-    double latitude, longitude, seconds;
-  };
-
-  static std::vector<PositionRow> positions_;
-  static std::vector<CrossingRow> crossings_;
-  static std::vector<NoonRow> noons_;
-  static std::vector<DaylightRow> daylights_;
 };
 
-std::vector<SunReferenceTest::PositionRow> SunReferenceTest::positions_;
-std::vector<CrossingRow> SunReferenceTest::crossings_;
-std::vector<SunReferenceTest::NoonRow> SunReferenceTest::noons_;
-std::vector<SunReferenceTest::DaylightRow> SunReferenceTest::daylights_;
+// The reference a test runs against.
+struct Reference {
+  const char* name;
+  const char* path;
+};
+
+void PrintTo(const Reference& reference, std::ostream* out) { *out << reference.name; }
+
+// The table at `path`, read at its first use.
+const SunTables& tablesAt(const char* path) {
+  static auto* const loaded = new std::map<std::string, SunTables>;
+  auto found = loaded->find(path);
+  if (found == loaded->end()) found = loaded->emplace(path, SunTables(path)).first;
+  return found->second;
+}
+
+class SunReferenceTest : public ::testing::TestWithParam<Reference> {
+ protected:
+  void SetUp() override {
+    tables_ = &tablesAt(GetParam().path);
+    positions_ = &tables_->positions_;
+    crossings_ = &tables_->crossings_;
+    noons_ = &tables_->noons_;
+    daylights_ = &tables_->daylights_;
+  }
+
+  const SunTables* tables_ = nullptr;
+  const std::vector<SunTables::PositionRow>* positions_ = nullptr;
+  const std::vector<CrossingRow>* crossings_ = nullptr;
+  const std::vector<SunTables::NoonRow>* noons_ = nullptr;
+  const std::vector<SunTables::DaylightRow>* daylights_ = nullptr;
+};
 
 std::shared_ptr<const NSTimeZone> zoneNamed(const std::string& name) {
   auto zone = NSTimeZone::timeZoneWithName(name);
@@ -121,10 +161,10 @@ std::shared_ptr<const NSTimeZone> zoneNamed(const std::string& name) {
   return zone;
 }
 
-TEST_F(SunReferenceTest, Positions) {
-  ASSERT_GT(positions_.size(), 1000u);
+TEST_P(SunReferenceTest, Positions) {
+  ASSERT_GT(positions_->size(), 1000u);
   std::vector<double> elevation, azimuth;
-  for (const auto& row : positions_) {
+  for (const auto& row : *positions_) {
     const SunPosition p = sunPosition({row.latitude, row.longitude}, instant(row.t));
     const double de = std::fabs(p.elevation - row.elevation);
     elevation.push_back(de);
@@ -182,12 +222,12 @@ TEST(TestZoneinfoTest, IsTheReleaseOfTheLibrarysTables) {
       << text;
 }
 
-TEST_F(SunReferenceTest, CrossingsInLocalDays) {
-  ASSERT_GT(crossings_.size(), 1000u);
+TEST_P(SunReferenceTest, CrossingsInLocalDays) {
+  ASSERT_GT(crossings_->size(), 1000u);
   std::vector<double> riseSet, other, polar;
   std::map<std::string, SunDay> days;
   int compared = 0, otherDays = 0;
-  for (const auto& row : crossings_) {
+  for (const auto& row : *crossings_) {
     SCOPED_TRACE(row.place + " " + row.day + " " + std::to_string(row.elevation));
     const auto zone = zoneNamed(row.zone);
     const CLLocationCoordinate2D place{row.latitude, row.longitude};
@@ -290,19 +330,19 @@ TEST_F(SunReferenceTest, CrossingsInLocalDays) {
   EXPECT_LE(percentile(polar, 0.99), 30.0);
 }
 
-TEST_F(SunReferenceTest, SolarNoonAndDaylight) {
+TEST_P(SunReferenceTest, SolarNoonAndDaylight) {
   std::vector<double> noon, noonElevation, daylight;
   // Each day's bounds in the table, to pass over days that the tz database
   // here bounds otherwise.
   std::map<std::string, std::pair<double, double>> bounds;
-  for (const auto& row : crossings_) bounds[row.place + row.day] = {row.start, row.end};
+  for (const auto& row : *crossings_) bounds[row.place + row.day] = {row.start, row.end};
   auto sameDay = [&](const std::string& key, const SunDay& day) {
     const auto found = bounds.find(key);
     return found != bounds.end() && found->second.first == seconds(day.start) &&
            found->second.second == seconds(day.end);
   };
   int passedOver = 0;
-  for (const auto& row : noons_) {
+  for (const auto& row : *noons_) {
     SCOPED_TRACE(row.place + " " + row.day);
     const auto zone = zoneNamed(row.zone);
     const SunDay day = sunDay({row.latitude, row.longitude}, date(row.day), *zone);
@@ -322,7 +362,7 @@ TEST_F(SunReferenceTest, SolarNoonAndDaylight) {
     noonElevation.push_back(de);
     EXPECT_LE(de, 0.01);
   }
-  for (const auto& row : daylights_) {
+  for (const auto& row : *daylights_) {
     SCOPED_TRACE(row.place + " " + row.day);
     const auto zone = zoneNamed(row.zone);
     const SunDay day = sunDay({row.latitude, row.longitude}, date(row.day), *zone);
@@ -339,11 +379,36 @@ TEST_F(SunReferenceTest, SolarNoonAndDaylight) {
   }
   // Every row's day is bounded as in the table (see CrossingsInLocalDays).
   EXPECT_EQ(passedOver, 0) << "rows passed over";
-  EXPECT_EQ(noon.size(), noons_.size());
+  EXPECT_EQ(noon.size(), noons_->size());
   report("solar noon, seconds", noon, "s");
   report("noon elevation, degrees", noonElevation, "deg");
   report("daylight, seconds", daylight, "s");
 }
+
+// The seasons against ERFA's: the instants the sun's apparent geocentric
+// longitude of date is a multiple of 90 degrees, 1800-2200.
+TEST(SunSeasonsReferenceTest, AgainstErfa) {
+  const auto& rows = tablesAt(SOLVANE_TEST_SUN_REFERENCE_ERFA).seasons_;
+  ASSERT_GT(rows.size(), 300u);
+  std::vector<double> error;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::to_string(row.year) + " " + std::to_string(row.index));
+    const auto found = seasons(std::chrono::year(row.year));
+    ASSERT_TRUE(found);
+    const Instant mine[] = {found->marchEquinox, found->juneSolstice, found->septemberEquinox,
+                            found->decemberSolstice};
+    error.push_back(std::fabs(seconds(mine[row.index]) - row.t));
+    EXPECT_LE(error.back(), 30.0);
+  }
+  report("seasons, seconds", error, "s");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ephemerides, SunReferenceTest,
+                         ::testing::Values(Reference{"PyEphem", SOLVANE_TEST_SUN_REFERENCE},
+                                           Reference{"ERFA", SOLVANE_TEST_SUN_REFERENCE_ERFA}),
+                         [](const ::testing::TestParamInfo<Reference>& param) {
+                           return std::string(param.param.name);
+                         });
 
 }  // namespace
 }  // namespace solvane

@@ -1,12 +1,32 @@
 #!/usr/bin/python3
-"""Writes sun_reference.csv, the table the sun API is checked against.
+"""Writes the tables the sun API is checked against, one for each of two
+independent ephemerides:
 
     /usr/bin/python3 tests/reference/make_sun_reference.py > tests/reference/sun_reference.csv
+    /usr/bin/python3 tests/reference/make_sun_reference.py --source erfa \
+        > tests/reference/sun_reference_erfa.csv
 
-Run once; the tests read the committed table and never need this script or
-its dependency. The sun comes from PyEphem (Debian's python3-ephem, 4.1),
-whose libastro computes it from the full VSOP87 theory with its own Delta T:
-topocentric, at sea level, with pressure 0 so that no refraction is applied.
+Run once; the tests read the committed tables and never need this script or
+its dependencies.
+
+PyEphem (Debian's python3-ephem, 4.1): its libastro computes the sun from
+the full VSOP87 theory with its own Delta T: topocentric, at sea level, with
+pressure 0 so that no refraction is applied.
+
+ERFA (Debian's python3-erfa; ERFA is the IAU's SOFA library under another
+name): the Earth's barycentric and heliocentric place from epv00, the sun's
+direction from the observer corrected for light time, then the IAU 2006/2000A
+chain of the "apco" path (CIP X, Y and s from xys06a, the Earth rotation
+angle era00, aberration by ab, the bias-precession-nutation matrix, atioq to
+the observed place) at sea level on the WGS84 ellipsoid, with the refraction
+constants zero. ERFA is given both time scales: UT1 is the Unix time itself
+(the library takes Unix time as UT), TT is UT1 plus Espenak and Meeus'
+Delta T (make_moon_reference.py), the polynomials the library uses, so that
+the table measures the ephemeris and not a choice of Delta T. Its table also
+holds days and instants of 1800-2200, the library's whole span, and the
+seasons: the instants the sun's apparent geocentric longitude of date
+(ERFA's ecliptic of date by eqec06 plus the nutation in longitude of nut06a)
+is 0, 90, 180 and 270 degrees, found by bisection to 1 ms.
 Crossings are found here by a plain search of ephem's elevation (samples five
 minutes apart, each extremum located by golden-section search, each root by
 bisection to 1 ms), not by ephem's rise/set routine, whose hour-angle
@@ -22,7 +42,9 @@ Rows (all times in Unix seconds, UTC):
       then pairs <time>:<r|s>:<elevation rate, deg/s> separated by blanks
   noon,<place>,<latitude>,<longitude>,<zone>,<date>,<time or empty>,<elevation or empty>
   daylight,<place>,<latitude>,<longitude>,<zone>,<date>,<seconds>
+  season,<year>,<0..3>,<time>   (ERFA only: March equinox .. December solstice)
 """
+import argparse
 import datetime
 import math
 import random
@@ -83,16 +105,27 @@ observer.elevation = 0
 sun = ephem.Sun()
 
 
-def elevation(t):
+def ephem_elevation(t):
     observer.date = t / 86400.0 + EPHEM_UNIX_EPOCH
     sun.compute(observer)
     return math.degrees(sun.alt)
 
 
-def azimuth(t):
+def ephem_azimuth(t):
     observer.date = t / 86400.0 + EPHEM_UNIX_EPOCH
     sun.compute(observer)
     return math.degrees(sun.az)
+
+
+def ephem_transit(start, end):
+    """The first upper transit in [start, end), from ephem."""
+    observer.date = start / 86400.0 + EPHEM_UNIX_EPOCH
+    t = (observer.next_transit(sun) - EPHEM_UNIX_EPOCH) * 86400.0
+    return t if t < end else None
+
+
+# The source the searches below ask; main() sets these for ERFA.
+elevation, azimuth, transit = ephem_elevation, ephem_azimuth, ephem_transit
 
 
 def profile(start, end):
@@ -150,37 +183,62 @@ def check_with_ephem_riset(lat, lon, start, target, found):
     observer.horizon = "0"
 
 
-def transit(start, end):
-    """The first upper transit in [start, end), from ephem."""
-    observer.date = start / 86400.0 + EPHEM_UNIX_EPOCH
-    t = (observer.next_transit(sun) - EPHEM_UNIX_EPOCH) * 86400.0
-    return t if t < end else None
+def set_place(lat, lon):
+    observer.lat, observer.lon = str(lat), str(lon)
+    if source_is_erfa:
+        import erfa_sun
+        erfa_sun.place = (lat, lon)
+
+
+source_is_erfa = False
 
 
 def main():
+    global elevation, azimuth, transit, source_is_erfa
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--source", choices=("ephem", "erfa"), default="ephem")
+    source = parser.parse_args().source
     random.seed(20260512)
     out = sys.stdout
-    out.write("# Sun reference: PyEphem %s, pressure 0, topocentric, sea level; "
-              "written by make_sun_reference.py\n" % ephem.__version__)
-    for _ in range(3000):
-        t = random.uniform(946684800, 2556143999)  # 2000-01-01 .. 2050-12-31
-        lat = random.uniform(-89.9, 89.9) if random.random() < 0.2 else random.uniform(-66, 66)
-        lon = random.uniform(-180, 180)
-        observer.lat, observer.lon = str(lat), str(lon)
-        out.write("position,%.6f,%.6f,%.3f,%.6f,%.6f\n" % (lat, lon, t, elevation(t), azimuth(t)))
+    if source == "erfa":
+        import erfa
+        import erfa_sun
+        source_is_erfa = True
+        elevation, azimuth, transit = erfa_sun.elevation, erfa_sun.azimuth, erfa_sun.transit
+        out.write("# Sun reference: ERFA %s (pyerfa %s), IAU 2006/2000A, refraction 0, topocentric, "
+                  "sea level, Espenak-Meeus Delta T; written by make_sun_reference.py --source erfa\n"
+                  % (erfa.version.erfa_version, erfa.__version__))
+    else:
+        out.write("# Sun reference: PyEphem %s, pressure 0, topocentric, sea level; "
+                  "written by make_sun_reference.py\n" % ephem.__version__)
+    # ERFA's table reaches over the library's whole span as well.
+    spans = [(946684800, 2556143999, 3000)]  # 2000-01-01 .. 2050-12-31
+    day_spans = [((2000, 1, 1), (2050, 12, 31), 1.0)]
+    if source == "erfa":
+        spans.append((-5364662400, 7289654399, 1000))  # 1800-01-01 .. 2200-12-31
+        day_spans.append(((1800, 1, 1), (2200, 12, 31), 0.34))
+    for first, last, count in spans:
+        for _ in range(count):
+            t = random.uniform(first, last)
+            lat = random.uniform(-89.9, 89.9) if random.random() < 0.2 else random.uniform(-66, 66)
+            lon = random.uniform(-180, 180)
+            set_place(lat, lon)
+            out.write("position,%.6f,%.6f,%.3f,%.6f,%.6f\n" % (lat, lon, t, elevation(t),
+                                                               azimuth(t)))
 
     for name, lat, lon, zone in PLACES:
         days = set(FIXED_DAYS.get(name, []))
-        count = 60 if abs(lat) > 66 else 30
-        while len(days) < count + len(FIXED_DAYS.get(name, [])):
-            ordinal = random.randint(datetime.date(2000, 1, 1).toordinal(),
-                                     datetime.date(2050, 12, 31).toordinal())
-            days.add(datetime.date.fromordinal(ordinal).isoformat())
+        for (first, last, share) in day_spans:
+            count = round((60 if abs(lat) > 66 else 30) * share) + len(days)
+            while len(days) < count:
+                ordinal = random.randint(datetime.date(*first).toordinal(),
+                                         datetime.date(*last).toordinal())
+                days.add(datetime.date.fromordinal(ordinal).isoformat())
         for text in sorted(days):
             day = datetime.date.fromisoformat(text)
             start = day_start(zone, day)
             end = day_start(zone, day + datetime.timedelta(days=1))
-            observer.lat, observer.lon = str(lat), str(lon)
+            set_place(lat, lon)
             nodes, highest, lowest = profile(start, end)
             for target in ELEVATIONS:
                 found = crossings(nodes, target, start, end)
@@ -188,7 +246,7 @@ def main():
                     state = "crosses"
                 else:
                     state = "above" if elevation(start) >= target else "below"
-                if found and abs(lat) <= 66:
+                if found and abs(lat) <= 66 and not source_is_erfa:
                     check_with_ephem_riset(lat, lon, start, target, found)
                     observer.lat, observer.lon = str(lat), str(lon)
                 pairs = " ".join("%.3f:%s:%.6f" % (t, "r" if r else "s", rate)
@@ -209,10 +267,16 @@ def main():
                     out.write("daylight,%s,%.6f,%.6f,%s,%s,%.3f\n" % (name, lat, lon, zone, text,
                                                                        light))
             noon = transit(start, end)
-            observer.lat, observer.lon = str(lat), str(lon)
+            set_place(lat, lon)
             out.write("noon,%s,%.6f,%.6f,%s,%s,%s,%s\n" % (
                 name, lat, lon, zone, text, "" if noon is None else "%.3f" % noon,
                 "" if noon is None else "%.6f" % elevation(noon)))
+
+    if source_is_erfa:
+        import erfa_sun
+        for year in range(1800, 2201, 5):
+            for k, t in enumerate(erfa_sun.seasons(year)):
+                out.write("season,%d,%d,%.3f\n" % (year, k, t))
 
 
 if __name__ == "__main__":

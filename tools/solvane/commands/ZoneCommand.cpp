@@ -21,7 +21,10 @@ std::span<const OptionRule> zoneOptions() noexcept { return {}; }
 int runZone(Invocation& invocation) {
   std::vector<std::string> names = invocation.operands;
   for (const std::string& name : invocation.options.values("--zone")) names.push_back(name);
-  if (names.empty()) names.push_back(NSTimeZone::systemTimeZone()->name());
+  if (names.empty()) {
+    if (const auto tz = unreadableTZ()) throw unreadableTZError(*tz);
+    names.push_back(NSTimeZone::systemTimeZone()->name());
+  }
   preloadTimeZoneLocationTable();
   struct Answer {
     std::string name;
@@ -33,8 +36,8 @@ int runZone(Invocation& invocation) {
     // A name the tz database has, or one zone.tab's links know.
     auto location = zoneLocation(name);
     if (!location && !NSTimeZone::timeZoneWithName(name)) {
-      throw usageError(
-          "NAME", "unknown time zone \"" + name + "\" (a tz database name such as Europe/Paris)");
+      throw usageError("NAME", "unknown time zone " + quotedInput(name) +
+                                   " (a tz database name such as Europe/Paris)");
     }
     std::string iso6709;
     if (location) {

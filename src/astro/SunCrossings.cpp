@@ -1,0 +1,101 @@
+#include "astro/SunCrossings.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace solvane::sun {
+
+namespace {
+
+// A crossing `t` found on a track, in a piece [lo, hi] over which the
+// elevation rises (or sets) through `target`, made the ephemeris' own: the
+// track follows the table's own short-period terms only to about 1e-8 in
+// sin h, so the crossing is refined on the table itself (one evaluation
+// where the elevation changes steadily, a few near polar day or night and
+// at grazing crossings), by Newton's method kept inside the piece by
+// bisection, until it holds to a microsecond.
+double onEphemeris(const Track& track, double t, double slope, double target, double lo, double hi,
+                   bool rising) noexcept {
+  // sin h per second: the track's rate is the table's to within 1e-10.
+  // A Newton step of at most kNear with a rate of at least kSteadyRate then
+  // lands within 0.1 microsecond of the root.
+  constexpr double kSteadyRate = 1e-6;
+  constexpr double kNear = 1e-3;   // seconds
+  constexpr double kHolds = 1e-6;  // seconds
+  // The first step with the track's slope, the others by secants through
+  // the ephemeris' values.
+  double previous = astro::kNaN, previousG = astro::kNaN;
+  for (int i = 0; i < 60; ++i) {
+    const double g = exactSinElevation(track.site(), t) - target;
+    if (g == 0) return t;
+    // Before a rising crossing the sun is below the target.
+    if ((g < 0) == rising) {
+      lo = t;
+    } else {
+      hi = t;
+    }
+    if (i > 0) slope = (g - previousG) / (t - previous);
+    const double step = (slope > 0) == rising && slope != 0 ? -g / slope : astro::kNaN;
+    if (std::fabs(step) < kHolds ||
+        (i == 0 && std::fabs(step) < kNear && std::fabs(slope) >= kSteadyRate)) {
+      return std::clamp(t + step, lo, hi);
+    }
+    double next = t + step;
+    if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
+    if (hi - lo < kHolds) return next;
+    previous = t;
+    previousG = g;
+    t = next;
+  }
+  return t;
+}
+
+}  // namespace
+
+void buildProfile(const Track& track, double a, double b, Profile& profile) noexcept {
+  const auto sample = [&track, &profile](int i, double t) {
+    const Sight sight = track.at(t);
+    profile.sinHourAngle[i] = sight.sinHourAngle;
+    profile.cosHourAngle[i] = sight.cosHourAngle;
+    return sight.sinElevation;
+  };
+  const auto elevation = [&track](double t) { return track.sinElevation(t); };
+  astro::buildProfile(a, b, sample, elevation, profile);
+}
+
+void crossingsOf(const Track& track, const Profile& profile, double target, double a, double b,
+                 astro::Crossings& result) noexcept {
+  const auto g = [&](double t) {
+    const Sight sight = track.at(t);
+    return astro::ValueAndSlope{sight.sinElevation - target, sight.sinElevationRate};
+  };
+  const auto polish = [&](double t, double slope, double lo, double hi, bool rising) {
+    return onEphemeris(track, t, slope, target, lo, hi, rising);
+  };
+  astro::crossingsOf(profile, target, a, b, g, polish, result);
+}
+
+// The first upper (H = 0) or lower (H = 180 degrees) transit in [a, b), NaN
+// when there is none.
+double firstTransit(const Track& track, const Profile& profile, bool upper, double a,
+                    double b) noexcept {
+  for (int i = 0; i + 1 < profile.samples; ++i) {
+    const double t0 = profile.sampleT[i], t1 = profile.sampleT[i + 1];
+    if (t1 < a || t0 >= b) continue;
+    const double s0 = profile.sinHourAngle[i], s1 = profile.sinHourAngle[i + 1];
+    // The hour angle grows: through 0 sin H turns positive with cos H > 0,
+    // through 180 degrees it turns negative with cos H < 0.
+    const bool passes = upper ? (s0 < 0 && s1 >= 0) : (s0 > 0 && s1 <= 0);
+    const double cosine = profile.cosHourAngle[i] + profile.cosHourAngle[i + 1];
+    if (!passes || (upper ? cosine <= 0 : cosine >= 0)) continue;
+    const auto g = [&](double t) {
+      const Sight sight = track.at(t);
+      return astro::ValueAndSlope{sight.sinHourAngle, sight.sinHourAngleRate};
+    };
+    const double root = astro::refineRoot(g, t0, s0, t1, s1);
+    if (root >= a && root < b) return root;
+  }
+  return astro::kNaN;
+}
+
+}  // namespace solvane::sun

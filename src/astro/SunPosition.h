@@ -1,0 +1,38 @@
+#ifndef SOLVANE_SRC_ASTRO_SUNPOSITION_H_
+#define SOLVANE_SRC_ASTRO_SUNPOSITION_H_
+
+#include "astro/SunSight.h"
+
+namespace solvane::sun {
+
+// sunPosition's arithmetic in two parts, shared by sunPositions so that
+// both give the same bits: the terms, without a branch or a call, so that a
+// loop over many instants can be vectorised; then the angles.
+struct PositionTerms {
+  double sinElevation;        // geocentric
+  double azimuthY, azimuthX;  // of atan2, Meeus eq. 13.5 turned by 180 degrees
+};
+
+inline PositionTerms positionTerms(const Site& site, double seconds) noexcept {
+  const sun::TablePlace sun = sun::tablePlace(seconds);
+  // The local hour angle H and the elevation, sin h = sin phi sin delta +
+  // cos phi cos delta cos H (Meeus eq. 13.6).
+  const sun::SinCos hourAngle = sun::sinCos(sun.hourAngle + site.longitude);
+  const double cosHourAngle = sun.cosDeclination * hourAngle.cos;
+  const double sinHourAngle = sun.cosDeclination * hourAngle.sin;
+  return PositionTerms{site.sinLatitude * sun.sinDeclination + site.cosLatitude * cosHourAngle,
+                       -sinHourAngle,
+                       sun.sinDeclination * site.cosLatitude - cosHourAngle * site.sinLatitude};
+}
+
+inline SunPosition positionOf(const PositionTerms& terms) noexcept {
+  // Azimuth from the north through the east.
+  double azimuth = sun::arcTangent(terms.azimuthY, terms.azimuthX) * astro::kDegreesPerRadian;
+  azimuth = azimuth < 0 ? azimuth + 360.0 : azimuth;
+  azimuth = azimuth >= 360.0 ? azimuth - 360.0 : azimuth;
+  return SunPosition{topocentricDegrees(terms.sinElevation), azimuth};
+}
+
+}  // namespace solvane::sun
+
+#endif  // SOLVANE_SRC_ASTRO_SUNPOSITION_H_
