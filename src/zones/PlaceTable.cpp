@@ -32,7 +32,10 @@ bool isBlank(char32_t c) noexcept { return c == ' ' || c == '\t' || c == '-'; }
 char32_t decode(std::string_view text, std::size_t& at) noexcept {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned char lead = byte(at);
-  if (lead < 0x80) return text[at++];
+  if (lead < 0x80) {
+    ++at;
+    return lead;
+  }
   const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
   char32_t c = lead & (0x3F >> extra);
   for (int i = 1; i <= extra; ++i) c = (c << 6) | (byte(at + static_cast<std::size_t>(i)) & 0x3F);
@@ -101,16 +104,15 @@ ZonePeopleTable ZonePeopleTable::parse(std::string_view text) {
   forEachDataLine(text, [&](std::string_view line) {
     std::array<std::string_view, 8> f;
     if (!splitFields(line, f) || f[0].empty()) return;
-    ZonePeople people;
-    const bool read = readNumber(f[1], people.point.latitude) &&
-                      readNumber(f[2], people.point.longitude) &&
-                      readNumber(f[3], people.population) && readNumber(f[4], people.radiusKmP90) &&
-                      readNumber(f[5], people.sunErrorMinutesP50) &&
-                      readNumber(f[6], people.sunErrorMinutesP90) &&
-                      readNumber(f[7], people.zoneTabSunErrorMinutesP90);
+    ZonePeople zone;
+    const bool read =
+        readNumber(f[1], zone.point.latitude) && readNumber(f[2], zone.point.longitude) &&
+        readNumber(f[3], zone.population) && readNumber(f[4], zone.radiusKmP90) &&
+        readNumber(f[5], zone.sunErrorMinutesP50) && readNumber(f[6], zone.sunErrorMinutesP90) &&
+        readNumber(f[7], zone.zoneTabSunErrorMinutesP90);
     table.indexByZoneName.insert_or_assign(std::string(f[0]), table.zoneNames.size());
     table.zoneNames.emplace_back(f[0]);
-    table.people.push_back(read ? std::optional(people) : std::nullopt);
+    table.people.push_back(read ? std::optional(zone) : std::nullopt);
   });
   return table;
 }
