@@ -72,9 +72,15 @@ TEST(CInterfaceTest, ZoneLocationFieldsHoldTheirTerminators) {
             SOLVANE_OK);
   EXPECT_STREQ(location.zone_name, "America/Argentina/Buenos_Aires");
   EXPECT_STREQ(location.country_code, "AR");
+  EXPECT_STREQ(location.iso6709, "-3436-05827");
+  // ISO 6709 to the second, the longest form, 15 bytes.
+  std::memset(&location, 'x', sizeof location);
+  ASSERT_EQ(solvane_zone_location_for_name("Asia/Tokyo", &location), SOLVANE_OK);
+  EXPECT_STREQ(location.iso6709, "+353916+1394441");
   const std::string longName(5000, 'A');
   EXPECT_EQ(solvane_zone_location_for_name(longName.c_str(), &location), SOLVANE_UNKNOWN_ZONE);
   EXPECT_STREQ(location.zone_name, "");
+  EXPECT_STREQ(location.iso6709, "");
   EXPECT_TRUE(std::isnan(location.latitude));
 }
 

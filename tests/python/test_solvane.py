@@ -302,7 +302,7 @@ def test_zone_locations_of_old_names():
     assert location.country_code == "US"
     assert location.country_codes == ["US"]
     assert location.country_name == "United States"
-    # zone.tab: +404251-0740023
+    assert location.iso6709 == "+404251-0740023"
     assert location.latitude == pytest.approx(40 + 42 / 60 + 51 / 3600, abs=1e-9)
     assert location.longitude == pytest.approx(-(74 + 0 / 60 + 23 / 3600), abs=1e-9)
     assert location.comment == "Eastern (most areas)"

@@ -161,6 +161,7 @@ class ZoneLocation:
     latitude: float  # degrees north, of the zone's principal place
     longitude: float  # degrees east
     comment: str  # zone.tab's comment, empty when absent
+    iso6709: str  # zone.tab's ISO 6709 text of the place, "+404251-0740023"
 
 
 @dataclasses.dataclass(frozen=True)
@@ -279,9 +280,9 @@ def zone_location(name: str) -> Optional[ZoneLocation]:
     record = _solvane.zone_location(name)
     if record is None:
         return None
-    zone_name, code, codes, latitude, longitude, comment = record
+    zone_name, code, codes, latitude, longitude, comment, iso6709 = record
     return ZoneLocation(zone_name, code, list(codes), _solvane.country_name(code), latitude,
-                        longitude, comment)
+                        longitude, comment, iso6709)
 
 
 def zone_people(name: str) -> Optional[ZonePeople]:

@@ -75,9 +75,10 @@ class ZoneLocation:
     latitude: float
     longitude: float
     comment: str
+    iso6709: str
     def __init__(self, zone_name: str, country_code: str, country_codes: List[str],
                  country_name: Optional[str], latitude: float, longitude: float,
-                 comment: str) -> None: ...
+                 comment: str, iso6709: str) -> None: ...
 
 class ZonePeople:
     latitude: float
