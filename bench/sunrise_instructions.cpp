@@ -13,6 +13,7 @@
 #include <solvane/Solvane.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -100,6 +101,46 @@ constexpr int kBulkPositions = 1000000;
   keep(out.back());
 }
 
+// The moon and the seasons on the same instants and days; the searches
+// fewer times, as each costs tens of positions.
+constexpr int kMoonSearchCalls = 5000;
+
+[[gnu::noinline]] void countMoonPosition(const Instants& when) {
+  for (int i = 0; i < kPositionCalls; ++i) {
+    keep(solvane::moonPosition(kParis, when[static_cast<std::size_t>(i) % when.size()]));
+  }
+}
+
+[[gnu::noinline]] void countMoonIllumination(const Instants& when) {
+  for (int i = 0; i < kPositionCalls; ++i) {
+    keep(solvane::moonIllumination(when[static_cast<std::size_t>(i) % when.size()]));
+  }
+}
+
+[[gnu::noinline]] void countNextMoonQuarter(const Instants& when) {
+  for (int i = 0; i < kMoonSearchCalls; ++i) {
+    keep(solvane::nextMoonQuarter(when[static_cast<std::size_t>(i) % when.size()]));
+  }
+}
+
+[[gnu::noinline]] void countNextMoonCrossing(const Instants& when) {
+  for (int i = 0; i < kMoonSearchCalls; ++i) {
+    keep(solvane::nextMoonCrossing(kParis, when[static_cast<std::size_t>(i) % when.size()]));
+  }
+}
+
+[[gnu::noinline]] void countMoonTimes(const Days& days, const solvane::NSTimeZone& zone) {
+  for (int i = 0; i < kMoonSearchCalls; ++i) {
+    keep(solvane::moonTimes(kParis, days[static_cast<std::size_t>(i) % days.size()], zone));
+  }
+}
+
+// A year's four events, for the years of solvane_bench's BM_Seasons.
+[[gnu::noinline]] void countSeasons() {
+  for (int i = 0; i < kMoonSearchCalls; ++i)
+    keep(solvane::seasons(std::chrono::year(1900 + i % 200)));
+}
+
 [[gnu::noinline]] void countCountryCode(const solvane::NSTimeZone& zone) {
   for (int i = 0; i < kPositionCalls; ++i) keep(solvane::ISO3166CountryCode(zone));
 }
@@ -107,6 +148,8 @@ constexpr int kBulkPositions = 1000000;
 }  // namespace
 
 int main() {
+  // Which build is counted: the counts differ from one to another.
+  std::printf("build: %s\n", SOLVANE_BENCH_BUILD);
   const auto paris = solvane::NSTimeZone::timeZoneWithName("Europe/Paris");
   if (!paris) return EXIT_FAILURE;
   solvane::NSTimeZone::setDefaultTimeZone(paris);
@@ -133,6 +176,12 @@ int main() {
   for (int i = 0; i < kBulkPositions; ++i) minutes.push_back(start + std::chrono::minutes(i));
   std::vector<solvane::SunPosition> positions(minutes.size());
   countSunPositions(minutes, positions);
+  countMoonPosition(when);
+  countMoonIllumination(when);
+  countNextMoonQuarter(when);
+  countNextMoonCrossing(when);
+  countMoonTimes(days, *paris);
+  countSeasons();
   const auto tokyo = solvane::NSTimeZone::timeZoneWithName("Asia/Tokyo");
   if (!tokyo) return EXIT_FAILURE;
   solvane::preloadTimeZoneLocationTable();
