@@ -35,6 +35,11 @@ export interface ZoneLocation {
   longitude: number;
   comment: string;
 }
+/** Where a zone's people live (GeoNames), and the sun's error that leaves; see Places.h. */
+export interface ZonePeople {
+  latitude: number; longitude: number; population: number; radiusKmP90: number;
+  sunErrorMinutesP50: number; sunErrorMinutesP90: number; zoneTabSunErrorMinutesP90: number;
+}
 export interface SunPosition { elevation: number; azimuth: number; }
 export interface Times { rising: Instant | null; setting: Instant | null; state: HorizonState; }
 export interface Crossing { when: Instant; direction: Direction; }
@@ -55,6 +60,7 @@ export interface Seasons { marchEquinox: Instant; juneSolstice: Instant; septemb
 export interface Solvane {
   readonly version: string;
   zoneLocation(zone: string): ZoneLocation | null;
+  zonePeople(zone: string): ZonePeople | null;
   canonicalTimeZoneName(zone: string): string | null;
   countryName(countryCode: string): string | null;
   sunPosition(latitude: number, longitude: number, when: Date): SunPosition;

@@ -216,6 +216,16 @@ class Solvane {
     };
   }
 
+  zonePeople(zone) {
+    this.#putText(zone, "zone");
+    if (this.#module._solvane_js_zone_people() !== OK) return null;
+    return {
+      latitude: this.#f64(0), longitude: this.#f64(1), population: this.#f64(2),
+      radiusKmP90: this.#f64(3), sunErrorMinutesP50: this.#f64(4), sunErrorMinutesP90: this.#f64(5),
+      zoneTabSunErrorMinutesP90: this.#f64(6),
+    };
+  }
+
   canonicalTimeZoneName(zone) {
     this.#putText(zone, "zone");
     return this.#check(this.#module._solvane_js_canonical_name(), zone) ? this.#fields(1)[0] : null;

@@ -158,6 +158,21 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_zone_location() {
   return kOk;
 }
 
+// out: latitude, longitude, population, radiusKmP90, sunErrorMinutesP50,
+// sunErrorMinutesP90, zoneTabSunErrorMinutesP90.
+EMSCRIPTEN_KEEPALIVE int solvane_js_zone_people() {
+  const std::optional<solvane::ZonePeople> people = solvane::zonePeople(input());
+  if (!people) return kNone;
+  out[0] = people->point.latitude;
+  out[1] = people->point.longitude;
+  out[2] = static_cast<double>(people->population);
+  out[3] = people->radiusKmP90;
+  out[4] = people->sunErrorMinutesP50;
+  out[5] = people->sunErrorMinutesP90;
+  out[6] = people->zoneTabSunErrorMinutesP90;
+  return kOk;
+}
+
 EMSCRIPTEN_KEEPALIVE int solvane_js_canonical_name() {
   const std::optional<std::string> name = solvane::canonicalTimeZoneName(input());
   if (!name) return isZoneName(input()) ? kNone : kUnknownZone;

@@ -65,24 +65,6 @@ function answer(solvane, kind, q) {
   }
 }
 
-// The moon's trigonometry still goes through the C library's atan2 and asin
-// (glibc natively, musl in WebAssembly), which differ in the last bits: its
-// answers are held to 1 microsecond and 1e-14 relative until it uses the
-// library's own kernels, as the sun does (whose answers must be exact).
-function closeEnough(got, expected) {
-  if (got.length !== expected.length) return false;
-  return got.every((g, i) => {
-    const e = expected[i];
-    if (g === e) return true;
-    if (/^-?[0-9]{10,}$/.test(e) && /^-?[0-9]{10,}$/.test(g)) {
-      const d = BigInt(g) - BigInt(e);
-      return d <= 1000n && d >= -1000n;
-    }
-    const a = Number(g), b = Number(e);
-    return Math.abs(a - b) <= 1e-14 * Math.max(1, Math.abs(b));
-  });
-}
-
 test("answers equal the native library's", { skip: fixture ? false : "SOLVANE_ANSWERS is not set" }, async () => {
   const solvane = await load();
   const lines = readFileSync(fixture, "utf8").trim().split("\n");
@@ -98,8 +80,7 @@ test("answers equal the native library's", { skip: fixture ? false : "SOLVANE_AN
     const got = answer(solvane, kind, q);
     // Numbers printed with 17 digits read back as the same double.
     const asText = got.map((v, i) => (typeof v === "number" && Object.is(Number(expected[i]), v) ? expected[i] : String(v)));
-    const same = kind.startsWith("moon") ? closeEnough(asText, expected) : JSON.stringify(asText) === JSON.stringify(expected);
-    if (!same) mismatches.push(`${line}\n  got ${asText.join(" ")}`);
+    if (JSON.stringify(asText) !== JSON.stringify(expected)) mismatches.push(`${line}\n  got ${asText.join(" ")}`);
   }
   assert.deepEqual(mismatches, []);
   assert.equal(kinds.size, 10, [...kinds].join(" "));
