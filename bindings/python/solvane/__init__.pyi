@@ -13,7 +13,7 @@ ASTRONOMICAL_TWILIGHT_ELEVATION: float
 GOLDEN_HOUR_ELEVATION: float
 BLUE_HOUR_ELEVATION: float
 
-Zone = Union[str, ZoneInfo]
+Zone: TypeAlias = Union[str, ZoneInfo]
 
 class HorizonState(enum.Enum):
     CROSSES = 0
