@@ -41,12 +41,18 @@ PyObject* emptyTuple = nullptr;
 
 // A number as a double; one too large for a double is infinite, which the
 // checks that follow refuse as not finite.
-double number(PyObject* value) {
+double number(PyObject* value, const char* what) {
   const double x = PyFloat_AsDouble(value);
   if (x == -1.0 && PyErr_Occurred() != nullptr) {
-    if (!PyErr_ExceptionMatches(PyExc_OverflowError)) raisePython();
-    PyErr_Clear();
-    return HUGE_VAL;
+    if (PyErr_ExceptionMatches(PyExc_OverflowError)) {
+      PyErr_Clear();
+      return HUGE_VAL;
+    }
+    if (PyErr_ExceptionMatches(PyExc_TypeError)) {
+      PyErr_Clear();
+      PyErr_Format(PyExc_TypeError, "%s must be a number, not %s", what, typeName(value));
+    }
+    raisePython();
   }
   return x;
 }
@@ -203,8 +209,8 @@ PackageTypes& packageTypes() noexcept {
 }
 
 CLLocationCoordinate2D placeArgument(PyObject* latitude, PyObject* longitude) {
-  const double phi = number(latitude);
-  const double lambda = number(longitude);
+  const double phi = number(latitude, "latitude");
+  const double lambda = number(longitude, "longitude");
   if (!std::isfinite(phi) || std::fabs(phi) > 90.0) {
     throw py::value_error("latitude must be a finite number of degrees in [-90, 90]");
   }
@@ -213,7 +219,7 @@ CLLocationCoordinate2D placeArgument(PyObject* latitude, PyObject* longitude) {
 }
 
 double elevationArgument(PyObject* elevation) {
-  const double h = number(elevation);
+  const double h = number(elevation, "elevation");
   if (!std::isfinite(h)) throw py::value_error("elevation must be finite");
   return h;
 }
