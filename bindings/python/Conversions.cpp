@@ -32,10 +32,18 @@ PyObject* interned(const char* text) noexcept { return PyUnicode_InternFromStrin
 
 PyObject* fromutcName = nullptr;
 // SunDay's fields in the order sunDayRecord fills them.
-constexpr std::array<const char*, 12> kSunDayFieldNames = {
-    "start",         "end",         "sunrise",    "civil_twilight",  "nautical_twilight",
-    "astronomical_twilight", "golden_hour", "blue_hour", "solar_noon", "solar_midnight",
-    "noon_elevation", "daylight"};
+constexpr std::array<const char*, 12> kSunDayFieldNames = {"start",
+                                                           "end",
+                                                           "sunrise",
+                                                           "civil_twilight",
+                                                           "nautical_twilight",
+                                                           "astronomical_twilight",
+                                                           "golden_hour",
+                                                           "blue_hour",
+                                                           "solar_noon",
+                                                           "solar_midnight",
+                                                           "noon_elevation",
+                                                           "daylight"};
 std::array<PyObject*, kSunDayFieldNames.size()> sunDayFields{};
 PyObject* emptyTuple = nullptr;
 
@@ -259,8 +267,7 @@ ZoneArgument zoneArgument(PyObject* zone) {
     }
     out.info = py::reinterpret_borrow<py::object>(zone);
   } else {
-    PyErr_Format(PyExc_TypeError, "zone must be a zone name or a ZoneInfo, not %s",
-                 typeName(zone));
+    PyErr_Format(PyExc_TypeError, "zone must be a zone name or a ZoneInfo, not %s", typeName(zone));
     raisePython();
   }
   out.rules = PyUnicode_Check(out.name.ptr()) ? lookUpZone(out.name.ptr()) : nullptr;
@@ -279,9 +286,9 @@ const NSTimeZone* zoneNamed(PyObject* name) { return lookUpZone(name); }
 
 PyObject* datetimeIn(Instant when, PyObject* tzinfo) noexcept {
   const Civil c = civil(when);
-  PyObject* utc = PyDateTimeAPI->DateTime_FromDateAndTime(c.year, c.month, c.day, c.hour, c.minute,
-                                                          c.second, c.microsecond, tzinfo,
-                                                          PyDateTimeAPI->DateTimeType);
+  PyObject* utc =
+      PyDateTimeAPI->DateTime_FromDateAndTime(c.year, c.month, c.day, c.hour, c.minute, c.second,
+                                              c.microsecond, tzinfo, PyDateTimeAPI->DateTimeType);
   if (utc == nullptr || tzinfo == PyDateTime_TimeZone_UTC) return utc;
   PyObject* local = PyObject_CallMethodOneArg(tzinfo, fromutcName, utc);
   Py_DECREF(utc);
@@ -313,20 +320,31 @@ PyObject* sunDayRecord(const SunDay& day, PyObject* tzinfo) noexcept {
   if (!record) return nullptr;
   const auto value = [&](std::size_t field) noexcept -> PyObject* {
     switch (field) {
-      case 0: return datetimeIn(day.start, tzinfo);
-      case 1: return datetimeIn(day.end, tzinfo);
-      case 2: return sunTimesRecord(day.sunrise, tzinfo);
-      case 3: return sunTimesRecord(day.civilTwilight, tzinfo);
-      case 4: return sunTimesRecord(day.nauticalTwilight, tzinfo);
-      case 5: return sunTimesRecord(day.astronomicalTwilight, tzinfo);
-      case 6: return sunTimesRecord(day.goldenHour, tzinfo);
-      case 7: return sunTimesRecord(day.blueHour, tzinfo);
-      case 8: return datetimeIn(day.solarNoon, tzinfo);
-      case 9: return datetimeIn(day.solarMidnight, tzinfo);
+      case 0:
+        return datetimeIn(day.start, tzinfo);
+      case 1:
+        return datetimeIn(day.end, tzinfo);
+      case 2:
+        return sunTimesRecord(day.sunrise, tzinfo);
+      case 3:
+        return sunTimesRecord(day.civilTwilight, tzinfo);
+      case 4:
+        return sunTimesRecord(day.nauticalTwilight, tzinfo);
+      case 5:
+        return sunTimesRecord(day.astronomicalTwilight, tzinfo);
+      case 6:
+        return sunTimesRecord(day.goldenHour, tzinfo);
+      case 7:
+        return sunTimesRecord(day.blueHour, tzinfo);
+      case 8:
+        return datetimeIn(day.solarNoon, tzinfo);
+      case 9:
+        return datetimeIn(day.solarMidnight, tzinfo);
       case 10:
         return std::isnan(day.noonElevation) ? Py_NewRef(Py_None)
                                              : PyFloat_FromDouble(day.noonElevation);
-      default: return PyDelta_FromDSU(0, static_cast<int>(day.daylight.count()), 0);
+      default:
+        return PyDelta_FromDSU(0, static_cast<int>(day.daylight.count()), 0);
     }
   };
   for (std::size_t field = 0; field < kSunDayFieldNames.size(); ++field) {

@@ -108,11 +108,12 @@ struct TickUnit {
   using Wide = WideTicks;
   bool valueless = false;  // NumPy's generic unit, whose only value is NaT
   bool months = false;     // ticks of calendar months ("M", and "Y" as 12 of them)
-  Wide numerator = 1;   // otherwise microseconds = floor(ticks * numerator / denominator)
+  Wide numerator = 1;      // otherwise microseconds = floor(ticks * numerator / denominator)
   Wide denominator = 1;
 
   std::optional<Micros> micros(std::int64_t ticks) const noexcept {
-    constexpr Wide kMin = std::numeric_limits<Micros>::min(), kMax = std::numeric_limits<Micros>::max();
+    constexpr Wide kMin = std::numeric_limits<Micros>::min(),
+                   kMax = std::numeric_limits<Micros>::max();
     if (valueless) return std::nullopt;
     Wide value = 0;
     if (__builtin_mul_overflow(Wide{ticks}, numerator, &value)) return std::nullopt;
@@ -151,14 +152,19 @@ TickUnit tickUnit(const std::string& unit, std::int64_t count) {
     bool months;
     std::int64_t numerator, denominator;
   };
-  static constexpr Base kBases[] = {
-      {"Y", true, 12, 1},           {"M", true, 1, 1},
-      {"W", false, 604'800'000'000, 1}, {"D", false, 86'400'000'000, 1},
-      {"h", false, 3'600'000'000, 1},  {"m", false, 60'000'000, 1},
-      {"s", false, 1'000'000, 1},      {"ms", false, 1'000, 1},
-      {"us", false, 1, 1},             {"ns", false, 1, 1'000},
-      {"ps", false, 1, 1'000'000},     {"fs", false, 1, 1'000'000'000},
-      {"as", false, 1, 1'000'000'000'000}};
+  static constexpr Base kBases[] = {{"Y", true, 12, 1},
+                                    {"M", true, 1, 1},
+                                    {"W", false, 604'800'000'000, 1},
+                                    {"D", false, 86'400'000'000, 1},
+                                    {"h", false, 3'600'000'000, 1},
+                                    {"m", false, 60'000'000, 1},
+                                    {"s", false, 1'000'000, 1},
+                                    {"ms", false, 1'000, 1},
+                                    {"us", false, 1, 1},
+                                    {"ns", false, 1, 1'000},
+                                    {"ps", false, 1, 1'000'000},
+                                    {"fs", false, 1, 1'000'000'000},
+                                    {"as", false, 1, 1'000'000'000'000}};
   if (count < 1) throw py::value_error("the instants' unit must count at least one");
   if (unit == "generic") {
     TickUnit tick;
@@ -223,9 +229,9 @@ int code(Enum value) noexcept {
 }
 
 using Crossing = std::optional<std::tuple<Micros, int>>;
-using CrossingSearch = std::optional<solvane::SunCrossing> (*)(
-    solvane::CLLocationCoordinate2D, Instant, double,
-    std::optional<solvane::SunDirection>) noexcept;
+using CrossingSearch =
+    std::optional<solvane::SunCrossing> (*)(solvane::CLLocationCoordinate2D, Instant, double,
+                                            std::optional<solvane::SunDirection>) noexcept;
 
 Crossing crossing(CrossingSearch search, double latitude, double longitude, Micros from,
                   double elevation, int directionCode) {
@@ -239,8 +245,7 @@ Crossing crossing(CrossingSearch search, double latitude, double longitude, Micr
   return std::make_tuple(micros(found->when), code(found->direction));
 }
 
-using AlmanacEvent =
-    std::optional<Instant> (*)(const solvane::CLLocation&) noexcept;
+using AlmanacEvent = std::optional<Instant> (*)(const solvane::CLLocation&) noexcept;
 
 OptionalMicros almanac(AlmanacEvent event, double latitude, double longitude, Micros when) {
   const solvane::CLLocation location({latitude, longitude}, instant(when));
@@ -351,7 +356,7 @@ PYBIND11_MODULE(_solvane, m) {
             }
             // Beyond the clock's range: its earliest instant too.
             when[i] = *micros > kMaxAbsMicros || *micros < -kMaxAbsMicros ? Instant::min()
-                                                                           : instant(*micros);
+                                                                          : instant(*micros);
           }
           py::array_t<double> result({static_cast<py::ssize_t>(n), py::ssize_t{2}});
           auto* out = reinterpret_cast<solvane::SunPosition*>(result.mutable_data());
@@ -384,8 +389,8 @@ PYBIND11_MODULE(_solvane, m) {
     solvane::python::checkSupportedDay(ymd);
     solvane::SunCrossing found[solvane::kMaxSunCrossingsInADay];
     const std::size_t count = solvane::sunCrossings(at, ymd, rules, elevation, found);
-    if (count == 0 && solvane::sunTimes(at, ymd, rules, elevation).state ==
-                          solvane::SunState::noAnswer) {
+    if (count == 0 &&
+        solvane::sunTimes(at, ymd, rules, elevation).state == solvane::SunState::noAnswer) {
       throw py::value_error("the zone has no such local date");
     }
     std::vector<std::tuple<Micros, int>> crossings;
@@ -421,8 +426,7 @@ PYBIND11_MODULE(_solvane, m) {
 namespace {
 
 using MoonCrossingSearch = std::optional<solvane::MoonCrossing> (*)(
-    solvane::CLLocationCoordinate2D, Instant,
-    std::optional<solvane::Direction>) noexcept;
+    solvane::CLLocationCoordinate2D, Instant, std::optional<solvane::Direction>) noexcept;
 
 Crossing moonCrossing(MoonCrossingSearch search, double latitude, double longitude, Micros from,
                       int directionCode) {
