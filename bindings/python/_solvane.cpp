@@ -21,6 +21,7 @@
 #include <span>
 #include <string>
 #include <tuple>
+#include <unordered_set>
 #include <vector>
 
 #include "solvane/CLLocation+SunriseSunset.h"
@@ -192,6 +193,39 @@ auto withoutGil(Call&& call) {
   return call();
 }
 
+// The names whose answer the library keeps (TimeZoneLocation.h: answers
+// found are cached for the life of the process): asking again reads no file
+// and takes some hundred nanoseconds, so the GIL stays held. Any other name
+// may read the tables, and is asked without the GIL. (zoneLocation keeps no
+// answer made while zone1970.tab cannot be read: then a name noted here is
+// read again with the GIL held, until that file is back.)
+class KeptAnswers {
+ public:
+  template <class Query>
+  auto ask(const std::string& key, Query&& query) {
+    if (names_.contains(key)) return query();
+    auto answer = withoutGil(query);
+    if (found(answer)) names_.insert(key);
+    return answer;
+  }
+
+ private:
+  template <class T>
+  static bool found(const std::optional<T>& answer) noexcept {
+    return answer.has_value();
+  }
+  static bool found(const std::vector<std::string>& answer) noexcept { return !answer.empty(); }
+
+  std::unordered_set<std::string> names_;  // read and written under the GIL
+};
+
+// One for each query; made on first use, never destroyed.
+KeptAnswers& keptAnswers(int query) {
+  static auto* kept = new KeptAnswers[4];
+  return kept[query];
+}
+enum : int { kCanonicalNames, kCountryNames, kCountryZones, kZoneLocations };
+
 // The system's zone is determined once per process, on first use, reading
 // /etc/localtime or TZ's file: only until then are its queries worth
 // releasing the GIL for.
@@ -287,18 +321,21 @@ PYBIND11_MODULE(_solvane, m) {
     solvane::NSTimeZone::setDefaultTimeZone(zone);
   });
   m.def("canonical_time_zone_name", [](const std::string& name) {
-    return withoutGil([&] { return solvane::canonicalTimeZoneName(name); });
+    return keptAnswers(kCanonicalNames).ask(name, [&] {
+      return solvane::canonicalTimeZoneName(name);
+    });
   });
   m.def("country_name", [](const std::string& code) {
-    return withoutGil([&] { return solvane::countryName(code); });
+    return keptAnswers(kCountryNames).ask(code, [&] { return solvane::countryName(code); });
   });
   m.def("time_zones_for_country", [](const std::string& code) {
-    return withoutGil([&] { return solvane::timeZonesForCountry(code); });
+    return keptAnswers(kCountryZones).ask(code, [&] { return solvane::timeZonesForCountry(code); });
   });
   m.def("zone_location", [](const std::string& name) {
     using Record =
         std::tuple<std::string, std::string, std::vector<std::string>, double, double, std::string>;
-    const auto location = withoutGil([&] { return solvane::zoneLocation(name); });
+    const auto location =
+        keptAnswers(kZoneLocations).ask(name, [&] { return solvane::zoneLocation(name); });
     if (!location) return std::optional<Record>();
     return std::optional<Record>(std::in_place, location->zoneName, location->countryCode,
                                  location->countryCodes, location->coordinate.latitude,

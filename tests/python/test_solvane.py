@@ -682,7 +682,8 @@ def test_local_days_are_the_records_astimezone_gives():
 
 
 # Calls of a few microseconds keep the GIL: handing it to another thread and
-# taking it back cost more than the call (docs/performance.md). With a switch
+# taking it back cost more than the call (docs/performance.md); only reading
+# a file and positions in bulk release it. With a switch
 # interval of 1000 s no thread waiting for the GIL gets it unless a call
 # releases it, so a waiting thread that never ran shows that none did.
 GIL_PROBE = r"""
@@ -700,9 +701,13 @@ calls = [
     lambda: solvane.seasons(2026),
     lambda: solvane.sunrise_date(35.65, 139.74, after),
     lambda: solvane.sun_positions(35.65, 139.74, [after] * 100),
+    # Answers the library keeps: asked again, they read no file.
+    lambda: solvane.zone_location("Asia/Tokyo"),
+    lambda: solvane.canonical_time_zone_name("Japan"),
+    lambda: solvane.time_zones_for_country("JP"),
 ]
 for call in calls:
-    call()  # the zone met once, as a program meets it
+    call()  # the zone and the answers met once, as a program meets them
 sys.setswitchinterval(1000.0)
 go, ran = threading.Event(), threading.Event()
 waiter = threading.Thread(target=lambda: (go.wait(), ran.set()))
