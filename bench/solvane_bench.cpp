@@ -202,9 +202,9 @@ BENCHMARK(BM_WholeParse_Floor);
 constexpr double kParisLatitude = 48.8667, kParisLongitude = 2.3333;
 
 // Noon UTC of 1000 consecutive days from 2024-01-01.
-const std::vector<system_clock::time_point>& days() {
+const std::vector<solvane::Instant>& days() {
   static const auto* all = [] {
-    auto* v = new std::vector<system_clock::time_point>;
+    auto* v = new std::vector<solvane::Instant>;
     const auto start = std::chrono::sys_days(std::chrono::year(2024) / 1 / 1);
     for (int i = 0; i < 1000; ++i)
       v->push_back(start + std::chrono::days(i) + std::chrono::hours(12));
@@ -343,6 +343,7 @@ void printRatio(const RatioReporter& r, const char* what, const std::string& lib
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  benchmark::AddCustomContext("build", SOLVANE_BENCH_BUILD);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   const std::size_t bytes = wholeParseBytes();
   RatioReporter reporter;

@@ -21,8 +21,8 @@ constexpr int kDays = 1000;
 
 // 1000 instants from 2024-01-01, a day and 37 minutes apart, so that the
 // time of day moves through the whole day.
-std::vector<system_clock::time_point> instants() {
-  std::vector<system_clock::time_point> all;
+std::vector<solvane::Instant> instants() {
+  std::vector<solvane::Instant> all;
   const auto start = std::chrono::sys_days(std::chrono::year(2024) / 1 / 1);
   for (int i = 0; i < kDays; ++i) {
     all.push_back(start + std::chrono::days(i) + std::chrono::minutes(37 * i % 1440));
@@ -100,8 +100,8 @@ BENCHMARK(BM_SunTimes);
 
 // sunPositions over 10^6 instants a minute apart, per position; and the
 // same instants one sunPosition at a time.
-std::vector<system_clock::time_point> minutes() {
-  std::vector<system_clock::time_point> all;
+std::vector<solvane::Instant> minutes() {
+  std::vector<solvane::Instant> all;
   const auto start = std::chrono::sys_days(std::chrono::year(2024) / 1 / 1);
   for (int i = 0; i < 1000000; ++i) all.push_back(start + std::chrono::minutes(i));
   return all;

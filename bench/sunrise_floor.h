@@ -73,7 +73,7 @@ constexpr std::int64_t kNoSunrise = std::numeric_limits<std::int64_t>::min();
 // The floor's inputs for `location` at each of `timestamps` in `zone`.
 inline std::vector<SunriseFloorInput> sunriseFloorInputs(
     const solvane::NSTimeZone& zone, solvane::CLLocationCoordinate2D location,
-    const std::vector<std::chrono::system_clock::time_point>& timestamps) {
+    const std::vector<solvane::Instant>& timestamps) {
   using namespace std::chrono;
   std::vector<SunriseFloorInput> inputs;
   for (const auto timestamp : timestamps) {
@@ -92,9 +92,8 @@ inline std::vector<SunriseFloorInput> sunriseFloorInputs(
 // second, for every input: a floor that computes something else (inputs
 // lost on the way, as GCC 12 loses a double passed through benchmark 1.7's
 // DoNotOptimize) measures nothing. `zone` must be the default zone.
-inline void checkSunriseFloor(
-    const std::vector<SunriseFloorInput>& inputs,
-    const std::vector<std::chrono::system_clock::time_point>& timestamps) {
+inline void checkSunriseFloor(const std::vector<SunriseFloorInput>& inputs,
+                              const std::vector<solvane::Instant>& timestamps) {
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     const auto library = solvane::sunriseDate(
         solvane::CLLocation({inputs[i].latitude, inputs[i].longitude}, timestamps[i]));

@@ -13,6 +13,7 @@
 #include <solvane/Solvane.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -28,8 +29,7 @@ void keep(const T& value) {
   asm volatile("" : : "r"(&value) : "memory");
 }
 
-[[gnu::noinline]] void sunriseLibrary(
-    const std::vector<std::chrono::system_clock::time_point>& noons) {
+[[gnu::noinline]] void sunriseLibrary(const std::vector<solvane::Instant>& noons) {
   for (int i = 0; i < kEvents; ++i) {
     const solvane::CLLocation location(kParis, noons[static_cast<std::size_t>(i) % noons.size()]);
     keep(solvane::sunriseDate(location));
@@ -44,8 +44,8 @@ void keep(const T& value) {
 
 // The instants of bench/sun_cases.cpp: a day and 37 minutes apart from
 // 2024-01-01, so that the time of day moves through the whole day.
-std::vector<std::chrono::system_clock::time_point> sunInstants() {
-  std::vector<std::chrono::system_clock::time_point> all;
+std::vector<solvane::Instant> sunInstants() {
+  std::vector<solvane::Instant> all;
   const auto start = std::chrono::sys_days(std::chrono::year(2024) / 1 / 1);
   for (int i = 0; i < 1000; ++i) {
     all.push_back(start + std::chrono::days(i) + std::chrono::minutes(37 * i % 1440));
@@ -53,7 +53,7 @@ std::vector<std::chrono::system_clock::time_point> sunInstants() {
   return all;
 }
 
-using Instants = std::vector<std::chrono::system_clock::time_point>;
+using Instants = std::vector<solvane::Instant>;
 using Days = std::vector<std::chrono::year_month_day>;
 
 constexpr int kPositionCalls = 100000;
@@ -101,6 +101,46 @@ constexpr int kBulkPositions = 1000000;
   keep(out.back());
 }
 
+// The moon and the seasons on the same instants and days; the searches
+// fewer times, as each costs tens of positions.
+constexpr int kMoonSearchCalls = 5000;
+
+[[gnu::noinline]] void countMoonPosition(const Instants& when) {
+  for (int i = 0; i < kPositionCalls; ++i) {
+    keep(solvane::moonPosition(kParis, when[static_cast<std::size_t>(i) % when.size()]));
+  }
+}
+
+[[gnu::noinline]] void countMoonIllumination(const Instants& when) {
+  for (int i = 0; i < kPositionCalls; ++i) {
+    keep(solvane::moonIllumination(when[static_cast<std::size_t>(i) % when.size()]));
+  }
+}
+
+[[gnu::noinline]] void countNextMoonQuarter(const Instants& when) {
+  for (int i = 0; i < kMoonSearchCalls; ++i) {
+    keep(solvane::nextMoonQuarter(when[static_cast<std::size_t>(i) % when.size()]));
+  }
+}
+
+[[gnu::noinline]] void countNextMoonCrossing(const Instants& when) {
+  for (int i = 0; i < kMoonSearchCalls; ++i) {
+    keep(solvane::nextMoonCrossing(kParis, when[static_cast<std::size_t>(i) % when.size()]));
+  }
+}
+
+[[gnu::noinline]] void countMoonTimes(const Days& days, const solvane::NSTimeZone& zone) {
+  for (int i = 0; i < kMoonSearchCalls; ++i) {
+    keep(solvane::moonTimes(kParis, days[static_cast<std::size_t>(i) % days.size()], zone));
+  }
+}
+
+// A year's four events, for the years of solvane_bench's BM_Seasons.
+[[gnu::noinline]] void countSeasons() {
+  for (int i = 0; i < kMoonSearchCalls; ++i)
+    keep(solvane::seasons(std::chrono::year(1900 + i % 200)));
+}
+
 [[gnu::noinline]] void countCountryCode(const solvane::NSTimeZone& zone) {
   for (int i = 0; i < kPositionCalls; ++i) keep(solvane::ISO3166CountryCode(zone));
 }
@@ -108,11 +148,13 @@ constexpr int kBulkPositions = 1000000;
 }  // namespace
 
 int main() {
+  // Which build is counted: the counts differ from one to another.
+  std::printf("build: %s\n", SOLVANE_BENCH_BUILD);
   const auto paris = solvane::NSTimeZone::timeZoneWithName("Europe/Paris");
   if (!paris) return EXIT_FAILURE;
   solvane::NSTimeZone::setDefaultTimeZone(paris);
   // Noon UTC of 1000 consecutive days from 2024-01-01.
-  std::vector<std::chrono::system_clock::time_point> noons;
+  std::vector<solvane::Instant> noons;
   const auto start = std::chrono::sys_days(std::chrono::year(2024) / 1 / 1);
   for (int i = 0; i < 1000; ++i) {
     noons.push_back(start + std::chrono::days(i) + std::chrono::hours(12));
@@ -134,6 +176,12 @@ int main() {
   for (int i = 0; i < kBulkPositions; ++i) minutes.push_back(start + std::chrono::minutes(i));
   std::vector<solvane::SunPosition> positions(minutes.size());
   countSunPositions(minutes, positions);
+  countMoonPosition(when);
+  countMoonIllumination(when);
+  countNextMoonQuarter(when);
+  countNextMoonCrossing(when);
+  countMoonTimes(days, *paris);
+  countSeasons();
   const auto tokyo = solvane::NSTimeZone::timeZoneWithName("Asia/Tokyo");
   if (!tokyo) return EXIT_FAILURE;
   solvane::preloadTimeZoneLocationTable();

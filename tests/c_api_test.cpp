@@ -70,9 +70,15 @@ TEST(CInterfaceTest, ZoneLocationFieldsHoldTheirTerminators) {
             SOLVANE_OK);
   EXPECT_STREQ(location.zone_name, "America/Argentina/Buenos_Aires");
   EXPECT_STREQ(location.country_code, "AR");
+  EXPECT_STREQ(location.iso6709, "-3436-05827");
+  // ISO 6709 to the second, the longest form, 15 bytes.
+  std::memset(&location, 'x', sizeof location);
+  ASSERT_EQ(solvane_zone_location_for_name("Asia/Tokyo", &location), SOLVANE_OK);
+  EXPECT_STREQ(location.iso6709, "+353916+1394441");
   const std::string longName(5000, 'A');
   EXPECT_EQ(solvane_zone_location_for_name(longName.c_str(), &location), SOLVANE_UNKNOWN_ZONE);
   EXPECT_STREQ(location.zone_name, "");
+  EXPECT_STREQ(location.iso6709, "");
   EXPECT_TRUE(std::isnan(location.latitude));
 }
 
@@ -218,9 +224,6 @@ TEST(CInterfaceTest, EachFailureHasItsOwnStatusInEveryFunction) {
        SOLVANE_OUT_OF_RANGE},
       {"moon times, 1799-12-31", [] { return moonTimes(1799, 12, 31, "Asia/Tokyo"); },
        SOLVANE_OUT_OF_RANGE},
-      // Tokyo's 1800-01-01 begins in 1799 UTC: the moon answers no part of it.
-      {"moon times, 1800-01-01 east of UTC", [] { return moonTimes(1800, 1, 1, "Asia/Tokyo"); },
-       SOLVANE_OUT_OF_RANGE},
       {"moon position, 2201", [] { return moonPosition(0.0, kEnd); }, SOLVANE_OUT_OF_RANGE},
       {"moon illumination, before 1800", [] { return moonLight(kBefore1800); },
        SOLVANE_OUT_OF_RANGE},
@@ -297,7 +300,8 @@ TEST(CInterfaceTest, TheEdgesOfTheSupportedYearsAreAnswered) {
   EXPECT_EQ(moonLight(kBefore1800 + 1.0), SOLVANE_OK);
   EXPECT_EQ(sunTimes(1800, 1, 1, "Asia/Tokyo"), SOLVANE_OK);
   EXPECT_EQ(sunCrossings(2200, 12, 31, "Asia/Tokyo"), SOLVANE_OK);
-  EXPECT_EQ(moonTimes(1800, 1, 2, "Asia/Tokyo"), SOLVANE_OK);
+  // Tokyo's 1800-01-01 begins in 1799 UTC: answered in full, by both.
+  EXPECT_EQ(moonTimes(1800, 1, 1, "Asia/Tokyo"), SOLVANE_OK);
   EXPECT_EQ(sunTimes(2011, 12, 31, "Pacific/Apia"), SOLVANE_OK);
   EXPECT_EQ(seasons(1800), SOLVANE_OK);
   EXPECT_EQ(seasons(2200), SOLVANE_OK);

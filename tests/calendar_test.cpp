@@ -96,12 +96,12 @@ TEST(CalendarText, EscapesWhatTextMayNotHoldAsIs) {
 }
 
 TEST(CalendarEvents, ListsReadAsTheCommandSpellsEvents) {
-  using E = SunEvent;
-  const std::pair<std::string, std::optional<std::vector<E>>> cases[] = {
-      {"sunrise,sunset", std::vector{E::sunrise, E::sunset}},
-      {"sunset,sunrise,sunset", std::vector{E::sunset, E::sunrise}},
-      {"civil_dusk,golden-hour-start", std::vector{E::civilDusk, E::goldenHourStart}},
-      {"solar-noon", std::vector{E::solarNoon}},
+  using Names = std::vector<std::string_view>;
+  const std::pair<std::string, std::optional<Names>> cases[] = {
+      {"sunrise,sunset", Names{"sunrise", "sunset"}},
+      {"sunset,sunrise,sunset", Names{"sunset", "sunrise"}},
+      {"civil_dusk,golden-hour-start", Names{"civil-dusk", "golden-hour-start"}},
+      {"solar-noon", Names{"solar-noon"}},
       {"", std::nullopt},
       {"sunrise,", std::nullopt},
       {",sunrise", std::nullopt},
@@ -109,12 +109,24 @@ TEST(CalendarEvents, ListsReadAsTheCommandSpellsEvents) {
       {"Sunrise", std::nullopt},
       {"sunrise sunset", std::nullopt},
       {"noon", std::nullopt},
+      // Events of the table that no SunDay holds.
+      {"sunrise,moonrise", std::nullopt},
+      {"full-moon", std::nullopt},
   };
-  for (const auto& [list, events] : cases) EXPECT_EQ(sunEventList(list), events) << list;
-  const auto all = sunEventList("all");
-  ASSERT_TRUE(all);
-  EXPECT_EQ(all->size(), 12u);
-  for (const SunEvent event : *all) EXPECT_EQ(sunEventNamed(sunEventName(event)), event);
+  auto names = [](const std::optional<std::vector<const EventKind*>>& events) {
+    std::optional<Names> found;
+    if (events) {
+      found.emplace();
+      for (const EventKind* event : *events) found->push_back(event->name);
+    }
+    return found;
+  };
+  for (const auto& [list, events] : cases) EXPECT_EQ(names(sunEventList(list)), events) << list;
+  // "all": the sun's twelve events of a day, in a day's order.
+  EXPECT_EQ(names(sunEventList("all")),
+            (Names{"astronomical-dawn", "nautical-dawn", "civil-dawn", "sunrise", "golden-hour-end",
+                   "solar-noon", "golden-hour-start", "sunset", "civil-dusk", "nautical-dusk",
+                   "astronomical-dusk", "solar-midnight"}));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The solvane command's internals in-process: the wait's re-planning driven
-// by an injected clock, and the parsers of what users type.
+// The solvane command's internals in-process: the wait's re-planning and
+// run's loop driven by an injected clock (run's hooks real processes), and
+// the parsers of what users type.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,6 +10,17 @@
 #include <optional>
 #include <vector>
 
+#include <solvane/NSTimeZone.h>
+#include <solvane/Sun.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "Events.h"
+#include "Hooks.h"
 #include "Place.h"
 #include "TimeText.h"
 #include "Wait.h"
@@ -180,6 +192,128 @@ TEST(WaitReplanning, TheSystemClockEndsAtAnAbsoluteDeadline) {
   EXPECT_EQ(clock.sleepUntil(deadline - hours(1)), WakeReason::deadline);
 }
 
+// solvane run's loop with the Paris sunsets from kStart on and a hook that
+// appends its environment's event to a file: what the hook saw, one line an
+// occurrence, and what was told on stderr.
+class RunLoop : public ::testing::Test {
+ protected:
+  struct Outcome {
+    std::vector<std::string> hookLines;
+    std::string messages;
+    RunLoopResult result;
+  };
+
+  Outcome run(std::vector<ScriptedClock::Step> steps, WaitSettings wait, long long count,
+              const std::string& script =
+                  "printf '%s %s %s %s\\n' \"$SOLVANE_EVENT\" \"$SOLVANE_TIME\" "
+                  "\"$SOLVANE_EVENT_TIME\" \"$SOLVANE_LATE_SECONDS\" >> \"$0\"") {
+    // A file of this test's own: ctest runs the tests side by side.
+    const std::string file = ::testing::TempDir() + "run_loop_" +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                             std::to_string(getpid()) + ".txt";
+    std::remove(file.c_str());
+    const EventSchedule schedule{*findEvent("sunset"), seconds(0), std::nullopt, std::nullopt};
+    std::FILE* err = std::tmpfile();
+    const OccurrencePlanner planner = [&](Instant after) {
+      return nextOccurrence(schedule, kParis, *zone_, after);
+    };
+    ScriptedClock clock(std::move(steps));
+    Outcome outcome;
+    outcome.result = runAtEveryOccurrence(
+        planner, {wait, count}, clock,
+        hookHandler({"/bin/sh", "-c", script, file}, schedule, *zone_, wait, stdout, err));
+    std::rewind(err);
+    for (int c = std::fgetc(err); c != EOF; c = std::fgetc(err)) outcome.messages += char(c);
+    std::fclose(err);
+    std::ifstream lines(file);
+    for (std::string line; std::getline(lines, line);) outcome.hookLines.push_back(line);
+    std::remove(file.c_str());
+    return outcome;
+  }
+
+  // The sunset of a local day of Paris, from the sun API's day.
+  Instant sunset(std::chrono::year_month_day date) const {
+    return *sunDay(kParis, date, *zone_).sunrise.setting;
+  }
+  std::string text(Instant instant) const { return rfc3339Text(instant, *zone_); }
+
+  static constexpr CLLocationCoordinate2D kParis{48.866667, 2.333333};
+  std::shared_ptr<const NSTimeZone> zone_ = NSTimeZone::timeZoneWithName("Europe/Paris");
+};
+
+TEST_F(RunLoop, RunsTheHookAtEachOccurrenceWithTheEventInItsEnvironment) {
+  using std::chrono::December;
+  const Instant first = sunset(std::chrono::year(2026) / December / 23),
+                second = sunset(std::chrono::year(2026) / December / 24);
+  const Outcome outcome = run({wakeLate(seconds(0)), wakeLate(seconds(2))}, {}, 2);
+  EXPECT_EQ(outcome.hookLines,
+            (std::vector<std::string>{"sunset " + text(first) + " " + text(first) + " 0",
+                                      "sunset " + text(second) + " " + text(second) + " 2"}));
+  EXPECT_EQ(outcome.messages, "");
+  EXPECT_EQ(outcome.result.handled, 2);
+  EXPECT_FALSE(outcome.result.exhausted);
+}
+
+TEST_F(RunLoop, AFailingHookIsToldAndTheLoopGoesOn) {
+  const Outcome outcome = run({wakeLate(seconds(0)), wakeLate(seconds(0))}, {}, 2, "exit 3");
+  using std::chrono::December;
+  EXPECT_EQ(outcome.messages, "solvane: the command for sunset at " +
+                                  text(sunset(std::chrono::year(2026) / December / 23)) +
+                                  " exited 3\n"
+                                  "solvane: the command for sunset at " +
+                                  text(sunset(std::chrono::year(2026) / December / 24)) +
+                                  " exited 3\n");
+  EXPECT_EQ(outcome.result.handled, 2);
+}
+
+TEST_F(RunLoop, GraceAndRunMissedHoldForEachOccurrence) {
+  using std::chrono::December;
+  const Instant first = sunset(std::chrono::year(2026) / December / 23),
+                second = sunset(std::chrono::year(2026) / December / 24);
+  // A suspend slept through the first by an hour: told, not run; the
+  // second on time runs.
+  const Outcome missed = run({wakeLate(hours(1)), wakeLate(seconds(0))}, {}, 2);
+  EXPECT_EQ(missed.hookLines,
+            std::vector<std::string>{"sunset " + text(second) + " " + text(second) + " 0"});
+  EXPECT_EQ(missed.messages, "solvane: missed sunset at " + text(first) +
+                                 ": woke 3600 s late, more than the grace of 30 s "
+                                 "(--run-missed runs it anyway)\n");
+  // With --run-missed both run, the late one told how late.
+  const Outcome ranAnyway = run({wakeLate(hours(1)), wakeLate(seconds(0))}, {seconds(30), true}, 2);
+  EXPECT_EQ(ranAnyway.hookLines,
+            (std::vector<std::string>{"sunset " + text(first) + " " + text(first) + " 3600",
+                                      "sunset " + text(second) + " " + text(second) + " 0"}));
+  EXPECT_EQ(ranAnyway.messages, "");
+}
+
+TEST_F(RunLoop, AClockSetBackNeverRunsAnOccurrenceTwice) {
+  using std::chrono::December;
+  const Instant first = sunset(std::chrono::year(2026) / December / 23),
+                second = sunset(std::chrono::year(2026) / December / 24);
+  const Outcome outcome =
+      run({wakeLate(seconds(0)), clockSetTo(first - hours(3)), wakeLate(seconds(0))}, {}, 2);
+  EXPECT_EQ(outcome.hookLines,
+            (std::vector<std::string>{"sunset " + text(first) + " " + text(first) + " 0",
+                                      "sunset " + text(second) + " " + text(second) + " 0"}));
+}
+
+TEST(RunHook, TellsWhyAHookDidNotSucceed) {
+  const std::pair<std::vector<std::string>, std::optional<std::string>> cases[] = {
+      {{"/bin/sh", "-c", "exit 0"}, std::nullopt},
+      {{"/bin/sh", "-c", "exit 7"}, "exited 7"},
+      {{"/bin/sh", "-c", "kill -9 $$"}, "was killed by signal 9"},
+      {{"/nonexistent/hook"}, "could not be started: No such file or directory"},
+  };
+  for (const auto& [arguments, outcome] : cases) {
+    EXPECT_EQ(runHook(arguments, {}), outcome) << arguments.back();
+  }
+  EXPECT_TRUE(findProgram("sh"));
+  EXPECT_FALSE(findProgram("/nonexistent/hook"));
+  EXPECT_FALSE(findProgram("/etc/passwd"));  // a file, not executable
+  EXPECT_FALSE(findProgram("/bin"));         // a folder
+  EXPECT_FALSE(findProgram(""));
+}
+
 TEST(TimeText, Instants) {
   const Instant noonUtc = Instant(seconds(1'766'404'800));  // 2025-12-22T12:00:00Z
   const struct {
@@ -209,12 +343,54 @@ TEST(TimeText, Instants) {
   }
 }
 
+// The supported range is checked on the text's own seconds, before a
+// conversion to nanoseconds could wrap a year beyond 2262 into another.
+TEST(TimeText, InstantsOutsideTheSupportedRange) {
+  const struct {
+    const char* text;
+    TextProblem problem;
+  } cases[] = {
+      {"1800-01-01T00:00:00Z", TextProblem::none},
+      {"2200-12-31T23:59:59.999Z", TextProblem::none},
+      {"1800-01-01T00:59:59+01:00", TextProblem::unsupported},  // 1799 in UTC
+      {"1799-12-31T23:59:59Z", TextProblem::unsupported},
+      {"2201-01-01T00:00:00Z", TextProblem::unsupported},
+      {"2200-12-31T23:30:00-01:00", TextProblem::unsupported},  // 2201 in UTC
+      {"1000-06-01T00:00:00Z", TextProblem::unsupported},
+      {"2500-01-01T00:00:00Z", TextProblem::unsupported},
+      {"9999-12-31T23:59:59Z", TextProblem::unsupported},
+      {"0000-01-01T00:00:00Z", TextProblem::unsupported},
+      {"@-5364662400", TextProblem::none},
+      {"@-5364662401", TextProblem::unsupported},
+      {"@7289654399", TextProblem::none},
+      {"@7289654400", TextProblem::unsupported},
+      {"@-9223372036854775808", TextProblem::unsupported},
+      {"@9223372036854775807", TextProblem::unsupported},
+      {"@99999999999999999999", TextProblem::unsupported},
+      {"@1e3", TextProblem::malformed},
+      {"10000-01-01T00:00:00Z", TextProblem::malformed},
+  };
+  for (const auto& c : cases) {
+    TextProblem problem = TextProblem::malformed;
+    const auto parsed = parseInstant(c.text, &problem);
+    EXPECT_EQ(problem, c.problem) << c.text;
+    EXPECT_EQ(parsed.has_value(), c.problem == TextProblem::none) << c.text;
+  }
+}
+
 TEST(TimeText, OffsetsDurationsAndTimesOfDay) {
   EXPECT_EQ(parseOffset("01:30"), seconds(5400));
   EXPECT_EQ(parseOffset("+01:30"), seconds(5400));
   EXPECT_EQ(parseOffset("-00:10:05"), seconds(-605));
   EXPECT_EQ(parseOffset("24:00"), seconds(86400));
-  for (const char* bad : {"", "1:30", "01:60", "01:30:60", "24:01", "+-01:00", "90", "01:30:"}) {
+  // Every duration option takes both forms, with units.
+  EXPECT_EQ(parseOffset("1h"), seconds(3600));
+  EXPECT_EQ(parseOffset("-30m"), seconds(-1800));
+  EXPECT_EQ(parseOffset("+90s"), seconds(90));
+  EXPECT_EQ(parseOffset("90"), seconds(90));
+  EXPECT_EQ(parseOffset("24h"), seconds(86400));
+  for (const char* bad : {"", "1:30", "01:60", "01:30:60", "24:01", "+-01:00", "01:30:", "25h",
+                          "1d", "h", "-", "1h30m"}) {
     EXPECT_EQ(parseOffset(bad), std::nullopt) << bad;
   }
   EXPECT_EQ(parseDuration("30"), seconds(30));
@@ -222,7 +398,10 @@ TEST(TimeText, OffsetsDurationsAndTimesOfDay) {
   EXPECT_EQ(parseDuration("5m"), seconds(300));
   EXPECT_EQ(parseDuration("2h"), seconds(7200));
   EXPECT_EQ(parseDuration("0"), seconds(0));
-  for (const char* bad : {"", "s", "-5", "5 m", "1.5h", "5d", "9999999999h"}) {
+  EXPECT_EQ(parseDuration("00:05"), seconds(300));
+  EXPECT_EQ(parseDuration("01:00:30"), seconds(3630));
+  for (const char* bad :
+       {"", "s", "-5", "+5", "-00:05", "5 m", "1.5h", "5d", "9999999999h", "9999999999999999999"}) {
     EXPECT_EQ(parseDuration(bad), std::nullopt) << bad;
   }
   EXPECT_EQ(parseTimeOfDay("07:00"), minutes(420));

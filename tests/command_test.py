@@ -11,7 +11,11 @@ import json
 import math
 import os
 import re
+import socket
+import stat
 import subprocess
+import tempfile
+import threading
 import sys
 import time
 import unittest
@@ -549,7 +553,8 @@ class Errors(unittest.TestCase):
             (["day", "--date"], "--date: needs a value"),
             (["next", "sunset", "--after", "yesterday"], '--after: not an instant: "yesterday"'),
             (["next", "sunset", "--after", "2026-12-24T18:00:00"], "--after: not an instant"),
-            (["next", "sunset", "--offset", "1h"], '--offset: not an offset: "1h"'),
+            (["next", "sunset", "--offset", "1d"], '--offset: not an offset: "1d"'),
+            (["next", "sunset", "--offset", "25h"], '--offset: not an offset: "25h"'),
             (["next", "sunset", "--offset", "+01:60"], "--offset: not an offset"),
             (["wait", "sunset", "--offset", "25:00"], "--offset: not an offset"),
             (["next", "moonbeam"], 'EVENT: unknown event "moonbeam"'),
@@ -579,6 +584,337 @@ class Errors(unittest.TestCase):
                 self.assertEqual(result.stdout, "")
                 self.assertIn(message, result.stderr)
                 self.assertTrue(result.stderr.startswith("solvane: "), result.stderr)
+
+
+class Durations(unittest.TestCase):
+    def test_every_duration_option_takes_the_same_forms(self):
+        after = "2026-06-10T12:00:00+02:00"
+        def offset(text):
+            result = run("next", "sunset", "--zone", "Europe/Paris", "--after", after,
+                         "--offset", text, "--json")
+            self.assertEqual(result.returncode, 0, result.stderr)
+            return json.loads(result.stdout)["offset_seconds"]
+        for text, seconds in (("1h", 3600), ("+01:00", 3600), ("-30m", -1800), ("90s", 90),
+                              ("90", 90), ("-00:00:15", -15)):
+            with self.subTest(offset=text):
+                self.assertEqual(offset(text), seconds)
+        # --grace takes the same, without a sign; it is checked before waiting.
+        for bad in ("-5m", "+00:05", "5 m", "1d"):
+            with self.subTest(grace=bad):
+                result = run("wait", "sunset", "--zone", "Europe/Paris", "--grace", bad)
+                self.assertEqual(result.returncode, 2)
+                self.assertIn("--grace: not a duration", result.stderr)
+
+
+class SupportedRange(unittest.TestCase):
+    """Instants and days outside 1800 to 2200, and a day the zone skipped:
+    exit 2 naming the option and why, never an answer for another date."""
+
+    def test_outside_the_supported_range_is_refused(self):
+        instants = "1800-01-01T00:00:00Z to 2200-12-31T23:59:59Z"
+        days = "1800-01-01 to 2200-12-31"
+        cases = [
+            (["next", "sunset", "--after", "1000-06-01T00:00:00Z"], "--after", instants),
+            (["next", "sunset", "--after", "2500-01-01T00:00:00Z"], "--after", instants),
+            (["next", "sunset", "--after", "1799-12-31T23:59:59Z"], "--after", instants),
+            (["next", "sunset", "--after", "2201-01-01T00:00:00Z"], "--after", instants),
+            (["next", "sunset", "--after", "@-9223372036854775808"], "--after", instants),
+            (["next", "sunset", "--after", "@9223372036854775807"], "--after", instants),
+            (["next", "sunset", "--after", "@99999999999999999999"], "--after", instants),
+            (["is", "day", "--time", "9999-12-31T23:59:59Z"], "--time", instants),
+            (["is", "night", "--time", "1700-01-01T12:00:00Z"], "--time", instants),
+            (["now", "--time", "1799-06-01T12:00:00Z"], "--time", instants),
+            (["day", "--date", "2201-01-01", "--json"], "--date", days),
+            (["day", "--date", "1799-12-31"], "--date", days),
+            (["chart", "--date", "0001-01-01"], "--date", days),
+            (["chart", "--today", "2201-01-01"], "--today", days),
+            (["calendar", "--from", "1799-12-31"], "--from", days),
+            (["calendar", "--year", "2201"], "--year", "1800 to 2200"),
+        ]
+        for arguments, option, span in cases:
+            with self.subTest(arguments=arguments):
+                result = run(*arguments, "--zone", "Europe/Paris")
+                self.assertEqual(result.returncode, 2, result.stdout)
+                self.assertEqual(result.stdout, "")
+                self.assertTrue(result.stderr.startswith(f"solvane: {option}: "), result.stderr)
+                self.assertIn(span, result.stderr)
+
+    def test_the_ends_of_the_range_are_answered(self):
+        first = run("next", "sunrise", "--zone", "Europe/Paris", "--after",
+                    "1800-01-01T00:00:00Z")
+        self.assertEqual(first.returncode, 0, first.stderr)
+        self.assertTrue(first.stdout.startswith("1800-01-01T"), first.stdout)
+        last = run("day", "--zone", "Europe/Paris", "--date", "2200-12-31", "--json")
+        self.assertEqual(last.returncode, 0, last.stderr)
+        self.assertTrue(json.loads(last.stdout)[0]["sunrise"]["rising"].startswith("2200-12-31"))
+
+    def test_a_day_the_zone_skipped(self):
+        # Samoa moved across the date line: 29 December 2011 was followed by
+        # the 31st.
+        for arguments in (["day", "--date", "2011-12-30"], ["day", "--date", "2011-12-30",
+                                                            "--json"],
+                          ["chart", "--date", "2011-12-30"]):
+            with self.subTest(arguments=arguments):
+                result = run(*arguments, "--zone", "Pacific/Apia")
+                self.assertEqual(result.returncode, 2, result.stdout)
+                self.assertEqual(result.stdout, "")
+                self.assertIn("--date: 2011-12-30 is no day in Pacific/Apia", result.stderr)
+        # The days around it are answered; it has no row.
+        rows = run("calendar", "--zone", "Pacific/Apia", "--from", "2011-12-29", "--days", "3",
+                   "--format", "csv")
+        self.assertEqual(rows.returncode, 0, rows.stderr)
+        dates = [line.split(",")[:2] for line in rows.stdout.splitlines()[1:]]
+        self.assertEqual(dates, [["2011-12-29", "rises_and_sets"],
+                                 ["2011-12-31", "rises_and_sets"]])
+        days = json.loads(run("calendar", "--zone", "Pacific/Apia", "--from", "2011-12-29",
+                              "--days", "3", "--json").stdout)["days"]
+        self.assertEqual([day["date"] for day in days], ["2011-12-29", "2011-12-31"])
+
+
+class Chaining(unittest.TestCase):
+    """An answer fed back as --after gives the next occurrence."""
+
+    def chain(self, *arguments, after, form):
+        answers = []
+        for _ in range(3):
+            extra = ["--format", "epoch"] if form == "epoch" else []
+            result = run("next", *arguments, "--zone", "Europe/Paris", "--after", after, *extra)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            printed = result.stdout.strip()
+            answers.append(int(printed) if form == "epoch" else unix(printed))
+            after = f"@{printed}" if form == "epoch" else printed
+        return answers
+
+    def test_feeding_an_answer_back_advances(self):
+        cases = [(["sunset"], 86400), (["solar-noon"], 86400), (["sunrise", "--offset", "-1h"], 86400),
+                 (["sunrise", "--not-before", "07:00"], 86400), (["full-moon"], 29 * 86400),
+                 (["--elevation", "10", "--rising"], 86400)]
+        for arguments, period in cases:
+            for form in ("rfc3339", "epoch"):
+                with self.subTest(arguments=arguments, form=form):
+                    answers = self.chain(*arguments, after="2026-06-10T12:00:00+02:00",
+                                         form=form)
+                    for earlier, later in zip(answers, answers[1:]):
+                        self.assertGreater(later - earlier, period * 0.9, answers)
+
+    def test_after_means_after_the_whole_second(self):
+        # Sunset's printed second, and a fraction into it: both give the next day's.
+        today = run("next", "sunset", "--zone", "Europe/Paris", "--after",
+                    "2026-06-10T12:00:00+02:00").stdout.strip()
+        tomorrow = run("next", "sunset", "--zone", "Europe/Paris", "--after",
+                       "2026-06-11T12:00:00+02:00").stdout
+        for after in (today, today.replace("+02:00", ".999+02:00")):
+            with self.subTest(after=after):
+                self.assertEqual(run("next", "sunset", "--zone", "Europe/Paris", "--after",
+                                     after).stdout, tomorrow)
+        # The second before is still before it.
+        before = rfc3339(unix(today) - 1, "+02:00")
+        self.assertEqual(run("next", "sunset", "--zone", "Europe/Paris", "--after",
+                             before).stdout.strip(), today)
+
+
+class Messages(unittest.TestCase):
+    def test_control_characters_in_input_are_escaped(self):
+        cases = [
+            (["next", "\x1b[31mred"], 'EVENT: unknown event "\\x1b[31mred"'),
+            (["day", "--zone", "Europe/\x1b]0;title\x07"],
+             '--zone: unknown time zone "Europe/\\x1b]0;title\\x07"'),
+            (["next", "sunset", "--at", "1,\r2"], '--at: not a coordinate: "1,\\r2"'),
+            (["day", "--date", "2026\u009b1m"], '--date: not a date: "2026\\xc2\\x9b1m"'),
+            (["day", "--date", "caf\xe9".encode("latin-1").decode("utf-8", "surrogateescape")],
+             '--date: not a date: "caf\\xe9"'),
+            (["day", "--\x1bx"], "--\\x1bx: unknown option"),
+            (["frob\x1b"], "frob\\x1b: unknown subcommand"),
+            (["is", "d\"a\\y"], 'PHASE: unknown phase "d\\"a\\\\y"'),
+            # Other UTF-8 stays as it is.
+            (["is", "d\u00e9j\u00e0"], 'PHASE: unknown phase "d\u00e9j\u00e0"'),
+        ]
+        for arguments, message in cases:
+            with self.subTest(arguments=arguments):
+                result = subprocess.run([PROGRAM, *arguments], capture_output=True,
+                                        env=dict(os.environ, TZ="Europe/Paris"), timeout=60)
+                self.assertEqual(result.returncode, 2)
+                stderr = result.stderr.decode("utf-8")
+                self.assertIn(message, stderr)
+                self.assertNotRegex(stderr.replace("\n", ""), r"[\x00-\x1f\x7f-\x9f]")
+
+
+class BrokenTZ(unittest.TestCase):
+    def truncated_zone(self, folder):
+        zoneinfo = os.environ.get("TZDIR") or "/usr/share/zoneinfo"
+        with open(os.path.join(zoneinfo, "Europe", "Paris"), "rb") as whole:
+            head = whole.read(60)
+        path = os.path.join(folder, "Paris-truncated")
+        with open(path, "wb") as part:
+            part.write(head)
+        return path
+
+    def test_an_unreadable_tz_is_said_and_exit_2_without_a_place(self):
+        with tempfile.TemporaryDirectory() as folder:
+            for tz in ("/etc/passwd", self.truncated_zone(folder), "Not/AZone"):
+                for arguments in (["next", "sunset"], ["day"], ["zone"], ["geolocation"]):
+                    with self.subTest(tz=tz, arguments=arguments):
+                        result = run(*arguments, tz=tz)
+                        self.assertEqual(result.returncode, 2, result.stdout)
+                        self.assertEqual(result.stdout, "")
+                        self.assertIn(f'TZ: cannot read the zone "{tz}"', result.stderr)
+                        self.assertNotIn("zone UTC has no place", result.stderr)
+                # With a place given: answered in UTC, and said.
+                given = run("next", "sunset", "--at", "48.85,2.35", "--after",
+                            "2026-06-10T12:00:00Z", tz=tz)
+                self.assertEqual(given.returncode, 0, given.stderr)
+                self.assertTrue(given.stdout.endswith("+00:00\n"), given.stdout)
+                self.assertIn(f'TZ: cannot read the zone "{tz}"', given.stderr)
+                # --zone needs no TZ.
+                named = run("next", "sunset", "--zone", "Europe/Paris", tz=tz)
+                self.assertEqual((named.returncode, named.stderr), (0, ""))
+
+    def test_tz_that_says_utc_or_a_path_into_the_zoneinfo_folder_is_read(self):
+        zoneinfo = os.environ.get("TZDIR") or "/usr/share/zoneinfo"
+        for tz in ("", ":", "UTC", ":UTC", os.path.join(zoneinfo, "UTC")):
+            with self.subTest(tz=tz):
+                result = run("next", "sunset", tz=tz)
+                self.assertEqual(result.returncode, 2)
+                self.assertIn("--at: the zone UTC has no place", result.stderr)
+                self.assertNotIn("TZ:", result.stderr)
+        paris = run("zone", tz=os.path.join(zoneinfo, "Europe", "Paris"))
+        self.assertEqual(paris.returncode, 0, paris.stderr)
+
+
+class OutputFile(unittest.TestCase):
+    """--output writes what it is pointed at by what that is, and destroys
+    nothing it did not create."""
+
+    ARGUMENTS = ("calendar", "--zone", "Europe/Oslo", "--from", "2026-03-28", "--days", "2",
+                 "--format", "csv")
+
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.addCleanup(self.folder.cleanup)
+        self.expected = subprocess.run([PROGRAM, *self.ARGUMENTS], capture_output=True,
+                                       env=dict(os.environ, TZ="UTC"), check=True).stdout
+
+    def path(self, name):
+        return os.path.join(self.folder.name, name)
+
+    def write(self, target, **options):
+        result = subprocess.run([PROGRAM, *self.ARGUMENTS, "--output", target],
+                                env=dict(os.environ, TZ="UTC"), timeout=60,
+                                **({"capture_output": True} | options))
+        result.stderr = result.stderr.decode("utf-8") if result.stderr else ""
+        return result
+
+    def assertHolds(self, path):
+        with open(path, "rb") as file:
+            self.assertEqual(file.read(), self.expected)
+
+    def test_a_new_file_and_a_regular_one_replaced_keeping_its_mode(self):
+        new = self.path("new.csv")
+        self.assertEqual(self.write(new).returncode, 0)
+        self.assertHolds(new)
+        for mode in (0o400, 0o640, 0o604):
+            with self.subTest(mode=oct(mode)):
+                existing = self.path(f"existing-{mode:o}.csv")
+                with open(existing, "w", encoding="utf-8") as file:
+                    file.write("old\n")
+                os.chmod(existing, mode)
+                before = os.stat(existing)
+                result = self.write(existing)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                after = os.stat(existing)
+                self.assertEqual(stat.S_IMODE(after.st_mode), mode)
+                self.assertEqual((after.st_uid, after.st_gid), (before.st_uid, before.st_gid))
+                self.assertHolds(existing)
+        self.assertEqual(sorted(os.listdir(self.folder.name)),
+                         ["existing-400.csv", "existing-604.csv", "existing-640.csv", "new.csv"])
+
+    def test_a_symbolic_link_is_written_through(self):
+        target = self.path("target.csv")
+        with open(target, "w", encoding="utf-8") as file:
+            file.write("old\n")
+        os.symlink("target.csv", self.path("link.csv"))
+        os.symlink("link.csv", self.path("link-to-link.csv"))
+        os.symlink("missing.csv", self.path("dangling.csv"))
+        for link in ("link.csv", "link-to-link.csv", "dangling.csv"):
+            with self.subTest(link=link):
+                self.assertEqual(self.write(self.path(link)).returncode, 0)
+                self.assertTrue(os.path.islink(self.path(link)))
+        for written in ("target.csv", "missing.csv"):
+            self.assertHolds(self.path(written))
+
+    def test_a_fifo_is_written_into(self):
+        fifo = self.path("fifo")
+        os.mkfifo(fifo)
+        received = []
+
+        def read():
+            with open(fifo, "rb") as reading:
+                received.append(reading.read())
+
+        reader = threading.Thread(target=read, daemon=True)
+        reader.start()
+        result = self.write(fifo)
+        reader.join(timeout=30)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(received, [self.expected])
+        self.assertTrue(stat.S_ISFIFO(os.lstat(fifo).st_mode))
+        self.assertEqual(os.listdir(self.folder.name), ["fifo"])
+
+    def test_the_processs_own_descriptors(self):
+        for target in ("/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"):
+            with self.subTest(target=target):
+                result = self.write(target)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stdout, self.expected)
+        # Standard output redirected to a file: written there, the file kept.
+        with open(self.path("redirected.csv"), "w", encoding="utf-8") as file:
+            result = self.write("/dev/stdout", stdout=file, stderr=subprocess.PIPE,
+                                capture_output=False)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertHolds(self.path("redirected.csv"))
+        # A descriptor that is not open.
+        closed = self.write("/dev/fd/9")
+        self.assertEqual(closed.returncode, 2)
+        self.assertIn('--output: cannot write "/dev/fd/9"', closed.stderr)
+
+    @unittest.skipUnless(os.geteuid() == 0, "making a device node needs root")
+    def test_a_character_device_is_written_into(self):
+        device = self.path("null")
+        os.mknod(device, 0o666 | stat.S_IFCHR, os.makedev(1, 3))  # as /dev/null
+        result = self.write(device)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertTrue(stat.S_ISCHR(os.lstat(device).st_mode))
+        full = self.path("full")
+        os.mknod(full, 0o666 | stat.S_IFCHR, os.makedev(1, 7))  # as /dev/full
+        result = self.write(full)
+        self.assertEqual(result.returncode, 2)
+        self.assertIn("No space left on device", result.stderr)
+        self.assertTrue(stat.S_ISCHR(os.lstat(full).st_mode))
+        self.assertEqual(sorted(os.listdir(self.folder.name)), ["full", "null"])
+
+    def test_a_directory_or_a_socket_is_refused(self):
+        os.mkdir(self.path("folder"))
+        server = socket.socket(socket.AF_UNIX)
+        self.addCleanup(server.close)
+        server.bind(self.path("socket"))
+        for target, why in (("folder", "is a directory"), ("socket", "is neither a file")):
+            with self.subTest(target=target):
+                result = self.write(self.path(target))
+                self.assertEqual(result.returncode, 2)
+                self.assertIn(f"--output: \"{self.path(target)}\" {why}", result.stderr)
+        self.assertTrue(os.path.isdir(self.path("folder")))
+        self.assertEqual(os.listdir(self.path("folder")), [])
+        self.assertTrue(stat.S_ISSOCK(os.lstat(self.path("socket")).st_mode))
+        self.assertEqual(sorted(os.listdir(self.folder.name)), ["folder", "socket"])
+
+    def test_png_is_refused_by_calendar_as_by_chart(self):
+        for subcommand in ("calendar", "chart"):
+            with self.subTest(subcommand=subcommand):
+                result = run(subcommand, "--zone", "Europe/Oslo", "--output",
+                             self.path("picture.PNG"))
+                self.assertEqual(result.returncode, 2)
+                self.assertIn("--output: solvane writes", result.stderr)
+                self.assertEqual(os.listdir(self.folder.name), [])
 
 
 class HelpAndManual(unittest.TestCase):
@@ -636,6 +972,89 @@ class HelpAndManual(unittest.TestCase):
             self.assertRegex(self.manual, rf"\b{phase}\b", phase)
 
 
+def option_rules():
+    """{subcommand: {option: (placeholder, choices)}} from the command's
+    own rules, the global options under "*"."""
+    result = run("--option-rules")
+    assert result.returncode == 0, result.stderr
+    rules = {}
+    for line in result.stdout.splitlines():
+        subcommand, option, placeholder, choices = line.split("\t")
+        rules.setdefault(subcommand, {})[option] = (placeholder, choices.split())
+    return rules
+
+
+def manual_sections():
+    """The manual page's source as {heading: lines}: each .SH by its name,
+    each subcommand's .SS by the subcommand's."""
+    sections, heading = {}, None
+    with open(MANUAL, encoding="utf-8") as manual:
+        for line in manual.read().splitlines():
+            if line.startswith((".SH ", ".SS ")):
+                heading = line[4:].strip().strip('"')
+                sections[heading] = []
+            elif heading:
+                sections[heading].append(line)
+    return sections
+
+
+def roff_options(lines):
+    """The options a stretch of roff names in bold (\-\-name)."""
+    return set(re.findall(r"\\-\\-([a-z][a-z\\-]*)", "\n".join(lines)))
+
+
+def listed_options(lines):
+    """The options a section lists as entries: the line after each .TP or
+    .TQ, when it is an option."""
+    listed = set()
+    for before, line in zip(lines, lines[1:]):
+        match = re.match(r"\.BI? \\-\\-([a-z][a-z\\-]*)", line)
+        if before in (".TP", ".TQ") and match:
+            listed.add(match.group(1))
+    return {"--" + name.replace("\\-", "-") for name in listed}
+
+
+class ManualAgainstTheRules(unittest.TestCase):
+    """The manual page is written by hand; these hold it to the option
+    rules the command parses with, so that no option is missing from it and
+    none it lists is gone."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.rules = option_rules()
+        cls.sections = manual_sections()
+
+    def test_the_synopsis_shows_each_subcommands_options(self):
+        synopsis = "\n".join(self.sections["SYNOPSIS"])
+        blocks = re.split(r"^\.br$", synopsis, flags=re.M)
+        for subcommand, options in self.rules.items():
+            if subcommand == "*":
+                continue
+            with self.subTest(subcommand=subcommand):
+                (block,) = [b for b in blocks if re.search(rf"^\.B solvane {subcommand}$", b, re.M)]
+                named = {"--" + name.replace("\\-", "-") for name in roff_options([block])}
+                self.assertEqual(named, set(options))
+
+    def test_each_option_has_an_entry_where_its_subcommand_is_told(self):
+        # A subcommand's section lists its options; one it shares with
+        # another (wait's --offset is next's) may be listed there instead.
+        for subcommand, options in self.rules.items():
+            if subcommand == "*":
+                self.assertEqual(listed_options(self.sections["OPTIONS"]) - {"--version"},
+                                 set(options))
+                continue
+            listed = listed_options(self.sections[subcommand])
+            with self.subTest(subcommand=subcommand):
+                self.assertEqual(listed - set(options), set(), "listed but not taken")
+                for option, rule in options.items():
+                    if option in listed:
+                        continue
+                    sharing = [other for other, its in self.rules.items()
+                               if other not in ("*", subcommand) and its.get(option) == rule
+                               and option in listed_options(self.sections[other])]
+                    self.assertTrue(sharing, f"{option} has no entry")
+
+
 class Completion(unittest.TestCase):
     SCRIPT = r"""
 source /usr/share/bash-completion/bash_completion
@@ -658,8 +1077,8 @@ printf '%s\n' "${COMPREPLY[@]}"
 
     def test_from_the_commands_own_help(self):
         self.assertEqual(self.complete(""),
-                         {"day", "now", "next", "wait", "is", "zone", "geolocation", "calendar",
-                          "chart"})
+                         {"day", "now", "next", "wait", "run", "is", "zone", "geolocation",
+                          "calendar", "chart"})
         self.assertEqual(self.complete("next", "su"), {"sunrise", "sunset"})
         self.assertEqual(self.complete("wait", "solar"), {"solar-noon", "solar-midnight"})
         self.assertEqual(self.complete("is", "d"), {"day", "dark"})
@@ -667,6 +1086,10 @@ printf '%s\n' "${COMPREPLY[@]}"
         self.assertEqual(self.complete("next", "sunset", "--format", ""), {"epoch", "rfc3339"})
         self.assertIn("Europe/Paris", self.complete("--zone", "Europe/P"))
         self.assertIn("--version", self.complete("--"))
+        # run: its EVENT, and after "--" a command line of its own.
+        self.assertEqual(self.complete("run", "sunr"), {"sunrise"})
+        self.assertIn("true", self.complete("run", "sunset", "--", "tru"))
+        self.assertEqual(self.complete("run", "sunset", "--", "--zo"), set())
 
     def test_calendar_takes_the_suns_events_and_its_formats(self):
         # A comma-separated list: the item after the last comma, among the
@@ -675,6 +1098,18 @@ printf '%s\n' "${COMPREPLY[@]}"
                          {"sunrise,sunrise", "sunrise,sunset"})
         self.assertEqual(self.complete("calendar", "--events", "mo"), set())
         self.assertEqual(self.complete("calendar", "--format", ""), {"ics", "csv", "json"})
+
+    def test_every_option_that_takes_a_value_completes_its_value(self):
+        # From the rules, so that a new option is completed as one: its
+        # choices when it has some, never the subcommand's operands.
+        special = {"--zone", "--events", "--output"}
+        for subcommand, options in option_rules().items():
+            for option, (placeholder, choices) in options.items():
+                if not placeholder or option in special:
+                    continue
+                words = [] if subcommand == "*" else [subcommand]
+                with self.subTest(subcommand=subcommand, option=option):
+                    self.assertEqual(self.complete(*words, option, ""), set(choices))
 
 
 class Wait(unittest.TestCase):
@@ -697,6 +1132,49 @@ class Wait(unittest.TestCase):
         answer = json.loads(result.stdout)
         self.assertEqual(unix(answer["time"]), math.floor(crossing))
         self.assertFalse(answer["missed"])
+
+    def test_run_runs_the_command_at_a_crossing_a_few_seconds_ahead(self):
+        # As the wait above; the command's environment holds the event.
+        import tempfile
+        start = time.time()
+        utc_hours = datetime.datetime.fromtimestamp(start, datetime.timezone.utc).hour
+        longitude = ((8 - utc_hours) * 15 + 180) % 360 - 180
+        elevation = float(answers("position", 0, longitude, start + 4).split()[0])
+        crossing = api_next((0, longitude), start, elevation, "rising")
+        with tempfile.TemporaryDirectory() as folder:
+            seen = os.path.join(folder, "seen")
+            result = run("run", "--elevation", repr(elevation), "--rising", "--count", "1",
+                         "--at", f"0,{longitude}", "--", "sh", "-c",
+                         'echo "$SOLVANE_EVENT $SOLVANE_TIME $SOLVANE_LATE_SECONDS" > "$0"',
+                         seen, timeout=30)
+            ended = time.time()
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertEqual((result.stdout, result.stderr), ("", ""))
+            self.assertGreaterEqual(ended, crossing)
+            with open(seen, encoding="utf-8") as file:
+                event, instant, late = file.read().split()
+        self.assertEqual(event, "elevation")
+        self.assertEqual(unix(instant), math.floor(crossing))
+        self.assertEqual(late, "0")
+
+    def test_run_refuses_what_can_never_work(self):
+        # Exit 2, which the installed unit does not restart on.
+        cases = [
+            (["run", "sunset", "--zone", "Europe/Paris"], "COMMAND: missing"),
+            (["run", "sunset", "--zone", "Europe/Paris", "--", "no-such-program-here"],
+             'COMMAND: not an executable file, nor found on PATH: "no-such-program-here"'),
+            (["run", "sunset", "--zone", "UTC", "--", "true"], "--at: the zone UTC has no place"),
+            (["run", "sunset", "sunrise", "--zone", "Europe/Paris", "--", "true"],
+             "sunrise: unexpected argument"),
+            (["run", "--zone", "Europe/Paris", "--", "true"], "EVENT: missing"),
+            (["run", "sunset", "--count", "0", "--", "true"], '--count: not a number'),
+            (["run", "sunset", "--json", "--", "true"], "--json: run prints nothing"),
+        ]
+        for arguments, message in cases:
+            with self.subTest(arguments=arguments):
+                result = run(*arguments, tz="Europe/Paris")
+                self.assertEqual(result.returncode, 2, result.stderr)
+                self.assertIn(message, result.stderr)
 
     def test_a_signal_ends_it_at_once(self):
         environment = dict(os.environ, TZ="Europe/Paris")

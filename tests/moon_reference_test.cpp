@@ -223,8 +223,8 @@ TEST_P(MoonReferenceTest, Seasons) {
     SCOPED_TRACE(std::to_string(row.year) + " " + std::to_string(row.kind));
     const auto s = seasons(std::chrono::year(row.year));
     ASSERT_TRUE(s);
-    const system_clock::time_point events[4] = {s->marchEquinox, s->juneSolstice,
-                                                s->septemberEquinox, s->decemberSolstice};
+    const solvane::Instant events[4] = {s->marchEquinox, s->juneSolstice, s->septemberEquinox,
+                                        s->decemberSolstice};
     const double t = seconds(events[row.kind]);
     error.push_back(std::fabs(t - row.t));
     EXPECT_LE(error.back(), 30.0);

@@ -9,6 +9,7 @@
 
 #include "solvane/Moon.h"
 #include "solvane/NSTimeZone.h"
+#include "solvane/Sun.h"
 
 namespace solvane {
 namespace {
@@ -20,14 +21,14 @@ using namespace std::chrono_literals;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr CLLocationCoordinate2D kParis{48.8567, 2.3508};
-const system_clock::time_point kNoon2026 = sys_days(std::chrono::year(2026) / 3 / 20) + hours(12);
+const solvane::Instant kNoon2026 = sys_days(std::chrono::year(2026) / 3 / 20) + hours(12);
 
 TEST(MoonTest, BadInputHasNoAnswer) {
   const auto utc = NSTimeZone::timeZoneWithName("UTC");
   ASSERT_TRUE(utc);
   struct Case {
     CLLocationCoordinate2D place;
-    system_clock::time_point when;
+    solvane::Instant when;
   };
   const Case cases[] = {
       {{kNaN, 0}, kNoon2026},
@@ -183,8 +184,8 @@ TEST(MoonTest, SeasonsFallInTheirMonthsInOrder) {
   for (const int y : {1800, 1900, 2000, 2026, 2100, 2200}) {
     const auto s = seasons(std::chrono::year(y));
     ASSERT_TRUE(s) << y;
-    const system_clock::time_point events[] = {s->marchEquinox, s->juneSolstice,
-                                               s->septemberEquinox, s->decemberSolstice};
+    const solvane::Instant events[] = {s->marchEquinox, s->juneSolstice, s->septemberEquinox,
+                                       s->decemberSolstice};
     const unsigned months[] = {3, 6, 9, 12};
     for (int k = 0; k < 4; ++k) {
       const std::chrono::year_month_day day(floor<std::chrono::days>(events[k]));
@@ -193,6 +194,61 @@ TEST(MoonTest, SeasonsFallInTheirMonthsInOrder) {
       EXPECT_GE(day.day(), std::chrono::day(19));
       EXPECT_LE(day.day(), std::chrono::day(24));
     }
+  }
+}
+
+// The moon answers the days and instants the sun does, by one rule: the
+// local dates 1800-01-01 through 2200-12-31 in every zone, also where such a
+// day reaches outside the supported instants (Tokyo's 1800-01-01 begins in
+// 1799 UTC), and searches up to the last supported instant, not a second
+// short of it.
+TEST(MoonTest, AnswersTheDaysAndInstantsTheSunAnswers) {
+  struct Edge {
+    const char* zone;
+    CLLocationCoordinate2D place;
+  };
+  const Edge edges[] = {
+      {"UTC", {51.4779, 0.0}},
+      {"Asia/Tokyo", {35.6762, 139.6503}},            // LMT +9:19 in 1800
+      {"Pacific/Kiritimati", {1.87, -157.43}},        // +14:00 in 2200
+      {"America/Los_Angeles", {34.0522, -118.2437}},  // -8:00 in 2200
+  };
+  for (const Edge& edge : edges) {
+    const auto zone = NSTimeZone::timeZoneWithName(edge.zone);
+    ASSERT_TRUE(zone) << edge.zone;
+    for (const std::chrono::year_month_day day :
+         {std::chrono::year(1799) / 12 / 31, std::chrono::year(1800) / 1 / 1,
+          std::chrono::year(2200) / 12 / 31, std::chrono::year(2201) / 1 / 1}) {
+      const bool sunAnswers =
+          sunTimes(edge.place, day, *zone, kSunriseElevation).state != SunState::noAnswer;
+      const bool moonAnswers = moonTimes(edge.place, day, *zone).state != HorizonState::noAnswer;
+      EXPECT_EQ(moonAnswers, sunAnswers) << edge.zone << " " << static_cast<int>(day.year());
+      EXPECT_EQ(sunAnswers,
+                day.year() >= std::chrono::year(1800) && day.year() <= std::chrono::year(2200))
+          << edge.zone << " " << static_cast<int>(day.year());
+    }
+  }
+
+  const Instant last = kEndSupportedInstant - 1ms;
+  // Near the equator with the sun a few minutes before its transit at the
+  // end: the elevation it has half a second before the end is crossed then,
+  // too near the transit for the hour angle alone, so the search goes by
+  // its windows, up to the end.
+  const CLLocationCoordinate2D nearNoon{0.0, 177.5};
+  const double elevation = sunPosition(nearNoon, kEndSupportedInstant - 500ms).elevation;
+  const auto sun = nextSunCrossing(nearNoon, kEndSupportedInstant - hours(1), elevation);
+  ASSERT_TRUE(sun);
+  EXPECT_EQ(sun->direction, SunDirection::rising);
+  EXPECT_LT(std::chrono::abs(sun->when - (kEndSupportedInstant - 500ms)), 50ms);
+  EXPECT_FALSE(nextSunCrossing(nearNoon, sun->when, elevation));
+  for (const CLLocationCoordinate2D place : {kParis, nearNoon}) {
+    const auto moon = previousMoonCrossing(place, last);
+    ASSERT_TRUE(moon);
+    const auto again = nextMoonCrossing(place, moon->when - hours(1));
+    ASSERT_TRUE(again);
+    EXPECT_LT(std::chrono::abs(again->when - moon->when), 1ms);
+    EXPECT_FALSE(nextMoonCrossing(place, moon->when));
+    EXPECT_FALSE(nextMoonCrossing(place, kEndSupportedInstant));
   }
 }
 

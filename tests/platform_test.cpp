@@ -29,7 +29,7 @@ TEST(VersionTest, SymbolsHoldTheProjectVersion) {
 TEST(TimeZoneTest, NamedZones) {
   struct Case {
     const char* name;
-    std::chrono::system_clock::time_point date;
+    solvane::Instant date;
     int secondsFromGMT;
   };
   const Case cases[] = {

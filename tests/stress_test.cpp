@@ -54,7 +54,7 @@ TEST(StressTest, ConcurrentQueriesAndDefaultZoneSwitches) {
       NSTimeZone::timeZoneWithName("Asia/Tokyo"), NSTimeZone::timeZoneWithName("Europe/Paris"),
       NSTimeZone::timeZoneWithName("America/New_York")};
   const CLLocation place({48.8566, 2.3522}, utc(2016, 3, 27, 12));
-  std::vector<std::optional<system_clock::time_point>> sunrises;
+  std::vector<std::optional<solvane::Instant>> sunrises;
   for (const auto& zone : defaults) {
     testing::ScopedDefaultTimeZone scoped(zone);
     sunrises.push_back(sunriseDate(place));

@@ -22,13 +22,13 @@ namespace {
 
 using std::chrono::system_clock;
 
-system_clock::time_point instantOf(const char* text) {
+solvane::Instant instantOf(const char* text) {
   const double seconds = std::strtod(text, nullptr);
-  return system_clock::time_point(
-      std::chrono::duration_cast<system_clock::duration>(std::chrono::duration<double>(seconds)));
+  return solvane::Instant(std::chrono::duration_cast<solvane::Instant::duration>(
+      std::chrono::duration<double>(seconds)));
 }
 
-void printInstant(const char* name, const std::optional<system_clock::time_point>& when) {
+void printInstant(const char* name, const std::optional<solvane::Instant>& when) {
   if (!when) {
     std::printf("%s none\n", name);
     return;

@@ -21,7 +21,7 @@ namespace {
 
 using std::chrono::system_clock;
 using testing::utc;
-using Instant = system_clock::time_point;
+using Instant = solvane::Instant;
 
 std::chrono::year_month_day ymd(int year, unsigned month, unsigned day) {
   return {std::chrono::year(year), std::chrono::month(month), std::chrono::day(day)};
@@ -163,7 +163,7 @@ TEST(SunApiTest, OffsetChangeDaysAreTwentyThreeOrTwentyFiveHours) {
     // The day starts at local midnight, in the offset before the change.
     const int offset = z.secondsFromGMTForDate(day.start);
     EXPECT_EQ(day.start + std::chrono::seconds(offset),
-              system_clock::time_point(std::chrono::sys_days(ymd(c.year, c.month, c.day))));
+              solvane::Instant(std::chrono::sys_days(ymd(c.year, c.month, c.day))));
     ASSERT_TRUE(day.sunrise.rising && day.solarNoon && day.sunrise.setting);
     EXPECT_LT(*day.sunrise.rising, *day.solarNoon);
     EXPECT_LT(*day.solarNoon, *day.sunrise.setting);

@@ -23,7 +23,7 @@ namespace solvane {
 namespace {
 
 using std::chrono::system_clock;
-using Instant = system_clock::time_point;
+using Instant = solvane::Instant;
 using Milliseconds = std::chrono::duration<double, std::milli>;
 
 const NSTimeZone& zone(const char* name) {
@@ -34,7 +34,7 @@ const NSTimeZone& zone(const char* name) {
 
 Instant instantOf(double unixSeconds) {
   return Instant(
-      std::chrono::round<system_clock::duration>(std::chrono::duration<double>(unixSeconds)));
+      std::chrono::round<solvane::Instant::duration>(std::chrono::duration<double>(unixSeconds)));
 }
 
 double unixSeconds(Instant t) {

@@ -38,9 +38,9 @@ struct Place {
   std::vector<EventRow> rows;
 };
 
-std::optional<system_clock::time_point> instant(std::int64_t secondsSince1970) {
+std::optional<solvane::Instant> instant(std::int64_t secondsSince1970) {
   if (secondsSince1970 == kNone) return std::nullopt;
-  return system_clock::time_point(seconds(secondsSince1970));
+  return solvane::Instant(seconds(secondsSince1970));
 }
 
 TEST(SunEventRegressionTest, InstantsAreUnchanged) {

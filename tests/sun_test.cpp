@@ -17,7 +17,7 @@ using std::chrono::system_clock;
 using testing::civil;
 using testing::ScopedDefaultTimeZone;
 using testing::utc;
-using Instant = std::optional<system_clock::time_point>;
+using Instant = std::optional<solvane::Instant>;
 
 // The event as "hh:mm:ss" in the default zone, or "nil".
 std::string clock(const Instant& event) {
@@ -26,12 +26,12 @@ std::string clock(const Instant& event) {
 }
 
 // A civil time in the default zone, away from its offset changes.
-system_clock::time_point local(int year, unsigned month, unsigned day, int hour, int minute = 0) {
+solvane::Instant local(int year, unsigned month, unsigned day, int hour, int minute = 0) {
   const auto asUtc = utc(year, month, day, hour, minute);
   return asUtc - std::chrono::seconds(NSTimeZone::defaultTimeZone()->secondsFromGMTForDate(asUtc));
 }
 
-system_clock::time_point localNoon(int year, unsigned month, unsigned day) {
+solvane::Instant localNoon(int year, unsigned month, unsigned day) {
   return local(year, month, day, 12);
 }
 
@@ -115,7 +115,7 @@ TEST(SunEventTest, SevenDegreesUpFallsInsideTheDay) {
         if (!rise || !set || !dawn || !dusk) continue;
         // Compared as times of day: the day of the timestamp may cut the
         // span between sunrise and sunset in two.
-        auto sinceMidnight = [](system_clock::time_point t) {
+        auto sinceMidnight = [](solvane::Instant t) {
           return (t - std::chrono::floor<std::chrono::days>(t)).count();
         };
         const auto riseToDawn =
@@ -232,12 +232,12 @@ TEST(SunEventTest, OutlandishInputEndsAtOnce) {
 TEST(SunEventTest, TimestampsAtTheClockLimits) {
   for (const char* name : {"UTC", "Pacific/Kiritimati", "America/Adak"}) {
     ScopedDefaultTimeZone zone(name);
-    for (const auto timestamp : {system_clock::time_point::min(), system_clock::time_point::max(),
-                                 system_clock::time_point()}) {
+    for (const auto timestamp :
+         {solvane::Instant::min(), solvane::Instant::max(), solvane::Instant()}) {
       const CLLocation location({0, 0}, timestamp);
       const Instant rise = sunriseDate(location);
       const Instant set = sunsetDate(location);
-      if (timestamp == system_clock::time_point()) {
+      if (timestamp == solvane::Instant()) {
         EXPECT_TRUE(rise && set);
       }
     }

@@ -15,7 +15,7 @@ namespace solvane::testing {
 
 namespace fs = std::filesystem;
 
-std::string civil(std::chrono::system_clock::time_point date, int secondsFromGMT) {
+std::string civil(solvane::Instant date, int secondsFromGMT) {
   using namespace std::chrono;
   const auto local = floor<seconds>(date) + seconds(secondsFromGMT);
   const auto day = floor<days>(local);

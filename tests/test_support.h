@@ -16,15 +16,15 @@
 namespace solvane::testing {
 
 // The instant of a UTC civil time.
-inline std::chrono::system_clock::time_point utc(int year, unsigned month, unsigned day,
-                                                 int hour = 0, int minute = 0, int second = 0) {
+inline solvane::Instant utc(int year, unsigned month, unsigned day, int hour = 0, int minute = 0,
+                            int second = 0) {
   using namespace std::chrono;
   return sys_days(std::chrono::year(year) / std::chrono::month(month) / std::chrono::day(day)) +
          hours(hour) + minutes(minute) + seconds(second);
 }
 
 // "2016-06-21 04:35:03 +0900": `date` as civil time at `secondsFromGMT`.
-std::string civil(std::chrono::system_clock::time_point date, int secondsFromGMT);
+std::string civil(solvane::Instant date, int secondsFromGMT);
 
 // Makes `zone` the process default zone for the life of this object.
 class ScopedDefaultTimeZone {

@@ -116,6 +116,7 @@ void clear(solvane_zone_location* out) noexcept {
   out->country_code[0] = '\0';
   out->latitude = kNaN;
   out->longitude = kNaN;
+  out->iso6709[0] = '\0';
 }
 
 void clear(solvane_sun_times* out) noexcept {
@@ -258,7 +259,8 @@ solvane_status solvane_zone_location_for_name(const char* zone_name,
       return namedZone(zone_name, zone) == SOLVANE_OK ? SOLVANE_NOT_FOUND : SOLVANE_UNKNOWN_ZONE;
     }
     if (!copyField(location->zoneName, out->zone_name) ||
-        !copyField(location->countryCode, out->country_code)) {
+        !copyField(location->countryCode, out->country_code) ||
+        !copyField(location->iso6709, out->iso6709)) {
       return SOLVANE_BUFFER_TOO_SMALL;
     }
     out->latitude = location->coordinate.latitude;

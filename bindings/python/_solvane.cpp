@@ -332,14 +332,15 @@ PYBIND11_MODULE(_solvane, m) {
     return keptAnswers(kCountryZones).ask(code, [&] { return solvane::timeZonesForCountry(code); });
   });
   m.def("zone_location", [](const std::string& name) {
-    using Record =
-        std::tuple<std::string, std::string, std::vector<std::string>, double, double, std::string>;
+    using Record = std::tuple<std::string, std::string, std::vector<std::string>, double, double,
+                              std::string, std::string>;
     const auto location =
         keptAnswers(kZoneLocations).ask(name, [&] { return solvane::zoneLocation(name); });
     if (!location) return std::optional<Record>();
     return std::optional<Record>(std::in_place, location->zoneName, location->countryCode,
                                  location->countryCodes, location->coordinate.latitude,
-                                 location->coordinate.longitude, location->comment);
+                                 location->coordinate.longitude, location->comment,
+                                 location->iso6709);
   });
 
   // The sun.

@@ -11,7 +11,7 @@ using namespace solvane;
 using namespace std::chrono;
 
 // `when` as the local time in `zone`, to the second: "16:31:41 +0900".
-std::string localTime(system_clock::time_point when, const NSTimeZone& zone) {
+std::string localTime(solvane::Instant when, const NSTimeZone& zone) {
   const int offset = zone.secondsFromGMTForDate(when);
   const auto local = floor<seconds>(when) + seconds(offset);
   const hh_mm_ss<seconds> time(local - floor<days>(local));
@@ -33,8 +33,8 @@ int main() {
   const sys_days day{year(2026) / December / 22};
   CLLocation today(place->coordinate(), day + hours(12));
 
-  std::optional<system_clock::time_point> sunrise = sunriseDate(today);  // zenith 90
-  std::optional<system_clock::time_point> sunset = sunsetDate(today);    // zenith 90
+  std::optional<solvane::Instant> sunrise = sunriseDate(today);  // zenith 90
+  std::optional<solvane::Instant> sunset = sunsetDate(today);    // zenith 90
   auto published = dateForSunEvent(today, 1, 90.8333);  // 1: setting; as tables count sunset
   auto civilDusk = dateForSunEvent(today, 1, 96.0);     // zenith 96: civil twilight
   auto dusk = duskDate(today);                          // zenith 83: the sun 7 degrees up

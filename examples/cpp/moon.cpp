@@ -11,7 +11,7 @@ using namespace solvane;
 using namespace std::chrono;
 
 // `when` as the local time in `zone`, to the second: "16:31:41 +0900".
-std::string localTime(system_clock::time_point when, const NSTimeZone& zone) {
+std::string localTime(solvane::Instant when, const NSTimeZone& zone) {
   const int offset = zone.secondsFromGMTForDate(when);
   const auto local = floor<seconds>(when) + seconds(offset);
   const hh_mm_ss<seconds> time(local - floor<days>(local));
@@ -24,7 +24,7 @@ std::string localTime(system_clock::time_point when, const NSTimeZone& zone) {
 }
 
 // `when` as a UTC date and time, to the second: "2026-12-21 20:50:04 UTC".
-std::string utc(system_clock::time_point when) {
+std::string utc(solvane::Instant when) {
   const auto second = floor<seconds>(when);
   const year_month_day date(floor<days>(second));
   const hh_mm_ss<seconds> time(second - floor<days>(second));
@@ -40,7 +40,7 @@ std::string utc(system_clock::time_point when) {
 int main() {
   const CLLocationCoordinate2D oslo{59.9139, 10.7522};
   auto zone = NSTimeZone::timeZoneWithName("Europe/Oslo");
-  const system_clock::time_point now = sys_days{year(2026) / June / 21} + hours(20);
+  const solvane::Instant now = sys_days{year(2026) / June / 21} + hours(20);
 
   // Where is the moon, and how much of it is lit?
   MoonPosition moon = moonPosition(oslo, now);

@@ -11,7 +11,7 @@ using namespace solvane;
 using namespace std::chrono;
 
 // `when` as the local time in `zone`, to the second: "16:31:41 +0900".
-std::string localTime(system_clock::time_point when, const NSTimeZone& zone) {
+std::string localTime(solvane::Instant when, const NSTimeZone& zone) {
   const int offset = zone.secondsFromGMTForDate(when);
   const auto local = floor<seconds>(when) + seconds(offset);
   const hh_mm_ss<seconds> time(local - floor<days>(local));
@@ -23,14 +23,14 @@ std::string localTime(system_clock::time_point when, const NSTimeZone& zone) {
   return text;
 }
 
-std::string localTime(const std::optional<system_clock::time_point>& when, const NSTimeZone& zone) {
+std::string localTime(const std::optional<solvane::Instant>& when, const NSTimeZone& zone) {
   return when ? localTime(*when, zone) : "none";
 }
 
 int main() {
   const CLLocationCoordinate2D oslo{59.9139, 10.7522};
   auto zone = NSTimeZone::timeZoneWithName("Europe/Oslo");
-  const system_clock::time_point now = sys_days{year(2026) / June / 21} + hours(20);
+  const solvane::Instant now = sys_days{year(2026) / June / 21} + hours(20);
 
   // Where is the sun now, and what part of the day is it?
   SunPosition position = sunPosition(oslo, now);  // elevation, azimuth (degrees)

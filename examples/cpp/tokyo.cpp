@@ -9,7 +9,7 @@ using namespace solvane;
 using namespace std::chrono;
 
 // `when` as the local time in `zone`, to the second: "16:31:41".
-std::string localTime(system_clock::time_point when, const NSTimeZone& zone) {
+std::string localTime(solvane::Instant when, const NSTimeZone& zone) {
   const auto local = floor<seconds>(when) + seconds(zone.secondsFromGMTForDate(when));
   const hh_mm_ss<seconds> time(local - floor<days>(local));
   char text[16];

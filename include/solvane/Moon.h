@@ -32,7 +32,8 @@
 // Supported instants: 1800-01-01T00:00:00Z up to, not including,
 // 2201-01-01T00:00:00Z, as for the sun (kFirstSupportedInstant,
 // kEndSupportedInstant and isSupportedInstant in Sun.h). Instants are
-// taken as UT.
+// taken as UT. Supported local dates: those the sun answers (Sun.h),
+// 1800-01-01 through 2200-12-31 in every zone, each answered in full.
 //
 // Bad input never crashes or hangs. A latitude that is not finite or beyond
 // +-90 degrees, a longitude that is not finite, an invalid year_month_day,

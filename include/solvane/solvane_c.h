@@ -106,6 +106,7 @@ typedef struct solvane_zone_location {
   char zone_name[64]; /* the zone.tab name the answer comes from */
   char country_code[3];
   double latitude, longitude;
+  char iso6709[16]; /* zone.tab's ISO 6709 text of the place ("+404251-0740023"); since 1.1.0 */
 } solvane_zone_location;
 
 typedef struct solvane_sun_times {
@@ -147,9 +148,10 @@ SOLVANE_API solvane_status solvane_system_zone_name(char* buffer, size_t size) S
  *   SOLVANE_NOT_FOUND        a zone without a listed place: UTC, Etc/GMT+5,
  *                            the offset rules (CET, EST5EDT, ...)
  *   SOLVANE_UNKNOWN_ZONE     a name no zone has ("asia/tokyo", "")
- *   SOLVANE_BUFFER_TOO_SMALL a listed name or code too long for `*out`'s
- *                            fields (63 and 2 bytes; the tz database has none
- *                            longer than 30), rather than a cut one
+ *   SOLVANE_BUFFER_TOO_SMALL a listed name, code or ISO 6709 text too long
+ *                            for `*out`'s fields (63, 2 and 15 bytes; the tz
+ *                            database has no name longer than 30 and no
+ *                            text longer than 15), rather than a cut one
  *   SOLVANE_INVALID_ARGUMENT `zone_name` or `out` is NULL
  *   SOLVANE_OUT_OF_MEMORY    the tables could not be loaded for want of
  *                            memory

@@ -3,9 +3,10 @@
 // that every build rounds alike.
 #include "astro/LunarSeries.h"
 
+#include <array>
 #include <cmath>
 #include <cstddef>
-#include <iterator>
+#include <utility>
 
 namespace solvane::moon {
 
@@ -114,49 +115,288 @@ constexpr LatitudeTerm kTable47B[] = {
     {4, 0, 1, -1, 132},    {1, 0, -1, -1, -119},  {4, -1, 0, -1, 115},   {2, -2, 0, 1, 107},
 };
 
-// A complex number e^(i x) as its cosine and sine, for the multiples of the
-// four fundamental arguments.
-struct Phasor {
-  double cos, sin;
+// Two doubles side by side: a phasor e^(i x) as (cos x, sin x), or two
+// sums. GCC's and clang's vector extension, so that each product and sum
+// below is one instruction on both lanes, at any optimisation level; a
+// plain pair elsewhere.
+#if defined(__GNUC__)
+typedef double Pair __attribute__((vector_size(16)));
+#else
+struct Pair {
+  double lane[2];
+  constexpr double operator[](int i) const noexcept { return lane[i]; }
+  friend constexpr Pair operator*(Pair a, Pair b) noexcept {
+    return {{a.lane[0] * b.lane[0], a.lane[1] * b.lane[1]}};
+  }
+  friend constexpr Pair operator+(Pair a, Pair b) noexcept {
+    return {{a.lane[0] + b.lane[0], a.lane[1] + b.lane[1]}};
+  }
+  constexpr Pair& operator+=(Pair b) noexcept { return *this = *this + b; }
 };
+#endif
 
-constexpr Phasor times(Phasor a, Phasor b) noexcept {
-  return {a.cos * b.cos - a.sin * b.sin, a.sin * b.cos + a.cos * b.sin};
+inline Pair pairOf(double a, double b) noexcept { return Pair{a, b}; }
+inline Pair phasorOf(const sun::SinCos& x) noexcept { return Pair{x.cos, x.sin}; }
+inline Pair conjugate(Pair p) noexcept { return Pair{p[0], -p[1]}; }
+inline Pair swapped(Pair p) noexcept { return Pair{p[1], p[0]}; }
+inline Pair times(Pair a, Pair b) noexcept {
+  return Pair{a[0] * b[0] - a[1] * b[1], a[1] * b[0] + a[0] * b[1]};
 }
 
-// e^(i k x) for k = -kMaxMultiple .. kMaxMultiple, at index k + kMaxMultiple.
-constexpr int kMaxMultiple = 4;
-struct Multiples {
-  Phasor at[2 * kMaxMultiple + 1];
-  const Phasor& operator[](int k) const noexcept { return at[k + kMaxMultiple]; }
+// The tables regrouped, once, where they are compiled. A term's argument
+// is (j D + k M) + (l M' + n F): its phasor the product of a group's
+// P = e^(i (j D + k M)) and a companion's Q = e^(i (l M' + n F)). A group's
+// terms are summed against their companions first, sum c Q, and each group
+// then costs one product with its P. A companion and its conjugate share
+// one entry: c+ Q + c- conj(Q) = ((c+ + c-) cos, (c+ - c-) sin) lane by lane,
+// so that a pair of terms (l, n) and (-l, -n) costs what one does. 13
+// groups and 20 companions hold the 120 terms in 86 entries.
+struct Group {
+  int d, m;
+};
+struct Companion {
+  int mPrime, f;  // mPrime > 0, or mPrime == 0 and f >= 0
 };
 
-Multiples multiplesOf(double radians) noexcept {
-  const sun::SinCos one = sun::sinCos(radians);
-  Multiples result;
-  result.at[kMaxMultiple] = {1.0, 0.0};
-  Phasor power{1.0, 0.0};
-  for (int k = 1; k <= kMaxMultiple; ++k) {
-    power = times(power, Phasor{one.cos, one.sin});
-    result.at[kMaxMultiple + k] = power;
-    result.at[kMaxMultiple - k] = {power.cos, -power.sin};
+constexpr int kMaxGroups = 16, kMaxCompanions = 24;
+
+struct Layout {
+  Group groups[kMaxGroups] = {};
+  int groupCount = 0;
+  Companion companions[kMaxCompanions] = {};
+  int companionCount = 0;
+};
+
+constexpr bool isCanonical(int mPrime, int f) { return mPrime > 0 || (mPrime == 0 && f >= 0); }
+
+constexpr int groupIndex(const Layout& layout, int d, int m) {
+  for (int g = 0; g < layout.groupCount; ++g) {
+    if (layout.groups[g].d == d && layout.groups[g].m == m) return g;
   }
-  return result;
+  return -1;
+}
+
+constexpr int companionIndex(const Layout& layout, int mPrime, int f) {
+  if (!isCanonical(mPrime, f)) mPrime = -mPrime, f = -f;
+  for (int c = 0; c < layout.companionCount; ++c) {
+    if (layout.companions[c].mPrime == mPrime && layout.companions[c].f == f) return c;
+  }
+  return -1;
+}
+
+template <class Term, std::size_t N>
+constexpr void addTerms(Layout& layout, const Term (&terms)[N]) {
+  for (const Term& t : terms) {
+    if (groupIndex(layout, t.d, t.m) < 0) layout.groups[layout.groupCount++] = {t.d, t.m};
+    if (companionIndex(layout, t.mPrime, t.f) < 0) {
+      layout.companions[layout.companionCount++] =
+          isCanonical(t.mPrime, t.f) ? Companion{t.mPrime, t.f} : Companion{-t.mPrime, -t.f};
+    }
+  }
+}
+
+constexpr Layout makeLayout() {
+  Layout layout;
+  addTerms(layout, kTable47A);
+  addTerms(layout, kTable47B);
+  return layout;
+}
+
+constexpr Layout kLayout = makeLayout();
+constexpr int kGroups = kLayout.groupCount;
+constexpr int kCompanions = kLayout.companionCount;
+static_assert(kGroups <= kMaxGroups && kCompanions <= kMaxCompanions);
+
+// One entry: a group, a companion, and for each of up to two sums the
+// lanes (c+ + c-, c+ - c-) to multiply the companion's phasor by.
+struct Entry {
+  int group, companion;
+  double first[2], second[2];
+};
+
+// The entries of `terms`, ordered by group; longitude and distance of
+// Table 47.A in `first` and `second`, latitude of 47.B in `first`.
+template <std::size_t Count, class Term, std::size_t N>
+constexpr std::array<Entry, Count> entriesOf(const Term (&terms)[N]) {
+  std::array<Entry, Count> entries{};
+  double plus[Count][2] = {}, minus[Count][2] = {};
+  int count = 0;
+  for (int g = 0; g < kGroups; ++g) {
+    const int first = count;
+    for (const Term& t : terms) {
+      if (groupIndex(kLayout, t.d, t.m) != g) continue;
+      const int c = companionIndex(kLayout, t.mPrime, t.f);
+      int e = first;
+      while (e < count && entries[static_cast<std::size_t>(e)].companion != c) ++e;
+      if (e == count) entries[static_cast<std::size_t>(count++)] = Entry{g, c, {}, {}};
+      double(&sums)[2] = isCanonical(t.mPrime, t.f) ? plus[e] : minus[e];
+      if constexpr (requires { t.longitude; }) {
+        sums[0] += t.longitude;
+        sums[1] += t.distance;
+      } else {
+        sums[0] += t.latitude;
+      }
+    }
+  }
+  for (int e = 0; e < count; ++e) {
+    Entry& entry = entries[static_cast<std::size_t>(e)];
+    entry.first[0] = plus[e][0] + minus[e][0];
+    entry.first[1] = plus[e][0] - minus[e][0];
+    entry.second[0] = plus[e][1] + minus[e][1];
+    entry.second[1] = plus[e][1] - minus[e][1];
+  }
+  return entries;
+}
+
+template <class Term, std::size_t N>
+constexpr int entryCount(const Term (&terms)[N]) {
+  int count = 0;
+  for (int g = 0; g < kGroups; ++g) {
+    bool seen[kMaxCompanions] = {};
+    for (const Term& t : terms) {
+      if (groupIndex(kLayout, t.d, t.m) != g) continue;
+      const int c = companionIndex(kLayout, t.mPrime, t.f);
+      if (!seen[c]) seen[c] = true, ++count;
+    }
+  }
+  return count;
+}
+
+constexpr auto kEntriesA = entriesOf<entryCount(kTable47A)>(kTable47A);
+constexpr auto kEntriesB = entriesOf<entryCount(kTable47B)>(kTable47B);
+
+// The entries of group g: [start, start + count).
+struct Range {
+  std::size_t start, count;
+};
+
+template <std::size_t N>
+constexpr Range rangeOf(const std::array<Entry, N>& entries, int g) {
+  std::size_t start = 0;
+  while (start < N && entries[start].group < g) ++start;
+  std::size_t end = start;
+  while (end < N && entries[end].group == g) ++end;
+  return {start, end - start};
+}
+
+constexpr bool nonzero(const double (&lanes)[2]) { return lanes[0] != 0.0 || lanes[1] != 0.0; }
+
+// One entry's products, written out by the compiler with the entry's
+// coefficients and companion known: no loop, no index, no table read.
+template <std::size_t E>
+inline void addEntryA(const Pair (&q)[kCompanions], Pair& longitude, Pair& distance) noexcept {
+  constexpr Entry entry = kEntriesA[E];
+  const Pair phasor = q[entry.companion];
+  if constexpr (nonzero(entry.first)) {
+    constexpr Pair lanes{entry.first[0], entry.first[1]};
+    longitude += lanes * phasor;
+  }
+  if constexpr (nonzero(entry.second)) {
+    constexpr Pair lanes{entry.second[0], entry.second[1]};
+    distance += lanes * phasor;
+  }
+}
+
+template <std::size_t E>
+inline void addEntryB(const Pair (&q)[kCompanions], Pair& latitude) noexcept {
+  constexpr Entry entry = kEntriesB[E];
+  constexpr Pair lanes{entry.first[0], entry.first[1]};
+  latitude += lanes * q[entry.companion];
+}
+
+// The sums of l, r and b (Meeus p. 339) as lanes: Im(P S) for l and b is
+// the sum of the lanes of P (S.sin, S.cos), Re(P S) for r their difference
+// in P S.
+struct Sums {
+  Pair longitude{}, distance{}, latitude{};
+};
+
+template <int G>
+inline void addGroup(const Pair (&q)[kCompanions], Pair p, Sums& sums) noexcept {
+  constexpr Range a = rangeOf(kEntriesA, G), b = rangeOf(kEntriesB, G);
+  Pair longitude{}, distance{}, latitude{};
+  [&]<std::size_t... K>(std::index_sequence<K...>) {
+    (addEntryA<a.start + K>(q, longitude, distance), ...);
+  }
+  (std::make_index_sequence<a.count>{});
+  [&]<std::size_t... K>(std::index_sequence<K...>) { (addEntryB<b.start + K>(q, latitude), ...); }
+  (std::make_index_sequence<b.count>{});
+  sums.longitude += p * swapped(longitude);
+  sums.distance += p * distance;
+  sums.latitude += p * swapped(latitude);
+}
+
+// e^(i k x) for k = 0 .. K from e^(i x): the double angle by
+// cos 2x = 2 cos^2 x - 1, sin 2x = 2 sin x cos x, the others by products.
+template <int K>
+struct Powers {
+  Pair at[K + 1];
+};
+
+template <int K>
+inline Powers<K> powersOf(double radians) noexcept {
+  const sun::SinCos one = sun::sinCos(radians);
+  Powers<K> p;
+  p.at[0] = pairOf(1.0, 0.0);
+  p.at[1] = phasorOf(one);
+  if constexpr (K >= 2) {
+    p.at[2] = pairOf(2.0 * one.cos * one.cos - 1.0, 2.0 * one.sin * one.cos);
+  }
+  if constexpr (K >= 3) p.at[3] = times(p.at[2], p.at[1]);
+  if constexpr (K >= 4) p.at[4] = times(p.at[2], p.at[2]);
+  static_assert(K <= 4);
+  return p;
+}
+
+template <int K>
+inline Pair power(const Powers<K>& p, int k) noexcept {
+  return k >= 0 ? p.at[k] : conjugate(p.at[-k]);
+}
+
+template <Companion C>
+inline Pair companionPhasor(const Powers<4>& mPrime, const Powers<3>& f) noexcept {
+  if constexpr (C.f == 0) {
+    return mPrime.at[C.mPrime];
+  } else if constexpr (C.mPrime == 0) {
+    return power(f, C.f);
+  } else {
+    return times(mPrime.at[C.mPrime], power(f, C.f));
+  }
+}
+
+template <Group G>
+inline Pair groupPhasor(const Powers<4>& d, const Powers<2>& m,
+                        const double (&eFactor)[3]) noexcept {
+  constexpr int k = G.m < 0 ? -G.m : G.m;
+  if constexpr (k == 0) {
+    return d.at[G.d];
+  } else if constexpr (G.d == 0) {
+    return power(m, G.m) * pairOf(eFactor[k], eFactor[k]);
+  } else {
+    return times(d.at[G.d], power(m, G.m)) * pairOf(eFactor[k], eFactor[k]);
+  }
+}
+
+// sin(2 pi turns) to 3e-4 (Taylor's series to x^11 on [-pi, pi]), for the
+// additive terms of at most 3958e-6 degree: below 0.005" on each.
+inline double roughSineOfTurns(double turns) noexcept {
+  const double x = kTwoPi * (turns - sun::detail::nearestWhole(turns));
+  const double x2 = x * x;
+  return x * (1.0 + x2 * (-1.0 / 6.0 +
+                          x2 * (1.0 / 120.0 +
+                                x2 * (-1.0 / 5040.0 + x2 * (1.0 / 362880.0 - x2 / 39916800.0)))));
 }
 
 // `radians` into [0, 2 pi).
-double intoTurn(double radians) noexcept {
-  radians -= kTwoPi * std::floor(radians * (1.0 / kTwoPi));
-  return radians < kTwoPi ? radians : 0.0;
+inline double intoTurn(double radians) noexcept {
+  double reduced = radians - kTwoPi * sun::detail::nearestWhole(radians * (1.0 / kTwoPi));
+  if (reduced < 0.0) reduced += kTwoPi;
+  return reduced < kTwoPi ? reduced : 0.0;
 }
 
 }  // namespace
 
-ApparentMoon apparentMoon(double seconds) noexcept {
-  ApparentMoon moon;
-  moon.earth = sun::earthOrientation(seconds);
-  const double T = moon.earth.centuriesTt;
-
+EclipticMoon eclipticMoon(double T) noexcept {
   // The fundamental arguments, eqs. 47.1 to 47.5, in degrees.
   const double meanLongitude =
       218.3164477 +
@@ -179,58 +419,74 @@ ApparentMoon apparentMoon(double seconds) noexcept {
   const double e = 1.0 + T * (-0.002516 - T * 0.0000074);
   const double eFactor[3] = {1.0, e, e * e};
 
-  const Multiples d = multiplesOf(intoTurn(elongation * kRadiansPerDegree));
-  const Multiples m = multiplesOf(intoTurn(sunAnomaly * kRadiansPerDegree));
-  const Multiples mPrime = multiplesOf(intoTurn(moonAnomaly * kRadiansPerDegree));
-  const Multiples f = multiplesOf(intoTurn(latitudeArgument * kRadiansPerDegree));
+  // Each argument's sine and cosine once (sinCos reduces the few thousand
+  // radians of |T| <= 2 exactly enough: 2e-12 rad), its multiples by
+  // products.
+  const Powers<4> d = powersOf<4>(elongation * kRadiansPerDegree);
+  const Powers<2> m = powersOf<2>(sunAnomaly * kRadiansPerDegree);
+  const Powers<4> mPrime = powersOf<4>(moonAnomaly * kRadiansPerDegree);
+  const Powers<3> f = powersOf<3>(latitudeArgument * kRadiansPerDegree);
 
-  // Every product e^(i (jD + kM)) the tables use (j 0..4, k -2..2), so
-  // that each term costs two complex products, not three.
-  Phasor dm[5][5];
-  for (int j = 0; j < 5; ++j) {
-    for (int k = -2; k <= 2; ++k) dm[j][k + 2] = times(d[j], m[k]);
+  // The companions and the groups' phasors, each written out with its
+  // multiples known.
+  Pair q[kCompanions];
+  [&]<int... C>(std::integer_sequence<int, C...>) {
+    ((q[C] = companionPhasor<kLayout.companions[C]>(mPrime, f)), ...);
   }
-
-  double sumL = 0.0, sumR = 0.0, sumB = 0.0;
-  for (const LongitudeDistanceTerm& term : kTable47A) {
-    const Phasor p = times(dm[term.d][term.m + 2], times(mPrime[term.mPrime], f[term.f]));
-    const double scale = eFactor[term.m < 0 ? -term.m : term.m];
-    sumL += term.longitude * scale * p.sin;
-    sumR += term.distance * scale * p.cos;
+  (std::make_integer_sequence<int, kCompanions>{});
+  Pair p[kGroups];
+  [&]<int... G>(std::integer_sequence<int, G...>) {
+    ((p[G] = groupPhasor<kLayout.groups[G]>(d, m, eFactor)), ...);
   }
-  for (const LatitudeTerm& term : kTable47B) {
-    const Phasor p = times(dm[term.d][term.m + 2], times(mPrime[term.mPrime], f[term.f]));
-    sumB += term.latitude * eFactor[term.m < 0 ? -term.m : term.m] * p.sin;
-  }
+  (std::make_integer_sequence<int, kGroups>{});
+  Sums sums;
+  [&]<int... G>(std::integer_sequence<int, G...>) { (addGroup<G>(q, p[G], sums), ...); }
+  (std::make_integer_sequence<int, kGroups>{});
+  double sumL = sums.longitude[0] + sums.longitude[1];
+  const double sumR = sums.distance[0] - sums.distance[1];
+  double sumB = sums.latitude[0] + sums.latitude[1];
 
   // The additive terms of p. 342, in 1e-6 degree, their arguments' sines
   // from the phasors: sin(x - y) is the imaginary part of e^(ix) e^(-iy).
-  const double lPrime = intoTurn(meanLongitude * kRadiansPerDegree);
-  const sun::SinCos l = sun::sinCos(lPrime);
-  const sun::SinCos a1Phase = sun::sinCos(intoTurn(a1 * kRadiansPerDegree));
-  const Phasor lPhasor{l.cos, l.sin}, a1Phasor{a1Phase.cos, a1Phase.sin};
-  sumL += 3958.0 * a1Phase.sin + 1962.0 * times(lPhasor, f[-1]).sin +
-          318.0 * sun::sinCos(intoTurn(a2 * kRadiansPerDegree)).sin;
-  sumB += -2235.0 * l.sin + 382.0 * sun::sinCos(intoTurn(a3 * kRadiansPerDegree)).sin +
-          175.0 * times(a1Phasor, f[-1]).sin + 175.0 * times(a1Phasor, f[1]).sin +
-          127.0 * times(lPhasor, mPrime[-1]).sin - 115.0 * times(lPhasor, mPrime[1]).sin;
+  const double lPrime = meanLongitude * kRadiansPerDegree;
+  const Pair l = phasorOf(sun::sinCos(lPrime));
+  const double sinA1 = roughSineOfTurns(a1 * (1.0 / 360.0));
+  const double cosA1 = roughSineOfTurns(a1 * (1.0 / 360.0) + 0.25);
+  const Pair a1Phasor = pairOf(cosA1, sinA1);
+  sumL += 3958.0 * sinA1 + 1962.0 * times(l, conjugate(f.at[1]))[1] +
+          318.0 * roughSineOfTurns(a2 * (1.0 / 360.0));
+  sumB += -2235.0 * l[1] + 382.0 * roughSineOfTurns(a3 * (1.0 / 360.0)) +
+          175.0 * times(a1Phasor, conjugate(f.at[1]))[1] + 175.0 * times(a1Phasor, f.at[1])[1] +
+          127.0 * times(l, conjugate(mPrime.at[1]))[1] - 115.0 * times(l, mPrime.at[1])[1];
 
-  // Longitude, latitude and distance (p. 342), the longitude made apparent
-  // with the nutation in longitude (p. 343).
-  moon.longitude =
-      intoTurn(lPrime + sumL * 1e-6 * kRadiansPerDegree + moon.earth.nutationInLongitude);
-  moon.latitude = sumB * 1e-6 * kRadiansPerDegree;
+  // Longitude, latitude and distance (p. 342).
+  EclipticMoon moon;
+  moon.longitude = intoTurn(lPrime) + sumL * (1e-6 * kRadiansPerDegree);
+  moon.latitude = sumB * (1e-6 * kRadiansPerDegree);
   moon.distance = 385000.56 + sumR * 1e-3;
+  return moon;
+}
+
+ApparentMoon apparentMoon(double seconds) noexcept {
+  ApparentMoon moon;
+  moon.earth = sun::earthOrientation(seconds);
+  const EclipticMoon ecliptic = eclipticMoon(moon.earth.centuriesTt);
+  // The longitude made apparent with the nutation in longitude (p. 343).
+  moon.longitude = intoTurn(ecliptic.longitude + moon.earth.nutationInLongitude);
+  moon.latitude = ecliptic.latitude;
+  moon.distance = ecliptic.distance;
 
   // Ecliptic to equatorial on the true obliquity (eqs. 13.3 and 13.4), as
-  // a vector in Earth radii.
+  // a vector in Earth radii; the latitude, below 5.3 degrees, needs no
+  // reduction.
   const sun::SinCos lambda = sun::sinCos(moon.longitude);
-  const sun::SinCos beta = sun::sinCos(moon.latitude);
+  const double sinBeta = sun::detail::sinKernel(moon.latitude);
+  const double cosBeta = sun::detail::cosKernel(moon.latitude);
   const sun::SinCos& epsilon = moon.earth.obliquity;
   const double r = moon.distance * (1.0 / kEarthRadius);
-  moon.x = r * beta.cos * lambda.cos;
-  moon.y = r * (beta.cos * lambda.sin * epsilon.cos - beta.sin * epsilon.sin);
-  moon.z = r * (beta.cos * lambda.sin * epsilon.sin + beta.sin * epsilon.cos);
+  moon.x = r * cosBeta * lambda.cos;
+  moon.y = r * (cosBeta * lambda.sin * epsilon.cos - sinBeta * epsilon.sin);
+  moon.z = r * (cosBeta * lambda.sin * epsilon.sin + sinBeta * epsilon.cos);
   return moon;
 }
 

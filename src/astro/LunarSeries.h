@@ -31,6 +31,17 @@ struct ApparentMoon {
 
 ApparentMoon apparentMoon(double seconds) noexcept;
 
+// The moon's geocentric ecliptic place of date without the nutation, at
+// `centuriesTt` (Julian centuries of TT from J2000.0, |T| <= 2): what the
+// elongation from the sun needs, in which the nutation cancels.
+struct EclipticMoon {
+  double longitude;  // radians, within 0.2 of [0, 2 pi)
+  double latitude;   // radians
+  double distance;   // km
+};
+
+EclipticMoon eclipticMoon(double centuriesTt) noexcept;
+
 }  // namespace solvane::moon
 
 #endif  // SOLVANE_SRC_ASTRO_LUNARSERIES_H_

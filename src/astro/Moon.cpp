@@ -19,39 +19,28 @@
 #include <cstdint>
 #include <limits>
 
+#include "astro/LocalDay.h"
 #include "astro/LunarSeries.h"
 #include "astro/Search.h"
 #include "astro/SolarSeries.h"
+#include "astro/Units.h"
 #include "time/Calendar.h"
 
 namespace solvane {
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kRadiansPerDegree = 0.017453292519943295;  // pi / 180
-constexpr double kDegreesPerRadian = 57.29577951308232;     // 180 / pi
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kSecondsPerDay = 86400.0;
+using astro::kDegreesPerRadian;
+using astro::kNaN;
+using astro::kPi;
+using astro::kRadiansPerDegree;
+using astro::kSecondsPerDay;
+using astro::kTwoPi;
 constexpr double kAstronomicalUnit = 149597870.7;  // km (IAU 2012)
 
 // Standard refraction at the horizon, radians: 34'.
 constexpr double kHorizonRefraction = 34.0 / 60.0 * kRadiansPerDegree;
-// Searches from different instants find one event within microseconds of
-// each other: one this near the instant searched from is that instant's own.
-constexpr std::chrono::milliseconds kSameEvent{10};
-// Crossings and events are refined to this, seconds.
-constexpr double kTimeTolerance = 1e-3;
-// The elevation is sampled at most this far apart, seconds: a quarter of
-// the shortest time between two of its extrema away from tangency (as for
-// the sun, whose day is 50 minutes shorter).
-constexpr double kSampleStep = 3600.0;
-// Extrema only split the span into monotone pieces: a second is plenty.
-constexpr double kExtremumTolerance = 1.0;
-// Span of one search window, seconds, and how many windows a search of
-// crossings takes at most (60 days).
-constexpr double kWindow = kSecondsPerDay;
+// A search for crossings goes window by window, a day each, 60 at most.
 constexpr int kSearchWindows = 60;
 // Ephemeris nodes per track: a cubic over at most 27 h.
 constexpr int kTrackNodes = 4;
@@ -69,33 +58,17 @@ struct Site {
 };
 
 std::optional<Site> siteOf(CLLocationCoordinate2D place) noexcept {
-  if (!std::isfinite(place.latitude) || !std::isfinite(place.longitude) ||
-      std::fabs(place.latitude) > 90.0) {
-    return std::nullopt;
-  }
-  const double longitude = std::fabs(place.longitude) <= 180.0
-                               ? place.longitude
-                               : std::remainder(place.longitude, 360.0);
+  const std::optional<double> longitude = astro::longitudeOf(place);
+  if (!longitude) return std::nullopt;
   const sun::SinCos latitude = sun::sinCos(place.latitude * kRadiansPerDegree);
   // tan u = (b / a) tan phi; rho sin phi' = (b / a) sin u, rho cos phi' =
-  // cos u (Meeus p. 82, at height 0).
-  const double u = std::atan2(moon::kEarthPolarRatio * latitude.sin, latitude.cos);
-  const sun::SinCos reduced = sun::sinCos(u);
-  return Site{latitude.sin, latitude.cos, longitude * kRadiansPerDegree,
-              moon::kEarthPolarRatio * reduced.sin, reduced.cos};
-}
-
-double secondsOf(Instant when) noexcept {
-  const auto ticks = std::chrono::duration_cast<std::chrono::nanoseconds>(when.time_since_epoch());
-  constexpr std::int64_t kPerSecond = 1'000'000'000;
-  return static_cast<double>(ticks.count() / kPerSecond) +
-         static_cast<double>(ticks.count() % kPerSecond) * 1e-9;
-}
-
-Instant instantOf(double seconds) noexcept {
-  const double whole = std::floor(seconds);
-  return Instant(std::chrono::seconds(static_cast<std::int64_t>(whole))) +
-         std::chrono::round<Instant::duration>(std::chrono::duration<double>(seconds - whole));
+  // cos u (Meeus p. 82, at height 0), with cos u = cos phi / n and sin u =
+  // (b / a) sin phi / n, n = sqrt(cos^2 phi + (b / a)^2 sin^2 phi).
+  constexpr double kRatio = moon::kEarthPolarRatio;
+  const double n =
+      std::sqrt(latitude.cos * latitude.cos + kRatio * kRatio * (latitude.sin * latitude.sin));
+  return Site{latitude.sin, latitude.cos, *longitude * kRadiansPerDegree,
+              kRatio * kRatio * latitude.sin / n, latitude.cos / n};
 }
 
 // The moon seen from a site: topocentric, in the site's meridian frame.
@@ -209,133 +182,9 @@ class Track {
   double siderealOrigin_, siderealTime0_, siderealRate_;
 };
 
-// The root of `g` in [a, b], where ga and gb lie on either side of 0, by
-// the Illinois variant of the false position method.
-template <class Function>
-double refineRoot(const Function& g, double a, double ga, double b, double gb) noexcept {
-  int side = 0;
-  for (int i = 0; i < 100 && b - a > kTimeTolerance; ++i) {
-    double t = (a * gb - b * ga) / (gb - ga);
-    if (!(t > a && t < b)) t = 0.5 * (a + b);
-    const double gt = g(t);
-    if (gt == 0) return t;
-    if ((gt > 0) == (gb > 0)) {
-      b = t;
-      gb = gt;
-      if (side == 1) ga *= 0.5;
-      side = 1;
-    } else {
-      a = t;
-      ga = gt;
-      if (side == -1) gb *= 0.5;
-      side = -1;
-    }
-  }
-  return 0.5 * (a + b);
-}
-
-// The extremum of `g` between x1 and x3 about x2, where f2 = g(x2) is above
-// (a maximum) or below both f1 and f3, by successive parabolic
-// interpolation kept inside the bracket.
-template <class Function>
-void refineExtremum(const Function& g, double x1, double f1, double x2, double f2, double x3,
-                    double f3, double& t, double& value) noexcept {
-  const bool maximum = f2 >= f1;
-  for (int i = 0; i < 8; ++i) {
-    const double p = (x2 - x1) * (f2 - f3);
-    const double q = (x2 - x3) * (f2 - f1);
-    const double denominator = p - q;
-    if (denominator == 0) break;
-    const double xv = x2 - 0.5 * ((x2 - x1) * p - (x2 - x3) * q) / denominator;
-    if (!(xv > x1 && xv < x3) || std::fabs(xv - x2) < kExtremumTolerance) break;
-    const double fv = g(xv);
-    const bool better = maximum ? fv > f2 : fv < f2;
-    if (xv < x2) {
-      if (better) {
-        x3 = x2, f3 = f2, x2 = xv, f2 = fv;
-      } else {
-        x1 = xv, f1 = fv;
-      }
-    } else {
-      if (better) {
-        x1 = x2, f1 = f2, x2 = xv, f2 = fv;
-      } else {
-        x3 = xv, f3 = fv;
-      }
-    }
-  }
-  t = x2;
-  value = f2;
-}
-
-struct Crossing {
-  double t;
-  bool rising;
-};
-
-constexpr int kMaxSamples = 64;  // a window of up to 30 h, at kSampleStep, and its margins
-constexpr int kMaxCrossings = 16;
-
-struct Crossings {
-  int count = 0;
-  Crossing at[kMaxCrossings];
-};
-
-// Every crossing in [a, b) on `track` (which covers [a - step, b + step]),
-// in time order.
-Crossings crossingsOf(const Track& track, double a, double b) noexcept {
-  const int steps =
-      std::clamp(static_cast<int>(std::ceil((b - a) / kSampleStep)), 1, kMaxSamples - 3);
-  const double step = (b - a) / steps;
-  const int samples = steps + 3;
-  // Zeroed: GCC's sanitized builds cannot see that samples >= 4 fills the
-  // first (-Wmaybe-uninitialized).
-  double sampleT[kMaxSamples] = {}, sampleF[kMaxSamples] = {};
-  for (int i = 0; i < samples; ++i) {
-    sampleT[i] = a + (i - 1) * step;
-    sampleF[i] = track.height(sampleT[i]);
-  }
-  // Nodes: the samples with each extremum between them inserted, so that
-  // the height is monotone from node to node.
-  double nodeT[2 * kMaxSamples], nodeF[2 * kMaxSamples];
-  int nodes = 0;
-  const auto height = [&](double t) { return track.height(t); };
-  nodeT[nodes] = sampleT[0], nodeF[nodes++] = sampleF[0];
-  for (int i = 1; i + 1 < samples; ++i) {
-    const double before = sampleF[i] - sampleF[i - 1], after = sampleF[i + 1] - sampleF[i];
-    const bool peak = before > 0 && after <= 0, trough = before < 0 && after >= 0;
-    if (peak || trough) {
-      double t, value;
-      refineExtremum(height, sampleT[i - 1], sampleF[i - 1], sampleT[i], sampleF[i], sampleT[i + 1],
-                     sampleF[i + 1], t, value);
-      if (t < sampleT[i]) {
-        nodeT[nodes] = t, nodeF[nodes++] = value;
-        nodeT[nodes] = sampleT[i], nodeF[nodes++] = sampleF[i];
-      } else {
-        nodeT[nodes] = sampleT[i], nodeF[nodes++] = sampleF[i];
-        nodeT[nodes] = t, nodeF[nodes++] = value;
-      }
-    } else {
-      nodeT[nodes] = sampleT[i], nodeF[nodes++] = sampleF[i];
-    }
-  }
-  nodeT[nodes] = sampleT[samples - 1], nodeF[nodes++] = sampleF[samples - 1];
-
-  Crossings result;
-  for (int j = 0; j + 1 < nodes && result.count < kMaxCrossings; ++j) {
-    const double t0 = nodeT[j], t1 = nodeT[j + 1];
-    if (t1 < a || t0 >= b) continue;
-    const double g0 = nodeF[j], g1 = nodeF[j + 1];
-    if ((g0 >= 0) == (g1 >= 0)) continue;
-    const double root = refineRoot(height, t0, g0, t1, g1);
-    if (root >= a && root < b) result.at[result.count++] = Crossing{root, g1 >= 0};
-  }
-  return result;
-}
-
 // A crossing found on a track, refined by one Newton step on the series
 // itself: the track's error (0.3") then leaves microseconds, so that
-// searches over different spans agree on the instant (see kSameEvent).
+// searches over different spans agree on the instant (see astro::kSameEvent).
 double polish(const Site& site, const Track& track, double t) noexcept {
   const moon::ApparentMoon m = moon::apparentMoon(t);
   const double g =
@@ -346,14 +195,18 @@ double polish(const Site& site, const Track& track, double t) noexcept {
   return std::fabs(step) < 10.0 ? t + step : t;
 }
 
-// Crossings in [a, b): a track over the span and a sample step beyond it.
-Crossings crossingsIn(const Site& site, double a, double b) noexcept {
-  const Track track(site, a - kSampleStep, b + kSampleStep);
-  Crossings crossings = crossingsOf(track, a, b);
-  for (int i = 0; i < crossings.count; ++i) {
-    crossings.at[i].t = polish(site, track, crossings.at[i].t);
-  }
-  return crossings;
+// Every crossing of the horizon in [a, b) on `track` (which covers
+// [a - step, b + step]), in time order, each made the series' own (polish).
+void crossingsOf(const Site& site, const Track& track, double a, double b,
+                 astro::Crossings& result) noexcept {
+  const auto height = [&track](double t) { return track.height(t); };
+  astro::Profile profile;
+  astro::buildProfile(
+      a, b, [&height](int, double t) { return height(t); }, height, profile);
+  const auto polished = [&](double t, double, double, double, bool) {
+    return polish(site, track, t);
+  };
+  astro::crossingsOf(profile, 0.0, a, b, height, polished, result);
 }
 
 std::optional<MoonCrossing> searchCrossing(CLLocationCoordinate2D place, Instant from,
@@ -361,50 +214,44 @@ std::optional<MoonCrossing> searchCrossing(CLLocationCoordinate2D place, Instant
                                            bool forward) noexcept {
   const auto site = siteOf(place);
   if (!site) return std::nullopt;
-  const double origin = secondsOf(from);
-  if (!sun::isSupportedSecond(origin)) return std::nullopt;
-  double edge = origin;
-  for (int k = 0; k < kSearchWindows; ++k) {
-    double next = forward ? edge + kWindow : edge - kWindow;
-    next = std::clamp(next, sun::kFirstSupportedSecond, sun::kEndSupportedSecond);
-    if (next == edge) break;
-    const double a = std::min(edge, next), b = std::max(edge, next);
-    const Crossings crossings = crossingsIn(*site, a, b);
-    for (int i = 0; i < crossings.count; ++i) {
-      const Crossing& c = crossings.at[forward ? i : crossings.count - 1 - i];
-      const Direction d = c.rising ? Direction::rising : Direction::setting;
-      if (direction && *direction != d) continue;
-      const Instant when = instantOf(c.t);
-      if (forward ? when > from + kSameEvent : when < from - kSameEvent) {
-        return MoonCrossing{when, d};
-      }
-    }
-    edge = next;
-  }
-  return std::nullopt;
+  // [a, b] with b included, as the sun's: a track over the window and a
+  // sample step beyond it.
+  const auto crossingsIn = [&site](double a, double b, astro::Crossings& crossings) {
+    const Track track(*site, a - astro::kSampleStep, b + astro::kSampleStep);
+    crossingsOf(*site, track, a, b + astro::kTimeTolerance, crossings);
+  };
+  const astro::Wanted wanted = !direction                        ? astro::Wanted::either
+                               : *direction == Direction::rising ? astro::Wanted::rising
+                                                                 : astro::Wanted::setting;
+  const auto found =
+      astro::searchWindows(from, forward, wanted, kSearchWindows, kSecondsPerDay, crossingsIn);
+  if (!found) return std::nullopt;
+  return MoonCrossing{found->when, found->rising ? Direction::rising : Direction::setting};
 }
 
-// The moon's apparent longitude less the sun's, radians, [0, 2 pi); with
-// the pieces the illumination needs.
+// The moon's apparent longitude less the sun's, radians, [0, 2 pi), in
+// which the nutation cancels; with the pieces the illumination needs.
 struct Elongation {
   double inLongitude;
-  moon::ApparentMoon moon;
-  sun::ApparentSun sun;
+  moon::EclipticMoon moon;
+  sun::EclipticSun sun;
 };
 
 Elongation elongationAt(double seconds) noexcept {
   Elongation e;
-  e.moon = moon::apparentMoon(seconds);
-  e.sun = sun::apparentSun(seconds);
-  double d = e.moon.longitude - e.sun.longitude;
-  d -= kTwoPi * std::floor(d * (1.0 / kTwoPi));
-  e.inLongitude = d < kTwoPi ? d : 0.0;
+  const double T = sun::centuriesTt(seconds);
+  e.moon = moon::eclipticMoon(T);
+  e.sun = sun::eclipticSun(T);
+  const double d = e.moon.longitude - e.sun.longitude;
+  double reduced = d - kTwoPi * sun::detail::nearestWhole(d * (1.0 / kTwoPi));
+  if (reduced < 0.0) reduced += kTwoPi;
+  e.inLongitude = reduced < kTwoPi ? reduced : 0.0;
   return e;
 }
 
 std::optional<MoonQuarterTime> searchQuarter(Instant from, std::optional<MoonQuarter> quarter,
                                              bool forward) noexcept {
-  const double origin = secondsOf(from);
+  const double origin = astro::secondsOf(from);
   if (!sun::isSupportedSecond(origin)) return std::nullopt;
   const auto elongation = [](double t) { return elongationAt(t).inLongitude; };
   const double now = elongation(origin);
@@ -426,8 +273,8 @@ std::optional<MoonQuarterTime> searchQuarter(Instant from, std::optional<MoonQua
     const double estimate = origin + (target - now) / kElongationRate;
     const double t = astro::solveAngle(elongation, target, estimate, kElongationRate);
     if (std::isnan(t)) return std::nullopt;
-    const Instant when = instantOf(t);
-    if (forward ? when > from + kSameEvent : when < from - kSameEvent) {
+    const Instant when = astro::instantOf(t);
+    if (forward ? when > from + astro::kSameEvent : when < from - astro::kSameEvent) {
       return MoonQuarterTime{when, static_cast<MoonQuarter>(((k % 4) + 4) % 4)};
     }
   }
@@ -438,30 +285,32 @@ std::optional<MoonQuarterTime> searchQuarter(Instant from, std::optional<MoonQua
 
 MoonPosition moonPosition(CLLocationCoordinate2D place, Instant when) noexcept {
   const auto site = siteOf(place);
-  const double seconds = secondsOf(when);
+  const double seconds = astro::secondsOf(when);
   if (!site || !sun::isSupportedSecond(seconds)) return MoonPosition{kNaN, kNaN, kNaN, kNaN};
   const moon::ApparentMoon m = moon::apparentMoon(seconds);
   const Sight sight = sightOf(*site, m.x, m.y, m.z, m.earth.siderealTime + site->longitude);
   // Azimuth from the north through the east (Meeus eq. 13.5, turned by 180
-  // degrees), from the topocentric hour angle and declination.
-  double azimuth =
-      std::atan2(sight.east, sight.pole * site->cosLatitude - sight.meridian * site->sinLatitude) *
-      kDegreesPerRadian;
+  // degrees), from the topocentric hour angle and declination, and the
+  // elevation from the same horizontal components.
+  const double north = sight.pole * site->cosLatitude - sight.meridian * site->sinLatitude;
+  double azimuth = sun::arcTangent(sight.east, north) * kDegreesPerRadian;
   if (azimuth < 0) azimuth += 360.0;
   if (azimuth >= 360.0) azimuth -= 360.0;
   // Parallactic angle, Meeus eq. 14.1, tan q = sin H / (tan phi cos dec -
   // sin dec cos H), both sides multiplied by cos phi cos dec.
   const double cosDeclinationSquared = sight.east * sight.east + sight.meridian * sight.meridian;
-  const double parallactic = std::atan2(-sight.east * site->cosLatitude,
-                                        site->sinLatitude * cosDeclinationSquared -
-                                            site->cosLatitude * sight.pole * sight.meridian) *
+  const double parallactic = sun::arcTangent(-sight.east * site->cosLatitude,
+                                             site->sinLatitude * cosDeclinationSquared -
+                                                 site->cosLatitude * sight.pole * sight.meridian) *
                              kDegreesPerRadian;
-  const double elevation = std::asin(std::clamp(sight.sinElevation, -1.0, 1.0)) * kDegreesPerRadian;
+  const double elevation =
+      sun::arcTangent(sight.sinElevation, std::sqrt(sight.east * sight.east + north * north)) *
+      kDegreesPerRadian;
   return MoonPosition{elevation, azimuth, sight.distance * moon::kEarthRadius, parallactic};
 }
 
 MoonIllumination moonIllumination(Instant when) noexcept {
-  const double seconds = secondsOf(when);
+  const double seconds = astro::secondsOf(when);
   if (!sun::isSupportedSecond(seconds)) {
     return MoonIllumination{kNaN, kNaN, kNaN, MoonPhase::newMoon, false};
   }
@@ -469,13 +318,16 @@ MoonIllumination moonIllumination(Instant when) noexcept {
   // The geocentric elongation psi, cos psi = cos beta cos(lambda - lambda0)
   // (Meeus eq. 48.2), and the phase angle i, tan i = R sin psi / (Delta -
   // R cos psi) (eq. 48.3), R and Delta in km.
-  const double cosElongation = std::cos(e.moon.latitude) * std::cos(e.inLongitude);
+  const double cosLatitude = sun::detail::cosKernel(e.moon.latitude);  // |beta| < 5.3 degrees
+  const double cosElongation = cosLatitude * sun::sinCos(e.inLongitude).cos;
   const double sinElongation = std::sqrt(std::max(0.0, 1.0 - cosElongation * cosElongation));
   const double sunDistance = e.sun.distance * kAstronomicalUnit;
-  const double phaseAngle =
-      std::atan2(sunDistance * sinElongation, e.moon.distance - sunDistance * cosElongation);
+  const double across = sunDistance * sinElongation;
+  const double along = e.moon.distance - sunDistance * cosElongation;
+  const double phaseAngle = sun::arcTangent(across, along);
   MoonIllumination result;
-  result.fraction = 0.5 * (1.0 + std::cos(phaseAngle));  // eq. 48.1
+  // eq. 48.1, with cos i from the same two components.
+  result.fraction = 0.5 * (1.0 + along / std::sqrt(across * across + along * along));
   result.phaseAngle = phaseAngle * kDegreesPerRadian;
   result.cycle = e.inLongitude * (1.0 / kTwoPi);
   if (!(result.cycle < 1.0)) result.cycle = 0.0;
@@ -509,20 +361,17 @@ MoonTimes moonTimes(CLLocationCoordinate2D place, std::chrono::year_month_day da
                     const NSTimeZone& zone) noexcept {
   constexpr MoonTimes kNoMoonTimes{std::nullopt, std::nullopt, HorizonState::noAnswer};
   const auto site = siteOf(place);
-  if (!site || !day.ok()) return kNoMoonTimes;
-  // The day as the sun's (platform::localDayStart).
-  const auto first = platform::localDayStart(zone, day);
-  const auto next = platform::localDayStart(
-      zone, std::chrono::year_month_day(std::chrono::sys_days(day) + std::chrono::days(1)));
-  if (!first || !next || !(*next > *first)) return kNoMoonTimes;
-  const double start = static_cast<double>(*first), end = static_cast<double>(*next);
-  if (!sun::isSupportedSecond(start) || !sun::isSupportedSecond(end)) return kNoMoonTimes;
-  const Track track(*site, start - kSampleStep, end + kSampleStep);
-  const Crossings crossings = crossingsOf(track, start, end);
+  if (!site) return kNoMoonTimes;
+  const auto bounds = astro::localDay(zone, day);
+  if (!bounds) return kNoMoonTimes;
+  const double start = bounds->start, end = bounds->end;
+  const Track track(*site, start - astro::kSampleStep, end + astro::kSampleStep);
+  astro::Crossings crossings;
+  crossingsOf(*site, track, start, end, crossings);
   MoonTimes times{std::nullopt, std::nullopt, HorizonState::crosses};
   for (int i = 0; i < crossings.count; ++i) {
     auto& slot = crossings.at[i].rising ? times.rising : times.setting;
-    if (!slot) slot = instantOf(polish(*site, track, crossings.at[i].t));
+    if (!slot) slot = astro::instantOf(crossings.at[i].t);
   }
   if (crossings.count == 0) {
     times.state = track.height(start) >= 0 ? HorizonState::alwaysAbove : HorizonState::alwaysBelow;

@@ -212,12 +212,28 @@ double deltaT(double year) noexcept {
   return -20 + 32 * u * u;
 }
 
-EarthOrientation earthOrientation(double seconds) noexcept {
-  const double daysUt = seconds * (1.0 / kSecondsPerDay) + (kJulianDayOfUnixEpoch - kJ2000);
+namespace {
+
+// Days of UT from J2000.0.
+double daysUtOf(double seconds) noexcept {
+  return seconds * (1.0 / kSecondsPerDay) + (kJulianDayOfUnixEpoch - kJ2000);
+}
+
+// Julian centuries of TT from J2000.0 (eq. 22.1) at `daysUt`.
+double centuriesTtOf(double daysUt) noexcept {
   const double year = 2000.0 + daysUt * (1.0 / 365.2425);
   const double daysTt = daysUt + deltaT(year) * (1.0 / kSecondsPerDay);
+  return daysTt * (1.0 / kDaysPerJulianCentury);
+}
+
+}  // namespace
+
+double centuriesTt(double seconds) noexcept { return centuriesTtOf(daysUtOf(seconds)); }
+
+EarthOrientation earthOrientation(double seconds) noexcept {
+  const double daysUt = daysUtOf(seconds);
   EarthOrientation earth;
-  const double T = daysTt * (1.0 / kDaysPerJulianCentury);  // Julian centuries of TT, eq. 22.1
+  const double T = centuriesTtOf(daysUt);
   earth.centuriesTt = T;
 
   // Nutation, Meeus ch. 22 (p. 144): the four main terms of each, good to
@@ -262,12 +278,8 @@ EarthOrientation earthOrientation(double seconds) noexcept {
   return earth;
 }
 
-namespace {
-
-// The sun at `seconds`.
-ApparentSun apparentSunAt(double seconds) noexcept {
-  const EarthOrientation earth = earthOrientation(seconds);
-  const double tau = earth.centuriesTt * 0.1;  // Julian millennia, eq. 32.1
+EclipticSun eclipticSun(double centuriesTt) noexcept {
+  const double tau = centuriesTt * 0.1;  // Julian millennia, eq. 32.1
 
   // The Earth's heliocentric longitude L = (L0 + L1 tau + L2 tau^2) 1e-8
   // and radius R, VSOP87 (ch. 32, p. 218, and App. III); the latitude B
@@ -299,11 +311,20 @@ ApparentSun apparentSunAt(double seconds) noexcept {
 
   // The sun's geometric longitude, L + 180 degrees (ch. 25, p. 166, the
   // higher-accuracy method), to the FK5 system (eq. 25.9 and the correction
-  // of -0.09033" after it), then apparent with the nutation in longitude
-  // and the aberration (eq. 25.10: -20.4898" / R).
-  const double apparentLongitude = earthLongitude + kPi +
-                                   (-0.09033 - 20.4898 / radius) * kRadiansPerArcsecond +
-                                   earth.nutationInLongitude;
+  // of -0.09033" after it), with the aberration (eq. 25.10: -20.4898" / R).
+  return EclipticSun{earthLongitude + kPi + (-0.09033 - 20.4898 / radius) * kRadiansPerArcsecond,
+                     radius};
+}
+
+namespace {
+
+// The sun at `seconds`.
+ApparentSun apparentSunAt(double seconds) noexcept {
+  const EarthOrientation earth = earthOrientation(seconds);
+  const EclipticSun ecliptic = eclipticSun(earth.centuriesTt);
+  // Apparent with the nutation in longitude.
+  const double apparentLongitude = ecliptic.longitude + earth.nutationInLongitude;
+  const double radius = ecliptic.distance;
   const SinCos longitude = sinCos(apparentLongitude);
 
   // Ecliptic to equatorial with latitude 0 (eqs. 13.3 and 13.4).

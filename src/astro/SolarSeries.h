@@ -158,13 +158,20 @@ EarthOrientation earthOrientation(double seconds) noexcept;
 // aberration, accurate to about 2 arcseconds in 1800-2200.
 ApparentSun apparentSun(double seconds) noexcept;
 
-// A direction with its rates of change, per second of UT (the sun API's
-// interpolation nodes, from its table: SunTable.h).
-struct ApparentSunMotion {
-  ApparentSun at;
-  double dx, dy, dz;    // the direction's rate, per second
-  double siderealRate;  // radians per second
+// Julian centuries of TT from J2000.0 at `seconds` (eq. 22.1, TT - UT by
+// deltaT): earthOrientation(seconds).centuriesTt alone.
+double centuriesTt(double seconds) noexcept;
+
+// The sun's geocentric ecliptic longitude of date with aberration, without
+// the nutation (radians, not reduced), and its distance (au), at
+// `centuriesTt`: apparentSun's, for the elongation of the moon, in which the
+// nutation cancels.
+struct EclipticSun {
+  double longitude;
+  double distance;
 };
+
+EclipticSun eclipticSun(double centuriesTt) noexcept;
 
 // Sidereal rate of the Earth's rotation, radians per second of UT (Meeus
 // eq. 12.4: 360.98564736629 degrees per day).

@@ -53,67 +53,26 @@ double onEphemeris(const Track& track, double t, double slope, double target, do
 }  // namespace
 
 void buildProfile(const Track& track, double a, double b, Profile& profile) noexcept {
-  const int steps =
-      std::clamp(static_cast<int>(std::ceil((b - a) / astro::kSampleStep)), 1, kMaxSamples - 3);
-  const double step = (b - a) / steps;
-  double f[kMaxSamples];
-  profile.samples = steps + 3;
-  for (int i = 0; i < profile.samples; ++i) {
-    const double t = a + (i - 1) * step;
+  const auto sample = [&track, &profile](int i, double t) {
     const Sight sight = track.at(t);
-    profile.sampleT[i] = t;
-    f[i] = sight.sinElevation;
     profile.sinHourAngle[i] = sight.sinHourAngle;
     profile.cosHourAngle[i] = sight.cosHourAngle;
-  }
-  profile.count = 0;
-  const auto elevation = [&track](double t) { return track.sinElevation(t); };
-  auto add = [&](double t, double value) {
-    profile.t[profile.count] = t;
-    profile.f[profile.count] = value;
-    ++profile.count;
+    return sight.sinElevation;
   };
-  add(profile.sampleT[0], f[0]);
-  for (int i = 1; i + 1 < profile.samples; ++i) {
-    const double before = f[i] - f[i - 1], after = f[i + 1] - f[i];
-    if ((before > 0 && after <= 0) || (before < 0 && after >= 0)) {
-      double t, value;
-      astro::refineExtremum(elevation, profile.sampleT[i - 1], f[i - 1], profile.sampleT[i], f[i],
-                            profile.sampleT[i + 1], f[i + 1], t, value);
-      if (t < profile.sampleT[i]) {
-        add(t, value);
-        add(profile.sampleT[i], f[i]);
-      } else if (t > profile.sampleT[i]) {
-        add(profile.sampleT[i], f[i]);
-        add(t, value);
-      } else {
-        add(t, value);
-      }
-    } else {
-      add(profile.sampleT[i], f[i]);
-    }
-  }
-  add(profile.sampleT[profile.samples - 1], f[profile.samples - 1]);
+  const auto elevation = [&track](double t) { return track.sinElevation(t); };
+  astro::buildProfile(a, b, sample, elevation, profile);
 }
 
 void crossingsOf(const Track& track, const Profile& profile, double target, double a, double b,
                  astro::Crossings& result) noexcept {
-  result.count = 0;
   const auto g = [&](double t) {
     const Sight sight = track.at(t);
     return astro::ValueAndSlope{sight.sinElevation - target, sight.sinElevationRate};
   };
-  for (int j = 0; j + 1 < profile.count && result.count < astro::kMaxCrossings; ++j) {
-    const double t0 = profile.t[j], t1 = profile.t[j + 1];
-    if (t1 < a || t0 >= b) continue;
-    const double g0 = profile.f[j] - target, g1 = profile.f[j + 1] - target;
-    const bool above0 = g0 >= 0, above1 = g1 >= 0;
-    if (above0 == above1) continue;
-    double slope = 0.0;
-    const double onTrack = astro::refineRoot(g, t0, g0, t1, g1, &slope);
-    const double root = onEphemeris(track, onTrack, slope, target, t0, t1, above1);
-    if (root >= a && root < b) result.at[result.count++] = astro::Crossing{root, above1};
-  }
+  const auto polish = [&](double t, double slope, double lo, double hi, bool rising) {
+    return onEphemeris(track, t, slope, target, lo, hi, rising);
+  };
+  astro::crossingsOf(profile, target, a, b, g, polish, result);
 }
 
 // The first upper (H = 0) or lower (H = 180 degrees) transit in [a, b), NaN

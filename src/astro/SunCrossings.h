@@ -8,20 +8,12 @@
 
 namespace solvane::sun {
 
-// The elevation over a span as monotone pieces: node times and the sine of
-// the geocentric elevation at them, the extrema among them.
-constexpr int kMaxSamples = 32;
-constexpr int kMaxNodes = 2 * kMaxSamples;
-
-struct Profile {
-  int count = 0;
-  double t[kMaxNodes];
-  double f[kMaxNodes];
-  // Samples, for the transits.
-  int samples = 0;
-  double sampleT[kMaxSamples];
-  double sinHourAngle[kMaxSamples];
-  double cosHourAngle[kMaxSamples];
+// The elevation over a span as monotone pieces (astro::Profile: the sine of
+// the geocentric elevation), with the hour angle at each sample, for the
+// transits.
+struct Profile : astro::Profile {
+  double sinHourAngle[astro::kMaxSamples];  // cos(declination) sin(hour angle)
+  double cosHourAngle[astro::kMaxSamples];
 };
 
 // Samples [a - step, b + step] and splits it at the extrema.

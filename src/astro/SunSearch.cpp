@@ -37,16 +37,15 @@ bool mayReach(const Site& site, double z0, double z1, double target) noexcept {
 // (near polar day or night, a crossing close to `from` or to a day away),
 // for the full search to decide.
 std::optional<SunCrossing> quickCrossing(const Site& site, Instant from, double origin,
-                                         const sun::ApparentSunMotion& atOrigin, double target,
+                                         const HourCircleMotion& atOrigin, double target,
                                          std::optional<SunDirection> direction,
                                          bool forward) noexcept {
   constexpr double kTwoPi = 6.283185307179586;
   // Nearer than this to a crossing, or to a day from it, the estimate's
   // error could put it on the wrong side.
   constexpr double kMargin = 3600.0;
-  // The table's direction: x is cos(declination), z its sine, and the
-  // "sidereal time" the Greenwich hour angle (placeAt).
-  auto cosHourAngleOfCrossing = [&](const sun::ApparentSun& sun) -> double {
+  // The table's direction: x is cos(declination), z its sine (placeAt).
+  auto cosHourAngleOfCrossing = [&](const HourCirclePlace& sun) -> double {
     const double denominator = site.cosLatitude * sun.x;
     if (denominator < 0.05) return astro::kNaN;
     const double cosH0 = (target - site.sinLatitude * sun.z) / denominator;
@@ -55,7 +54,7 @@ std::optional<SunCrossing> quickCrossing(const Site& site, Instant from, double 
   const double cosH0 = cosHourAngleOfCrossing(atOrigin.at);
   if (std::isnan(cosH0)) return std::nullopt;
   const double h0 = astro::arcCosine(cosH0);
-  const double hourAngle = astro::withinHalfTurn(atOrigin.at.siderealTime + site.longitude);
+  const double hourAngle = astro::withinHalfTurn(atOrigin.at.hourAngle + site.longitude);
   auto distance = [&](double toward) {
     // Both angles lie in [-pi, pi]: one turn at most brings it into [0, 2 pi).
     double d = forward ? toward - hourAngle : hourAngle - toward;
@@ -81,7 +80,7 @@ std::optional<SunCrossing> quickCrossing(const Site& site, Instant from, double 
   t = crossingNear(site, target, t, rising);
   if (std::isnan(t) || std::fabs(t - estimate) > 0.5 * kMargin) return std::nullopt;
   const Instant when = astro::instantOf(t);
-  if (forward ? !(when > from + kSameCrossing) : !(when < from - kSameCrossing)) {
+  if (forward ? !(when > from + astro::kSameEvent) : !(when < from - astro::kSameEvent)) {
     return std::nullopt;
   }
   return SunCrossing{when, rising ? SunDirection::rising : SunDirection::setting};
@@ -100,42 +99,36 @@ std::optional<SunCrossing> searchCrossing(CLLocationCoordinate2D place, Instant 
 
   double nodeTime = origin;
   // The common case needs the rates at the estimate only.
-  sun::ApparentSunMotion node = withoutRates(placeAt(origin));
+  HourCircleMotion node = withoutRates(placeAt(origin));
   if (const auto quick = quickCrossing(*site, from, origin, node, target, direction, forward)) {
     return quick;
   }
   node = motionAt(origin);
-  for (int k = 0; k < kSearchDays; ++k) {
-    double next = forward ? nodeTime + astro::kSecondsPerDay : nodeTime - astro::kSecondsPerDay;
-    next = std::clamp(next, sun::kFirstSupportedSecond, sun::kEndSupportedSecond - 1.0);
-    if (next == nodeTime) break;
-    const sun::ApparentSunMotion nextNode = motionAt(next);
-    const double a = std::min(nodeTime, next), b = std::max(nodeTime, next);
-    const sun::ApparentSunMotion& first = forward ? node : nextNode;
-    const sun::ApparentSunMotion& last = forward ? nextNode : node;
+  // Each window's nodes with their rates: the one it shares with the last
+  // window, and the other.
+  const auto crossingsIn = [&](double a, double b, astro::Crossings& crossings) {
+    const double next = a == nodeTime ? b : a;
+    const HourCircleMotion nextNode = motionAt(next);
+    const HourCircleMotion& first = forward ? node : nextNode;
+    const HourCircleMotion& last = forward ? nextNode : node;
     if (mayReach(*site, first.at.z, last.at.z, target)) {
       const Track track(*site, a, first, b, last);
       Profile profile;
       buildProfile(track, a, b, profile);
       // [a, b] with b included: the node instant itself is the next
       // window's first.
-      astro::Crossings crossings;
       crossingsOf(track, profile, target, a, b + astro::kTimeTolerance, crossings);
-      const int count = crossings.count;
-      for (int i = 0; i < count; ++i) {
-        const astro::Crossing& c = crossings.at[forward ? i : count - 1 - i];
-        const SunDirection d = c.rising ? SunDirection::rising : SunDirection::setting;
-        if (direction && *direction != d) continue;
-        const Instant when = astro::instantOf(c.t);
-        if (forward ? when > from + kSameCrossing : when < from - kSameCrossing) {
-          return SunCrossing{when, d};
-        }
-      }
     }
     node = nextNode;
     nodeTime = next;
-  }
-  return std::nullopt;
+  };
+  const astro::Wanted wanted = !direction                           ? astro::Wanted::either
+                               : *direction == SunDirection::rising ? astro::Wanted::rising
+                                                                    : astro::Wanted::setting;
+  const auto found =
+      astro::searchWindows(from, forward, wanted, kSearchDays, astro::kSecondsPerDay, crossingsIn);
+  if (!found) return std::nullopt;
+  return SunCrossing{found->when, found->rising ? SunDirection::rising : SunDirection::setting};
 }
 
 }  // namespace solvane::sun

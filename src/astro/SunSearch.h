@@ -9,12 +9,6 @@
 
 namespace solvane::sun {
 
-// Every function finds a crossing within a fraction of a millisecond of the
-// ephemeris' own (see onEphemeris): a crossing this near the instant
-// searched from is that instant's own, so that searching from a crossing
-// found gives the next.
-constexpr std::chrono::milliseconds kSameCrossing{10};
-
 // The crossing of `elevation` in `direction` (either when nullopt) after
 // `from` (forward) or before it: by the hour angle where that settles it,
 // otherwise day by day over kSearchDays.

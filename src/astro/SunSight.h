@@ -23,20 +23,14 @@ struct Site {
 };
 
 inline std::optional<Site> siteOf(CLLocationCoordinate2D place) noexcept {
-  if (!std::isfinite(place.latitude) || !std::isfinite(place.longitude) ||
-      std::fabs(place.latitude) > 90.0) {
-    return std::nullopt;
-  }
-  // remainder is exact for every finite value, however large.
-  const double longitude = std::fabs(place.longitude) <= 180.0
-                               ? place.longitude
-                               : std::remainder(place.longitude, 360.0);
+  const std::optional<double> longitude = astro::longitudeOf(place);
+  if (!longitude) return std::nullopt;
   // From the sine and cosine of half the latitude, within [-pi/4, pi/4],
   // where the series need no reduction: sin = 2 s c, cos = (c - s)(c + s),
   // not below 0 at a pole.
   const double half = place.latitude * (0.5 * astro::kRadiansPerDegree);
   const double s = sun::detail::sinKernel(half), c = sun::detail::cosKernel(half);
-  return Site{2.0 * s * c, std::max(0.0, (c - s) * (c + s)), longitude * astro::kRadiansPerDegree};
+  return Site{2.0 * s * c, std::max(0.0, (c - s) * (c + s)), *longitude * astro::kRadiansPerDegree};
 }
 
 // The sine of the geocentric elevation h at which the topocentric elevation
@@ -88,9 +82,11 @@ struct Sight {
   double sinHourAngleRate = 0.0;
 };
 
+// The sun in direction (x, y, z) of its hour circle seen from `site`, the
+// local hour angle given.
 inline Sight sightOf(const Site& site, double x, double y, double z,
-                     double localSidereal) noexcept {
-  const sun::SinCos theta = sun::sinCos(localSidereal);
+                     double localHourAngle) noexcept {
+  const sun::SinCos theta = sun::sinCos(localHourAngle);
   Sight sight;
   sight.cosHourAngle = x * theta.cos + y * theta.sin;
   sight.sinHourAngle = x * theta.sin - y * theta.cos;
@@ -101,35 +97,46 @@ inline Sight sightOf(const Site& site, double x, double y, double z,
 
 // The sun from the precomputed ephemeris (SunTable.h) as a direction in
 // the frame of its own hour circle: x toward where that circle meets the
-// equator, y = 0, z toward the north pole; its "sidereal time" is then its
-// Greenwich hour angle, so that sightOf and Track serve it unchanged.
-inline sun::ApparentSun placeAt(double seconds) noexcept {
+// equator (cos declination), y = 0, z toward the north pole (sin
+// declination); with its Greenwich hour angle, which turns it into a
+// site's meridian frame (sightOf, Track).
+struct HourCirclePlace {
+  double x, y, z;
+  double hourAngle;  // radians, Greenwich, not reduced
+};
+
+// The same with its rates, per second of UT: a node of a Track.
+struct HourCircleMotion {
+  HourCirclePlace at;
+  double dx, dy, dz;     // the direction's rate, per second
+  double hourAngleRate;  // radians per second
+};
+
+inline HourCirclePlace placeAt(double seconds) noexcept {
   const sun::TablePlace p = sun::tablePlace(seconds);
-  return sun::ApparentSun{p.cosDeclination, 0.0,         p.sinDeclination,
-                          p.hourAngle,      astro::kNaN, astro::kNaN};
+  return HourCirclePlace{p.cosDeclination, 0.0, p.sinDeclination, p.hourAngle};
 }
 
-inline sun::ApparentSunMotion motionAt(double seconds) noexcept {
+inline HourCircleMotion motionAt(double seconds) noexcept {
   const sun::TableMotion m = sun::tableMotion(seconds);
-  sun::ApparentSunMotion motion{};
-  motion.at = sun::ApparentSun{m.at.cosDeclination, 0.0,         m.at.sinDeclination,
-                               m.at.hourAngle,      astro::kNaN, astro::kNaN};
+  HourCircleMotion motion{};
+  motion.at = HourCirclePlace{m.at.cosDeclination, 0.0, m.at.sinDeclination, m.at.hourAngle};
   motion.dz = m.sinDeclinationRate;
   motion.dx = -m.at.sinDeclination * m.sinDeclinationRate / m.at.cosDeclination;
   motion.dy = 0.0;
-  motion.siderealRate = m.hourAngleRate;
+  motion.hourAngleRate = m.hourAngleRate;
   return motion;
 }
 
 // A node of a track with no rates known.
-inline sun::ApparentSunMotion withoutRates(const sun::ApparentSun& at) noexcept {
-  return sun::ApparentSunMotion{at, astro::kNaN, astro::kNaN, astro::kNaN, astro::kNaN};
+inline HourCircleMotion withoutRates(const HourCirclePlace& at) noexcept {
+  return HourCircleMotion{at, astro::kNaN, astro::kNaN, astro::kNaN, astro::kNaN};
 }
 
 // The sine of the geocentric elevation at `t` from the ephemeris itself.
 inline double exactSinElevation(const Site& site, double t) noexcept {
-  const sun::ApparentSun exact = placeAt(t);
-  return sightOf(site, exact.x, exact.y, exact.z, exact.siderealTime + site.longitude).sinElevation;
+  const HourCirclePlace exact = placeAt(t);
+  return sightOf(site, exact.x, exact.y, exact.z, exact.hourAngle + site.longitude).sinElevation;
 }
 
 inline bool isUsableElevation(double elevation) noexcept { return std::isfinite(elevation); }

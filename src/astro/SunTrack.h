@@ -9,7 +9,7 @@
 namespace solvane::sun {
 
 // The sun's direction between two ephemeris nodes: a cubic Hermite
-// interpolation of its direction and of the sidereal time from their values
+// interpolation of its direction and of its hour angle from their values
 // and rates at both nodes, the direction normalised. Over a day its error
 // is a term in the fourth power of the span (the lunar term of the Earth's
 // longitude, 6.5" with a 29.5-day period, the largest): within 1e-4" of the
@@ -18,8 +18,8 @@ namespace solvane::sun {
 // two degrees an hour or faster (see onEphemeris for the others).
 class Track {
  public:
-  Track(const Site& site, double start, const sun::ApparentSunMotion& first, double end,
-        const sun::ApparentSunMotion& last) noexcept
+  Track(const Site& site, double start, const HourCircleMotion& first, double end,
+        const HourCircleMotion& last) noexcept
       : site_(site), start_(start), span_(end - start) {
     constexpr double kTwoPi = 6.283185307179586;
     const double h = span_ > 0 ? span_ : 0.0;
@@ -48,17 +48,18 @@ class Track {
     fit(first.at.x, first.dx, last.at.x, last.dx, x_);
     fit(first.at.y, first.dy, last.at.y, last.dy, y_);
     fit(first.at.z, first.dz, last.at.z, last.dz, z_);
-    // The sidereal time's growth over the span: whole turns at the mean
-    // rate, the rest from the two values.
-    double drift = last.at.siderealTime - first.at.siderealTime - sun::kSiderealRate * h;
+    // The hour angle's growth over the span: whole turns at the sidereal
+    // rate (which the hour angle falls behind by a degree a day), the rest
+    // from the two values.
+    double drift = last.at.hourAngle - first.at.hourAngle - sun::kSiderealRate * h;
     drift -= kTwoPi * std::nearbyint(drift * (1.0 / kTwoPi));
-    fit(0.0, first.siderealRate, sun::kSiderealRate * h + drift, last.siderealRate, theta_);
-    theta_[0] = first.at.siderealTime + site.longitude;
+    fit(0.0, first.hourAngleRate, sun::kSiderealRate * h + drift, last.hourAngleRate, theta_);
+    theta_[0] = first.at.hourAngle + site.longitude;
     if (!(span_ > 0)) {
       // One instant: its own direction, its own rates.
       for (double* c : {x_, y_, z_, theta_}) c[1] = c[2] = c[3] = 0.0;
       rateAtStart_[0] = first.dx, rateAtStart_[1] = first.dy, rateAtStart_[2] = first.dz;
-      rateAtStart_[3] = first.siderealRate;
+      rateAtStart_[3] = first.hourAngleRate;
       for (double& rate : rateAtStart_) {
         if (std::isnan(rate)) rate = 0.0;
       }
@@ -84,17 +85,17 @@ class Track {
     dx *= norm;
     dy *= norm;
     dz *= norm;
-    const double siderealRate = rate(theta_) + rateAtStart_[3];
+    const double hourAngleRate = rate(theta_) + rateAtStart_[3];
     const sun::SinCos theta = sun::sinCos(value(theta_));
     Sight sight;
     sight.cosHourAngle = x * theta.cos + y * theta.sin;
     sight.sinHourAngle = x * theta.sin - y * theta.cos;
     sight.sinDeclination = z;
     sight.sinElevation = site_.sinLatitude * z + site_.cosLatitude * sight.cosHourAngle;
-    sight.sinHourAngleRate = dx * theta.sin - dy * theta.cos + siderealRate * sight.cosHourAngle;
+    sight.sinHourAngleRate = dx * theta.sin - dy * theta.cos + hourAngleRate * sight.cosHourAngle;
     sight.sinElevationRate =
         site_.sinLatitude * dz +
-        site_.cosLatitude * (dx * theta.cos + dy * theta.sin - siderealRate * sight.sinHourAngle);
+        site_.cosLatitude * (dx * theta.cos + dy * theta.sin - hourAngleRate * sight.sinHourAngle);
     return sight;
   }
 

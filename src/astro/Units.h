@@ -7,8 +7,10 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 #include "astro/SolarSeries.h"
+#include "solvane/CLLocation.h"
 #include "solvane/Instant.h"
 
 namespace solvane::astro {
@@ -19,6 +21,18 @@ constexpr double kRadiansPerDegree = 0.017453292519943295;  // pi / 180
 constexpr double kDegreesPerRadian = 57.29577951308232;     // 180 / pi
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kSecondsPerDay = 86400.0;
+
+// The longitude of `place` in degrees east, [-180, 180] (whole turns taken
+// away: remainder is exact for every finite value, however large); nullopt
+// when a coordinate is not finite or |latitude| > 90.
+inline std::optional<double> longitudeOf(CLLocationCoordinate2D place) noexcept {
+  if (!std::isfinite(place.latitude) || !std::isfinite(place.longitude) ||
+      std::fabs(place.latitude) > 90.0) {
+    return std::nullopt;
+  }
+  return std::fabs(place.longitude) <= 180.0 ? place.longitude
+                                             : std::remainder(place.longitude, 360.0);
+}
 
 // `radians` less whole turns, into [-pi, pi], without the C library's
 // remainder (exact, and slow): one rounding, good to 1e-15 for the angles of

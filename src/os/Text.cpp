@@ -14,6 +14,8 @@
 
 #include <utf8.h>
 
+#include "os/DecimalNumber.h"
+
 namespace solvane::platform {
 
 bool isASCII(std::string_view text) noexcept {
@@ -191,7 +193,7 @@ double doubleValueOf(std::basic_string_view<CharT> text) noexcept {
   double value = 0.0;
   std::from_chars_result parsed{};
   if constexpr (std::is_same_v<CharT, char>) {
-    parsed = std::from_chars(text.data(), text.data() + extent.end, value);
+    parsed = fromChars(text.data(), text.data() + extent.end, value);
   } else {
     // The number is ASCII; narrow it for from_chars.
     std::string narrow;
@@ -202,7 +204,7 @@ double doubleValueOf(std::basic_string_view<CharT> text) noexcept {
     }
     std::transform(text.begin(), text.begin() + extent.end, narrow.begin(),
                    [](CharT c) { return static_cast<char>(c); });
-    parsed = std::from_chars(narrow.data(), narrow.data() + narrow.size(), value);
+    parsed = fromChars(narrow.data(), narrow.data() + narrow.size(), value);
   }
   if (parsed.ec == std::errc::result_out_of_range) {
     value = extent.magnitude >= 0 ? std::numeric_limits<double>::infinity() : 0.0;

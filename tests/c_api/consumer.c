@@ -1,16 +1,20 @@
 /* A C99 program over <solvane/solvane_c.h> as installed: each function's
  * answer for a few places and days, and its answer to bad input. Run with
- * TZ=Asia/Tokyo; SOLVANE_EXPECTED_VERSION is the installed package's version.
+ * TZ=Asia/Tokyo and the test vectors as its argument:
  *
- * Reference instants come from PyEphem (tests/python/make_references.py);
- * the library's accuracy is tested in C++, so a minute's tolerance here
- * tells only that the right event of the right day in the right zone came
- * through the interface. */
+ *   consumer tests/vectors/vectors.csv
+ *
+ * SOLVANE_EXPECTED_VERSION is the installed package's version. Reference
+ * instants are the test vectors every binding's tests read (written from
+ * PyEphem by tests/vectors/make_vectors.py); the library's accuracy is
+ * tested in C++, so a minute's tolerance here tells only that the right
+ * event of the right day in the right zone came through the interface. */
 #include <solvane/solvane_c.h>
 
 #include <math.h>
 #include <stdint.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 static int failures = 0;
@@ -24,6 +28,71 @@ static int failures = 0;
   } while (0)
 
 static const double kTolerance = 60.0; /* seconds */
+
+/* One row of the test vectors: kind,label,latitude,longitude,zone,when,
+ * elevation,values (blank-separated, "-" for none, "<time>:<r|s>" for a
+ * crossing). */
+typedef struct {
+  char kind[32];
+  char label[48];
+  double values[8];
+  int present[8];
+  int count;
+} test_vector;
+
+static test_vector vectors[64];
+static int vector_count = 0;
+
+/* The field of `line` after `n` commas, up to the next, into `out`. */
+static void field(const char* line, int n, char* out, size_t size) {
+  size_t length = 0;
+  while (n > 0 && *line != '\0') {
+    if (*line++ == ',') --n;
+  }
+  while (line[length] != '\0' && line[length] != ',' && line[length] != '\n') ++length;
+  if (length >= size) length = size - 1;
+  memcpy(out, line, length);
+  out[length] = '\0';
+}
+
+static int read_vectors(const char* path) {
+  char line[512];
+  FILE* in = fopen(path, "r");
+  if (in == NULL) return 0;
+  while (fgets(line, sizeof line, in) != NULL && vector_count < 64) {
+    test_vector* v = &vectors[vector_count];
+    char values[256];
+    char* token;
+    if (line[0] == '#' || line[0] == '\n') continue;
+    field(line, 0, v->kind, sizeof v->kind);
+    field(line, 1, v->label, sizeof v->label);
+    field(line, 7, values, sizeof values);
+    v->count = 0;
+    for (token = strtok(values, " "); token != NULL && v->count < 8; token = strtok(NULL, " ")) {
+      v->present[v->count] = strcmp(token, "-") != 0;
+      v->values[v->count] = v->present[v->count] ? strtod(token, NULL) : NAN;
+      ++v->count;
+    }
+    ++vector_count;
+  }
+  fclose(in);
+  return vector_count > 0;
+}
+
+/* Value `i` of the vector `kind`, `label`; NaN (and a failed check) when
+ * the file has none. */
+static double vector(const char* kind, const char* label, int i) {
+  int k;
+  for (k = 0; k < vector_count; ++k) {
+    if (strcmp(vectors[k].kind, kind) == 0 && strcmp(vectors[k].label, label) == 0 &&
+        i < vectors[k].count && vectors[k].present[i]) {
+      return vectors[k].values[i];
+    }
+  }
+  fprintf(stderr, "no test vector %s, %s, %d\n", kind, label, i);
+  ++failures;
+  return NAN;
+}
 
 static int near_instant(int64_t when, double reference) {
   return fabs((double)when - reference) <= kTolerance;
@@ -74,7 +143,7 @@ static void check_zone_location(void) {
   CHECK(solvane_zone_location_for_name("Asia/Tokyo", &location) == SOLVANE_OK);
   CHECK(strcmp(location.zone_name, "Asia/Tokyo") == 0);
   CHECK(strcmp(location.country_code, "JP") == 0);
-  /* zone.tab: +353916+1394441 */
+  CHECK(strcmp(location.iso6709, "+353916+1394441") == 0);
   CHECK(fabs(location.latitude - (35.0 + 39.0 / 60 + 16.0 / 3600)) < 1e-9);
   CHECK(fabs(location.longitude - (139.0 + 44.0 / 60 + 41.0 / 3600)) < 1e-9);
 
@@ -88,7 +157,8 @@ static void check_zone_location(void) {
 
   /* No place: the answer is cleared. */
   CHECK(solvane_zone_location_for_name("UTC", &location) == SOLVANE_NOT_FOUND);
-  CHECK(location.zone_name[0] == '\0' && location.country_code[0] == '\0');
+  CHECK(location.zone_name[0] == '\0' && location.country_code[0] == '\0' &&
+        location.iso6709[0] == '\0');
   CHECK(isnan(location.latitude) && isnan(location.longitude));
   CHECK(solvane_zone_location_for_name("Etc/GMT+5", &location) == SOLVANE_NOT_FOUND);
   /* No zone at all. */
@@ -121,8 +191,8 @@ static void check_sun_position(void) {
   solvane_sun_phase phase = SOLVANE_SUN_DAY;
 
   CHECK(solvane_sun_position(48.8667, 2.3333, noon, &elevation, &azimuth) == SOLVANE_OK);
-  CHECK(fabs(elevation - 41.0843) < 0.01);
-  CHECK(fabs(azimuth - 180.6291) < 0.01);
+  CHECK(fabs(elevation - vector("sun_position", "paris", 0)) < 0.01);
+  CHECK(fabs(azimuth - vector("sun_position", "paris", 1)) < 0.01);
   CHECK(solvane_sun_phase_at(48.8667, 2.3333, noon, &phase) == SOLVANE_OK);
   CHECK(phase == SOLVANE_SUN_DAY);
   /* Tokyo at local midnight in June: the sun some 30 degrees down. */
@@ -181,12 +251,12 @@ static void check_sun_times(void) {
   CHECK(solvane_sun_times_for_day(35.6544, 139.7447, 2026, 6, 21, "Asia/Tokyo",
                                   SOLVANE_SUNRISE_ELEVATION, &times) == SOLVANE_OK);
   CHECK(times.state == SOLVANE_SUN_CROSSES && times.has_rising && times.has_setting);
-  CHECK(near_instant(times.rising, 1781983530.4));
-  CHECK(near_instant(times.setting, 1782036000.3));
+  CHECK(near_instant(times.rising, vector("sun_times", "tokyo", 0)));
+  CHECK(near_instant(times.setting, vector("sun_times", "tokyo", 1)));
   CHECK(solvane_sun_times_for_day(35.6544, 139.7447, 2026, 6, 21, "Asia/Tokyo",
                                   SOLVANE_CIVIL_TWILIGHT_ELEVATION, &times) == SOLVANE_OK);
-  CHECK(near_instant(times.rising, 1781981725.0));
-  CHECK(near_instant(times.setting, 1782037805.7));
+  CHECK(near_instant(times.rising, vector("sun_times", "tokyo civil", 0)));
+  CHECK(near_instant(times.setting, vector("sun_times", "tokyo civil", 1)));
 
   /* A fixed offset of the same +09:00 gives the same day, to the second. */
   CHECK(solvane_sun_times_for_day(35.6544, 139.7447, 2026, 6, 21, "Asia/Tokyo",
@@ -201,8 +271,8 @@ static void check_sun_times(void) {
   /* The day New York's clocks go forward. */
   CHECK(solvane_sun_times_for_day(40.7142, -74.0064, 2026, 3, 8, "America/New_York",
                                   SOLVANE_SUNRISE_ELEVATION, &times) == SOLVANE_OK);
-  CHECK(near_instant(times.rising, 1772968732.9));
-  CHECK(near_instant(times.setting, 1773010510.5));
+  CHECK(near_instant(times.rising, vector("sun_times", "new york", 0)));
+  CHECK(near_instant(times.setting, vector("sun_times", "new york", 1)));
 
   /* Tromso: polar day in June; in December no sunrise, but civil twilight. */
   CHECK(solvane_sun_times_for_day(69.6496, 18.956, 2026, 6, 21, "Europe/Oslo",
@@ -214,8 +284,8 @@ static void check_sun_times(void) {
   CHECK(solvane_sun_times_for_day(69.6496, 18.956, 2026, 12, 21, "Europe/Oslo",
                                   SOLVANE_CIVIL_TWILIGHT_ELEVATION, &times) == SOLVANE_OK);
   CHECK(times.state == SOLVANE_SUN_CROSSES);
-  CHECK(near_instant(times.rising, 1797841875.7));
-  CHECK(near_instant(times.setting, 1797857589.3));
+  CHECK(near_instant(times.rising, vector("sun_times", "tromso civil winter", 0)));
+  CHECK(near_instant(times.setting, vector("sun_times", "tromso civil winter", 1)));
 
   /* The last local date of the supported years west of UTC and the first
    * east of it are answered; a date the zone skipped is not. */
@@ -233,7 +303,7 @@ static void check_sun_times(void) {
                                   SOLVANE_SUNRISE_ELEVATION, &times) == SOLVANE_OK);
 
   /* Every crossing of a day: Reykjavik sets twice on 29 June 2026
-   * (PyEphem: 1782691212.4 and 1782777539.9). */
+   * (the test vectors). */
   {
     solvane_sun_crossing all[SOLVANE_MAX_SUN_CROSSINGS_IN_A_DAY];
     size_t count = 99;
@@ -243,8 +313,8 @@ static void check_sun_times(void) {
     CHECK(count == 3);
     CHECK(all[0].direction == SOLVANE_SUN_SETTING && all[1].direction == SOLVANE_SUN_RISING &&
           all[2].direction == SOLVANE_SUN_SETTING);
-    CHECK(fabs(all[0].when_unix_seconds - 1782691212.4) < 10 &&
-          fabs(all[2].when_unix_seconds - 1782777539.9) < 10);
+    CHECK(fabs(all[0].when_unix_seconds - vector("sun_crossings", "reykjavik", 0)) < 10 &&
+          fabs(all[2].when_unix_seconds - vector("sun_crossings", "reykjavik", 2)) < 10);
     CHECK(solvane_sun_crossings_for_day(64.1466, -21.9426, 2026, 6, 29, "Atlantic/Reykjavik",
                                         SOLVANE_SUNRISE_ELEVATION, NULL, 0, &count) == SOLVANE_OK);
     CHECK(count == 3);
@@ -297,17 +367,20 @@ static void check_crossings(void) {
   /* In the morning the next crossing either way is the sunset. */
   CHECK(solvane_next_sun_crossing(35.6544, 139.7447, after, SOLVANE_SUNRISE_ELEVATION,
                                   SOLVANE_SUN_EITHER, &when, &direction) == SOLVANE_OK);
-  CHECK(fabs(when - 1782036000.3) <= kTolerance && direction == SOLVANE_SUN_SETTING);
+  CHECK(fabs(when - vector("sun_times", "tokyo", 1)) <= kTolerance &&
+        direction == SOLVANE_SUN_SETTING);
   CHECK(solvane_next_sun_crossing(35.6544, 139.7447, after, SOLVANE_SUNRISE_ELEVATION,
                                   SOLVANE_SUN_SETTING, &when, NULL) == SOLVANE_OK);
-  CHECK(fabs(when - 1782036000.3) <= kTolerance);
+  CHECK(fabs(when - vector("sun_times", "tokyo", 1)) <= kTolerance);
   /* The next sunrise is a day after the last one. */
   CHECK(solvane_next_sun_crossing(35.6544, 139.7447, after, SOLVANE_SUNRISE_ELEVATION,
                                   SOLVANE_SUN_RISING, &when, &direction) == SOLVANE_OK);
-  CHECK(fabs(when - (1781983530.4 + 86400)) <= kTolerance && direction == SOLVANE_SUN_RISING);
+  CHECK(fabs(when - (vector("sun_times", "tokyo", 0) + 86400)) <= kTolerance &&
+        direction == SOLVANE_SUN_RISING);
   CHECK(solvane_previous_sun_crossing(35.6544, 139.7447, after, SOLVANE_SUNRISE_ELEVATION,
                                       SOLVANE_SUN_EITHER, &when, &direction) == SOLVANE_OK);
-  CHECK(fabs(when - 1781983530.4) <= kTolerance && direction == SOLVANE_SUN_RISING);
+  CHECK(fabs(when - vector("sun_times", "tokyo", 0)) <= kTolerance &&
+        direction == SOLVANE_SUN_RISING);
 
   /* At the North Pole the sun never climbs 30 degrees. */
   CHECK(solvane_next_sun_crossing(90, 0, after, 30.0, SOLVANE_SUN_EITHER, &when, &direction) ==
@@ -333,7 +406,7 @@ static void check_crossings(void) {
                                       SOLVANE_SUN_EITHER, &when, NULL) == SOLVANE_OUT_OF_RANGE);
 }
 
-/* The moon and the seasons, against PyEphem (make_references.py). */
+/* The moon and the seasons, against the test vectors. */
 static void check_moon(void) {
   const double when = 1774008000.0; /* 2026-03-20 12:00:00 UTC */
   solvane_moon_place place;
@@ -344,31 +417,34 @@ static void check_moon(void) {
   int kind = 7;
 
   CHECK(solvane_moon_position(48.8667, 2.3333, when, &place) == SOLVANE_OK);
-  CHECK(fabs(place.elevation - 48.8028) < 0.01 && fabs(place.azimuth - 155.7795) < 0.01);
+  CHECK(fabs(place.elevation - vector("moon_position", "paris", 0)) < 0.01 &&
+        fabs(place.azimuth - vector("moon_position", "paris", 1)) < 0.01);
   CHECK(solvane_moon_illumination(when, &light) == SOLVANE_OK);
-  CHECK(fabs(light.fraction - 0.02813) < 0.0005 && light.phase == SOLVANE_MOON_PHASE_NEW &&
-        light.waxing == 1);
+  CHECK(fabs(light.fraction - vector("moon_illumination", "new", 0)) < 0.0005 &&
+        light.phase == SOLVANE_MOON_PHASE_NEW && light.waxing == 1);
   CHECK(solvane_next_moon_quarter(when, SOLVANE_MOON_QUARTER_FULL, &at, &kind) == SOLVANE_OK);
-  CHECK(fabs(at - 1775095914.1) <= kTolerance && kind == SOLVANE_MOON_QUARTER_FULL);
+  CHECK(fabs(at - vector("next_moon_quarter", "full", 0)) <= kTolerance &&
+        kind == SOLVANE_MOON_QUARTER_FULL);
   CHECK(solvane_previous_moon_quarter(when, SOLVANE_MOON_QUARTER_ANY, &at, &kind) == SOLVANE_OK);
-  CHECK(fabs(at - 1773883404.6) <= kTolerance && kind == SOLVANE_MOON_QUARTER_NEW);
+  CHECK(fabs(at - vector("previous_moon_quarter", "new", 0)) <= kTolerance &&
+        kind == SOLVANE_MOON_QUARTER_NEW);
 
   /* Tokyo, 2026-06-21: moonrise late in the morning, moonset before midnight. */
   CHECK(solvane_moon_times_for_day(35.6544, 139.7447, 2026, 6, 21, "Asia/Tokyo", &times) ==
         SOLVANE_OK);
   CHECK(times.state == SOLVANE_SUN_CROSSES && times.has_rising && times.has_setting);
-  CHECK(near_instant(times.rising, 1782007012.9));
-  CHECK(near_instant(times.setting, 1782051806.2));
+  CHECK(near_instant(times.rising, vector("moon_times", "tokyo", 0)));
+  CHECK(near_instant(times.setting, vector("moon_times", "tokyo", 1)));
   CHECK(solvane_next_moon_crossing(35.6544, 139.7447, 1782000000.0, SOLVANE_SUN_EITHER, &at,
                                    &kind) == SOLVANE_OK);
-  CHECK(fabs(at - 1782007012.9) <= kTolerance && kind == SOLVANE_SUN_RISING);
+  CHECK(fabs(at - vector("moon_times", "tokyo", 0)) <= kTolerance && kind == SOLVANE_SUN_RISING);
   CHECK(solvane_previous_moon_crossing(35.6544, 139.7447, 1782060000.0, SOLVANE_SUN_RISING, &at,
                                        NULL) == SOLVANE_OK);
-  CHECK(fabs(at - 1782007012.9) <= kTolerance);
+  CHECK(fabs(at - vector("moon_times", "tokyo", 0)) <= kTolerance);
 
   CHECK(solvane_seasons(2026, &seasons) == SOLVANE_OK);
-  CHECK(fabs(seasons.march_equinox - 1774017953.4) <= kTolerance);
-  CHECK(fabs(seasons.december_solstice - 1797886199.8) <= kTolerance);
+  CHECK(fabs(seasons.march_equinox - vector("seasons", "2026", 0)) <= kTolerance);
+  CHECK(fabs(seasons.december_solstice - vector("seasons", "2026", 3)) <= kTolerance);
 
   /* Bad input. */
   CHECK(solvane_moon_position(NAN, 0, when, &place) == SOLVANE_INVALID_ARGUMENT);
@@ -394,7 +470,11 @@ static void check_moon(void) {
   CHECK(solvane_seasons(2026, NULL) == SOLVANE_INVALID_ARGUMENT);
 }
 
-int main(void) {
+int main(int argc, char** argv) {
+  if (argc != 2 || !read_vectors(argv[1])) {
+    fprintf(stderr, "usage: consumer VECTORS.csv (tests/vectors/vectors.csv)\n");
+    return 2;
+  }
   check_version();
   check_status_messages();
   check_system_zone_name();

@@ -30,4 +30,4 @@ version=$(pkg-config --modversion solvane)
   -o "$work/consumer" "$source_dir/tests/c_api/consumer.c" \
   $(pkg-config --static --cflags --libs solvane) -lm -Wl,-rpath,"$lib_dir"
 
-(cd / && TZ=Asia/Tokyo "$work/consumer")
+(cd / && TZ=Asia/Tokyo "$work/consumer" "$source_dir/tests/vectors/vectors.csv")

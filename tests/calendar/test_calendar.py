@@ -61,6 +61,17 @@ def local_time_text(when, zone):
     return local.strftime("%H:%M:%S") + offset[:3] + ":" + offset[3:]
 
 
+def local_date_time_text(when, zone):
+    """2026-03-28T06:55:30+01:00, as the csv rows write an instant."""
+    return floored(when).astimezone(ZoneInfo(zone)).isoformat()
+
+
+def event_title(event):
+    """The event's own title, without the place its SUMMARY adds."""
+    title, place = str(event["SUMMARY"]).split(" \u00b7 ")
+    return title
+
+
 def blocks(ics):
     """The VEVENTs of a file, as written."""
     return {"BEGIN:VEVENT" + part.split("END:VEVENT")[0] + "END:VEVENT"
@@ -87,7 +98,7 @@ def test_every_event_of_the_year_is_the_sun_apis_crossing_to_the_second(zone):
     for event in vevents(ics):
         start = event.decoded("DTSTART")
         assert start.tzinfo is not None and start.utcoffset() == dt.timedelta(0)
-        key = (str(event["SUMMARY"]), start.astimezone(ZoneInfo(zone)).date())
+        key = (event_title(event), start.astimezone(ZoneInfo(zone)).date())
         assert key not in found, key
         found[key] = (start, str(event["DESCRIPTION"]))
         assert event.decoded("DURATION") == dt.timedelta(minutes=1)
@@ -133,6 +144,36 @@ def test_uids_tell_places_and_zones_apart():
     assert oslo.isdisjoint(uids("--zone", "Europe/Oslo", "--at", "60.39,5.32"))  # Bergen
     # The same coordinate in another zone is another calendar's event too.
     assert oslo.isdisjoint(uids("--zone", "Europe/Berlin", "--at", "59.9167,10.75"))
+
+
+def test_summaries_name_the_place_so_that_two_places_differ():
+    def summaries(*arguments):
+        return {str(event["SUMMARY"]) for event in vevents(calendar(
+            "--from", "2026-06-18", "--days", "1", "--events", "sunrise,sunset", *arguments))}
+
+    assert summaries("--zone", "Europe/Oslo") == {"Sunrise \u00b7 Oslo", "Sunset \u00b7 Oslo"}
+    assert summaries("--zone", "America/Argentina/Rio_Gallegos") == {
+        "Sunrise \u00b7 Rio Gallegos", "Sunset \u00b7 Rio Gallegos"}
+    # A place given with --at is named by its coordinate.
+    assert summaries("--zone", "Europe/Oslo", "--at", "60.39,5.32") == {
+        "Sunrise \u00b7 60.3900\u00b0 N 5.3200\u00b0 E",
+        "Sunset \u00b7 60.3900\u00b0 N 5.3200\u00b0 E"}
+
+
+def test_csv_times_are_full_local_date_times_a_spreadsheet_sorts():
+    # Across the night of a clock change and past midnight: each time stands
+    # alone, date and offset included, and sorts as the instants do.
+    text = calendar("--zone", "Europe/Oslo", "--from", "2026-03-28", "--days", "3",
+                    "--events", "all", "--format", "csv").decode()
+    rows = list(csv.DictReader(io.StringIO(text, newline="")))
+    assert rows[0]["sunrise"] == "2026-03-28T05:54:46+01:00"
+    assert rows[1]["sunrise"] == "2026-03-29T06:51:45+02:00"
+    times = [dt.datetime.fromisoformat(row[column]) for row in rows
+             for column in ("sunrise", "solar_noon", "sunset", "solar_midnight") if row[column]]
+    assert all(when.tzinfo is not None for when in times)
+    texts = sorted(row[column] for row in rows for column in ("sunrise", "sunset"))
+    assert [dt.datetime.fromisoformat(text) for text in texts] == sorted(
+        dt.datetime.fromisoformat(text) for text in texts)
 
 
 def test_content_lines_are_crlf_folded_at_75_octets_and_whole_utf8():
@@ -183,7 +224,7 @@ def last_day_with(zone, of, before):
 def test_the_first_event_after_a_polar_gap_says_since_when_and_why():
     zone = "Arctic/Longyearbyen"
     year = calendar("--zone", zone, "--year", "2026")
-    events = {(str(e["SUMMARY"]), e.decoded("DTSTART").astimezone(ZoneInfo(zone)).date()):
+    events = {(event_title(e), e.decoded("DTSTART").astimezone(ZoneInfo(zone)).date()):
               str(e["DESCRIPTION"]) for e in vevents(year)}
     days = year_days(zone, 2026)
     rise, set_ = EVENTS["sunrise"][1], EVENTS["sunset"][1]
@@ -251,7 +292,8 @@ def test_csv_rows_are_the_sun_apis_days(zone):
         assert record["state"] == expected_state(sun)
         for column in EVENT_COLUMNS + ["solar_noon"]:
             when = getters[column](sun)
-            assert record[column] == (local_time_text(when, zone) if when else ""), (day, column)
+            assert record[column] == (local_date_time_text(when, zone) if when else ""), \
+                (day, column)
         assert float(record["noon_elevation"]) == pytest.approx(sun.noon_elevation, abs=5e-5)
         assert int(record["daylight_seconds"]) == sun.daylight.total_seconds()
     states = {row[1] for row in rows[1:]}

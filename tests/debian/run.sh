@@ -117,7 +117,7 @@ check "C++, pkg-config" "$expected" "$work/pkg-config-consumer"
 # shellcheck disable=SC2046
 cc -std=c99 -Wall -Wextra -pedantic -Werror -DSOLVANE_EXPECTED_VERSION="\"$version\"" \
   -o "$work/c-consumer" "$source_dir/tests/c_api/consumer.c" $(pkg-config --cflags --libs solvane) -lm
-(cd / && TZ=Asia/Tokyo "$work/c-consumer")
+(cd / && TZ=Asia/Tokyo "$work/c-consumer" "$source_dir/tests/vectors/vectors.csv")
 for program in "$work/find_package/consumer" "$work/pkg-config-consumer" "$work/c-consumer"; do
   if readelf -d "$program" | grep -q -E 'RPATH|RUNPATH'; then
     echo "$program: linked with a library search path" >&2
@@ -156,7 +156,14 @@ TZDIR="$zoneinfo" check "solvane zone Asia/Tokyo" "$zone_expected" solvane zone 
 (cd / && MANWIDTH=80 man --warnings solvane 2>&1 > /dev/null) | (! grep .)
 bash -c 'source /usr/share/bash-completion/bash_completion &&
   __load_completion solvane && complete -p solvane' > /dev/null
-echo "command: manual page and completion: ok"
+# Its systemd user unit runs /usr/bin/solvane and systemd accepts it.
+unit=/usr/lib/systemd/user/solvane-hooks@.service
+grep -q -F "ExecStart=/usr/bin/solvane run %i " "$unit"
+mkdir -p "$work/units" "$work/runtime"
+chmod 700 "$work/runtime"
+cp "$unit" "$work/units/solvane-hooks@sunset.service"
+XDG_RUNTIME_DIR="$work/runtime" systemd-analyze --user verify "$work/units/solvane-hooks@sunset.service"
+echo "command: manual page, completion and systemd unit: ok"
 
 echo "-- the system's tz tables give the bundled build's answers"
 cmake -S "$source_dir" -B "$work/bundled" -DSOLVANE_BUILD_TESTS=OFF -DSOLVANE_BUILD_EXAMPLES=OFF \

@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto choice = take<std::uint8_t>(data, size);
   const auto year = take<std::int16_t>(data, size);
 
-  const system_clock::time_point when{system_clock::duration(ticks)};
+  const solvane::Instant when{solvane::Instant::duration(ticks)};
   const CLLocationCoordinate2D place{latitude, longitude};
 
   const MoonPosition p = moonPosition(place, when);

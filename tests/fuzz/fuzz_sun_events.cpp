@@ -24,7 +24,7 @@ T take(const std::uint8_t*& data, std::size_t& size) {
   return value;
 }
 
-std::int64_t localDay(const NSTimeZone& zone, system_clock::time_point t) {
+std::int64_t localDay(const NSTimeZone& zone, solvane::Instant t) {
   const auto seconds = std::chrono::floor<std::chrono::seconds>(t).time_since_epoch().count() +
                        zone.secondsFromGMTForDate(t);
   return seconds / 86400 - (seconds % 86400 < 0);
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!zone) return 0;
   NSTimeZone::setDefaultTimeZone(zone);
 
-  const system_clock::time_point timestamp{system_clock::duration(ticks)};
+  const solvane::Instant timestamp{solvane::Instant::duration(ticks)};
   const CLLocation location({latitude, longitude}, timestamp);
   const auto event = dateForSunEvent(location, kind, zenith);
   if (event && localDay(*zone, *event) != localDay(*zone, timestamp)) std::abort();

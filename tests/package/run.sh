@@ -73,12 +73,14 @@ if [[ "$pc_version" != "$version" ]]; then
   exit 1
 fi
 # shellcheck disable=SC2046
-c++ -std=c++20 -o "$work/pkg-config-consumer" "$source_dir/tests/package/consumer/main.cpp" \
+# shellcheck disable=SC2086
+${CXX:-c++} ${CXXFLAGS:-} -std=c++20 -o "$work/pkg-config-consumer" "$source_dir/tests/package/consumer/main.cpp" \
   $(PKG_CONFIG_PATH="$pc_dir" pkg-config --cflags --libs solvane) -Wl,-rpath,"$lib_dir"
 check_installed pkg-config "$work/pkg-config-consumer"
 
 cmake -S "$source_dir/tests/package/subdirectory" -B "$work/subdirectory" -G "$generator" \
   -DSOLVANE_SOURCE_DIR="$source_dir" -DSOLVANE_BUILD_TESTS=OFF -DSOLVANE_BUILD_EXAMPLES=OFF \
+  -DSOLVANE_VENDORED_CCTZ="${SOLVANE_VENDORED_CCTZ:-OFF}" \
   > "$work/subdirectory.log"
 cmake --build "$work/subdirectory" -j 4 >> "$work/subdirectory.log"
 check add_subdirectory "$work/subdirectory/consumer"

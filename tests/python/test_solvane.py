@@ -1,7 +1,8 @@
 """The Python package solvane: its answers against an independent ephemeris
 and against the library's C interface, its datetimes, None and ValueError.
 
-Reference instants come from PyEphem (make_references.py beside this file).
+Reference instants are the test vectors every binding's tests read
+(tests/vectors/vectors.csv, from PyEphem by make_vectors.py beside it).
 The library's accuracy is tested in C++; the tolerance here only has to tell
 the right event of the right day in the right zone from any other.
 """
@@ -37,23 +38,44 @@ def utc(seconds):
     return dt.datetime.fromtimestamp(seconds, UTC)
 
 
+def read_vectors():
+    """The rows of vectors.csv by (kind, label): place, zone, when,
+    elevation and values (None where the answer is none)."""
+    rows = {}
+    path = pathlib.Path(__file__).resolve().parents[1] / "vectors" / "vectors.csv"
+    for line in path.read_text().splitlines():
+        if not line or line.startswith("#"):
+            continue
+        kind, label, latitude, longitude, zone, when, elevation, values = line.split(",")
+        rows[kind, label] = {
+            "place": (float(latitude), float(longitude)) if latitude else None,
+            "zone": zone,
+            "when": when,
+            # The table's -50' has six decimals: the package's own constant.
+            "elevation": (solvane.SUNRISE_ELEVATION
+                          if elevation and abs(float(elevation) + 50 / 60) < 1e-6
+                          else float(elevation) if elevation else None),
+            "values": [None if v == "-" else float(v.split(":")[0]) for v in values.split()],
+            "tokens": values.split(),
+        }
+    return rows
+
+
+VECTORS = read_vectors()
+
+
+def vector(kind, label):
+    return VECTORS[kind, label]["values"]
+
+
 # (place, zone, day, elevation, rising, setting): PyEphem's crossings, as
-# POSIX seconds, None where the day has none.
+# POSIX seconds, None where the day has none: Tokyo and Sydney, the day New
+# York's clocks go forward (23 hours), polar night in Tromso (no sunrise,
+# but civil twilight around noon) and polar day.
 REFERENCE_DAYS = [
-    (TOKYO, "Asia/Tokyo", dt.date(2026, 6, 21), solvane.SUNRISE_ELEVATION,
-     1781983530.41, 1782036000.25),
-    (TOKYO, "Asia/Tokyo", dt.date(2026, 6, 21), solvane.CIVIL_TWILIGHT_ELEVATION,
-     1781981725.00, 1782037805.71),
-    (SYDNEY, "Australia/Sydney", dt.date(2026, 12, 21), solvane.SUNRISE_ELEVATION,
-     1797792039.59, 1797843924.44),
-    # The day New York's clocks go forward: 23 hours.
-    (NEW_YORK, "America/New_York", dt.date(2026, 3, 8), solvane.SUNRISE_ELEVATION,
-     1772968732.92, 1773010510.49),
-    # Polar night in Tromso: no sunrise, but civil twilight around noon.
-    (TROMSO, "Europe/Oslo", dt.date(2026, 12, 21), solvane.CIVIL_TWILIGHT_ELEVATION,
-     1797841875.66, 1797857589.26),
-    (TROMSO, "Europe/Oslo", dt.date(2026, 12, 21), solvane.SUNRISE_ELEVATION, None, None),
-    (TROMSO, "Europe/Oslo", dt.date(2026, 6, 21), solvane.SUNRISE_ELEVATION, None, None),
+    (row["place"], row["zone"], dt.date.fromisoformat(row["when"]), row["elevation"],
+     *row["values"])
+    for (kind, _), row in VECTORS.items() if kind == "sun_times"
 ]
 
 
@@ -87,8 +109,8 @@ def test_sun_day_in_the_zone_of_the_day():
     assert day.start.tzinfo == zone and day.end.tzinfo == zone
     # Sunrise comes after the clocks went forward: daylight saving time.
     assert day.sunrise.rising.utcoffset() == dt.timedelta(hours=-4)
-    assert_near(day.sunrise.rising, 1772968732.92)
-    assert_near(day.sunrise.setting, 1773010510.49)
+    assert_near(day.sunrise.rising, vector("sun_times", "new york")[0])
+    assert_near(day.sunrise.setting, vector("sun_times", "new york")[1])
     assert day.sunrise.state is solvane.SunState.CROSSES
     # Each twilight wraps the one nearer the horizon.
     order = [day.astronomical_twilight, day.nautical_twilight, day.civil_twilight,
@@ -135,8 +157,9 @@ def test_position_and_phase():
     noon = dt.datetime(2026, 3, 20, 12, tzinfo=UTC)
     position = solvane.sun_position(*PARIS, noon)
     assert isinstance(position, solvane.SunPosition)
-    assert position.elevation == pytest.approx(41.0843, abs=0.01)
-    assert position.azimuth == pytest.approx(180.6291, abs=0.01)
+    elevation, azimuth = vector("sun_position", "paris")
+    assert position.elevation == pytest.approx(elevation, abs=0.01)
+    assert position.azimuth == pytest.approx(azimuth, abs=0.01)
     # The same instant in another zone is the same instant.
     assert solvane.sun_position(*PARIS, noon.astimezone(ZoneInfo("Asia/Tokyo"))) == position
     assert solvane.sun_phase(*PARIS, noon) is solvane.SunPhase.DAY
@@ -150,14 +173,15 @@ def test_crossings_are_utc():
     assert isinstance(sunset, solvane.SunCrossing)
     assert sunset.direction is solvane.SunDirection.SETTING
     assert sunset.when.tzinfo is UTC
-    assert_near(sunset.when, 1782036000.25)
+    tokyo_sunrise, tokyo_sunset = vector("sun_times", "tokyo")
+    assert_near(sunset.when, tokyo_sunset)
     rising = solvane.next_sun_crossing(*TOKYO, after, solvane.SUNRISE_ELEVATION,
                                        solvane.SunDirection.RISING)
     assert rising.direction is solvane.SunDirection.RISING
-    assert_near(rising.when, 1781983530.41 + 86400)
+    assert_near(rising.when, tokyo_sunrise + 86400)
     sunrise = solvane.previous_sun_crossing(*TOKYO, after, solvane.SUNRISE_ELEVATION)
     assert sunrise.direction is solvane.SunDirection.RISING
-    assert_near(sunrise.when, 1781983530.41)
+    assert_near(sunrise.when, tokyo_sunrise)
     # A scheduler's loop: searched from a crossing found, the next (or the
     # previous) one is the next (previous) day's, never the same again.
     later = solvane.next_sun_crossing(*TOKYO, sunset.when, solvane.SUNRISE_ELEVATION,
@@ -247,14 +271,17 @@ def test_first_and_last_dates_are_whole_days(place, zone, day):
 
 
 def test_every_crossing_of_a_day():
-    # Reykjavik sets twice on 29 June 2026; PyEphem: 1782691212.4, 1782777539.9.
-    crossings = solvane.sun_crossings(64.1466, -21.9426, dt.date(2026, 6, 29),
-                                      "Atlantic/Reykjavik", solvane.SUNRISE_ELEVATION)
+    # Reykjavik sets twice on 29 June 2026.
+    reykjavik = VECTORS["sun_crossings", "reykjavik"]
+    crossings = solvane.sun_crossings(*reykjavik["place"],
+                                      dt.date.fromisoformat(reykjavik["when"]),
+                                      reykjavik["zone"], reykjavik["elevation"])
     assert [c.direction for c in crossings] == [solvane.SunDirection.SETTING,
                                                 solvane.SunDirection.RISING,
                                                 solvane.SunDirection.SETTING]
-    assert abs(crossings[0].when.timestamp() - 1782691212.4) < 10
-    assert abs(crossings[2].when.timestamp() - 1782777539.9) < 10
+    assert [t[-1] for t in reykjavik["tokens"]] == ["s", "r", "s"]
+    for found, reference in zip(crossings, reykjavik["values"]):
+        assert abs(found.when.timestamp() - reference) < 10
     assert crossings[0].when.tzinfo is not None
     assert solvane.sun_crossings(78.2232, 15.6267, dt.date(2026, 6, 29), "Arctic/Longyearbyen",
                                  solvane.SUNRISE_ELEVATION) == []
@@ -275,7 +302,7 @@ def test_zone_locations_of_old_names():
     assert location.country_code == "US"
     assert location.country_codes == ["US"]
     assert location.country_name == "United States"
-    # zone.tab: +404251-0740023
+    assert location.iso6709 == "+404251-0740023"
     assert location.latitude == pytest.approx(40 + 42 / 60 + 51 / 3600, abs=1e-9)
     assert location.longitude == pytest.approx(-(74 + 0 / 60 + 23 / 3600), abs=1e-9)
     assert location.comment == "Eastern (most areas)"
@@ -445,15 +472,14 @@ def test_position_and_crossing_as_the_c_interface(c_library, place):
     assert abs(crossing.when.timestamp() - crossing_time.value) < 2e-6
 
 
-# The moon and the seasons: PyEphem's answers (make_references.py), the
+# The moon and the seasons: PyEphem's answers (the test vectors), the
 # moon's upper limb on a horizon 34' down. Quarters and seasons are tested
 # to a minute here (the C++ reference test measures them to seconds).
 
 MOON_DAYS = [
-    # (place, zone, day, rising, setting)
-    (TOKYO, "Asia/Tokyo", dt.date(2026, 6, 21), 1782007012.90, 1782051806.17),
-    # The setting comes before the rising on this day.
-    (TOKYO, "Asia/Tokyo", dt.date(2026, 6, 25), 1782367139.75, 1782315623.53),
+    # (place, zone, day, rising, setting); on one the setting comes first.
+    (row["place"], row["zone"], dt.date.fromisoformat(row["when"]), *row["values"])
+    for (kind, _), row in VECTORS.items() if kind == "moon_times"
 ]
 
 
@@ -478,21 +504,21 @@ def test_moon_times_match_the_ephemeris(place, zone, day, rising, setting):
 def test_moon_position_illumination_and_events():
     when = dt.datetime(2026, 3, 20, 12, tzinfo=UTC)
     position = solvane.moon_position(*PARIS, when)
-    assert abs(position.elevation - 48.8028) < 0.01
-    assert abs(position.azimuth - 155.7795) < 0.01
+    elevation, azimuth = vector("moon_position", "paris")
+    assert abs(position.elevation - elevation) < 0.01
+    assert abs(position.azimuth - azimuth) < 0.01
     assert 350000 < position.distance < 410000
     light = solvane.moon_illumination(when)
-    assert abs(light.fraction - 0.02813) < 0.0005
+    assert abs(light.fraction - vector("moon_illumination", "new")[0]) < 0.0005
     assert light.phase is solvane.MoonPhase.NEW_MOON and light.waxing
     full = solvane.next_moon_quarter(when, solvane.MoonQuarter.FULL_MOON)
     assert full.quarter is solvane.MoonQuarter.FULL_MOON
-    assert abs(full.when - utc(1775095914.06)) <= dt.timedelta(minutes=1)
+    assert abs(full.when - utc(vector("next_moon_quarter", "full")[0])) <= dt.timedelta(minutes=1)
     new = solvane.previous_moon_quarter(when)
     assert new.quarter is solvane.MoonQuarter.NEW_MOON
-    assert abs(new.when - utc(1773883404.62)) <= dt.timedelta(minutes=1)
+    assert abs(new.when - utc(vector("previous_moon_quarter", "new")[0])) <= dt.timedelta(minutes=1)
     seasons = solvane.seasons(2026)
-    for found, reference in zip(seasons, [1774017953.45, 1782030271.36, 1790121909.39,
-                                          1797886199.83]):
+    for found, reference in zip(seasons, vector("seasons", "2026")):
         assert abs(found - utc(reference)) <= dt.timedelta(minutes=1)
         assert found.tzinfo == UTC
 
@@ -520,9 +546,9 @@ def test_moon_absent_answers_and_bad_input():
         lambda: solvane.moon_times(*TOKYO, DAY, "Not/AZone"),
         lambda: solvane.moon_position(math.nan, 0, AWARE),
         lambda: solvane.moon_times(-91, 0, DAY, "UTC"),
-        # No answer: a day the zone skipped, a day reaching back before 1800.
+        # No answer: a day the zone skipped, a day before 1800.
         lambda: solvane.moon_times(-13.8333, -171.7667, dt.date(2011, 12, 30), "Pacific/Apia"),
-        lambda: solvane.moon_times(*TOKYO, dt.date(1800, 1, 1), "Asia/Tokyo"),
+        lambda: solvane.moon_times(*TOKYO, dt.date(1799, 12, 31), "Asia/Tokyo"),
         lambda: solvane.moon_illumination(dt.datetime(1, 1, 1, tzinfo=UTC)),
         lambda: solvane.seasons(1799),
         lambda: solvane.seasons(2201),

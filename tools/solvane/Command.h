@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -46,8 +47,19 @@ class CommandError : public std::runtime_error {
 };
 
 // A usage error about `argument` (an option such as "--at" or an operand
-// such as "EVENT"): "--at: not a coordinate ...".
+// such as "EVENT"): "--at: not a coordinate ...". `argument` may be what
+// the user typed: it is written as printableText gives it.
 CommandError usageError(std::string_view argument, std::string_view why);
+
+// `text` with what a terminal would act on escaped: the C0 controls, DEL,
+// the C1 controls and bytes that are not UTF-8 as \xHH (tab, line feed and
+// carriage return as \t, \n, \r); other UTF-8 as it is. Backslashes are
+// left alone, so that the text may already hold escapes.
+std::string printableText(std::string_view text);
+
+// Input quoted in a message: "\"" + text + "\"", with printableText's
+// escapes and a backslash or double quote in it escaped too.
+std::string quotedInput(std::string_view text);
 
 struct Subcommand;
 
@@ -59,6 +71,8 @@ struct Invocation {
   std::function<solvane::Instant()> clock;  // the wall clock
   std::FILE* out;                           // the answer
   std::FILE* err;                           // messages
+  // How many operands came before "--", when it was given (Options.h).
+  std::optional<std::size_t> operandsBeforeEnd = std::nullopt;
 };
 
 using Handler = int (*)(Invocation&);

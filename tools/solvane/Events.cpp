@@ -67,49 +67,104 @@ std::optional<Instant> nextSeason(const EventKind&, CLLocationCoordinate2D, cons
 constexpr auto kRising = SunDirection::rising;
 constexpr auto kSetting = SunDirection::setting;
 
-const std::array kEvents{
-    EventKind{"astronomical-dawn", "the sun's centre 18\u00B0 below the horizon, rising",
-              nextCrossing, kAstronomicalTwilightElevation, kRising},
-    EventKind{"nautical-dawn", "the sun's centre 12\u00B0 below the horizon, rising", nextCrossing,
-              kNauticalTwilightElevation, kRising},
-    EventKind{"civil-dawn", "the sun's centre 6\u00B0 below the horizon, rising", nextCrossing,
-              kCivilTwilightElevation, kRising},
-    EventKind{"sunrise", "the sun's upper edge on the horizon, rising", nextCrossing,
-              kSunriseElevation, kRising},
-    EventKind{"golden-hour-end", "the sun's centre 6\u00B0 above the horizon, rising", nextCrossing,
-              kGoldenHourElevation, kRising},
-    EventKind{"solar-noon", "the sun on the meridian, highest", nextTransit<&SunDay::solarNoon>},
-    EventKind{"golden-hour-start", "the sun's centre 6\u00B0 above the horizon, setting",
-              nextCrossing, kGoldenHourElevation, kSetting},
-    EventKind{"sunset", "the sun's upper edge on the horizon, setting", nextCrossing,
-              kSunriseElevation, kSetting},
-    EventKind{"civil-dusk", "the sun's centre 6\u00B0 below the horizon, setting", nextCrossing,
-              kCivilTwilightElevation, kSetting},
-    EventKind{"nautical-dusk", "the sun's centre 12\u00B0 below the horizon, setting", nextCrossing,
-              kNauticalTwilightElevation, kSetting},
-    EventKind{"astronomical-dusk", "the sun's centre 18\u00B0 below the horizon, setting",
-              nextCrossing, kAstronomicalTwilightElevation, kSetting},
-    EventKind{"solar-midnight", "the sun on the meridian opposite noon, lowest",
-              nextTransit<&SunDay::solarMidnight>},
-    EventKind{"moonrise", "the moon's upper edge on the horizon, rising", nextMoonrise, 0, kRising},
-    EventKind{"moonset", "the moon's upper edge on the horizon, setting", nextMoonrise, 0,
-              kSetting},
-    EventKind{"new-moon", "the moon's apparent longitude equal to the sun's",
-              nextQuarter<MoonQuarter::newMoon>},
-    EventKind{"first-quarter", "the moon 90\u00B0 east of the sun in longitude",
-              nextQuarter<MoonQuarter::firstQuarter>},
-    EventKind{"full-moon", "the moon opposite the sun in longitude",
-              nextQuarter<MoonQuarter::fullMoon>},
-    EventKind{"last-quarter", "the moon 90\u00B0 west of the sun in longitude",
-              nextQuarter<MoonQuarter::lastQuarter>},
-    EventKind{"march-equinox", "the sun's apparent longitude 0\u00B0",
-              nextSeason<&Seasons::marchEquinox>},
-    EventKind{"june-solstice", "the sun's apparent longitude 90\u00B0",
-              nextSeason<&Seasons::juneSolstice>},
-    EventKind{"september-equinox", "the sun's apparent longitude 180\u00B0",
-              nextSeason<&Seasons::septemberEquinox>},
-    EventKind{"december-solstice", "the sun's apparent longitude 270\u00B0",
-              nextSeason<&Seasons::decemberSolstice>},
+// A crossing of the sun's: its row's next and SunDay fields.
+constexpr EventKind crossing(std::string_view name, std::string_view title,
+                             std::string_view description, double elevation, SunDirection direction,
+                             SunTimes SunDay::*crossings, std::string_view level) noexcept {
+  return EventKind{.name = name,
+                   .title = title,
+                   .description = description,
+                   .next = nextCrossing,
+                   .elevation = elevation,
+                   .direction = direction,
+                   .crossings = crossings,
+                   .level = level};
+}
+
+constexpr std::string_view k18Below = "18\u00B0 below the horizon";
+constexpr std::string_view k12Below = "12\u00B0 below the horizon";
+constexpr std::string_view k6Below = "6\u00B0 below the horizon";
+constexpr std::string_view k6Above = "6\u00B0 above the horizon";
+
+constexpr std::array kEvents{
+    crossing("astronomical-dawn", "Astronomical dawn",
+             "the sun's centre 18\u00B0 below the horizon, rising", kAstronomicalTwilightElevation,
+             kRising, &SunDay::astronomicalTwilight, k18Below),
+    crossing("nautical-dawn", "Nautical dawn",
+             "the sun's centre 12\u00B0 below the horizon, rising", kNauticalTwilightElevation,
+             kRising, &SunDay::nauticalTwilight, k12Below),
+    crossing("civil-dawn", "Civil dawn", "the sun's centre 6\u00B0 below the horizon, rising",
+             kCivilTwilightElevation, kRising, &SunDay::civilTwilight, k6Below),
+    crossing("sunrise", "Sunrise", "the sun's upper edge on the horizon, rising", kSunriseElevation,
+             kRising, &SunDay::sunrise, "the horizon"),
+    crossing("golden-hour-end", "Golden hour ends",
+             "the sun's centre 6\u00B0 above the horizon, rising", kGoldenHourElevation, kRising,
+             &SunDay::goldenHour, k6Above),
+    EventKind{.name = "solar-noon",
+              .title = "Solar noon",
+              .description = "the sun on the meridian, highest",
+              .next = nextTransit<&SunDay::solarNoon>,
+              .transit = &SunDay::solarNoon},
+    crossing("golden-hour-start", "Golden hour begins",
+             "the sun's centre 6\u00B0 above the horizon, setting", kGoldenHourElevation, kSetting,
+             &SunDay::goldenHour, k6Above),
+    crossing("sunset", "Sunset", "the sun's upper edge on the horizon, setting", kSunriseElevation,
+             kSetting, &SunDay::sunrise, "the horizon"),
+    crossing("civil-dusk", "Civil dusk", "the sun's centre 6\u00B0 below the horizon, setting",
+             kCivilTwilightElevation, kSetting, &SunDay::civilTwilight, k6Below),
+    crossing("nautical-dusk", "Nautical dusk",
+             "the sun's centre 12\u00B0 below the horizon, setting", kNauticalTwilightElevation,
+             kSetting, &SunDay::nauticalTwilight, k12Below),
+    crossing("astronomical-dusk", "Astronomical dusk",
+             "the sun's centre 18\u00B0 below the horizon, setting", kAstronomicalTwilightElevation,
+             kSetting, &SunDay::astronomicalTwilight, k18Below),
+    EventKind{.name = "solar-midnight",
+              .title = "Solar midnight",
+              .description = "the sun on the meridian opposite noon, lowest",
+              .next = nextTransit<&SunDay::solarMidnight>,
+              .transit = &SunDay::solarMidnight},
+    EventKind{.name = "moonrise",
+              .title = "Moonrise",
+              .description = "the moon's upper edge on the horizon, rising",
+              .next = nextMoonrise,
+              .direction = kRising},
+    EventKind{.name = "moonset",
+              .title = "Moonset",
+              .description = "the moon's upper edge on the horizon, setting",
+              .next = nextMoonrise,
+              .direction = kSetting},
+    EventKind{.name = "new-moon",
+              .title = "New moon",
+              .description = "the moon's apparent longitude equal to the sun's",
+              .next = nextQuarter<MoonQuarter::newMoon>},
+    EventKind{.name = "first-quarter",
+              .title = "First quarter",
+              .description = "the moon 90\u00B0 east of the sun in longitude",
+              .next = nextQuarter<MoonQuarter::firstQuarter>},
+    EventKind{.name = "full-moon",
+              .title = "Full moon",
+              .description = "the moon opposite the sun in longitude",
+              .next = nextQuarter<MoonQuarter::fullMoon>},
+    EventKind{.name = "last-quarter",
+              .title = "Last quarter",
+              .description = "the moon 90\u00B0 west of the sun in longitude",
+              .next = nextQuarter<MoonQuarter::lastQuarter>},
+    EventKind{.name = "march-equinox",
+              .title = "March equinox",
+              .description = "the sun's apparent longitude 0\u00B0",
+              .next = nextSeason<&Seasons::marchEquinox>},
+    EventKind{.name = "june-solstice",
+              .title = "June solstice",
+              .description = "the sun's apparent longitude 90\u00B0",
+              .next = nextSeason<&Seasons::juneSolstice>},
+    EventKind{.name = "september-equinox",
+              .title = "September equinox",
+              .description = "the sun's apparent longitude 180\u00B0",
+              .next = nextSeason<&Seasons::septemberEquinox>},
+    EventKind{.name = "december-solstice",
+              .title = "December solstice",
+              .description = "the sun's apparent longitude 270\u00B0",
+              .next = nextSeason<&Seasons::decemberSolstice>},
 };
 
 }  // namespace
@@ -128,9 +183,34 @@ const EventKind* findEvent(std::string_view name) noexcept {
   return nullptr;
 }
 
+std::optional<Instant> sunEventInDay(const EventKind& event, const SunDay& day) noexcept {
+  if (event.transit != nullptr) return day.*event.transit;
+  if (event.crossings == nullptr) return std::nullopt;
+  const SunTimes& times = day.*event.crossings;
+  return event.direction == SunDirection::rising ? times.rising : times.setting;
+}
+
+const EventKind* sunDayEvent(SunTimes SunDay::*crossings, SunDirection direction) noexcept {
+  for (const EventKind& event : kEvents) {
+    if (event.crossings == crossings && event.direction == direction) return &event;
+  }
+  return nullptr;
+}
+
+std::string lowercaseTitle(const EventKind& event) {
+  std::string text(event.title);
+  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z')
+    text[0] = static_cast<char>(text[0] - 'A' + 'a');
+  return text;
+}
+
 EventKind elevationEvent(double elevation, SunDirection direction) noexcept {
-  return EventKind{"elevation", "the sun's centre at an elevation", nextCrossing, elevation,
-                   direction};
+  return EventKind{.name = "elevation",
+                   .title = "Elevation",
+                   .description = "the sun's centre at an elevation",
+                   .next = nextCrossing,
+                   .elevation = elevation,
+                   .direction = direction};
 }
 
 std::string eventKey(std::string_view name) {

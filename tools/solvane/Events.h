@@ -1,8 +1,10 @@
-// The events the command finds: each a row of one table, with a name and a
-// function that finds the event's next instant strictly after a given one.
-// The sun's rows are crossings of an elevation (nextSunCrossing) and the
-// transits of the local days (sunDay); other bodies' events are rows with
-// functions of their own.
+// The events the command knows: each a row of one table, with its name, its
+// title, a function that finds its next instant strictly after a given one,
+// and, for the sun's, where a local day's SunDay holds it. The sun's rows
+// are crossings of an elevation (nextSunCrossing) and the transits of the
+// local days (sunDay); other bodies' events are rows with functions of their
+// own. next, wait, now, day, calendar, chart and (through --help) the bash
+// completion all read this table.
 #ifndef SOLVANE_TOOLS_EVENTS_H_
 #define SOLVANE_TOOLS_EVENTS_H_
 
@@ -31,18 +33,43 @@ using NextEventFunction = std::optional<Instant> (*)(const EventKind& event,
 
 struct EventKind {
   std::string_view name;         // as typed: "civil-dawn"
+  std::string_view title;        // "Civil dawn": a calendar entry's, a chart's label
   std::string_view description;  // one line, for --help and the manual page
   NextEventFunction next;
   // For the sun's crossings: the elevation in degrees and the direction.
   double elevation = 0;
   SunDirection direction = SunDirection::rising;
+  // Where a SunDay holds the event: the crossings of its elevation (the
+  // rising or setting one by `direction`), or a transit. Both nullptr for
+  // the events no SunDay holds (the moon's, the seasons).
+  SunTimes SunDay::*crossings = nullptr;
+  std::optional<Instant> SunDay::*transit = nullptr;
+  std::string_view level = {};  // a crossing's elevation in words: "6\u00B0 below the horizon"
 };
 
-// The table, in the order "now" lists it.
+// The table, in the order "now" lists it; the sun's events of a day come
+// first, in the order of a day.
 std::span<const EventKind> eventTable() noexcept;
 
 // The row named `name`, "_" taken as "-"; nullptr when none is.
 const EventKind* findEvent(std::string_view name) noexcept;
+
+// Whether a SunDay holds `event` (sunEventInDay answers for it).
+constexpr bool inSunDay(const EventKind& event) noexcept {
+  return event.crossings != nullptr || event.transit != nullptr;
+}
+
+// The instant of `event`, one inSunDay holds, in `day`; nullopt when the
+// day has none.
+std::optional<Instant> sunEventInDay(const EventKind& event, const SunDay& day) noexcept;
+
+// The row of the crossings `crossings` of a SunDay in `direction`: the
+// dawn or the dusk of an elevation; nullptr for blueHour, which spans two
+// elevations and is no event of the table.
+const EventKind* sunDayEvent(SunTimes SunDay::*crossings, SunDirection direction) noexcept;
+
+// The title as running text: "civil dawn".
+std::string lowercaseTitle(const EventKind& event);
 
 // A crossing of `elevation` degrees in `direction`: --elevation DEG with
 // --rising or --setting.

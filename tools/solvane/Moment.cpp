@@ -1,18 +1,46 @@
 #include "Moment.h"
 
+#include <solvane/Sun.h>
+
 namespace solvane::cli {
 
-Instant momentOf(const Invocation& invocation) {
-  if (const auto text = invocation.options.value("--time")) {
-    const auto parsed = parseInstant(*text);
-    if (!parsed) {
-      throw usageError("--time",
-                       "not an instant: \"" + *text +
-                           "\" (RFC 3339 such as 2026-12-24T18:00:00+01:00, or @SECONDS)");
-    }
-    return *parsed;
+Instant instantOption(std::string_view name, const std::string& text) {
+  TextProblem problem = TextProblem::none;
+  const auto parsed = parseInstant(text, &problem);
+  if (parsed) return *parsed;
+  if (problem == TextProblem::unsupported) {
+    throw usageError(name, quotedInput(text) + " is outside the instants solvane answers for, " +
+                               supportedInstantsText());
   }
-  return invocation.clock();
+  throw usageError(name, "not an instant: " + quotedInput(text) +
+                             " (RFC 3339 such as 2026-12-24T18:00:00+01:00, or @SECONDS)");
+}
+
+std::chrono::year_month_day dateOption(std::string_view name, const std::string& text) {
+  const auto date = parseDate(text);
+  if (!date) throw usageError(name, "not a date: " + quotedInput(text) + " (expected YYYY-MM-DD)");
+  if (std::chrono::sys_days(*date) < std::chrono::sys_days(kFirstSupportedDate) ||
+      std::chrono::sys_days(*date) > std::chrono::sys_days(kLastSupportedDate)) {
+    throw usageError(name, quotedInput(text) + " is outside the days solvane answers for, " +
+                               dateText(kFirstSupportedDate) + " to " +
+                               dateText(kLastSupportedDate));
+  }
+  return *date;
+}
+
+Instant clockNow(const Invocation& invocation) {
+  const Instant now = invocation.clock();
+  if (!isSupportedInstant(now)) {
+    throw CommandError(kExitUsage,
+                       "the clock reads an instant outside those solvane answers for, " +
+                           supportedInstantsText() + "; give the instant or date");
+  }
+  return now;
+}
+
+Instant momentOf(const Invocation& invocation) {
+  if (const auto text = invocation.options.value("--time")) return instantOption("--time", *text);
+  return clockNow(invocation);
 }
 
 }  // namespace solvane::cli

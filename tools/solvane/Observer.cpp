@@ -10,20 +10,16 @@ namespace solvane::cli {
 
 Observer observerOf(const Place& place) {
   const Coordinate& coordinate = requireCoordinate(place);
-  Observer observer{coordinate.degrees, place.zone.get(), coordinateText(coordinate.degrees)};
+  Observer observer{coordinate.degrees, place.zone.get(), coordinateText(coordinate.degrees),
+                    coordinateText(coordinate.degrees)};
   if (!place.fromAt && !place.listedZone.empty()) {
     // The city of the zone.tab zone, "Arctic/Longyearbyen" -> "Longyearbyen",
     // "America/Argentina/Rio_Gallegos" -> "Rio Gallegos", and its country.
     std::string city = place.listedZone.substr(place.listedZone.rfind('/') + 1);
     std::replace(city.begin(), city.end(), '_', ' ');
     observer.placeName = city;
-    std::optional<std::string> code;
-    if (place.zoneLocation) {
-      code = place.zoneLocation->countryCode;
-    } else if (const auto record = QV_timeZoneDictForTimeZoneName(place.listedZone)) {
-      code = record->countryCode;
-    }
-    if (const auto country = code ? countryName(*code) : std::nullopt) {
+    observer.shortName = city;
+    if (const auto country = countryName(place.listedCountryCode)) {
       observer.placeName += ", " + *country;
     }
   }
@@ -65,6 +61,20 @@ void appendClockTime(std::string& out, Instant instant, const NSTimeZone& zone) 
   appendDigits(out, magnitude / 3600, 2);
   out += ':';
   appendDigits(out, magnitude / 60 % 60, 2);
+}
+
+void appendLocalDateTime(std::string& out, Instant instant, const NSTimeZone& zone) {
+  using namespace std::chrono;
+  int offset = zone.secondsFromGMTForDate(instant);
+  if (offset % 60 != 0) offset = 0;  // as appendClockTime
+  const year_month_day date(floor<days>(floor<seconds>(instant) + seconds(offset)));
+  appendDigits(out, int(date.year()), 4);
+  out += '-';
+  appendDigits(out, unsigned(date.month()), 2);
+  out += '-';
+  appendDigits(out, unsigned(date.day()), 2);
+  out += 'T';
+  appendClockTime(out, instant, zone);
 }
 
 std::string clockTimeText(Instant instant, const NSTimeZone& zone) {

@@ -22,6 +22,10 @@ struct Observer {
   // UTF-8, for titles: "Longyearbyen, Svalbard & Jan Mayen" (the zone.tab
   // zone's city and country), or --at's coordinate "60.3900° N 5.3200° E".
   std::string placeName;
+  // The same without the country, for the title of each event, where two
+  // places of one calendar must differ at a glance: "Longyearbyen", or the
+  // coordinate.
+  std::string shortName;
 };
 
 // The observer of `place`; throws the usage error of requireCoordinate when
@@ -42,6 +46,11 @@ std::string clockTimeText(Instant instant, const NSTimeZone& zone);
 // The same appended to `out`. A calendar writes thousands of these: this
 // takes no allocation beyond `out`'s own and no printf.
 void appendClockTime(std::string& out, Instant instant, const NSTimeZone& zone);
+
+// "2026-03-28T06:55:30+01:00": the local date and time of day, floored to
+// the second, with the offset of that instant (RFC 3339, as rfc3339Text),
+// appended to `out` as appendClockTime does, for a spreadsheet to read.
+void appendLocalDateTime(std::string& out, Instant instant, const NSTimeZone& zone);
 
 // `value` (0 or more) in decimal, zero-padded to `width` digits.
 void appendDigits(std::string& out, long long value, int width);

@@ -16,6 +16,9 @@ struct OptionRule {
   std::string_view value;   // the value's placeholder ("YYYY-MM-DD"), empty for a flag
   std::string_view help;    // one line
   bool repeatable = false;  // may be given more than once (--zone of day)
+  // The values it takes when they are a short fixed list, space-separated
+  // ("rfc3339 epoch"), for the completion; empty otherwise.
+  std::string_view choices = {};
 };
 
 class ParsedOptions {
@@ -34,6 +37,9 @@ class ParsedOptions {
 struct ParsedArguments {
   ParsedOptions options;
   std::vector<std::string> operands;
+  // How many operands came before "--", when it was given: the operands
+  // after it are another program's command line (run's COMMAND).
+  std::optional<std::size_t> operandsBeforeEnd;
 };
 
 // Parses `arguments` against `rules` (any number of lists). Throws

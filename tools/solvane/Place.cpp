@@ -5,8 +5,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "Command.h"
+#include "os/DecimalNumber.h"
 
 namespace solvane::cli {
 
@@ -43,7 +45,7 @@ std::optional<double> decimalDegrees(std::string_view text, double& rounding) {
   if (text.starts_with('+')) text.remove_prefix(1);
   double value = 0;
   const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
+  auto [ptr, ec] = solvane::platform::fromChars(text.data(), end, value, std::chars_format::fixed);
   if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value)) {
     return std::nullopt;
   }
@@ -58,10 +60,38 @@ std::optional<double> decimalDegrees(std::string_view text, double& rounding) {
 std::shared_ptr<const NSTimeZone> zoneNamed(std::string_view name, std::string_view argument) {
   auto zone = NSTimeZone::timeZoneWithName(name);
   if (!zone) {
-    throw usageError(argument, std::string("unknown time zone \"").append(name) +
-                                   "\" (a tz database name such as Europe/Paris)");
+    throw usageError(argument, "unknown time zone " + quotedInput(name) +
+                                   " (a tz database name such as Europe/Paris)");
   }
   return zone;
+}
+
+std::optional<std::string> unreadableTZ() {
+  const char* tz = std::getenv("TZ");
+  if (!tz) return std::nullopt;
+  std::string_view value(tz);
+  if (value.starts_with(':')) value.remove_prefix(1);
+  if (value.empty() || value == "UTC") return std::nullopt;
+  // What the library read is named otherwise than the UTC it falls back to.
+  if (NSTimeZone::systemTimeZone()->name() != "UTC") return std::nullopt;
+  if (NSTimeZone::timeZoneWithName(value)) return std::nullopt;
+  // A path into the zoneinfo folder names the zone by its place there.
+  const char* tzdir = std::getenv("TZDIR");
+  for (std::string folder : {std::string(tzdir && *tzdir ? tzdir : "/usr/share/zoneinfo"),
+                             std::string("/usr/share/zoneinfo")}) {
+    if (!folder.ends_with('/')) folder += '/';
+    if (value.starts_with(folder) && NSTimeZone::timeZoneWithName(value.substr(folder.size()))) {
+      return std::nullopt;
+    }
+  }
+  return std::string(tz);
+}
+
+CommandError unreadableTZError(const std::string& value) {
+  return usageError("TZ", "cannot read the zone " + quotedInput(value) +
+                              " (not a zone name, a readable zone file or a POSIX TZ rule), so "
+                              "the system zone is UTC, which has no place; set TZ to a zone "
+                              "such as Europe/Paris, or give --zone NAME or --at LAT,LON");
 }
 
 std::optional<Coordinate> parseCoordinate(std::string_view text) {
@@ -96,8 +126,8 @@ std::vector<Place> resolvePlaces(const ParsedOptions& options, PlaceDetail detai
   if (const auto text = options.value("--at")) {
     at = parseCoordinate(*text);
     if (!at) {
-      throw usageError("--at", "not a coordinate: \"" + *text +
-                                   "\" (LAT,LON in decimal degrees, north and east positive, "
+      throw usageError("--at", "not a coordinate: " + quotedInput(*text) +
+                                   " (LAT,LON in decimal degrees, north and east positive, "
                                    "or ISO 6709 such as +4852+00220)");
     }
   }
@@ -105,7 +135,10 @@ std::vector<Place> resolvePlaces(const ParsedOptions& options, PlaceDetail detai
   for (const std::string& name : options.values("--zone")) {
     zones.push_back(zoneNamed(name, "--zone"));
   }
-  if (zones.empty()) zones.push_back(NSTimeZone::systemTimeZone());
+  if (zones.empty()) {
+    if (const auto tz = unreadableTZ(); tz && !at) throw unreadableTZError(*tz);
+    zones.push_back(NSTimeZone::systemTimeZone());
+  }
 
   std::vector<Place> places;
   for (auto& zone : zones) {
@@ -121,6 +154,7 @@ std::vector<Place> resolvePlaces(const ParsedOptions& options, PlaceDetail detai
       if (auto location = QV_locationFromCoordinatesString(record->coordinates)) {
         listedCoordinate = location->coordinate();
         place.listedZone = record->timeZone;
+        place.listedCountryCode = record->countryCode;
         text = record->coordinates;
       }
     } else {
@@ -128,10 +162,11 @@ std::vector<Place> resolvePlaces(const ParsedOptions& options, PlaceDetail detai
       place.zoneLocation = solvane::zoneLocation(*zone);
       if (place.zoneLocation) {
         place.listedZone = place.zoneLocation->zoneName;
+        place.listedCountryCode = place.zoneLocation->countryCode;
         if (std::isfinite(place.zoneLocation->coordinate.latitude)) {
           listedCoordinate = place.zoneLocation->coordinate;
         }
-        if (auto line = QV_timeZoneDictForTimeZoneName(place.listedZone)) text = line->coordinates;
+        text = place.zoneLocation->iso6709;
       }
     }
     if (at) {

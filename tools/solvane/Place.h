@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Command.h"
 #include "Options.h"
 
 namespace solvane::cli {
@@ -32,6 +33,7 @@ struct Place {
   // when asked for (PlaceDetail::withCountries).
   std::optional<ZoneLocation> zoneLocation;
   std::string listedZone;                // the zone.tab name of the place, empty when none
+  std::string listedCountryCode;         // zone.tab's code of the place, empty when none
   std::optional<Coordinate> coordinate;  // --at's, else the zone.tab place's
   bool fromAt = false;                   // the coordinate is --at's
 };
@@ -54,9 +56,20 @@ std::shared_ptr<const NSTimeZone> zoneNamed(std::string_view name, std::string_v
 // or more, a latitude beyond ±90 or a longitude beyond ±180.
 std::optional<Coordinate> parseCoordinate(std::string_view text);
 
+// TZ's value when it is set to something the library could not read as a
+// zone: neither a zone's name nor a zone file it can read nor a POSIX rule
+// (TZ=/etc/passwd, a truncated zone file). The library then runs in UTC
+// (see NSTimeZone::systemTimeZone). nullopt when TZ is unset, says UTC
+// ("", ":", "UTC"), or was read.
+std::optional<std::string> unreadableTZ();
+
+// The usage error for unreadableTZ's `value`, naming TZ.
+CommandError unreadableTZError(const std::string& value);
+
 // The places the options name: one per --zone (the system zone when none),
 // each with --at's coordinate when given, else its zone.tab place's.
-// Throws a usage error for an unknown zone or a bad --at.
+// Throws a usage error for an unknown zone or a bad --at, and, when the
+// system's zone is wanted without --at, for an unreadable TZ.
 std::vector<Place> resolvePlaces(const ParsedOptions& options,
                                  PlaceDetail detail = PlaceDetail::withCountries);
 

@@ -2,6 +2,7 @@
 
 #include "Subcommands.h"
 #include "SunText.h"
+#include "os/DecimalNumber.h"
 
 #include <charconv>
 #include <cmath>
@@ -33,11 +34,11 @@ EventSchedule scheduleFromInvocation(const Invocation& invocation) {
     }
     double elevation = 0;
     const char* end = elevationText->data() + elevationText->size();
-    auto [ptr, ec] = std::from_chars(elevationText->data(), end, elevation);
+    auto [ptr, ec] = solvane::platform::fromChars(elevationText->data(), end, elevation);
     if (elevationText->empty() || ec != std::errc() || ptr != end || !std::isfinite(elevation) ||
         std::fabs(elevation) > 90) {
-      throw usageError("--elevation",
-                       "not an elevation: \"" + *elevationText + "\" (degrees from -90 to 90)");
+      throw usageError("--elevation", "not an elevation: " + quotedInput(*elevationText) +
+                                          " (degrees from -90 to 90)");
     }
     if (rising == setting) throw usageError("--elevation", "needs one of --rising and --setting");
     schedule.event =
@@ -51,16 +52,17 @@ EventSchedule scheduleFromInvocation(const Invocation& invocation) {
     }
     const EventKind* event = findEvent(invocation.operands.front());
     if (!event) {
-      throw usageError("EVENT", "unknown event \"" + invocation.operands.front() + "\" (one of " +
-                                    eventNames() + ")");
+      throw usageError("EVENT", "unknown event " + quotedInput(invocation.operands.front()) +
+                                    " (one of " + eventNames() + ")");
     }
     schedule.event = *event;
   }
   if (const auto text = options.value("--offset")) {
     const auto offset = parseOffset(*text);
     if (!offset) {
-      throw usageError(
-          "--offset", "not an offset: \"" + *text + "\" (expected [+|-]HH:MM[:SS], at most 24:00)");
+      throw usageError("--offset", "not an offset: " + quotedInput(*text) +
+                                       " (expected [+|-]HH:MM[:SS], or [+|-]N with s, m or h; "
+                                       "at most 24 hours)");
     }
     schedule.offset = *offset;
   }
@@ -69,8 +71,8 @@ EventSchedule scheduleFromInvocation(const Invocation& invocation) {
     if (const auto text = options.value(name)) {
       schedule.*field = parseTimeOfDay(*text);
       if (!(schedule.*field)) {
-        throw usageError(name,
-                         "not a local time: \"" + *text + "\" (expected HH:MM, 00:00 to 23:59)");
+        throw usageError(
+            name, "not a local time: " + quotedInput(*text) + " (expected HH:MM, 00:00 to 23:59)");
       }
     }
   }
@@ -78,6 +80,21 @@ EventSchedule scheduleFromInvocation(const Invocation& invocation) {
     throw usageError("--not-before", "later than --not-after");
   }
   return schedule;
+}
+
+WaitSettings waitSettingsFromOptions(const ParsedOptions& options) {
+  WaitSettings settings;
+  if (const auto text = options.value("--grace")) {
+    const auto grace = parseDuration(*text);
+    if (!grace) {
+      throw usageError("--grace", "not a duration: " + quotedInput(*text) +
+                                      " (N seconds, N with s, m or h, or HH:MM[:SS]; up to a "
+                                      "year)");
+    }
+    settings.grace = *grace;
+  }
+  settings.runMissed = options.has("--run-missed");
+  return settings;
 }
 
 std::string eventList() {

@@ -3,13 +3,16 @@
 // To add a subcommand: write its handler and options in a file of its own
 // (see NextCommand.cpp), declare both in Subcommands.h, add one row below,
 // and list the file in CMakeLists.txt. Give it a section in the manual page
-// (solvane.1) naming each of its options: the command's tests check that
-// the page and --help agree. The bash completion reads subcommands, options
-// and operand values from --help and needs no change.
+// (solvane.1) with an entry for each of its options and a line in the
+// synopsis: the command's tests hold the page to the option rules
+// (solvane --option-rules) and to --help. The bash completion reads
+// subcommands, options, their values and the operands' from the same rules
+// and --help, and needs no change.
 #include <array>
 #include <string>
 
 #include "Command.h"
+#include "Place.h"
 #include "Subcommands.h"
 #include "SunText.h"
 
@@ -32,6 +35,8 @@ const std::array kSubcommands{
                "the instant of the next EVENT (plus an offset)", eventList},
     Subcommand{"wait", runWait, "EVENT", 0, 1, waitOptions(),
                "sleep until the next EVENT (plus an offset), then exit", eventList},
+    Subcommand{"run", runRun, "EVENT -- COMMAND [ARGUMENT ...]", 0, -1, runOptions(),
+               "run COMMAND at every EVENT (plus an offset), until stopped", eventList},
     Subcommand{"is", runIs, "PHASE", 1, 1, isOptions(),
                "exit 0 when the sun is in PHASE now, 1 when not", phaseList},
     Subcommand{"zone", runZone, "[NAME ...]", 0, -1, zoneOptions(),
@@ -80,6 +85,24 @@ std::string overallHelp() {
   return text;
 }
 
+// The option rules as lines a script reads, for the bash completion and the
+// tests that hold the manual page to the rules: per subcommand, and then
+// for the global options under "*", one line an option:
+// SUBCOMMAND TAB OPTION TAB PLACEHOLDER TAB CHOICES, an empty placeholder
+// for a flag, choices space-separated or empty.
+std::string optionRulesText() {
+  std::string text;
+  auto lines = [&](std::string_view subcommand, std::span<const OptionRule> options) {
+    for (const OptionRule& option : options) {
+      (((((((text += subcommand) += '\t') += option.name) += '\t') += option.value) += '\t') +=
+       option.choices) += '\n';
+    }
+  };
+  for (const Subcommand& command : kSubcommands) lines(command.name, command.options);
+  lines("*", kGlobalOptions);
+  return text;
+}
+
 const Subcommand* findSubcommand(std::string_view name) {
   for (const Subcommand& command : kSubcommands) {
     if (command.name == name) return &command;
@@ -106,8 +129,73 @@ bool globalTakesValue(std::string_view argument) {
 
 }  // namespace
 
+namespace {
+
+// printableText's work; `quote` also escapes a backslash and a double quote.
+std::string escaped(std::string_view text, bool quote) {
+  std::string out;
+  out.reserve(text.size());
+  auto hex = [&](unsigned char byte) {
+    constexpr char kDigits[] = "0123456789abcdef";
+    ((out += "\\x") += kDigits[byte >> 4]) += kDigits[byte & 0xF];
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x80) {
+      if (byte == '\t') {
+        out += "\\t";
+      } else if (byte == '\n') {
+        out += "\\n";
+      } else if (byte == '\r') {
+        out += "\\r";
+      } else if (byte < 0x20 || byte == 0x7F) {
+        hex(byte);
+      } else {
+        if (quote && (byte == '\\' || byte == '"')) out += '\\';
+        out += static_cast<char>(byte);
+      }
+      ++i;
+      continue;
+    }
+    // A UTF-8 sequence (RFC 3629): its length from the lead byte, shortest
+    // forms only, no surrogates; C1 controls (U+0080 to U+009F) escaped.
+    const std::size_t length = byte >= 0xC2 && byte <= 0xDF   ? 2
+                               : byte >= 0xE0 && byte <= 0xEF ? 3
+                               : byte >= 0xF0 && byte <= 0xF4 ? 4
+                                                              : 0;
+    bool valid = length != 0 && i + length <= text.size();
+    for (std::size_t k = 1; valid && k < length; ++k) {
+      valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+    }
+    if (valid && length > 2) {
+      const auto second = static_cast<unsigned char>(text[i + 1]);
+      valid = !(byte == 0xE0 && second < 0xA0) && !(byte == 0xED && second > 0x9F) &&
+              !(byte == 0xF0 && second < 0x90) && !(byte == 0xF4 && second > 0x8F);
+    }
+    const bool c1 = valid && byte == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+    if (!valid) {
+      hex(byte);
+      ++i;
+    } else if (c1) {
+      hex(byte);
+      hex(static_cast<unsigned char>(text[i + 1]));
+      i += 2;
+    } else {
+      out.append(text.substr(i, length));
+      i += length;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string printableText(std::string_view text) { return escaped(text, false); }
+
+std::string quotedInput(std::string_view text) { return "\"" + escaped(text, true) + "\""; }
+
 CommandError usageError(std::string_view argument, std::string_view why) {
-  return CommandError(kExitUsage, std::string(argument) + ": " + std::string(why));
+  return CommandError(kExitUsage, printableText(argument) + ": " + std::string(why));
 }
 
 std::span<const Subcommand> subcommands() noexcept { return kSubcommands; }
@@ -115,9 +203,15 @@ std::span<const Subcommand> subcommands() noexcept { return kSubcommands; }
 std::span<const OptionRule> globalOptions() noexcept { return kGlobalOptions; }
 
 std::string subcommandHelp(const Subcommand& command) {
-  std::string usage = std::string("usage: solvane ").append(command.name);
-  if (!command.operands.empty()) usage += std::string(" ").append(command.operands);
-  usage += " [OPTION ...]\n\n";
+  // The options go before a "--" that ends them (run's COMMAND follows it).
+  std::string operands(command.operands);
+  const std::size_t end = operands.find("-- ");
+  if (end == std::string::npos) {
+    operands += operands.empty() ? "[OPTION ...]" : " [OPTION ...]";
+  } else {
+    operands.insert(end, "[OPTION ...] ");
+  }
+  std::string usage = std::string("usage: solvane ").append(command.name) + " " + operands + "\n\n";
   std::string summary(command.summary);
   if (!summary.empty() && summary[0] >= 'a' && summary[0] <= 'z') summary[0] -= 'a' - 'A';
   std::string text = usage + summary + ".\n\n";
@@ -125,9 +219,8 @@ std::string subcommandHelp(const Subcommand& command) {
   return text + "options:\n" + optionLines(command.options) + optionLines(kGlobalOptions);
 }
 
-int runCommand(std::span<const std::string_view> arguments,
-               std::function<solvane::Instant()> clock, std::FILE* out,
-               std::FILE* err) {
+int runCommand(std::span<const std::string_view> arguments, std::function<solvane::Instant()> clock,
+               std::FILE* out, std::FILE* err) {
   const Subcommand* command = nullptr;
   try {
     // Global options may come before the subcommand's name: set them
@@ -138,6 +231,11 @@ int runCommand(std::span<const std::string_view> arguments,
       const std::string_view argument = arguments[i];
       if (argument == "--version") {
         std::fprintf(out, "solvane %s\n", SOLVANE_COMMAND_VERSION);
+        return kExitTrue;
+      }
+      // Not in --help: for the completion and the tests, not for people.
+      if (argument == "--option-rules" && rest.empty() && i + 1 == arguments.size()) {
+        std::fputs(optionRulesText().c_str(), out);
         return kExitTrue;
       }
       if (argument == "--help" && rest.empty() && i + 1 == arguments.size()) {
@@ -153,9 +251,11 @@ int runCommand(std::span<const std::string_view> arguments,
     if (i < arguments.size() && !arguments[i].starts_with("--")) {
       command = findSubcommand(arguments[i]);
       if (!command) {
-        throw usageError(arguments[i],
-                         "unknown subcommand (day, now, next, wait, is, zone, "
-                         "geolocation, calendar, chart; see solvane --help)");
+        std::string names;
+        for (const Subcommand& row : kSubcommands) {
+          names += (names.empty() ? "" : ", ") + std::string(row.name);
+        }
+        throw usageError(arguments[i], "unknown subcommand (" + names + "; see solvane --help)");
       }
       ++i;
     } else {
@@ -176,19 +276,29 @@ int runCommand(std::span<const std::string_view> arguments,
       throw usageError(parsed.operands[static_cast<std::size_t>(command->maxOperands)],
                        "unexpected argument");
     }
+    // The system's zone taken as UTC with a place given: answered, and said.
+    if (!parsed.options.has("--zone") && parsed.options.has("--at")) {
+      if (const auto tz = unreadableTZ()) {
+        std::fprintf(err, "solvane: TZ: cannot read the zone %s; the local times are UTC's\n",
+                     quotedInput(*tz).c_str());
+      }
+    }
     Invocation invocation{
         *command, std::move(parsed.options), std::move(parsed.operands), std::move(clock), out,
-        err};
+        err,      parsed.operandsBeforeEnd};
     return command->run(invocation);
   } catch (const CommandError& error) {
-    std::fprintf(err, "solvane: %s\n", error.what());
+    // Input quoted in the message is escaped where it is quoted; this
+    // keeps anything else that came from outside (a zone's name, TZ) from
+    // reaching the terminal raw.
+    std::fprintf(err, "solvane: %s\n", printableText(error.what()).c_str());
     if (error.status() == kExitUsage) {
       std::fprintf(err, "Try 'solvane %s%s--help'.\n",
                    command ? std::string(command->name).c_str() : "", command ? " " : "");
     }
     return error.status();
   } catch (const std::exception& error) {
-    std::fprintf(err, "solvane: %s\n", error.what());
+    std::fprintf(err, "solvane: %s\n", printableText(error.what()).c_str());
     return kExitUsage;
   }
 }

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <solvane/Sun.h>
+
 namespace solvane::cli {
 
 namespace {
@@ -89,17 +91,44 @@ std::optional<std::chrono::year_month_day> parseDate(std::string_view text) {
   return date;
 }
 
-std::optional<Instant> parseInstant(std::string_view text) {
+std::string supportedInstantsText() {
+  const auto utc = NSTimeZone::timeZoneWithName("UTC");
+  std::string first = rfc3339Text(kFirstSupportedInstant, *utc);
+  std::string last = rfc3339Text(kEndSupportedInstant - seconds(1), *utc);
+  // "+00:00" as "Z": the form a reader types.
+  return first.replace(first.size() - 6, 6, "Z") + " to " + last.replace(last.size() - 6, 6, "Z");
+}
+
+std::optional<Instant> parseInstant(std::string_view text, TextProblem* problem) {
   using namespace std::chrono;
+  TextProblem ignored;
+  TextProblem& why = problem ? *problem : ignored;
+  why = TextProblem::malformed;
+  // Seconds and the supported range are compared before a conversion to
+  // Instant's nanoseconds, which would overflow for years beyond about
+  // 1678 to 2262.
+  auto supported = [&](sys_seconds whole, nanoseconds fraction) -> std::optional<Instant> {
+    if (whole < floor<seconds>(kFirstSupportedInstant) ||
+        whole >= floor<seconds>(kEndSupportedInstant)) {
+      why = TextProblem::unsupported;
+      return std::nullopt;
+    }
+    why = TextProblem::none;
+    return Instant(whole) + fraction;
+  };
   if (text.starts_with('@')) {
     long long unix = 0;
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data() + 1, end, unix);
-    // The sun API's years, 1800 to 2200, lie well within this.
-    if (ec != std::errc() || ptr != end || text.size() < 2 || std::llabs(unix) > 10'000'000'000LL) {
+    if (text.size() < 2 || ptr != end ||
+        (ec != std::errc() && ec != std::errc::result_out_of_range)) {
       return std::nullopt;
     }
-    return Instant(seconds(unix));
+    if (ec == std::errc::result_out_of_range) {
+      why = TextProblem::unsupported;
+      return std::nullopt;
+    }
+    return supported(sys_seconds(seconds(unix)), nanoseconds(0));
   }
   // RFC 3339 section 5.6: full-date "T" full-time.
   if (text.size() < 20) return std::nullopt;
@@ -137,28 +166,70 @@ std::optional<Instant> parseInstant(std::string_view text) {
     }
     offset = (zone[0] == '-' ? -1 : 1) * (offsetHours * 3600 + offsetMinutes * 60);
   }
-  // A leap second (:60) is taken as the second after :59, as POSIX time has none.
-  const auto local = sys_days(*date) + hours(hour) + minutes(minute) + seconds(second);
-  return Instant(local - seconds(offset)) + duration_cast<Instant::duration>(fraction);
+  // A leap second (:60) is taken as the second after :59, as POSIX time has
+  // none. Years 0000 to 9999 in seconds lie well within 64 bits.
+  const sys_seconds local = sys_days(*date) + hours(hour) + minutes(minute) + seconds(second);
+  return supported(local - seconds(offset), fraction);
 }
 
-std::optional<std::chrono::seconds> parseOffset(std::string_view text) {
-  int sign = 1;
+std::optional<std::chrono::seconds> parseDuration(std::string_view text, bool signedAllowed,
+                                                  std::chrono::seconds most) {
+  long long sign = 1;
   if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+    if (!signedAllowed) return std::nullopt;
     sign = text[0] == '-' ? -1 : 1;
     text.remove_prefix(1);
   }
-  int hours = 0, minutes = 0, secs = 0;
-  if ((text.size() != 5 && text.size() != 8) || !digits(text, 0, 2, hours) || text[2] != ':' ||
-      !digits(text, 3, 2, minutes) || minutes > 59) {
-    return std::nullopt;
+  long long total = 0;
+  if (text.find(':') != std::string_view::npos) {
+    // HH:MM[:SS]
+    long long hours = 0, minutes = 0, secs = 0;
+    if ((text.size() != 5 && text.size() != 8) || !digits(text, 0, 2, hours) || text[2] != ':' ||
+        !digits(text, 3, 2, minutes) || minutes > 59) {
+      return std::nullopt;
+    }
+    if (text.size() == 8 && (text[5] != ':' || !digits(text, 6, 2, secs) || secs > 59)) {
+      return std::nullopt;
+    }
+    total = hours * 3600 + minutes * 60 + secs;
+  } else {
+    // N[s|m|h]
+    long long unit = 1;
+    if (!text.empty()) {
+      switch (text.back()) {
+        case 's':
+          text.remove_suffix(1);
+          break;
+        case 'm':
+          unit = 60;
+          text.remove_suffix(1);
+          break;
+        case 'h':
+          unit = 3600;
+          text.remove_suffix(1);
+          break;
+        default:
+          break;
+      }
+    }
+    long long count = 0;
+    // At most 12 digits: times an hour, far within 64 bits.
+    if (text.empty() || text.size() > 12 || !digits(text, 0, text.size(), count)) {
+      return std::nullopt;
+    }
+    total = count * unit;
   }
-  if (text.size() == 8 && (text[5] != ':' || !digits(text, 6, 2, secs) || secs > 59)) {
-    return std::nullopt;
-  }
-  const seconds total(hours * 3600 + minutes * 60 + secs);
-  if (total > std::chrono::hours(24)) return std::nullopt;
-  return sign * total;
+  if (total > most.count()) return std::nullopt;
+  return seconds(sign * total);
+}
+
+std::optional<std::chrono::seconds> parseOffset(std::string_view text) {
+  return parseDuration(text, true, std::chrono::hours(24));
+}
+
+std::optional<std::chrono::seconds> parseDuration(std::string_view text) {
+  constexpr std::chrono::seconds kYear = std::chrono::days(366);  // a leap year
+  return parseDuration(text, false, kYear);
 }
 
 std::optional<std::chrono::minutes> parseTimeOfDay(std::string_view text) {
@@ -168,33 +239,6 @@ std::optional<std::chrono::minutes> parseTimeOfDay(std::string_view text) {
     return std::nullopt;
   }
   return std::chrono::minutes(hours * 60 + minutes);
-}
-
-std::optional<std::chrono::seconds> parseDuration(std::string_view text) {
-  long long unit = 1;
-  if (!text.empty()) {
-    switch (text.back()) {
-      case 's':
-        unit = 1;
-        text.remove_suffix(1);
-        break;
-      case 'm':
-        unit = 60;
-        text.remove_suffix(1);
-        break;
-      case 'h':
-        unit = 3600;
-        text.remove_suffix(1);
-        break;
-      default:
-        break;
-    }
-  }
-  long long count = 0;
-  if (text.empty() || !digits(text, 0, text.size(), count)) return std::nullopt;
-  constexpr long long kSecondsPerYear = 366LL * 86400;  // seconds in a leap year
-  if (count > kSecondsPerYear / unit) return std::nullopt;
-  return seconds(count * unit);
 }
 
 std::chrono::year_month_day localDate(Instant instant, const NSTimeZone& zone) {

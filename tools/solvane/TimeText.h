@@ -1,6 +1,7 @@
 // Instants, dates, offsets and durations as the command reads and writes
-// them: RFC 3339 instants with the zone's own offset, ISO 8601 dates,
-// offsets ±HH:MM[:SS], local times of day HH:MM, durations in seconds.
+// them: RFC 3339 instants with the zone's own offset, ISO 8601 dates, local
+// times of day HH:MM, and durations, one way for every option that takes
+// one: [±]N with an optional unit s, m or h, or [±]HH:MM[:SS].
 #ifndef SOLVANE_TOOLS_TIMETEXT_H_
 #define SOLVANE_TOOLS_TIMETEXT_H_
 
@@ -28,24 +29,51 @@ std::string offsetText(int secondsFromGMT, bool colon);
 
 std::string dateText(std::chrono::year_month_day date);
 
+// Why a text is not taken as an instant or a date.
+enum class TextProblem {
+  none,
+  malformed,
+  // Well formed, but outside the instants the sun API answers for
+  // (kFirstSupportedInstant to kEndSupportedInstant, 1800 to 2200).
+  unsupported,
+};
+
 // RFC 3339 date-time: YYYY-MM-DD, "T" (or "t" or a blank), hh:mm:ss, an
 // optional fraction, then "Z" or ±hh:mm. Also "@SECONDS", Unix seconds.
-// nullopt for anything else, an invalid date or time, or an offset beyond
-// 23:59.
-std::optional<Instant> parseInstant(std::string_view text);
+// nullopt, with `problem` (when given) set to why, for anything else, an
+// invalid date or time, an offset beyond 23:59, or an instant outside the
+// supported range, which is checked before any conversion to nanoseconds
+// (Instant's span, about 1678 to 2262, is narrower than the text's).
+std::optional<Instant> parseInstant(std::string_view text, TextProblem* problem = nullptr);
 
 // YYYY-MM-DD, a valid Gregorian date.
 std::optional<std::chrono::year_month_day> parseDate(std::string_view text);
 
-// [+|-]HH:MM[:SS] with minutes and seconds below 60 and at most 24 hours.
+// The local days the sun API answers for: 1800-01-01 through 2200-12-31.
+inline constexpr std::chrono::year_month_day kFirstSupportedDate{
+    std::chrono::year(1800), std::chrono::January, std::chrono::day(1)};
+inline constexpr std::chrono::year_month_day kLastSupportedDate{
+    std::chrono::year(2200), std::chrono::December, std::chrono::day(31)};
+
+// "1800-01-01T00:00:00Z to 2200-12-31T23:59:59Z", for messages.
+std::string supportedInstantsText();
+
+// A duration as every duration option takes it: [+|-]N with an optional
+// unit s (the default), m or h ("30", "90s", "5m", "-2h"), or
+// [+|-]HH:MM[:SS] with minutes and seconds below 60 ("01:30", "-00:10:05").
+// nullopt for anything else, a sign when `signedAllowed` is false, and a
+// magnitude beyond `most`.
+std::optional<std::chrono::seconds> parseDuration(std::string_view text, bool signedAllowed,
+                                                  std::chrono::seconds most);
+
+// --offset: a signed duration of at most 24 hours.
 std::optional<std::chrono::seconds> parseOffset(std::string_view text);
+
+// --grace: a duration, not negative, of at most a year.
+std::optional<std::chrono::seconds> parseDuration(std::string_view text);
 
 // HH:MM, 00:00 to 23:59: the time since local midnight.
 std::optional<std::chrono::minutes> parseTimeOfDay(std::string_view text);
-
-// A duration: whole seconds "30", or a number with a unit "30s", "5m", "2h";
-// not negative, at most a year.
-std::optional<std::chrono::seconds> parseDuration(std::string_view text);
 
 // The local calendar day of `instant` in `zone`.
 std::chrono::year_month_day localDate(Instant instant, const NSTimeZone& zone);

@@ -164,6 +164,7 @@ class ZoneLocation:
     latitude: float  # degrees north, of the zone's principal place
     longitude: float  # degrees east
     comment: str  # zone.tab's comment, empty when absent
+    iso6709: str  # zone.tab's ISO 6709 text of the place, "+404251-0740023"
 
 
 def _micros(when: _dt.datetime, what: str = "when") -> int:
@@ -223,9 +224,9 @@ def zone_location(name: str) -> ZoneLocation | None:
     record = _solvane.zone_location(name)
     if record is None:
         return None
-    zone_name, code, codes, latitude, longitude, comment = record
+    zone_name, code, codes, latitude, longitude, comment, iso6709 = record
     return ZoneLocation(zone_name, code, list(codes), _solvane.country_name(code), latitude,
-                        longitude, comment)
+                        longitude, comment, iso6709)
 
 
 def canonical_time_zone_name(name: str) -> str | None:

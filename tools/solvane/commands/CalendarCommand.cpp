@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "Events.h"
+#include "Moment.h"
 #include "Observer.h"
 #include "Output.h"
 #include "Subcommands.h"
@@ -23,7 +24,8 @@ const std::array kOptions{
     OptionRule{"--days", "N", "this many days from --from, or from today (default 365)"},
     OptionRule{"--events", "LIST",
                "comma-separated events (above), or all (default: sunrise,sunset)"},
-    OptionRule{"--format", "FORMAT", "ics (default), csv or json (as --json)"},
+    OptionRule{"--format", "FORMAT", "ics (default), csv or json (as --json)", false,
+               "ics csv json"},
     OptionRule{"--alarm", "MINUTES", "ics: a reminder this many minutes before each event"},
     OptionRule{"--output", "FILE", "write FILE (replaced whole) instead of standard output"},
 };
@@ -48,7 +50,7 @@ CalendarFormat formatOf(const ParsedOptions& options) {
   if (!format || *format == "ics") return CalendarFormat::ics;
   if (*format == "csv") return CalendarFormat::csv;
   if (*format == "json") return CalendarFormat::json;
-  throw usageError("--format", "unknown format \"" + *format + "\" (ics, csv or json)");
+  throw usageError("--format", "unknown format " + quotedInput(*format) + " (ics, csv or json)");
 }
 
 }  // namespace
@@ -57,12 +59,9 @@ std::span<const OptionRule> calendarOptions() noexcept { return kOptions; }
 
 std::string calendarEventList() {
   std::string text = "events (for --events: the sun's, comma-separated, or all):\n";
-  const std::vector<SunEvent> all = sunEventList("all").value_or(std::vector<SunEvent>{});
-  for (const SunEvent event : all) {
-    const std::string_view name = sunEventName(event);
-    const EventKind* kind = findEvent(name);
-    text += padded(std::string("  ").append(name), 23) + " " +
-            std::string(kind ? kind->description : "") + "\n";
+  for (const EventKind* event : calendarEvents()) {
+    text += padded(std::string("  ").append(event->name), 23) + " " +
+            std::string(event->description) + "\n";
   }
   return text;
 }
@@ -72,6 +71,9 @@ int runCalendar(Invocation& invocation) {
   const ParsedOptions& options = invocation.options;
   CalendarRequest request{};
   request.format = formatOf(options);
+  refuseImageOutput(invocation, request.format == CalendarFormat::ics   ? "iCalendar"
+                                : request.format == CalendarFormat::csv ? "CSV"
+                                                                        : "JSON");
 
   const Place place = resolvePlace(options);
   const std::optional<std::string> yearText = options.value("--year");
@@ -82,29 +84,27 @@ int runCalendar(Invocation& invocation) {
   }
   if (yearText) {
     const auto year = parseSunYear(*yearText);
-    if (!year) throw usageError("--year", "not a year from 1800 to 2200: \"" + *yearText + "\"");
+    if (!year)
+      throw usageError("--year", "not a year from 1800 to 2200: " + quotedInput(*yearText));
     request.first = *year / January / 1;
     request.days = static_cast<int>(
         (sys_days((*year + years(1)) / January / 1) - sys_days(request.first)).count());
   } else if (fromText || daysText) {
     if (fromText) {
-      const auto from = parseDate(*fromText);
-      if (!from) {
-        throw usageError("--from", "not a date: \"" + *fromText + "\" (expected YYYY-MM-DD)");
-      }
-      request.first = *from;
+      request.first = dateOption("--from", *fromText);
     } else {
-      request.first = localDate(invocation.clock(), *place.zone);
+      request.first = localDate(clockNow(invocation), *place.zone);
     }
     request.days = 365;
     if (daysText) {
       const auto days = parseCount(*daysText, 1, kMaxDays);
       if (!days)
-        throw usageError("--days", "not a number of days from 1 to 36600: \"" + *daysText + "\"");
+        throw usageError("--days",
+                         "not a number of days from 1 to 36600: " + quotedInput(*daysText));
       request.days = *days;
     }
   } else {
-    const year thisYear = localDate(invocation.clock(), *place.zone).year();
+    const year thisYear = localDate(clockNow(invocation), *place.zone).year();
     request.first = thisYear / January / 1;
     request.days = static_cast<int>(
         (sys_days((thisYear + years(1)) / January / 1) - sys_days(request.first)).count());
@@ -118,17 +118,28 @@ int runCalendar(Invocation& invocation) {
   const std::string list = options.value("--events").value_or("sunrise,sunset");
   const auto events = sunEventList(list);
   if (!events) {
-    throw usageError("--events", "not a list of the sun's events: \"" + list +
-                                     "\" (comma-separated names, or all; see solvane calendar "
+    throw usageError("--events", "not a list of the sun's events: " + quotedInput(list) +
+                                     " (comma-separated names, or all; see solvane calendar "
                                      "--help)");
   }
   request.events = *events;
 
   if (const auto alarm = options.value("--alarm")) {
     if (request.format != CalendarFormat::ics) throw usageError("--alarm", "only for --format ics");
+    // A bare number is minutes, as it always was; with a unit or as
+    // HH:MM[:SS], a duration as every duration option takes it.
     request.alarmMinutes = parseCount(*alarm, 0, kMaxAlarmMinutes);
     if (!request.alarmMinutes) {
-      throw usageError("--alarm", "not a number of minutes from 0 to 10080: \"" + *alarm + "\"");
+      const auto duration = parseDuration(*alarm, false, std::chrono::minutes(kMaxAlarmMinutes));
+      if (duration && duration->count() % 60 == 0) {
+        request.alarmMinutes = static_cast<int>(duration->count() / 60);
+      }
+    }
+    if (!request.alarmMinutes) {
+      throw usageError("--alarm",
+                       "not a number of minutes from 0 to 10080: " + quotedInput(*alarm) +
+                           " (N minutes, or whole minutes as N with s, m or h, or "
+                           "HH:MM[:SS])");
     }
   }
 

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "Events.h"
+#include "Moment.h"
 #include "Place.h"
 #include "Subcommands.h"
 #include "SunText.h"
@@ -28,13 +30,10 @@ const std::array<OptionRule, 1> kOptions{{
     {"--date", "YYYY-MM-DD", "the local day (default: today in each zone)"},
 }};
 
-// One elevation's day, named as the text and JSON outputs name it.
+// One elevation's day as the text and JSON outputs show it; its dawn and
+// dusk (names and labels) are rows of the event table.
 struct Elevation {
   const char* key;          // JSON key
-  const char* risingEvent;  // event names of its rising and setting crossings
-  const char* settingEvent;
-  const char* risingLabel;  // text labels
-  const char* settingLabel;
   const char* note;         // what the elevation is
   const char* alwaysAbove;  // the day without a crossing, in words
   const char* alwaysBelow;
@@ -42,32 +41,28 @@ struct Elevation {
 };
 
 const std::array kElevations{
-    Elevation{"astronomical_twilight", "astronomical-dawn", "astronomical-dusk",
-              "astronomical dawn", "astronomical dusk", "sun 18\u00B0 below the horizon",
+    Elevation{"astronomical_twilight", "sun 18\u00B0 below the horizon",
               "the sun does not reach 18\u00B0 below the horizon: no astronomical night",
               "the sun stays more than 18\u00B0 below the horizon", &SunDay::astronomicalTwilight},
-    Elevation{"nautical_twilight", "nautical-dawn", "nautical-dusk", "nautical dawn",
-              "nautical dusk", "sun 12\u00B0 below the horizon",
+    Elevation{"nautical_twilight", "sun 12\u00B0 below the horizon",
               "the sun does not reach 12\u00B0 below the horizon",
               "the sun stays more than 12\u00B0 below the horizon", &SunDay::nauticalTwilight},
-    Elevation{"civil_twilight", "civil-dawn", "civil-dusk", "civil dawn", "civil dusk",
-              "sun 6\u00B0 below the horizon",
+    Elevation{"civil_twilight", "sun 6\u00B0 below the horizon",
               "the sun does not reach 6\u00B0 below the horizon: no night",
               "the sun stays more than 6\u00B0 below the horizon", &SunDay::civilTwilight},
-    Elevation{"sunrise", "sunrise", "sunset", "sunrise", "sunset", "upper edge on the horizon",
-              "polar day, the sun stays up", "polar night, the sun stays down", &SunDay::sunrise},
-    Elevation{"golden_hour", "golden-hour-end", "golden-hour-start", "golden hour ends",
-              "golden hour begins", "sun 6\u00B0 above the horizon",
+    Elevation{"sunrise", "upper edge on the horizon", "polar day, the sun stays up",
+              "polar night, the sun stays down", &SunDay::sunrise},
+    Elevation{"golden_hour", "sun 6\u00B0 above the horizon",
               "the sun stays above 6\u00B0: no golden hour", "the sun stays below 6\u00B0",
               &SunDay::goldenHour},
-    Elevation{"blue_hour", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-              &SunDay::blueHour},
+    // Blue hour spans two elevations: in the JSON only, as no event's.
+    Elevation{"blue_hour", nullptr, nullptr, nullptr, &SunDay::blueHour},
 };
 
 struct Line {
   Instant when;
-  const char* event;
-  std::string label, note;
+  const EventKind* event;
+  std::string note;
 };
 
 struct Now {
@@ -75,7 +70,7 @@ struct Now {
   SunPosition position;
   SunPhase phase;
   std::optional<SunCrossing> next;  // of the sunrise or civil-twilight elevation
-  const char* nextEvent = nullptr;
+  const EventKind* nextEvent = nullptr;
 };
 
 // The moon's phases as the outputs name them, in MoonPhase's order.
@@ -110,30 +105,31 @@ Report report(Place place, std::optional<std::chrono::year_month_day> requested,
   r.secondsFromGMT = zone.secondsFromGMTForDate(noon);
   r.day = sunDay(where, r.date, zone);
   for (const Elevation& e : kElevations) {
-    if (!e.risingLabel) continue;
+    const EventKind* dawn = sunDayEvent(e.times, SunDirection::rising);
+    const EventKind* dusk = sunDayEvent(e.times, SunDirection::setting);
+    if (!dawn || !dusk) continue;
     const SunTimes& times = r.day.*e.times;
-    if (times.rising) r.lines.push_back({*times.rising, e.risingEvent, e.risingLabel, e.note});
-    if (times.setting) r.lines.push_back({*times.setting, e.settingEvent, e.settingLabel, e.note});
-    const std::string both = std::string(e.risingLabel) + ", " + e.settingLabel + ": none, ";
+    if (times.rising) r.lines.push_back({*times.rising, dawn, e.note});
+    if (times.setting) r.lines.push_back({*times.setting, dusk, e.note});
+    const std::string both = lowercaseTitle(*dawn) + ", " + lowercaseTitle(*dusk) + ": none, ";
     if (times.state == SunState::alwaysAbove) {
       r.words.push_back(both + e.alwaysAbove);
     } else if (times.state == SunState::alwaysBelow) {
       r.words.push_back(both + e.alwaysBelow);
     } else if (!times.rising || !times.setting) {
-      r.words.push_back(std::string(times.rising ? e.settingLabel : e.risingLabel) +
-                        ": none in this day");
+      r.words.push_back(lowercaseTitle(times.rising ? *dusk : *dawn) + ": none in this day");
     }
   }
   if (r.day.solarNoon) {
     char note[64];
     std::snprintf(note, sizeof note, "sun %.2f\u00B0 high", r.day.noonElevation);
-    r.lines.push_back({*r.day.solarNoon, "solar-noon", "solar noon", note});
+    r.lines.push_back({*r.day.solarNoon, findEvent("solar-noon"), note});
   }
   r.moon = moonTimes(where, r.date, zone);
   r.moonLight = moonIllumination(noon);
   constexpr const char* kMoonNote = "the moon's upper edge on the horizon";
-  if (r.moon.rising) r.lines.push_back({*r.moon.rising, "moonrise", "moonrise", kMoonNote});
-  if (r.moon.setting) r.lines.push_back({*r.moon.setting, "moonset", "moonset", kMoonNote});
+  if (r.moon.rising) r.lines.push_back({*r.moon.rising, findEvent("moonrise"), kMoonNote});
+  if (r.moon.setting) r.lines.push_back({*r.moon.setting, findEvent("moonset"), kMoonNote});
   if (r.moon.state == HorizonState::alwaysAbove) {
     r.words.push_back("moonrise, moonset: none, the moon stays up");
   } else if (r.moon.state == HorizonState::alwaysBelow) {
@@ -152,10 +148,10 @@ Report report(Place place, std::optional<std::chrono::year_month_day> requested,
     const auto civil = nextSunCrossing(where, now, kCivilTwilightElevation);
     if (sunrise && (!civil || sunrise->when <= civil->when)) {
       n.next = sunrise;
-      n.nextEvent = sunrise->direction == SunDirection::rising ? "sunrise" : "sunset";
+      n.nextEvent = sunDayEvent(&SunDay::sunrise, sunrise->direction);
     } else if (civil) {
       n.next = civil;
-      n.nextEvent = civil->direction == SunDirection::rising ? "civil-dawn" : "civil-dusk";
+      n.nextEvent = sunDayEvent(&SunDay::civilTwilight, civil->direction);
     }
     r.now = n;
   }
@@ -198,7 +194,7 @@ void printText(const Report& r, std::FILE* out) {
   std::fprintf(out, "  date        %s (UTC%s)\n", dateText(r.date).c_str(),
                offsetText(r.secondsFromGMT, true).c_str());
   for (const Line& line : r.lines) {
-    std::fprintf(out, "  %s %s  %s\n", padded(line.label, 18).c_str(),
+    std::fprintf(out, "  %s %s  %s\n", padded(lowercaseTitle(*line.event), 18).c_str(),
                  localTimeText(line.when, zone).c_str(), line.note.c_str());
   }
   for (const std::string& w : r.words) std::fprintf(out, "  %s\n", w.c_str());
@@ -212,7 +208,8 @@ void printText(const Report& r, std::FILE* out) {
                  padded("now", 18).c_str(), localTimeText(n.when, zone).c_str(),
                  n.position.elevation, n.position.azimuth, phaseName(n.phase));
     if (n.next) {
-      std::fprintf(out, "; next %s %s", n.nextEvent, rfc3339Text(n.next->when, zone).c_str());
+      std::fprintf(out, "; next %s %s", std::string(n.nextEvent->name).c_str(),
+                   rfc3339Text(n.next->when, zone).c_str());
     }
     std::fprintf(out, "\n");
   }
@@ -249,7 +246,7 @@ void writeJson(const Report& r, JsonWriter& json) {
   instant(json, d.end, zone);
   json.key("events").beginArray();
   for (const Line& line : r.lines) {
-    json.beginObject().key("event").string(line.event).key("time");
+    json.beginObject().key("event").string(line.event->name).key("time");
     instant(json, line.when, zone);
     json.endObject();
   }
@@ -285,7 +282,7 @@ void writeJson(const Report& r, JsonWriter& json) {
     json.key("phase").string(phaseName(n.phase));
     json.key("next");
     if (n.next) {
-      json.beginObject().key("event").string(n.nextEvent).key("time");
+      json.beginObject().key("event").string(n.nextEvent->name).key("time");
       instant(json, n.next->when, zone);
       json.endObject();
     } else {
@@ -306,15 +303,23 @@ int runDay(Invocation& invocation) {
   const ParsedOptions& options = invocation.options;
   std::optional<std::chrono::year_month_day> date;
   if (const auto text = options.value("--date")) {
-    date = parseDate(*text);
-    if (!date) throw usageError("--date", "not a date: \"" + *text + "\" (expected YYYY-MM-DD)");
+    date = dateOption("--date", *text);
   }
   // Each zone asks for its record and the name tables several times: keep
   // the tables once rather than read the files for every question.
   preloadTimeZoneLocationTable();
-  const Instant now = invocation.clock();
+  const Instant now = clockNow(invocation);
   std::vector<Report> reports;
-  for (Place& place : resolvePlaces(options)) reports.push_back(report(place, date, now));
+  for (Place& place : resolvePlaces(options)) {
+    reports.push_back(report(place, date, now));
+    // The date is a supported one: without an answer, the zone has no such
+    // local day.
+    if (reports.back().day.sunrise.state == SunState::noAnswer) {
+      throw usageError("--date", dateText(reports.back().date) + " is no day in " +
+                                     reports.back().place.zone->name() +
+                                     ": the zone's clocks skipped it");
+    }
+  }
   if (options.has("--json")) {
     JsonWriter json;
     json.beginArray();

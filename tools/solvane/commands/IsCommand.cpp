@@ -64,8 +64,8 @@ int runIs(Invocation& invocation) {
   const auto question = std::find_if(kPhases.begin(), kPhases.end(),
                                      [&](const PhaseQuestion& q) { return q.name == asked; });
   if (question == kPhases.end()) {
-    throw usageError("PHASE", "unknown phase \"" + invocation.operands.front() +
-                                  "\" (day, night, civil-twilight, nautical-twilight, "
+    throw usageError("PHASE", "unknown phase " + quotedInput(invocation.operands.front()) +
+                                  " (day, night, civil-twilight, nautical-twilight, "
                                   "astronomical-twilight, light, dark)");
   }
   const Instant now = momentOf(invocation);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 
+#include "Moment.h"
 #include "Place.h"
 #include "Schedule.h"
 #include "Subcommands.h"
@@ -16,7 +17,8 @@ namespace {
 const std::array kOptions{
     OptionRule{"--after", "INSTANT",
                "search after this RFC 3339 instant or @UNIX_SECONDS (default: now)"},
-    OptionRule{"--format", "FORMAT", "rfc3339 (default) or epoch: Unix seconds"},
+    OptionRule{"--format", "FORMAT", "rfc3339 (default) or epoch: Unix seconds", false,
+               "rfc3339 epoch"},
     kOffsetOption,
     kNotBeforeOption,
     kNotAfterOption,
@@ -34,24 +36,19 @@ int runNext(Invocation& invocation) {
   const EventSchedule schedule = scheduleFromInvocation(invocation);
   const std::string format = options.value("--format").value_or("rfc3339");
   if (format != "rfc3339" && format != "epoch") {
-    throw usageError("--format", "unknown format \"" + format + "\" (rfc3339 or epoch)");
+    throw usageError("--format", "unknown format " + quotedInput(format) + " (rfc3339 or epoch)");
   }
-  Instant after{};
-  if (const auto text = options.value("--after")) {
-    const auto parsed = parseInstant(*text);
-    if (!parsed) {
-      throw usageError("--after",
-                       "not an instant: \"" + *text +
-                           "\" (RFC 3339 such as 2026-12-24T18:00:00+01:00, or @SECONDS)");
-    }
-    after = *parsed;
-  } else {
-    after = invocation.clock();
-  }
+  // --after T: after the whole second T, as the answers are printed, so
+  // that an answer fed back gives the next occurrence.
+  const std::optional<std::string> afterText = options.value("--after");
+  const Instant after = afterText ? instantOption("--after", *afterText) : clockNow(invocation);
+  const Instant searchAfter = afterText ? std::chrono::floor<std::chrono::seconds>(after) +
+                                              std::chrono::seconds(1) - Instant::duration(1)
+                                        : after;
   const Place place = resolvePlace(options);
   const Coordinate& coordinate = requireCoordinate(place);
   const NSTimeZone& zone = *place.zone;
-  const auto occurrence = nextOccurrence(schedule, coordinate.degrees, zone, after);
+  const auto occurrence = nextOccurrence(schedule, coordinate.degrees, zone, searchAfter);
 
   if (options.has("--json")) {
     JsonWriter json;

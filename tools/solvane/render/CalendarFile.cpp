@@ -17,73 +17,16 @@ namespace solvane::cli {
 
 namespace {
 
-// An event as the sun API gives it: one crossing of a SunDay's SunTimes, or
-// a transit.
-struct EventInfo {
-  SunEvent event;
-  std::string_view name;     // the command's spelling
-  std::string_view key;      // csv column, json key
-  std::string_view summary;  // the calendar entry's title
-  SunTimes SunDay::*times;   // nullptr for a transit
-  bool rising;
-  double elevation;                         // degrees, for the crossings
-  std::optional<Instant> SunDay::*transit;  // solar noon or midnight
-  std::string_view level;                   // the elevation in words
-};
-
-constexpr std::array<EventInfo, 12> kEvents{{
-    {SunEvent::astronomicalDawn, "astronomical-dawn", "astronomical_dawn", "Astronomical dawn",
-     &SunDay::astronomicalTwilight, true, kAstronomicalTwilightElevation, nullptr,
-     "18\u00B0 below the horizon"},
-    {SunEvent::nauticalDawn, "nautical-dawn", "nautical_dawn", "Nautical dawn",
-     &SunDay::nauticalTwilight, true, kNauticalTwilightElevation, nullptr,
-     "12\u00B0 below the horizon"},
-    {SunEvent::civilDawn, "civil-dawn", "civil_dawn", "Civil dawn", &SunDay::civilTwilight, true,
-     kCivilTwilightElevation, nullptr, "6\u00B0 below the horizon"},
-    {SunEvent::sunrise, "sunrise", "sunrise", "Sunrise", &SunDay::sunrise, true, kSunriseElevation,
-     nullptr, "the horizon"},
-    {SunEvent::goldenHourEnd, "golden-hour-end", "golden_hour_end", "Golden hour ends",
-     &SunDay::goldenHour, true, kGoldenHourElevation, nullptr, "6\u00B0 above the horizon"},
-    {SunEvent::solarNoon, "solar-noon", "solar_noon", "Solar noon", nullptr, false, 0.0,
-     &SunDay::solarNoon, ""},
-    {SunEvent::goldenHourStart, "golden-hour-start", "golden_hour_start", "Golden hour begins",
-     &SunDay::goldenHour, false, kGoldenHourElevation, nullptr, "6\u00B0 above the horizon"},
-    {SunEvent::sunset, "sunset", "sunset", "Sunset", &SunDay::sunrise, false, kSunriseElevation,
-     nullptr, "the horizon"},
-    {SunEvent::civilDusk, "civil-dusk", "civil_dusk", "Civil dusk", &SunDay::civilTwilight, false,
-     kCivilTwilightElevation, nullptr, "6\u00B0 below the horizon"},
-    {SunEvent::nauticalDusk, "nautical-dusk", "nautical_dusk", "Nautical dusk",
-     &SunDay::nauticalTwilight, false, kNauticalTwilightElevation, nullptr,
-     "12\u00B0 below the horizon"},
-    {SunEvent::astronomicalDusk, "astronomical-dusk", "astronomical_dusk", "Astronomical dusk",
-     &SunDay::astronomicalTwilight, false, kAstronomicalTwilightElevation, nullptr,
-     "18\u00B0 below the horizon"},
-    {SunEvent::solarMidnight, "solar-midnight", "solar_midnight", "Solar midnight", nullptr, false,
-     0.0, &SunDay::solarMidnight, ""},
-}};
-
-constexpr std::array<SunEvent, 12> kAllEvents = [] {
-  std::array<SunEvent, 12> all{};
-  for (std::size_t i = 0; i < all.size(); ++i) all[i] = kEvents[i].event;
-  return all;
-}();
-
-// kEvents is in the order of SunEvent, so that an event is its own index.
-static_assert([] {
-  for (std::size_t i = 0; i < kEvents.size(); ++i) {
-    if (static_cast<std::size_t>(kEvents[i].event) != i) return false;
-  }
-  return true;
-}());
-
-const EventInfo& infoOf(SunEvent event) noexcept {
-  return kEvents[static_cast<std::size_t>(event)];
-}
-
-std::optional<Instant> instantOf(const SunDay& day, const EventInfo& info) noexcept {
-  if (info.transit != nullptr) return day.*info.transit;
-  const SunTimes& times = day.*info.times;
-  return info.rising ? times.rising : times.setting;
+// The calendar's events, in the table's order, which is a day's.
+const std::vector<const EventKind*>& sunDayEvents() {
+  static const auto* const events = [] {
+    auto* found = new std::vector<const EventKind*>;
+    for (const EventKind& event : eventTable()) {
+      if (inSunDay(event)) found->push_back(&event);
+    }
+    return found;
+  }();
+  return *events;
 }
 
 // The day's state by the sunrise elevation, as the csv and json rows name it.
@@ -93,8 +36,7 @@ std::string_view dayState(const SunDay& day) noexcept {
       return "polar_day";
     case SunState::alwaysBelow:
       return "polar_night";
-    case SunState::noAnswer:
-      return "no_answer";
+    case SunState::noAnswer:  // a skipped day, which has no row
     case SunState::crosses:
       break;
   }
@@ -187,21 +129,18 @@ std::string compactDate(std::chrono::year_month_day day) {
 // and the state of the day before (polar day, polar night). So the text
 // depends on the event's day, place and zone only, never on where the
 // calendar begins.
-std::string sinceText(const EventInfo& info, const SunDay& day, const SunDay& dayBefore,
+std::string sinceText(const EventKind& info, const SunDay& day, const SunDay& dayBefore,
                       std::chrono::year_month_day date, const Observer& observer) {
-  std::string lower(info.summary);
-  lower[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(lower[0])));
-  std::string text = " The first " + lower;
-  if (info.times == nullptr) return text + " after a day without one.";
+  std::string text = " The first " + lowercaseTitle(info);
+  if (info.crossings == nullptr) return text + " after a day without one.";
   const auto previous =
-      previousSunCrossing(observer.coordinate, day.start, info.elevation,
-                          info.rising ? SunDirection::rising : SunDirection::setting);
+      previousSunCrossing(observer.coordinate, day.start, info.elevation, info.direction);
   if (!previous) return text + ": none in the 400 days before.";
   const std::chrono::year_month_day since = localDate(previous->when, *observer.zone);
   const auto between = (std::chrono::sys_days(date) - std::chrono::sys_days(since)).count() - 1;
   text += " since " + dateText(since) + ": none on the " + std::to_string(between) +
           (between == 1 ? " day" : " days") + " before";
-  const SunState state = (dayBefore.*info.times).state;
+  const SunState state = (dayBefore.*info.crossings).state;
   if (info.elevation == kSunriseElevation) {
     if (state == SunState::alwaysAbove) text += " (polar day)";
     if (state == SunState::alwaysBelow) text += " (polar night)";
@@ -244,7 +183,7 @@ void writeIcs(std::string& out, const Observer& observer, const CalendarRequest&
       zone);
   struct Entry {
     Instant when;
-    std::size_t event;  // index in request.events
+    const EventKind* event;
   };
   std::vector<Entry> entries;
   std::chrono::sys_days date(request.first);
@@ -260,26 +199,28 @@ void writeIcs(std::string& out, const Observer& observer, const CalendarRequest&
     const std::string stamp = utcText(day.start);
     const std::string uidDate = compactDate(ymd);
     entries.clear();
-    for (std::size_t e = 0; e < request.events.size(); ++e) {
-      const EventInfo& info = infoOf(request.events[e]);
-      if (const auto when = instantOf(day, info)) entries.push_back({*when, e});
+    for (const EventKind* event : request.events) {
+      if (const auto when = sunEventInDay(*event, day)) entries.push_back({*when, event});
     }
     std::stable_sort(entries.begin(), entries.end(),
                      [](const Entry& a, const Entry& b) { return a.when < b.when; });
     for (const Entry& entry : entries) {
-      const EventInfo& info = infoOf(request.events[entry.event]);
+      const EventKind& info = *entry.event;
+      // "Sunrise · Oslo": two places in one calendar app differ by title.
+      const std::string summary =
+          icsText(std::string(info.title) + " \u00B7 " + observer.shortName);
 
       const std::string local = clockTimeText(entry.when, zone);  // "04:12:31+02:00"
-      ((((description = info.summary) += " at ") += observer.placeName) += ": ") +=
+      ((((description = info.title) += " at ") += observer.placeName) += ": ") +=
           std::string_view(local).substr(0, 8);
       ((description += " local time (UTC") += std::string_view(local).substr(8)) += ").";
-      if (info.event == SunEvent::solarNoon && !std::isnan(day.noonElevation)) {
+      if (info.transit == &SunDay::solarNoon && !std::isnan(day.noonElevation)) {
         char high[64];
         std::snprintf(high, sizeof high, " The sun %.1f\u00B0 high.", day.noonElevation);
         description += high;
       }
       // A day before the supported years has no answer: no gap to tell.
-      if (dayBefore.sunrise.state != SunState::noAnswer && !instantOf(dayBefore, info)) {
+      if (dayBefore.sunrise.state != SunState::noAnswer && !sunEventInDay(info, dayBefore)) {
         description += sinceText(info, day, dayBefore, ymd, observer);
       }
 
@@ -288,7 +229,7 @@ void writeIcs(std::string& out, const Observer& observer, const CalendarRequest&
       ics.property("DTSTAMP", stamp);
       ics.property("DTSTART", utcText(entry.when));
       ics.line("DURATION:PT1M");
-      ics.property("SUMMARY", icsText(info.summary));
+      ics.property("SUMMARY", summary);
       ics.property("DESCRIPTION", icsText(description));
       ics.property("LOCATION", location);
       ics.property("GEO", geo);
@@ -297,7 +238,7 @@ void writeIcs(std::string& out, const Observer& observer, const CalendarRequest&
       if (request.alarmMinutes) {
         ics.line("BEGIN:VALARM");
         ics.line("ACTION:DISPLAY");
-        ics.property("DESCRIPTION", icsText(info.summary));
+        ics.property("DESCRIPTION", summary);
         ics.property("TRIGGER", "-PT" + std::to_string(*request.alarmMinutes) + "M");
         ics.line("END:VALARM");
       }
@@ -312,10 +253,10 @@ void writeIcs(std::string& out, const Observer& observer, const CalendarRequest&
 // ---------------------------------------------------------------- csv, json
 
 // The events of the rows: solar noon has its own column.
-std::vector<const EventInfo*> rowEvents(const CalendarRequest& request) {
-  std::vector<const EventInfo*> events;
-  for (const SunEvent event : request.events) {
-    if (event != SunEvent::solarNoon) events.push_back(&infoOf(event));
+std::vector<const EventKind*> rowEvents(const CalendarRequest& request) {
+  std::vector<const EventKind*> events;
+  for (const EventKind* event : request.events) {
+    if (event->transit != &SunDay::solarNoon) events.push_back(event);
   }
   return events;
 }
@@ -331,21 +272,27 @@ std::string noonElevationText(double degrees) {
 // line break, so none is quoted.
 void writeCsv(std::string& out, const Observer& observer, const CalendarRequest& request) {
   const NSTimeZone& zone = *observer.zone;
-  const std::vector<const EventInfo*> events = rowEvents(request);
+  const std::vector<const EventKind*> events = rowEvents(request);
   std::string row = "date,state";
-  for (const EventInfo* info : events) (row += ',') += info->key;
+  for (const EventKind* info : events) (row += ',') += eventKey(info->name);
   row += ",solar_noon,noon_elevation,daylight_seconds\r\n";
   out += row;
   std::chrono::sys_days date(request.first);
   for (const SunDay& day : sunDays(observer, request)) {
+    // The days are supported ones: a day without an answer is one the zone
+    // skipped (Pacific/Apia's 2011-12-30), which has no local time to show.
+    if (day.sunrise.state == SunState::noAnswer) {
+      date += std::chrono::days(1);
+      continue;
+    }
     row = dateText(std::chrono::year_month_day(date));
     (row += ',') += dayState(day);
-    for (const EventInfo* info : events) {
+    for (const EventKind* info : events) {
       row += ',';
-      if (const auto when = instantOf(day, *info)) row += clockTimeText(*when, zone);
+      if (const auto when = sunEventInDay(*info, day)) appendLocalDateTime(row, *when, zone);
     }
     row += ',';
-    if (day.solarNoon) row += clockTimeText(*day.solarNoon, zone);
+    if (day.solarNoon) appendLocalDateTime(row, *day.solarNoon, zone);
     ((row += ',') += noonElevationText(day.noonElevation)) += ',';
     row += std::to_string(day.daylight.count());
     row += "\r\n";
@@ -360,7 +307,7 @@ void writeCsv(std::string& out, const Observer& observer, const CalendarRequest&
 void writeJson(std::string& out, const Place& place, const Observer& observer,
                const CalendarRequest& request) {
   const NSTimeZone& zone = *observer.zone;
-  const std::vector<const EventInfo*> events = rowEvents(request);
+  const std::vector<const EventKind*> events = rowEvents(request);
   auto instant = [&](JsonWriter& json, const std::optional<Instant>& when) {
     if (when) {
       json.string(rfc3339Text(*when, zone));
@@ -375,12 +322,16 @@ void writeJson(std::string& out, const Place& place, const Observer& observer,
   json.key("days").beginArray();
   std::chrono::sys_days date(request.first);
   for (const SunDay& day : sunDays(observer, request)) {
+    if (day.sunrise.state == SunState::noAnswer) {  // a skipped day, as in the csv
+      date += std::chrono::days(1);
+      continue;
+    }
     json.beginObject();
     json.key("date").string(dateText(std::chrono::year_month_day(date)));
     json.key("state").string(dayState(day));
-    for (const EventInfo* info : events) {
-      json.key(info->key);
-      instant(json, instantOf(day, *info));
+    for (const EventKind* info : events) {
+      json.key(eventKey(info->name));
+      instant(json, sunEventInDay(*info, day));
     }
     json.key("solar_noon");
     instant(json, day.solarNoon);
@@ -425,23 +376,16 @@ void appendContentLine(std::string& out, std::string_view content) {
   (out += content) += "\r\n";
 }
 
-std::string_view sunEventName(SunEvent event) noexcept { return infoOf(event).name; }
+std::span<const EventKind* const> calendarEvents() noexcept { return sunDayEvents(); }
 
-std::optional<SunEvent> sunEventNamed(std::string_view name) noexcept {
-  for (const EventInfo& info : kEvents) {
-    if (info.name == name || info.key == name) return info.event;
-  }
-  return std::nullopt;
-}
-
-std::optional<std::vector<SunEvent>> sunEventList(std::string_view list) {
-  if (list == "all") return std::vector<SunEvent>(kAllEvents.begin(), kAllEvents.end());
-  std::vector<SunEvent> events;
+std::optional<std::vector<const EventKind*>> sunEventList(std::string_view list) {
+  if (list == "all") return sunDayEvents();
+  std::vector<const EventKind*> events;
   while (true) {
     const std::size_t comma = list.find(',');
-    const auto event = sunEventNamed(list.substr(0, comma));
-    if (!event) return std::nullopt;
-    if (std::find(events.begin(), events.end(), *event) == events.end()) events.push_back(*event);
+    const EventKind* event = findEvent(list.substr(0, comma));
+    if (!event || !inSunDay(*event)) return std::nullopt;
+    if (std::find(events.begin(), events.end(), event) == events.end()) events.push_back(event);
     if (comma == std::string_view::npos) break;
     list.remove_prefix(comma + 1);
   }

@@ -5,42 +5,25 @@
 
 #include <chrono>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "Events.h"
 #include "Observer.h"
 #include "Place.h"
 
 namespace solvane::cli {
 
-// The events a calendar can hold: the command's EVENT names, in the order of
-// a day.
-enum class SunEvent {
-  astronomicalDawn,
-  nauticalDawn,
-  civilDawn,
-  sunrise,
-  goldenHourEnd,
-  solarNoon,
-  goldenHourStart,
-  sunset,
-  civilDusk,
-  nauticalDusk,
-  astronomicalDusk,
-  solarMidnight,
-};
+// The events a calendar can hold: the rows of the event table a SunDay
+// holds (inSunDay), in the order of a day.
+std::span<const EventKind* const> calendarEvents() noexcept;
 
-// "sunrise", "civil-dawn", "golden-hour-end" ... as the command spells them.
-std::string_view sunEventName(SunEvent event) noexcept;
-
-// The event named `name` (the command's spelling, or the same with `_`);
-// nullopt for any other text.
-std::optional<SunEvent> sunEventNamed(std::string_view name) noexcept;
-
-// A comma-separated list of event names, or "all"; duplicates dropped, order
-// kept. nullopt when an item is not an event name or the list is empty.
-std::optional<std::vector<SunEvent>> sunEventList(std::string_view list);
+// A comma-separated list of those events' names (or the same with `_`), or
+// "all"; duplicates dropped, order kept. nullopt when an item is not such an
+// event or the list is empty.
+std::optional<std::vector<const EventKind*>> sunEventList(std::string_view list);
 
 // RFC 5545 TEXT (section 3.3.11): backslash, semicolon and comma escaped
 // with a backslash, a line break as \n; other control characters, which
@@ -56,9 +39,9 @@ void appendContentLine(std::string& out, std::string_view content);
 enum class CalendarFormat { ics, csv, json };
 
 struct CalendarRequest {
-  std::chrono::year_month_day first;  // the first local day
-  int days;                           // how many days, 1 or more
-  std::vector<SunEvent> events;       // at least one
+  std::chrono::year_month_day first;     // the first local day
+  int days;                              // how many days, 1 or more
+  std::vector<const EventKind*> events;  // at least one, each inSunDay
   CalendarFormat format = CalendarFormat::ics;
   std::optional<int> alarmMinutes;  // ics: a reminder this many minutes before each event
 };
@@ -67,14 +50,16 @@ struct CalendarRequest {
 // ics also the day before the first, and a previousSunCrossing for each
 // event that follows a day without one).
 //
-// ics: one VEVENT per event that happens, its instant in UTC, CRLF line ends,
-// lines folded at 75 octets; the first event after a day without one says
+// ics: one VEVENT per event that happens, its instant in UTC, titled with the
+// event and the place ("Sunrise \u00B7 Oslo"), CRLF line ends, lines folded
+// at 75 octets; the first event after a day without one says
 // since when and why (polar day, polar night). A VEVENT is a function of its
 // event, day, place and zone alone (its UID, DTSTAMP and description too),
 // so the same request gives the same bytes, and two overlapping runs give
 // the same events for the days they share. csv and json: one row per day,
-// the day's state, the events' local times with their offsets, absent ones
-// empty (null), solar noon, its elevation and the daylight in seconds.
+// the day's state, the events' local dates and times with their offsets
+// (2026-03-28T06:55:30+01:00), absent ones empty (null), solar noon, its
+// elevation and the daylight in seconds; a day the zone skipped has no row.
 std::string calendarText(const Place& place, const CalendarRequest& request);
 
 }  // namespace solvane::cli
