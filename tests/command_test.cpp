@@ -19,6 +19,7 @@
 #include <sstream>
 #include <string>
 
+#include "Command.h"
 #include "Events.h"
 #include "Hooks.h"
 #include "Place.h"
@@ -429,6 +430,32 @@ TEST(TimeText, LocalTimesAcrossChanges) {
   // 02:30 happens twice: the first.
   EXPECT_EQ(at(October, 25, 2, 30), "2026-10-25T02:30:00+02:00");
   EXPECT_EQ(at(October, 25, 3, 30), "2026-10-25T03:30:00+01:00");
+}
+
+// Input quoted in a message: nothing a terminal acts on reaches it raw.
+TEST(Messages, InputIsEscapedWhereItIsNotPrintable) {
+  const struct {
+    std::string_view input, quoted;
+  } cases[] = {
+      {"Europe/Paris", "\"Europe/Paris\""},
+      {"\x1b[31mred", "\"\\x1b[31mred\""},
+      {"a\tb\nc\rd", "\"a\\tb\\nc\\rd\""},
+      {std::string_view("a\0b", 3), "\"a\\x00b\""},
+      {"\x7f", "\"\\x7f\""},
+      {"say \"hi\" \\", "\"say \\\"hi\\\" \\\\\""},
+      {"caf\xc3\xa9 \xe2\x86\x92 \xf0\x9f\x8c\x85",
+       "\"caf\xc3\xa9 \xe2\x86\x92 \xf0\x9f\x8c\x85\""},
+      {"\xc2\x9b", "\"\\xc2\\x9b\""},           // C1 control (CSI)
+      {"caf\xe9", "\"caf\\xe9\""},              // Latin-1, not UTF-8
+      {"\xc0\xaf", "\"\\xc0\\xaf\""},           // overlong
+      {"\xed\xa0\x80", "\"\\xed\\xa0\\x80\""},  // a surrogate
+      {"\xe2\x86", "\"\\xe2\\x86\""},           // cut short
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(quotedInput(c.input), c.quoted) << c.input;
+  }
+  // Escapes already made are left as they are.
+  EXPECT_EQ(printableText("--zone: \"\\x1b\""), "--zone: \"\\x1b\"");
 }
 
 TEST(Place, Coordinates) {

@@ -531,6 +531,47 @@ class Geolocation(unittest.TestCase):
         self.assertEqual(answer["accuracy_radius"], 300000)
         self.assertAlmostEqual(answer["latitude"], 35.654444, places=5)
 
+    def test_formats_agree(self):
+        # Every format gives the same place; --json is --format json.
+        for zone in ("Europe/Paris", "America/Sao_Paulo", "Asia/Tokyo", "America/New_York"):
+            with self.subTest(zone=zone):
+                latitude, longitude, _, _ = self.values(run("geolocation", "--zone", zone).stdout)
+                for name in ("gammastep", "redshift"):
+                    result = run("geolocation", "--format", name, "--zone", zone)
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    self.assertEqual(result.stdout, f"{latitude:.6f}:{longitude:.6f}\n")
+                self.assertEqual(run("geolocation", "--format", "geoclue", "--zone", zone).stdout,
+                                 run("geolocation", "--zone", zone).stdout)
+                self.assertEqual(run("geolocation", "--format", "json", "--zone", zone).stdout,
+                                 run("geolocation", "--json", "--zone", zone).stdout)
+        for arguments, message in ((["--format", "png"], '--format: unknown format "png"'),
+                                   (["--json", "--format", "redshift"], "--json: conflicts")):
+            result = run("geolocation", "--zone", "Europe/Paris", *arguments)
+            self.assertEqual(result.returncode, 2)
+            self.assertIn(message, result.stderr)
+
+    def test_gammastep_and_redshift_read_their_format(self):
+        # The programs themselves, in print mode (-p: no display needed), with
+        # a home of their own so that no configuration file of the user's is
+        # read. Each names the place in hundredths of a degree.
+        import shutil
+        import tempfile
+        programs = [name for name in ("gammastep", "redshift") if shutil.which(name)]
+        if not programs:
+            self.skipTest("neither gammastep nor redshift is installed")
+        cases = {"America/Sao_Paulo": "23.53 S, 46.62 W", "Asia/Tokyo": "35.65 N, 139.74 E"}
+        with tempfile.TemporaryDirectory() as home:
+            environment = dict(os.environ, HOME=home, XDG_CONFIG_HOME=home)
+            for program in programs:
+                for zone, location in cases.items():
+                    with self.subTest(program=program, zone=zone):
+                        place = run("geolocation", "--format", program, "--zone", zone).stdout
+                        result = subprocess.run([program, "-l", place.strip(), "-p"],
+                                                capture_output=True, text=True, timeout=30,
+                                                env=environment)
+                        self.assertEqual(result.returncode, 0, result.stderr)
+                        self.assertIn(f"Location: {location}", result.stdout + result.stderr)
+
     def test_a_zone_without_a_place(self):
         result = run("geolocation", tz="UTC")
         self.assertEqual(result.returncode, 2)

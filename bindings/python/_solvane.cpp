@@ -28,6 +28,7 @@
 #include "solvane/CLLocation.h"
 #include "solvane/Moon.h"
 #include "solvane/NSTimeZone.h"
+#include "solvane/Places.h"
 #include "solvane/Sun.h"
 #include "solvane/TimeZoneLocation.h"
 #include "solvane/solvane_c.h"
@@ -341,6 +342,35 @@ PYBIND11_MODULE(_solvane, m) {
                                  location->countryCodes, location->coordinate.latitude,
                                  location->coordinate.longitude, location->comment,
                                  location->iso6709);
+  });
+
+  // Where a zone's people are, and places by name.
+  m.def("zone_people", [](const std::string& name) {
+    using Record = std::tuple<double, double, std::uint64_t, double, double, double, double>;
+    const auto people = withoutGil([&] { return solvane::zonePeople(name); });
+    if (!people) return std::optional<Record>();
+    return std::optional<Record>(std::in_place, people->point.latitude, people->point.longitude,
+                                 people->population, people->radiusKmP90,
+                                 people->sunErrorMinutesP50, people->sunErrorMinutesP90,
+                                 people->zoneTabSunErrorMinutesP90);
+  });
+  using PlaceRecord =
+      std::tuple<std::string, std::string, std::string, double, double, std::string, std::uint64_t>;
+  const auto placeRecord = [](const solvane::Place& place) {
+    return PlaceRecord(place.name, place.countryCode, place.divisionCode, place.coordinate.latitude,
+                       place.coordinate.longitude, place.zoneName, place.population);
+  };
+  m.def("find_places", [placeRecord](const std::string& text, std::size_t limit) {
+    const auto places = withoutGil([&] { return solvane::findPlaces(text, limit); });
+    std::vector<PlaceRecord> records;
+    records.reserve(places.size());
+    for (const solvane::Place& place : places) records.push_back(placeRecord(place));
+    return records;
+  });
+  m.def("nearest_place", [placeRecord](double latitude, double longitude) {
+    const auto at = place(latitude, longitude);
+    const auto found = withoutGil([&] { return solvane::nearestPlace(at); });
+    return found ? std::optional<PlaceRecord>(placeRecord(*found)) : std::nullopt;
   });
 
   // The sun.

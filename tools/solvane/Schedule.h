@@ -19,14 +19,15 @@ inline constexpr OptionRule kRisingOption{"--rising", "", "with --elevation: the
 inline constexpr OptionRule kSettingOption{"--setting", "",
                                            "with --elevation: the setting crossing"};
 inline constexpr OptionRule kOffsetOption{
-    "--offset", "\u00B1HH:MM[:SS]", "the instant that long after (+) or before (-) the event"};
+    "--offset", "\u00B1HH:MM[:SS]",
+    "the instant that long after (+) or before (-) the event; also \u00B1N with s, m or h"};
 inline constexpr OptionRule kNotBeforeOption{"--not-before", "HH:MM",
                                              "no earlier than this local time of that day"};
 inline constexpr OptionRule kNotAfterOption{"--not-after", "HH:MM",
                                             "no later than this local time of that day"};
 inline constexpr OptionRule kGraceOption{
     "--grace", "DURATION",
-    "how late a wake-up still counts: 30 (seconds), 30s, 5m, 2h (default 30)"};
+    "how late a wake-up still counts: 30 (seconds), 30s, 5m, 2h, 00:05:00 (default 30)"};
 
 // The schedule the invocation names; throws a usage error for an unknown
 // or missing EVENT, a bad --elevation, --offset, --not-before or --not-after.

@@ -192,7 +192,14 @@ std::string escaped(std::string_view text, bool quote) {
 
 std::string printableText(std::string_view text) { return escaped(text, false); }
 
-std::string quotedInput(std::string_view text) { return "\"" + escaped(text, true) + "\""; }
+std::string quotedInput(std::string_view text) {
+  // Appended in place: GCC 12 at -O3 takes "..." + std::string&& for an
+  // overlapping copy (-Wrestrict, a false positive).
+  std::string quoted(1, '"');
+  quoted += escaped(text, true);
+  quoted += '"';
+  return quoted;
+}
 
 CommandError usageError(std::string_view argument, std::string_view why) {
   return CommandError(kExitUsage, printableText(argument) + ": " + std::string(why));
