@@ -15,6 +15,11 @@ below 1 where long ones let the threads run at once.
 
 --before DIR loads another build's package (DIR holds its solvane/ folder)
 beside this one, as solvane_before, and measures both in the same run.
+
+--loop CALL makes CALL (sun_day, sun_times or moon_times) once for each day
+and nothing else, for callgrind: the difference of its count and that of
+--loop none, over the 365 days, is one call's instructions, the
+interpreter's included.
 """
 
 import argparse
@@ -189,7 +194,15 @@ def main():
     parser.add_argument("--rounds", type=int, default=15)
     parser.add_argument("--threads", type=int, default=4)
     parser.add_argument("--only", choices=["peers", "threads"])
+    parser.add_argument("--loop", choices=["none", "sun_day", "sun_times", "moon_times"])
     options = parser.parse_args()
+    if options.loop:
+        cases = package_cases(solvane, "solvane")
+        for run in cases.values():
+            run()  # zones loaded, caches filled: the same work before either loop
+        if options.loop != "none":
+            cases[f"solvane {options.loop}"]()
+        return
     try:
         import numpy  # noqa: F401  (the bulk case of the threads)
     except ImportError:
