@@ -131,6 +131,9 @@ struct Pair {
   friend constexpr Pair operator+(Pair a, Pair b) noexcept {
     return {{a.lane[0] + b.lane[0], a.lane[1] + b.lane[1]}};
   }
+  friend constexpr Pair operator-(Pair a, Pair b) noexcept {
+    return {{a.lane[0] - b.lane[0], a.lane[1] - b.lane[1]}};
+  }
   constexpr Pair& operator+=(Pair b) noexcept { return *this = *this + b; }
 };
 #endif
@@ -326,6 +329,52 @@ inline void addGroup(const Pair (&q)[kCompanions], Pair p, Sums& sums) noexcept 
   sums.latitude += p * swapped(latitude);
 }
 
+inline Pair splat(double x) noexcept { return Pair{x, x}; }
+
+// e^(i a) and e^(i b) at once, as sun::sinCos gives them one by one (to
+// 3e-14 for |x| < 1e6): reduction modulo pi/2 by fdlibm's two-part
+// constant, sun::detail's Taylor series on [-pi/4, pi/4] on both lanes, then
+// each turned by its quadrant, e^(i (r + q pi/2)) = e^(i r) i^q, with
+// products by 0 and +-1, which are exact.
+struct TwoPhasors {
+  Pair first, second;
+};
+
+inline Pair turnedByQuadrant(double c, double s, double n) noexcept {
+  // n mod 4 from the integer, two's complement: -1 & 3 is 3.
+  const int q = static_cast<int>(static_cast<long long>(n) & 3);
+  static constexpr double kStraight[4][2] = {{1, 1}, {0, 0}, {-1, -1}, {0, 0}};
+  static constexpr double kSwapped[4][2] = {{0, 0}, {-1, 1}, {0, 0}, {1, -1}};
+  return Pair{c, s} * Pair{kStraight[q][0], kStraight[q][1]} +
+         Pair{s, c} * Pair{kSwapped[q][0], kSwapped[q][1]};
+}
+
+inline TwoPhasors phasorsOf(double a, double b) noexcept {
+  constexpr double kHalfPiHigh = 1.57079632673412561417e+00;  // fdlibm's pi/2: 33 bits
+  constexpr double kHalfPiLow = 6.07710050650619224932e-11;   // and the rest
+  constexpr double kTwoOverPi = 0.6366197723675814;
+  constexpr double kRounder = 6755399441055744.0;  // 1.5 * 2^52: rounds to a whole number
+  const Pair x{a, b};
+  const Pair n = (x * splat(kTwoOverPi) + splat(kRounder)) - splat(kRounder);
+  const Pair r = (x - n * splat(kHalfPiHigh)) - n * splat(kHalfPiLow);
+  const Pair r2 = r * r;
+  Pair ps = splat(1.0 / 6227020800.0);  // sun::detail::sinKernel's
+  ps = ps * r2 - splat(1.0 / 39916800.0);
+  ps = ps * r2 + splat(1.0 / 362880.0);
+  ps = ps * r2 - splat(1.0 / 5040.0);
+  ps = ps * r2 + splat(1.0 / 120.0);
+  ps = ps * r2 - splat(1.0 / 6.0);
+  const Pair sine = r + r * r2 * ps;
+  Pair pc = splat(1.0 / 87178291200.0);  // and cosKernel's
+  pc = pc * r2 - splat(1.0 / 479001600.0);
+  pc = pc * r2 + splat(1.0 / 3628800.0);
+  pc = pc * r2 - splat(1.0 / 40320.0);
+  pc = pc * r2 + splat(1.0 / 720.0);
+  pc = pc * r2 - splat(1.0 / 24.0);
+  const Pair cosine = splat(1.0) - splat(0.5) * r2 - r2 * r2 * pc;
+  return {turnedByQuadrant(cosine[0], sine[0], n[0]), turnedByQuadrant(cosine[1], sine[1], n[1])};
+}
+
 // e^(i k x) for k = 0 .. K from e^(i x): the double angle by
 // cos 2x = 2 cos^2 x - 1, sin 2x = 2 sin x cos x, the others by products.
 template <int K>
@@ -334,14 +383,11 @@ struct Powers {
 };
 
 template <int K>
-inline Powers<K> powersOf(double radians) noexcept {
-  const sun::SinCos one = sun::sinCos(radians);
+inline Powers<K> powersOf(Pair one) noexcept {
   Powers<K> p;
   p.at[0] = pairOf(1.0, 0.0);
-  p.at[1] = phasorOf(one);
-  if constexpr (K >= 2) {
-    p.at[2] = pairOf(2.0 * one.cos * one.cos - 1.0, 2.0 * one.sin * one.cos);
-  }
+  p.at[1] = one;
+  if constexpr (K >= 2) p.at[2] = pairOf(2.0 * one[0] * one[0] - 1.0, 2.0 * one[1] * one[0]);
   if constexpr (K >= 3) p.at[3] = times(p.at[2], p.at[1]);
   if constexpr (K >= 4) p.at[4] = times(p.at[2], p.at[2]);
   static_assert(K <= 4);
@@ -422,10 +468,14 @@ EclipticMoon eclipticMoon(double T) noexcept {
   // Each argument's sine and cosine once (sinCos reduces the few thousand
   // radians of |T| <= 2 exactly enough: 2e-12 rad), its multiples by
   // products.
-  const Powers<4> d = powersOf<4>(elongation * kRadiansPerDegree);
-  const Powers<2> m = powersOf<2>(sunAnomaly * kRadiansPerDegree);
-  const Powers<4> mPrime = powersOf<4>(moonAnomaly * kRadiansPerDegree);
-  const Powers<3> f = powersOf<3>(latitudeArgument * kRadiansPerDegree);
+  const TwoPhasors dAndMPrime =
+      phasorsOf(elongation * kRadiansPerDegree, moonAnomaly * kRadiansPerDegree);
+  const TwoPhasors mAndF =
+      phasorsOf(sunAnomaly * kRadiansPerDegree, latitudeArgument * kRadiansPerDegree);
+  const Powers<4> d = powersOf<4>(dAndMPrime.first);
+  const Powers<2> m = powersOf<2>(mAndF.first);
+  const Powers<4> mPrime = powersOf<4>(dAndMPrime.second);
+  const Powers<3> f = powersOf<3>(mAndF.second);
 
   // The companions and the groups' phasors, each written out with its
   // multiples known.
