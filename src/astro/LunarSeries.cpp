@@ -517,6 +517,67 @@ EclipticMoon eclipticMoon(double T) noexcept {
   return moon;
 }
 
+ElongationEstimate elongationEstimate(double T) noexcept {
+  // The arguments to the first order in T, degrees, and their rates,
+  // radians per second (eqs. 47.2 to 47.5; the rates per Julian century
+  // of 36525 days).
+  constexpr double kPerCentury = kRadiansPerDegree / (36525.0 * 86400.0);
+  const double elongation = 297.8501921 + T * (445267.1114034 - 0.0018819 * T);
+  const double sunAnomaly = 357.5291092 + 35999.0502909 * T;
+  const double moonAnomaly = 134.9633964 + T * (477198.8675055 + 0.0087414 * T);
+  const double latitudeArgument = 93.2720950 + T * (483202.0175233 - 0.0036539 * T);
+  const TwoPhasors dAndMPrime =
+      phasorsOf(elongation * kRadiansPerDegree, moonAnomaly * kRadiansPerDegree);
+  const TwoPhasors mAndF =
+      phasorsOf(sunAnomaly * kRadiansPerDegree, latitudeArgument * kRadiansPerDegree);
+  const Pair d = dAndMPrime.first, mPrime = dAndMPrime.second;
+  const Pair m = mAndF.first, f = mAndF.second;
+  const Pair d2 = times(d, d), mPrime2 = times(mPrime, mPrime), f2 = times(f, f);
+  const Pair d4 = times(d2, d2);
+  const Pair d2LessMPrime = times(d2, conjugate(mPrime));
+  // Table 47.A's nineteen largest longitude terms (E taken as 1: below
+  // 0.0005 degree here) less the sun's equation of the centre (eq. 25.4, to
+  // 2M), each A sin(x) with its rate A x' cos(x); x' from the arguments'
+  // rates.
+  struct Term {
+    Pair phasor;
+    double amplitude;  // degrees
+    double rate;       // x', degrees per Julian century
+  };
+  constexpr double kD = 445267.1114034, kM = 35999.0502909, kMPrime = 477198.8675055,
+                   kF = 483202.0175233;
+  const Term terms[] = {
+      {mPrime, 6.288774, kMPrime},
+      {d2LessMPrime, 1.274027, 2 * kD - kMPrime},
+      {d2, 0.658314, 2 * kD},
+      {mPrime2, 0.213618, 2 * kMPrime},
+      {m, -0.185116 - 1.914602, kM},
+      {f2, -0.114332, 2 * kF},
+      {times(d2, conjugate(mPrime2)), 0.058793, 2 * kD - 2 * kMPrime},
+      {times(d2LessMPrime, conjugate(m)), 0.057066, 2 * kD - kM - kMPrime},
+      {times(d2, mPrime), 0.053322, 2 * kD + kMPrime},
+      {times(d2, conjugate(m)), 0.045758, 2 * kD - kM},
+      {times(m, conjugate(mPrime)), -0.040923, kM - kMPrime},
+      {d, -0.034720, kD},
+      {times(m, mPrime), -0.030383, kM + kMPrime},
+      {times(m, m), -0.019993, 2 * kM},
+      {times(d2, conjugate(f2)), 0.015327, 2 * kD - 2 * kF},
+      {times(mPrime, f2), -0.012528, kMPrime + 2 * kF},
+      {times(mPrime, conjugate(f2)), 0.010980, kMPrime - 2 * kF},
+      {times(d4, conjugate(mPrime)), 0.010675, 4 * kD - kMPrime},
+      {times(mPrime2, mPrime), 0.010034, 3 * kMPrime},
+      {times(d4, conjugate(mPrime2)), 0.008548, 4 * kD - 2 * kMPrime},
+  };
+  // The sun's aberration, -20.4898" (eq. 25.10), taken from its longitude.
+  double angle = elongation + 20.4898 / 3600.0;
+  double rate = kD - 2.0 * 0.0018819 * T;
+  for (const Term& term : terms) {
+    angle += term.amplitude * term.phasor[1];
+    rate += term.amplitude * term.rate * kRadiansPerDegree * term.phasor[0];
+  }
+  return ElongationEstimate{angle * kRadiansPerDegree, rate * kPerCentury};
+}
+
 ApparentMoon apparentMoon(double seconds) noexcept {
   ApparentMoon moon;
   moon.earth = sun::earthOrientation(seconds);
