@@ -3,6 +3,8 @@
 // that every build rounds alike.
 #include "astro/LunarSeries.h"
 
+#include "astro/Pair.h"
+
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -115,36 +117,14 @@ constexpr LatitudeTerm kTable47B[] = {
     {4, 0, 1, -1, 132},    {1, 0, -1, -1, -119},  {4, -1, 0, -1, 115},   {2, -2, 0, 1, 107},
 };
 
-// Two doubles side by side: a phasor e^(i x) as (cos x, sin x), or two
-// sums. GCC's and clang's vector extension, so that each product and sum
-// below is one instruction on both lanes, at any optimisation level; a
-// plain pair elsewhere.
-#if defined(__GNUC__)
-typedef double Pair __attribute__((vector_size(16)));
-#else
-struct Pair {
-  double lane[2];
-  constexpr double operator[](int i) const noexcept { return lane[i]; }
-  friend constexpr Pair operator*(Pair a, Pair b) noexcept {
-    return {{a.lane[0] * b.lane[0], a.lane[1] * b.lane[1]}};
-  }
-  friend constexpr Pair operator+(Pair a, Pair b) noexcept {
-    return {{a.lane[0] + b.lane[0], a.lane[1] + b.lane[1]}};
-  }
-  friend constexpr Pair operator-(Pair a, Pair b) noexcept {
-    return {{a.lane[0] - b.lane[0], a.lane[1] - b.lane[1]}};
-  }
-  constexpr Pair& operator+=(Pair b) noexcept { return *this = *this + b; }
-};
-#endif
+using astro::conjugate;
+using astro::Pair;
+using astro::pairOf;
+using astro::splat;
+using astro::swapped;
+using astro::times;
 
-inline Pair pairOf(double a, double b) noexcept { return Pair{a, b}; }
 inline Pair phasorOf(const sun::SinCos& x) noexcept { return Pair{x.cos, x.sin}; }
-inline Pair conjugate(Pair p) noexcept { return Pair{p[0], -p[1]}; }
-inline Pair swapped(Pair p) noexcept { return Pair{p[1], p[0]}; }
-inline Pair times(Pair a, Pair b) noexcept {
-  return Pair{a[0] * b[0] - a[1] * b[1], a[1] * b[0] + a[0] * b[1]};
-}
 
 // The tables regrouped, once, where they are compiled. A term's argument
 // is (j D + k M) + (l M' + n F): its phasor the product of a group's
@@ -328,8 +308,6 @@ inline void addGroup(const Pair (&q)[kCompanions], Pair p, Sums& sums) noexcept 
   sums.distance += p * distance;
   sums.latitude += p * swapped(latitude);
 }
-
-inline Pair splat(double x) noexcept { return Pair{x, x}; }
 
 // e^(i a) and e^(i b) at once, as sun::sinCos gives them one by one (to
 // 3e-14 for |x| < 1e6): reduction modulo pi/2 by fdlibm's two-part
