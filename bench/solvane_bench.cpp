@@ -343,6 +343,7 @@ void printRatio(const RatioReporter& r, const char* what, const std::string& lib
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  benchmark::AddCustomContext("build", SOLVANE_BENCH_BUILD);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   const std::size_t bytes = wholeParseBytes();
   RatioReporter reporter;

@@ -13,6 +13,7 @@
 #include <solvane/Solvane.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -147,6 +148,8 @@ constexpr int kMoonSearchCalls = 5000;
 }  // namespace
 
 int main() {
+  // Which build is counted: the counts differ from one to another.
+  std::printf("build: %s\n", SOLVANE_BENCH_BUILD);
   const auto paris = solvane::NSTimeZone::timeZoneWithName("Europe/Paris");
   if (!paris) return EXIT_FAILURE;
   solvane::NSTimeZone::setDefaultTimeZone(paris);

@@ -10,8 +10,10 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "solvane/NSTimeZone.h"
+#include "solvane/Places.h"
 #include "solvane/solvane_c.h"
 
 namespace {
@@ -70,9 +72,15 @@ TEST(CInterfaceTest, ZoneLocationFieldsHoldTheirTerminators) {
             SOLVANE_OK);
   EXPECT_STREQ(location.zone_name, "America/Argentina/Buenos_Aires");
   EXPECT_STREQ(location.country_code, "AR");
+  EXPECT_STREQ(location.iso6709, "-3436-05827");
+  // ISO 6709 to the second, the longest form, 15 bytes.
+  std::memset(&location, 'x', sizeof location);
+  ASSERT_EQ(solvane_zone_location_for_name("Asia/Tokyo", &location), SOLVANE_OK);
+  EXPECT_STREQ(location.iso6709, "+353916+1394441");
   const std::string longName(5000, 'A');
   EXPECT_EQ(solvane_zone_location_for_name(longName.c_str(), &location), SOLVANE_UNKNOWN_ZONE);
   EXPECT_STREQ(location.zone_name, "");
+  EXPECT_STREQ(location.iso6709, "");
   EXPECT_TRUE(std::isnan(location.latitude));
 }
 
@@ -170,6 +178,69 @@ solvane_status previousMoonCrossing(double latitude, double when) {
 solvane_status seasons(int year) {
   solvane_season_times times;
   return solvane_seasons(year, &times);
+}
+
+void expectSamePlace(const solvane_place& c, const solvane::Place& cpp) {
+  EXPECT_EQ(std::string(c.name), cpp.name);
+  EXPECT_EQ(std::string(c.country_code), cpp.countryCode);
+  EXPECT_EQ(std::string(c.division_code), cpp.divisionCode);
+  EXPECT_EQ(c.latitude, cpp.coordinate.latitude);
+  EXPECT_EQ(c.longitude, cpp.coordinate.longitude);
+  EXPECT_EQ(std::string(c.zone_name), cpp.zoneName);
+  EXPECT_EQ(c.population, cpp.population);
+}
+
+// The place functions answer as the C++ ones, field for field.
+TEST(CInterfaceTest, PlacesAnswerAsTheirCppFunctions) {
+  solvane_zone_people_figures people;
+  ASSERT_EQ(solvane_zone_people("Asia/Calcutta", &people), SOLVANE_OK);
+  const auto expected = solvane::zonePeople("Asia/Kolkata");
+  ASSERT_TRUE(expected);
+  EXPECT_EQ(people.latitude, expected->point.latitude);
+  EXPECT_EQ(people.longitude, expected->point.longitude);
+  EXPECT_EQ(people.population, expected->population);
+  EXPECT_EQ(people.radius_km_p90, expected->radiusKmP90);
+  EXPECT_EQ(people.sun_error_minutes_p50, expected->sunErrorMinutesP50);
+  EXPECT_EQ(people.sun_error_minutes_p90, expected->sunErrorMinutesP90);
+  EXPECT_EQ(people.zone_tab_sun_error_minutes_p90, expected->zoneTabSunErrorMinutesP90);
+  EXPECT_EQ(solvane_zone_people("UTC", &people), SOLVANE_NOT_FOUND);
+  EXPECT_TRUE(std::isnan(people.latitude));
+  EXPECT_EQ(people.population, 0u);
+  EXPECT_EQ(solvane_zone_people("Not/AZone", &people), SOLVANE_UNKNOWN_ZONE);
+  EXPECT_EQ(solvane_zone_people(nullptr, &people), SOLVANE_INVALID_ARGUMENT);
+  EXPECT_EQ(solvane_zone_people("Asia/Tokyo", nullptr), SOLVANE_INVALID_ARGUMENT);
+
+  for (const auto& [text, capacity] : {std::pair{"Perth", std::size_t{3}},
+                                       {"perth, gb", 3},
+                                       {"sao paulo", 1},
+                                       {"paris", 40},
+                                       {"", 3},
+                                       {"\xff", 3}}) {
+    SCOPED_TRACE(text);
+    std::vector<solvane_place> found(capacity + 1);
+    size_t count = 99;
+    ASSERT_EQ(solvane_find_places(text, found.data(), capacity, &count), SOLVANE_OK);
+    const std::vector<solvane::Place> places = solvane::findPlaces(text, capacity);
+    ASSERT_EQ(count, places.size());
+    for (std::size_t i = 0; i < count; ++i) expectSamePlace(found[i], places[i]);
+  }
+  size_t count = 99;
+  EXPECT_EQ(solvane_find_places("Perth", nullptr, 0, &count), SOLVANE_OK);
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(solvane_find_places("Perth", nullptr, 1, &count), SOLVANE_INVALID_ARGUMENT);
+  EXPECT_EQ(solvane_find_places(nullptr, nullptr, 0, &count), SOLVANE_INVALID_ARGUMENT);
+  EXPECT_EQ(solvane_find_places("Perth", nullptr, 0, nullptr), SOLVANE_INVALID_ARGUMENT);
+
+  solvane_place nearest;
+  ASSERT_EQ(solvane_nearest_place(45.76, 4.84, &nearest), SOLVANE_OK);
+  const auto lyon = solvane::nearestPlace({45.76, 4.84});
+  ASSERT_TRUE(lyon);
+  expectSamePlace(nearest, *lyon);
+  EXPECT_EQ(solvane_nearest_place(91.0, 0.0, &nearest), SOLVANE_INVALID_ARGUMENT);
+  EXPECT_EQ(nearest.name[0], '\0');
+  EXPECT_TRUE(std::isnan(nearest.latitude));
+  EXPECT_EQ(solvane_nearest_place(NAN, 0.0, &nearest), SOLVANE_INVALID_ARGUMENT);
+  EXPECT_EQ(solvane_nearest_place(0.0, 0.0, nullptr), SOLVANE_INVALID_ARGUMENT);
 }
 
 TEST(CInterfaceTest, EachFailureHasItsOwnStatusInEveryFunction) {

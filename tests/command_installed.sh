@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build into a fresh prefix and checks the command as a user
-# finds it there: the program, its manual page, its bash completion, and
-# the installed program answering (from /, finding the installed library).
+# finds it there: the program, its manual page, its bash completion, its
+# systemd user unit (naming the prefix's program, passing systemd-analyze
+# verify where systemd is installed, its hook loop run), and the installed
+# program answering (from /, finding the installed library).
 #
 #   command_installed.sh BUILD_DIR WORK_DIR
 set -euo pipefail
@@ -14,7 +16,8 @@ prefix="$work/prefix"
 cmake --install "$build_dir" --prefix "$prefix" > "$work/install.log"
 
 # The folders GNUInstallDirs gives on Debian, as the install rules name them.
-for file in bin/solvane share/man/man1/solvane.1 share/bash-completion/completions/solvane; do
+unit="lib/systemd/user/solvane-hooks@.service"
+for file in bin/solvane share/man/man1/solvane.1 share/bash-completion/completions/solvane "$unit"; do
   if [[ ! -f "$prefix/$file" ]]; then
     echo "not installed: $file" >&2
     find "$prefix" -type f >&2
@@ -39,4 +42,37 @@ fi
 # The installed manual page renders, and the completion loads.
 MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/solvane.1" 2>&1 > /dev/null | (! grep .)
 bash -c "source /usr/share/bash-completion/bash_completion && source '$prefix/share/bash-completion/completions/solvane' && complete -p solvane" > /dev/null
+
+# The unit runs the solvane of this prefix, and systemd accepts it as
+# installed (an instance of the template, its manual page found).
+if ! grep -q -F "ExecStart=$prefix/bin/solvane run %i " "$prefix/$unit"; then
+  echo "the unit does not run $prefix/bin/solvane:" >&2
+  grep ExecStart "$prefix/$unit" >&2
+  exit 1
+fi
+if command -v systemd-analyze > /dev/null; then
+  mkdir -p "$work/units" "$work/runtime"
+  chmod 700 "$work/runtime"
+  cp "$prefix/$unit" "$work/units/solvane-hooks@sunset.service"
+  XDG_RUNTIME_DIR="$work/runtime" MANPATH="$prefix/share/man" \
+    systemd-analyze --user verify "$work/units/solvane-hooks@sunset.service"
+else
+  echo "systemd-analyze not installed: the unit is not verified"
+fi
+# Its hook loop as systemd runs it ($$ is $): every executable file of the
+# folder in name order, a failing one not stopping the others, and its
+# status the loop's.
+hooks="$work/hooks/sunset.d"
+mkdir -p "$hooks"
+printf '#!/bin/sh\necho "a $SOLVANE_EVENT"\nexit 4\n' > "$hooks/a-fails"
+printf '#!/bin/sh\necho "b $SOLVANE_EVENT"\n' > "$hooks/b.sh"
+printf '#!/bin/sh\necho "not executable"\n' > "$hooks/c-readme"
+chmod 755 "$hooks/a-fails" "$hooks/b.sh"
+loop=$(sed -n "s/^ExecStart=.* -c '\(.*\)'\$/\1/p" "$prefix/$unit" | sed 's/\$\$/$/g')
+status=0
+ran=$(SOLVANE_HOOKS="$hooks" SOLVANE_EVENT=sunset /bin/sh -c "$loop") || status=$?
+if [[ "$ran" != $'a sunset\nb sunset' || $status != 4 ]]; then
+  echo "the unit's hook loop ran: $ran (status $status)" >&2
+  exit 1
+fi
 echo "installed: ok"

@@ -1,5 +1,6 @@
-// The solvane command's internals in-process: the wait's re-planning driven
-// by an injected clock, and the parsers of what users type.
+// The solvane command's internals in-process: the wait's re-planning and
+// run's loop driven by an injected clock (run's hooks real processes), and
+// the parsers of what users type.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,6 +10,18 @@
 #include <optional>
 #include <vector>
 
+#include <solvane/NSTimeZone.h>
+#include <solvane/Sun.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "Command.h"
+#include "Events.h"
+#include "Hooks.h"
 #include "Place.h"
 #include "TimeText.h"
 #include "Wait.h"
@@ -180,6 +193,128 @@ TEST(WaitReplanning, TheSystemClockEndsAtAnAbsoluteDeadline) {
   EXPECT_EQ(clock.sleepUntil(deadline - hours(1)), WakeReason::deadline);
 }
 
+// solvane run's loop with the Paris sunsets from kStart on and a hook that
+// appends its environment's event to a file: what the hook saw, one line an
+// occurrence, and what was told on stderr.
+class RunLoop : public ::testing::Test {
+ protected:
+  struct Outcome {
+    std::vector<std::string> hookLines;
+    std::string messages;
+    RunLoopResult result;
+  };
+
+  Outcome run(std::vector<ScriptedClock::Step> steps, WaitSettings wait, long long count,
+              const std::string& script =
+                  "printf '%s %s %s %s\\n' \"$SOLVANE_EVENT\" \"$SOLVANE_TIME\" "
+                  "\"$SOLVANE_EVENT_TIME\" \"$SOLVANE_LATE_SECONDS\" >> \"$0\"") {
+    // A file of this test's own: ctest runs the tests side by side.
+    const std::string file = ::testing::TempDir() + "run_loop_" +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                             std::to_string(getpid()) + ".txt";
+    std::remove(file.c_str());
+    const EventSchedule schedule{*findEvent("sunset"), seconds(0), std::nullopt, std::nullopt};
+    std::FILE* err = std::tmpfile();
+    const OccurrencePlanner planner = [&](Instant after) {
+      return nextOccurrence(schedule, kParis, *zone_, after);
+    };
+    ScriptedClock clock(std::move(steps));
+    Outcome outcome;
+    outcome.result = runAtEveryOccurrence(
+        planner, {wait, count}, clock,
+        hookHandler({"/bin/sh", "-c", script, file}, schedule, *zone_, wait, stdout, err));
+    std::rewind(err);
+    for (int c = std::fgetc(err); c != EOF; c = std::fgetc(err)) outcome.messages += char(c);
+    std::fclose(err);
+    std::ifstream lines(file);
+    for (std::string line; std::getline(lines, line);) outcome.hookLines.push_back(line);
+    std::remove(file.c_str());
+    return outcome;
+  }
+
+  // The sunset of a local day of Paris, from the sun API's day.
+  Instant sunset(std::chrono::year_month_day date) const {
+    return *sunDay(kParis, date, *zone_).sunrise.setting;
+  }
+  std::string text(Instant instant) const { return rfc3339Text(instant, *zone_); }
+
+  static constexpr CLLocationCoordinate2D kParis{48.866667, 2.333333};
+  std::shared_ptr<const NSTimeZone> zone_ = NSTimeZone::timeZoneWithName("Europe/Paris");
+};
+
+TEST_F(RunLoop, RunsTheHookAtEachOccurrenceWithTheEventInItsEnvironment) {
+  using std::chrono::December;
+  const Instant first = sunset(std::chrono::year(2026) / December / 23),
+                second = sunset(std::chrono::year(2026) / December / 24);
+  const Outcome outcome = run({wakeLate(seconds(0)), wakeLate(seconds(2))}, {}, 2);
+  EXPECT_EQ(outcome.hookLines,
+            (std::vector<std::string>{"sunset " + text(first) + " " + text(first) + " 0",
+                                      "sunset " + text(second) + " " + text(second) + " 2"}));
+  EXPECT_EQ(outcome.messages, "");
+  EXPECT_EQ(outcome.result.handled, 2);
+  EXPECT_FALSE(outcome.result.exhausted);
+}
+
+TEST_F(RunLoop, AFailingHookIsToldAndTheLoopGoesOn) {
+  const Outcome outcome = run({wakeLate(seconds(0)), wakeLate(seconds(0))}, {}, 2, "exit 3");
+  using std::chrono::December;
+  EXPECT_EQ(outcome.messages, "solvane: the command for sunset at " +
+                                  text(sunset(std::chrono::year(2026) / December / 23)) +
+                                  " exited 3\n"
+                                  "solvane: the command for sunset at " +
+                                  text(sunset(std::chrono::year(2026) / December / 24)) +
+                                  " exited 3\n");
+  EXPECT_EQ(outcome.result.handled, 2);
+}
+
+TEST_F(RunLoop, GraceAndRunMissedHoldForEachOccurrence) {
+  using std::chrono::December;
+  const Instant first = sunset(std::chrono::year(2026) / December / 23),
+                second = sunset(std::chrono::year(2026) / December / 24);
+  // A suspend slept through the first by an hour: told, not run; the
+  // second on time runs.
+  const Outcome missed = run({wakeLate(hours(1)), wakeLate(seconds(0))}, {}, 2);
+  EXPECT_EQ(missed.hookLines,
+            std::vector<std::string>{"sunset " + text(second) + " " + text(second) + " 0"});
+  EXPECT_EQ(missed.messages, "solvane: missed sunset at " + text(first) +
+                                 ": woke 3600 s late, more than the grace of 30 s "
+                                 "(--run-missed runs it anyway)\n");
+  // With --run-missed both run, the late one told how late.
+  const Outcome ranAnyway = run({wakeLate(hours(1)), wakeLate(seconds(0))}, {seconds(30), true}, 2);
+  EXPECT_EQ(ranAnyway.hookLines,
+            (std::vector<std::string>{"sunset " + text(first) + " " + text(first) + " 3600",
+                                      "sunset " + text(second) + " " + text(second) + " 0"}));
+  EXPECT_EQ(ranAnyway.messages, "");
+}
+
+TEST_F(RunLoop, AClockSetBackNeverRunsAnOccurrenceTwice) {
+  using std::chrono::December;
+  const Instant first = sunset(std::chrono::year(2026) / December / 23),
+                second = sunset(std::chrono::year(2026) / December / 24);
+  const Outcome outcome =
+      run({wakeLate(seconds(0)), clockSetTo(first - hours(3)), wakeLate(seconds(0))}, {}, 2);
+  EXPECT_EQ(outcome.hookLines,
+            (std::vector<std::string>{"sunset " + text(first) + " " + text(first) + " 0",
+                                      "sunset " + text(second) + " " + text(second) + " 0"}));
+}
+
+TEST(RunHook, TellsWhyAHookDidNotSucceed) {
+  const std::pair<std::vector<std::string>, std::optional<std::string>> cases[] = {
+      {{"/bin/sh", "-c", "exit 0"}, std::nullopt},
+      {{"/bin/sh", "-c", "exit 7"}, "exited 7"},
+      {{"/bin/sh", "-c", "kill -9 $$"}, "was killed by signal 9"},
+      {{"/nonexistent/hook"}, "could not be started: No such file or directory"},
+  };
+  for (const auto& [arguments, outcome] : cases) {
+    EXPECT_EQ(runHook(arguments, {}), outcome) << arguments.back();
+  }
+  EXPECT_TRUE(findProgram("sh"));
+  EXPECT_FALSE(findProgram("/nonexistent/hook"));
+  EXPECT_FALSE(findProgram("/etc/passwd"));  // a file, not executable
+  EXPECT_FALSE(findProgram("/bin"));         // a folder
+  EXPECT_FALSE(findProgram(""));
+}
+
 TEST(TimeText, Instants) {
   const Instant noonUtc = Instant(seconds(1'766'404'800));  // 2025-12-22T12:00:00Z
   const struct {
@@ -295,6 +430,32 @@ TEST(TimeText, LocalTimesAcrossChanges) {
   // 02:30 happens twice: the first.
   EXPECT_EQ(at(October, 25, 2, 30), "2026-10-25T02:30:00+02:00");
   EXPECT_EQ(at(October, 25, 3, 30), "2026-10-25T03:30:00+01:00");
+}
+
+// Input quoted in a message: nothing a terminal acts on reaches it raw.
+TEST(Messages, InputIsEscapedWhereItIsNotPrintable) {
+  const struct {
+    std::string_view input, quoted;
+  } cases[] = {
+      {"Europe/Paris", "\"Europe/Paris\""},
+      {"\x1b[31mred", "\"\\x1b[31mred\""},
+      {"a\tb\nc\rd", "\"a\\tb\\nc\\rd\""},
+      {std::string_view("a\0b", 3), "\"a\\x00b\""},
+      {"\x7f", "\"\\x7f\""},
+      {"say \"hi\" \\", "\"say \\\"hi\\\" \\\\\""},
+      {"caf\xc3\xa9 \xe2\x86\x92 \xf0\x9f\x8c\x85",
+       "\"caf\xc3\xa9 \xe2\x86\x92 \xf0\x9f\x8c\x85\""},
+      {"\xc2\x9b", "\"\\xc2\\x9b\""},           // C1 control (CSI)
+      {"caf\xe9", "\"caf\\xe9\""},              // Latin-1, not UTF-8
+      {"\xc0\xaf", "\"\\xc0\\xaf\""},           // overlong
+      {"\xed\xa0\x80", "\"\\xed\\xa0\\x80\""},  // a surrogate
+      {"\xe2\x86", "\"\\xe2\\x86\""},           // cut short
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(quotedInput(c.input), c.quoted) << c.input;
+  }
+  // Escapes already made are left as they are.
+  EXPECT_EQ(printableText("--zone: \"\\x1b\""), "--zone: \"\\x1b\"");
 }
 
 TEST(Place, Coordinates) {

@@ -531,6 +531,47 @@ class Geolocation(unittest.TestCase):
         self.assertEqual(answer["accuracy_radius"], 300000)
         self.assertAlmostEqual(answer["latitude"], 35.654444, places=5)
 
+    def test_formats_agree(self):
+        # Every format gives the same place; --json is --format json.
+        for zone in ("Europe/Paris", "America/Sao_Paulo", "Asia/Tokyo", "America/New_York"):
+            with self.subTest(zone=zone):
+                latitude, longitude, _, _ = self.values(run("geolocation", "--zone", zone).stdout)
+                for name in ("gammastep", "redshift"):
+                    result = run("geolocation", "--format", name, "--zone", zone)
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    self.assertEqual(result.stdout, f"{latitude:.6f}:{longitude:.6f}\n")
+                self.assertEqual(run("geolocation", "--format", "geoclue", "--zone", zone).stdout,
+                                 run("geolocation", "--zone", zone).stdout)
+                self.assertEqual(run("geolocation", "--format", "json", "--zone", zone).stdout,
+                                 run("geolocation", "--json", "--zone", zone).stdout)
+        for arguments, message in ((["--format", "png"], '--format: unknown format "png"'),
+                                   (["--json", "--format", "redshift"], "--json: conflicts")):
+            result = run("geolocation", "--zone", "Europe/Paris", *arguments)
+            self.assertEqual(result.returncode, 2)
+            self.assertIn(message, result.stderr)
+
+    def test_gammastep_and_redshift_read_their_format(self):
+        # The programs themselves, in print mode (-p: no display needed), with
+        # a home of their own so that no configuration file of the user's is
+        # read. Each names the place in hundredths of a degree.
+        import shutil
+        import tempfile
+        programs = [name for name in ("gammastep", "redshift") if shutil.which(name)]
+        if not programs:
+            self.skipTest("neither gammastep nor redshift is installed")
+        cases = {"America/Sao_Paulo": "23.53 S, 46.62 W", "Asia/Tokyo": "35.65 N, 139.74 E"}
+        with tempfile.TemporaryDirectory() as home:
+            environment = dict(os.environ, HOME=home, XDG_CONFIG_HOME=home)
+            for program in programs:
+                for zone, location in cases.items():
+                    with self.subTest(program=program, zone=zone):
+                        place = run("geolocation", "--format", program, "--zone", zone).stdout
+                        result = subprocess.run([program, "-l", place.strip(), "-p"],
+                                                capture_output=True, text=True, timeout=30,
+                                                env=environment)
+                        self.assertEqual(result.returncode, 0, result.stderr)
+                        self.assertIn(f"Location: {location}", result.stdout + result.stderr)
+
     def test_a_zone_without_a_place(self):
         result = run("geolocation", tz="UTC")
         self.assertEqual(result.returncode, 2)
@@ -1077,8 +1118,8 @@ printf '%s\n' "${COMPREPLY[@]}"
 
     def test_from_the_commands_own_help(self):
         self.assertEqual(self.complete(""),
-                         {"day", "now", "next", "wait", "is", "zone", "geolocation", "calendar",
-                          "chart"})
+                         {"day", "now", "next", "wait", "run", "is", "zone", "geolocation",
+                          "calendar", "chart"})
         self.assertEqual(self.complete("next", "su"), {"sunrise", "sunset"})
         self.assertEqual(self.complete("wait", "solar"), {"solar-noon", "solar-midnight"})
         self.assertEqual(self.complete("is", "d"), {"day", "dark"})
@@ -1086,6 +1127,10 @@ printf '%s\n' "${COMPREPLY[@]}"
         self.assertEqual(self.complete("next", "sunset", "--format", ""), {"epoch", "rfc3339"})
         self.assertIn("Europe/Paris", self.complete("--zone", "Europe/P"))
         self.assertIn("--version", self.complete("--"))
+        # run: its EVENT, and after "--" a command line of its own.
+        self.assertEqual(self.complete("run", "sunr"), {"sunrise"})
+        self.assertIn("true", self.complete("run", "sunset", "--", "tru"))
+        self.assertEqual(self.complete("run", "sunset", "--", "--zo"), set())
 
     def test_calendar_takes_the_suns_events_and_its_formats(self):
         # A comma-separated list: the item after the last comma, among the
@@ -1128,6 +1173,49 @@ class Wait(unittest.TestCase):
         answer = json.loads(result.stdout)
         self.assertEqual(unix(answer["time"]), math.floor(crossing))
         self.assertFalse(answer["missed"])
+
+    def test_run_runs_the_command_at_a_crossing_a_few_seconds_ahead(self):
+        # As the wait above; the command's environment holds the event.
+        import tempfile
+        start = time.time()
+        utc_hours = datetime.datetime.fromtimestamp(start, datetime.timezone.utc).hour
+        longitude = ((8 - utc_hours) * 15 + 180) % 360 - 180
+        elevation = float(answers("position", 0, longitude, start + 4).split()[0])
+        crossing = api_next((0, longitude), start, elevation, "rising")
+        with tempfile.TemporaryDirectory() as folder:
+            seen = os.path.join(folder, "seen")
+            result = run("run", "--elevation", repr(elevation), "--rising", "--count", "1",
+                         "--at", f"0,{longitude}", "--", "sh", "-c",
+                         'echo "$SOLVANE_EVENT $SOLVANE_TIME $SOLVANE_LATE_SECONDS" > "$0"',
+                         seen, timeout=30)
+            ended = time.time()
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertEqual((result.stdout, result.stderr), ("", ""))
+            self.assertGreaterEqual(ended, crossing)
+            with open(seen, encoding="utf-8") as file:
+                event, instant, late = file.read().split()
+        self.assertEqual(event, "elevation")
+        self.assertEqual(unix(instant), math.floor(crossing))
+        self.assertEqual(late, "0")
+
+    def test_run_refuses_what_can_never_work(self):
+        # Exit 2, which the installed unit does not restart on.
+        cases = [
+            (["run", "sunset", "--zone", "Europe/Paris"], "COMMAND: missing"),
+            (["run", "sunset", "--zone", "Europe/Paris", "--", "no-such-program-here"],
+             'COMMAND: not an executable file, nor found on PATH: "no-such-program-here"'),
+            (["run", "sunset", "--zone", "UTC", "--", "true"], "--at: the zone UTC has no place"),
+            (["run", "sunset", "sunrise", "--zone", "Europe/Paris", "--", "true"],
+             "sunrise: unexpected argument"),
+            (["run", "--zone", "Europe/Paris", "--", "true"], "EVENT: missing"),
+            (["run", "sunset", "--count", "0", "--", "true"], '--count: not a number'),
+            (["run", "sunset", "--json", "--", "true"], "--json: run prints nothing"),
+        ]
+        for arguments, message in cases:
+            with self.subTest(arguments=arguments):
+                result = run(*arguments, tz="Europe/Paris")
+                self.assertEqual(result.returncode, 2, result.stderr)
+                self.assertIn(message, result.stderr)
 
     def test_a_signal_ends_it_at_once(self):
         environment = dict(os.environ, TZ="Europe/Paris")

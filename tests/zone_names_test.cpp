@@ -130,7 +130,7 @@ TEST(ZoneLocationTest, CarriesTheZoneTabLineAndItsZone1970Countries) {
   ASSERT_TRUE(eastern);
   EXPECT_EQ(eastern->countryCodes, Names{"US"});
   EXPECT_EQ(eastern->comment, "Eastern (most areas)");
-  // zone.tab: +404251-0740023.
+  EXPECT_EQ(eastern->iso6709, "+404251-0740023");
   EXPECT_DOUBLE_EQ(eastern->coordinate.latitude, 40.0 + 42.0 / 60 + 51.0 / 3600);
   EXPECT_DOUBLE_EQ(eastern->coordinate.longitude, -(74.0 + 0.0 / 60 + 23.0 / 3600));
 
@@ -159,7 +159,7 @@ TEST(ZoneLocationTest, CarriesTheZoneTabLineAndItsZone1970Countries) {
 }
 
 // The coordinate is approximateLocation's, bit for bit, for every listed
-// zone reached by a name.
+// zone reached by a name, and the ISO 6709 text that of its zone.tab line.
 TEST(ZoneLocationTest, CoordinateIsApproximateLocations) {
   for (const char* name : {"US/Eastern", "Japan", "Iceland", "Europe/Kiev", "Asia/Calcutta",
                            "America/Buenos_Aires", "Arctic/Longyearbyen"}) {
@@ -171,6 +171,9 @@ TEST(ZoneLocationTest, CoordinateIsApproximateLocations) {
     ASSERT_TRUE(location) << place->zoneName;
     EXPECT_EQ(place->coordinate.latitude, location->coordinate().latitude) << name;
     EXPECT_EQ(place->coordinate.longitude, location->coordinate().longitude) << name;
+    const std::optional<QVZoneRecord> record = QV_timeZoneDictForTimeZoneName(place->zoneName);
+    ASSERT_TRUE(record) << place->zoneName;
+    EXPECT_EQ(place->iso6709, record->coordinates) << name;
   }
 }
 

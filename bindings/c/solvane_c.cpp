@@ -12,9 +12,11 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "solvane/Moon.h"
 #include "solvane/NSTimeZone.h"
+#include "solvane/Places.h"
 #include "solvane/Sun.h"
 #include "solvane/TimeZoneLocation.h"
 
@@ -41,8 +43,7 @@ std::optional<Instant> instant(double unixSeconds) noexcept {
   if (!std::isfinite(unixSeconds) || std::fabs(unixSeconds) > kMaxAbsUnixSeconds) {
     return std::nullopt;
   }
-  return Instant(
-      std::chrono::round<Instant::duration>(std::chrono::duration<double>(unixSeconds)));
+  return Instant(std::chrono::round<Instant::duration>(std::chrono::duration<double>(unixSeconds)));
 }
 
 double unixSeconds(Instant when) noexcept {
@@ -116,6 +117,32 @@ void clear(solvane_zone_location* out) noexcept {
   out->country_code[0] = '\0';
   out->latitude = kNaN;
   out->longitude = kNaN;
+  out->iso6709[0] = '\0';
+}
+
+void clear(solvane_zone_people_figures* out) noexcept {
+  if (out == nullptr) return;
+  *out = solvane_zone_people_figures{kNaN, kNaN, 0, kNaN, kNaN, kNaN, kNaN};
+}
+
+void clear(solvane_place* out) noexcept {
+  if (out == nullptr) return;
+  *out = solvane_place{};
+  out->latitude = kNaN;
+  out->longitude = kNaN;
+}
+
+// `place` into `*out`: false when a field does not fit.
+bool copyPlace(const solvane::Place& place, solvane_place* out) noexcept {
+  if (!copyField(place.name, out->name) || !copyField(place.countryCode, out->country_code) ||
+      !copyField(place.divisionCode, out->division_code) ||
+      !copyField(place.zoneName, out->zone_name)) {
+    return false;
+  }
+  out->latitude = place.coordinate.latitude;
+  out->longitude = place.coordinate.longitude;
+  out->population = place.population;
+  return true;
 }
 
 void clear(solvane_sun_times* out) noexcept {
@@ -177,9 +204,9 @@ std::optional<solvane::Direction> wantedDirection(int direction) noexcept {
   return static_cast<solvane::Direction>(direction);
 }
 
-using CrossingSearch = std::optional<solvane::SunCrossing> (*)(
-    solvane::CLLocationCoordinate2D, Instant, double,
-    std::optional<solvane::SunDirection>) noexcept;
+using CrossingSearch =
+    std::optional<solvane::SunCrossing> (*)(solvane::CLLocationCoordinate2D, Instant, double,
+                                            std::optional<solvane::SunDirection>) noexcept;
 
 solvane_status findCrossing(CrossingSearch search, double latitude, double longitude,
                             double fromUnixSeconds, double elevation, int direction,
@@ -258,12 +285,71 @@ solvane_status solvane_zone_location_for_name(const char* zone_name,
       return namedZone(zone_name, zone) == SOLVANE_OK ? SOLVANE_NOT_FOUND : SOLVANE_UNKNOWN_ZONE;
     }
     if (!copyField(location->zoneName, out->zone_name) ||
-        !copyField(location->countryCode, out->country_code)) {
+        !copyField(location->countryCode, out->country_code) ||
+        !copyField(location->iso6709, out->iso6709)) {
       return SOLVANE_BUFFER_TOO_SMALL;
     }
     out->latitude = location->coordinate.latitude;
     out->longitude = location->coordinate.longitude;
     return SOLVANE_OK;
+  });
+  if (status != SOLVANE_OK) clear(out);
+  return status;
+}
+
+solvane_status solvane_zone_people(const char* zone_name,
+                                   solvane_zone_people_figures* out) noexcept {
+  clear(out);
+  if (zone_name == nullptr || out == nullptr) return SOLVANE_INVALID_ARGUMENT;
+  const solvane_status status = guarded([&] {
+    const auto people = solvane::zonePeople(std::string_view(zone_name));
+    if (!people) {
+      std::shared_ptr<const solvane::NSTimeZone> zone;
+      return namedZone(zone_name, zone) == SOLVANE_OK ? SOLVANE_NOT_FOUND : SOLVANE_UNKNOWN_ZONE;
+    }
+    *out = solvane_zone_people_figures{people->point.latitude,
+                                       people->point.longitude,
+                                       people->population,
+                                       people->radiusKmP90,
+                                       people->sunErrorMinutesP50,
+                                       people->sunErrorMinutesP90,
+                                       people->zoneTabSunErrorMinutesP90};
+    return SOLVANE_OK;
+  });
+  if (status != SOLVANE_OK) clear(out);
+  return status;
+}
+
+solvane_status solvane_find_places(const char* text, solvane_place* out, size_t capacity,
+                                   size_t* count) noexcept {
+  if (count != nullptr) *count = 0;
+  if (text == nullptr || count == nullptr || (out == nullptr && capacity > 0)) {
+    return SOLVANE_INVALID_ARGUMENT;
+  }
+  if (capacity == 0) return SOLVANE_OK;
+  return guarded([&] {
+    const std::vector<solvane::Place> places =
+        solvane::findPlaces(std::string_view(text), capacity);
+    for (std::size_t i = 0; i < places.size(); ++i) {
+      clear(&out[i]);
+      if (!copyPlace(places[i], &out[i])) {
+        clear(&out[i]);
+        return SOLVANE_BUFFER_TOO_SMALL;
+      }
+    }
+    *count = places.size();
+    return SOLVANE_OK;
+  });
+}
+
+solvane_status solvane_nearest_place(double latitude, double longitude,
+                                     solvane_place* out) noexcept {
+  clear(out);
+  if (out == nullptr || !isPlace(latitude, longitude)) return SOLVANE_INVALID_ARGUMENT;
+  const solvane_status status = guarded([&] {
+    const auto place = solvane::nearestPlace({latitude, longitude});
+    if (!place) return SOLVANE_NOT_FOUND;
+    return copyPlace(*place, out) ? SOLVANE_OK : SOLVANE_BUFFER_TOO_SMALL;
   });
   if (status != SOLVANE_OK) clear(out);
   return status;
@@ -469,8 +555,7 @@ solvane_status findQuarter(QuarterSearch search, double fromUnixSeconds, int qua
 }
 
 using MoonCrossingSearch = std::optional<solvane::MoonCrossing> (*)(
-    solvane::CLLocationCoordinate2D, Instant,
-    std::optional<solvane::Direction>) noexcept;
+    solvane::CLLocationCoordinate2D, Instant, std::optional<solvane::Direction>) noexcept;
 
 solvane_status findMoonCrossing(MoonCrossingSearch search, double latitude, double longitude,
                                 double fromUnixSeconds, int direction, double* whenUnixSeconds,

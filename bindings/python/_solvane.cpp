@@ -19,6 +19,7 @@
 #include "solvane/CLLocation.h"
 #include "solvane/Moon.h"
 #include "solvane/NSTimeZone.h"
+#include "solvane/Places.h"
 #include "solvane/Sun.h"
 #include "solvane/TimeZoneLocation.h"
 #include "solvane/solvane_c.h"
@@ -107,9 +108,9 @@ Times times(const solvane::SunTimes& times) noexcept {
 }
 
 using Crossing = std::optional<std::tuple<Micros, int>>;
-using CrossingSearch = std::optional<solvane::SunCrossing> (*)(
-    solvane::CLLocationCoordinate2D, Instant, double,
-    std::optional<solvane::SunDirection>) noexcept;
+using CrossingSearch =
+    std::optional<solvane::SunCrossing> (*)(solvane::CLLocationCoordinate2D, Instant, double,
+                                            std::optional<solvane::SunDirection>) noexcept;
 
 Crossing crossing(CrossingSearch search, double latitude, double longitude, Micros from,
                   double elevation, int directionCode) {
@@ -149,8 +150,7 @@ void checkSupportedDay(std::chrono::year_month_day day) {
   }
 }
 
-using AlmanacEvent =
-    std::optional<Instant> (*)(const solvane::CLLocation&) noexcept;
+using AlmanacEvent = std::optional<Instant> (*)(const solvane::CLLocation&) noexcept;
 
 OptionalMicros almanac(AlmanacEvent event, double latitude, double longitude, Micros when) {
   const solvane::CLLocation location({latitude, longitude}, instant(when));
@@ -200,13 +200,43 @@ PYBIND11_MODULE(_solvane, m) {
     return withoutGil([&] { return solvane::timeZonesForCountry(code); });
   });
   m.def("zone_location", [](const std::string& name) {
-    using Record =
-        std::tuple<std::string, std::string, std::vector<std::string>, double, double, std::string>;
+    using Record = std::tuple<std::string, std::string, std::vector<std::string>, double, double,
+                              std::string, std::string>;
     const auto location = withoutGil([&] { return solvane::zoneLocation(name); });
     if (!location) return std::optional<Record>();
     return std::optional<Record>(std::in_place, location->zoneName, location->countryCode,
                                  location->countryCodes, location->coordinate.latitude,
-                                 location->coordinate.longitude, location->comment);
+                                 location->coordinate.longitude, location->comment,
+                                 location->iso6709);
+  });
+
+  // Where a zone's people are, and places by name.
+  m.def("zone_people", [](const std::string& name) {
+    using Record = std::tuple<double, double, std::uint64_t, double, double, double, double>;
+    const auto people = withoutGil([&] { return solvane::zonePeople(name); });
+    if (!people) return std::optional<Record>();
+    return std::optional<Record>(std::in_place, people->point.latitude, people->point.longitude,
+                                 people->population, people->radiusKmP90,
+                                 people->sunErrorMinutesP50, people->sunErrorMinutesP90,
+                                 people->zoneTabSunErrorMinutesP90);
+  });
+  using PlaceRecord =
+      std::tuple<std::string, std::string, std::string, double, double, std::string, std::uint64_t>;
+  const auto placeRecord = [](const solvane::Place& place) {
+    return PlaceRecord(place.name, place.countryCode, place.divisionCode, place.coordinate.latitude,
+                       place.coordinate.longitude, place.zoneName, place.population);
+  };
+  m.def("find_places", [placeRecord](const std::string& text, std::size_t limit) {
+    const auto places = withoutGil([&] { return solvane::findPlaces(text, limit); });
+    std::vector<PlaceRecord> records;
+    records.reserve(places.size());
+    for (const solvane::Place& place : places) records.push_back(placeRecord(place));
+    return records;
+  });
+  m.def("nearest_place", [placeRecord](double latitude, double longitude) {
+    const auto at = place(latitude, longitude);
+    const auto found = withoutGil([&] { return solvane::nearestPlace(at); });
+    return found ? std::optional<PlaceRecord>(placeRecord(*found)) : std::nullopt;
   });
 
   // The sun.
@@ -252,9 +282,8 @@ PYBIND11_MODULE(_solvane, m) {
           for (std::size_t i = 0; i < n; ++i) {
             // NaT (the least int64) and other instants beyond the clock's
             // range: its earliest, which is no supported instant.
-            when[i] = micros[i] > kMaxAbsMicros || micros[i] < -kMaxAbsMicros
-                          ? Instant::min()
-                          : instant(micros[i]);
+            when[i] = micros[i] > kMaxAbsMicros || micros[i] < -kMaxAbsMicros ? Instant::min()
+                                                                              : instant(micros[i]);
           }
           py::array_t<double> result({static_cast<py::ssize_t>(n), py::ssize_t{2}});
           auto* out = reinterpret_cast<solvane::SunPosition*>(result.mutable_data());
@@ -372,8 +401,7 @@ PYBIND11_MODULE(_solvane, m) {
 namespace {
 
 using MoonCrossingSearch = std::optional<solvane::MoonCrossing> (*)(
-    solvane::CLLocationCoordinate2D, Instant,
-    std::optional<solvane::Direction>) noexcept;
+    solvane::CLLocationCoordinate2D, Instant, std::optional<solvane::Direction>) noexcept;
 
 Crossing moonCrossing(MoonCrossingSearch search, double latitude, double longitude, Micros from,
                       int directionCode) {

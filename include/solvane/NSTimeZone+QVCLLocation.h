@@ -88,10 +88,11 @@ QV_recordsByTimeZoneFromZoneTabFile(const std::optional<std::filesystem::path>& 
 // call tries again. The lock that guards the library's tables is held for
 // the whole parse, so lookups made meanwhile wait for the tables instead of
 // reading the files themselves. Once zone.tab's read has succeeded, the table
-// is published once, immutable and never freed, with an index of every zone
-// it lists and the answers ISO3166CountryCode and approximateLocation have
-// cached by then (which stay their answers): from then on those two and
-// QV_timeZoneDictForTimeZoneName read it without taking any lock.
+// is published once, immutable and never freed, and every zone it lists has
+// its country code cached, save the zones whose answers ISO3166CountryCode
+// and approximateLocation have cached by then (which stay their answers):
+// from then on those two and QV_timeZoneDictForTimeZoneName read it without
+// taking any lock.
 SOLVANE_API void preloadTimeZoneLocationTable() noexcept;
 
 // One ISO 6709 angle in decimal degrees: "+3541" (±DDMM), "+13945" (±DDDMM),
@@ -146,17 +147,19 @@ SOLVANE_API void preloadTimeZoneLocationTable() noexcept;
 // and when the table cannot be read.
 //
 // A code found is cached for the life of the process: later calls for the
-// zone are one hash lookup under the library's lock and a copy of the code,
-// with no file read. An absent answer is not cached: each call for an
-// unlisted zone looks it up again, reading the file unless the table is
-// preloaded. The lookup runs outside the lock, so threads missing at once
-// each look up; they store the same code. Once preloadTimeZoneLocationTable()
-// has succeeded, every call is one lookup in the preloaded table and a copy
-// of the code, without any lock.
+// zone are one probe of the library's answer cache, which threads read
+// without any lock, and a copy of the code, with no file read. An absent
+// answer is not cached: each call for an unlisted zone looks it up again,
+// reading the file unless the table is preloaded. The lookup runs outside
+// the lock, so threads missing at once each look up; the first code stored
+// stays, and each of them returns it. Once preloadTimeZoneLocationTable()
+// has succeeded, every listed zone's code is cached, and a call for an
+// unlisted one is one lookup in the preloaded table, without any lock.
 //
-// Fork: until the preload, these calls take one process-wide lock, which
-// fork() waits for and a child gets fresh, so a child of a multithreaded
-// process may call them; after it they take no lock.
+// Fork: until the preload, a call that finds no cached answer takes one
+// process-wide lock, which fork() waits for and a child gets fresh, so a
+// child of a multithreaded process may call them; after it they take no
+// lock.
 [[nodiscard]] SOLVANE_API std::optional<std::string> ISO3166CountryCode(
     const NSTimeZone& timeZone) noexcept;
 
@@ -172,8 +175,8 @@ SOLVANE_API void preloadTimeZoneLocationTable() noexcept;
 // is the moment it was made, during the first call for the zone. Threads
 // missing at once may each read the table and make a record, but only the
 // first one stored is kept, and each of them returns that one. Later calls
-// are one hash lookup under the library's lock, with no file read and no
-// allocation. An absent answer is not cached: each call for an unlisted
+// are one probe of the answer cache without any lock, with no file read and
+// no allocation. An absent answer is not cached: each call for an unlisted
 // zone looks it up again, reading the file unless the table is preloaded.
 // Once preloadTimeZoneLocationTable() has succeeded, every call is one
 // lookup in the preloaded table without any lock (a record made before it

@@ -23,9 +23,10 @@ namespace solvane {
 // Where a zone name places a zone: the zone.tab line it stands for, with the
 // zone1970.tab countries of that zone. US/Eastern gives zoneName
 // "America/New_York", countryCode "US", countryCodes {"US"}, coordinate
-// 40.7142 N 74.0064 W, comment "Eastern (most areas)"; Europe/Zurich gives
-// countryCode "CH" and countryCodes {"CH", "DE", "LI"} (the zone also keeps
-// Büsingen's and Liechtenstein's clocks).
+// 40.7142 N 74.0064 W, comment "Eastern (most areas)", iso6709
+// "+404251-0740023"; Europe/Zurich gives countryCode "CH" and countryCodes
+// {"CH", "DE", "LI"} (the zone also keeps Büsingen's and Liechtenstein's
+// clocks).
 struct ZoneLocation {
   std::string zoneName;                   // the zone.tab name the answer comes from
   std::string countryCode;                // zone.tab's code for it
@@ -33,6 +34,8 @@ struct ZoneLocation {
                                           // {countryCode} when zone1970.tab does not list it
   CLLocationCoordinate2D coordinate;      // the principal place, as approximateLocation gives it
   std::string comment;                    // zone.tab's fourth field, empty when absent
+  std::string iso6709;  // zone.tab's second field, the ISO 6709 text `coordinate` is read from
+                        // ("+404251-0740023"), taken over exactly
 };
 
 // The zone.tab name that `name` stands for: itself when zone.tab lists it,

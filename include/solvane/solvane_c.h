@@ -106,6 +106,7 @@ typedef struct solvane_zone_location {
   char zone_name[64]; /* the zone.tab name the answer comes from */
   char country_code[3];
   double latitude, longitude;
+  char iso6709[16]; /* zone.tab's ISO 6709 text of the place ("+404251-0740023"); since 1.1.0 */
 } solvane_zone_location;
 
 typedef struct solvane_sun_times {
@@ -147,9 +148,10 @@ SOLVANE_API solvane_status solvane_system_zone_name(char* buffer, size_t size) S
  *   SOLVANE_NOT_FOUND        a zone without a listed place: UTC, Etc/GMT+5,
  *                            the offset rules (CET, EST5EDT, ...)
  *   SOLVANE_UNKNOWN_ZONE     a name no zone has ("asia/tokyo", "")
- *   SOLVANE_BUFFER_TOO_SMALL a listed name or code too long for `*out`'s
- *                            fields (63 and 2 bytes; the tz database has none
- *                            longer than 30), rather than a cut one
+ *   SOLVANE_BUFFER_TOO_SMALL a listed name, code or ISO 6709 text too long
+ *                            for `*out`'s fields (63, 2 and 15 bytes; the tz
+ *                            database has no name longer than 30 and no
+ *                            text longer than 15), rather than a cut one
  *   SOLVANE_INVALID_ARGUMENT `zone_name` or `out` is NULL
  *   SOLVANE_OUT_OF_MEMORY    the tables could not be loaded for want of
  *                            memory
@@ -428,6 +430,69 @@ SOLVANE_API solvane_status solvane_sun_crossings_for_day(double latitude, double
                                                          const char* zone_name, double elevation,
                                                          solvane_sun_crossing* out, size_t capacity,
                                                          size_t* count) SOLVANE_C_NOEXCEPT;
+
+/* Where a zone's people are, and places by name (<solvane/Places.h>):
+ * GeoNames' populated places (geonames.org, CC BY 4.0). Since 1.1.0. */
+
+/* A zone's people: the point Solvane gives for them and the error of the
+ * sun from it (minutes of |sunrise - sunrise| and |sunset - sunset| to each
+ * person's own place, population-weighted), as solvane::ZonePeople. */
+typedef struct solvane_zone_people_figures {
+  double latitude, longitude; /* degrees */
+  uint64_t population;
+  double radius_km_p90;
+  double sun_error_minutes_p50, sun_error_minutes_p90;
+  double zone_tab_sun_error_minutes_p90;
+} solvane_zone_people_figures;
+
+/* A populated place, as solvane::Place. */
+typedef struct solvane_place {
+  char name[256]; /* UTF-8 */
+  char country_code[4];
+  char division_code[24]; /* GeoNames' first-level division, may be empty */
+  double latitude, longitude;
+  char zone_name[64];
+  uint64_t population;
+} solvane_place;
+
+/* The people of the zone the NUL-terminated `zone_name` stands for, by the
+ * rules of solvane_zone_location_for_name ("Asia/Calcutta" gives
+ * Asia/Kolkata's).
+ *   SOLVANE_OK               `*out` holds the answer
+ *   SOLVANE_NOT_FOUND        a zone without people in the data (UTC,
+ *                            Antarctica/Troll), or the table cannot be read
+ *   SOLVANE_UNKNOWN_ZONE     a name no zone has
+ *   SOLVANE_INVALID_ARGUMENT `zone_name` or `out` is NULL
+ *   SOLVANE_OUT_OF_MEMORY    as above
+ * On any status but SOLVANE_OK, `*out` (when not NULL) holds NaN and 0. */
+SOLVANE_API solvane_status solvane_zone_people(const char* zone_name,
+                                               solvane_zone_people_figures* out) SOLVANE_C_NOEXCEPT;
+
+/* The places of solvane::findPlaces(`text`, `capacity`): names equal to the
+ * NUL-terminated `text`, then names it begins, each group most populous
+ * first, case and accents ignored; "NAME, CC" keeps one country. The first
+ * `capacity` of them in `out`, their number in `*count`.
+ *   SOLVANE_OK               `*count` is set (0 when nothing matches, and for
+ *                            empty, blank, non-UTF-8 or overlong text)
+ *   SOLVANE_INVALID_ARGUMENT `text` or `count` is NULL, or `out` is NULL
+ *                            with a capacity
+ *   SOLVANE_BUFFER_TOO_SMALL a field of a place too long for solvane_place
+ *                            (the data has none), rather than a cut one
+ *   SOLVANE_OUT_OF_MEMORY    as above
+ * On any status but SOLVANE_OK, `*count` (when not NULL) is 0. */
+SOLVANE_API solvane_status solvane_find_places(const char* text, solvane_place* out,
+                                               size_t capacity, size_t* count) SOLVANE_C_NOEXCEPT;
+
+/* The place nearest to (`latitude`, `longitude`) by great-circle distance.
+ *   SOLVANE_OK               `*out` holds it
+ *   SOLVANE_INVALID_ARGUMENT `out` is NULL, a number is not finite, or
+ *                            |latitude| > 90
+ *   SOLVANE_NOT_FOUND        the table cannot be read
+ *   SOLVANE_OUT_OF_MEMORY    as above
+ * On any status but SOLVANE_OK, `*out` (when not NULL) holds empty strings,
+ * NaN coordinates and 0. */
+SOLVANE_API solvane_status solvane_nearest_place(double latitude, double longitude,
+                                                 solvane_place* out) SOLVANE_C_NOEXCEPT;
 
 #ifdef __cplusplus
 }

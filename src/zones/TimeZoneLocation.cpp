@@ -9,6 +9,8 @@
 #include "os/Lock.h"
 #include "os/Text.h"
 #include "solvane/NSTimeZone+QVCLLocation.h"
+#include "zones/AnswerCache.h"
+#include "zones/ZoneTab.h"
 #include "zones/ZoneTables.h"
 
 namespace solvane {
@@ -26,15 +28,12 @@ using CountryNames = StringMap<std::string>;
 // line has one.
 using LinkTargets = StringMap<std::string>;
 
-// Process-wide state: the preloaded tables, each published once by a preload
-// that read its file (under platform::locationTableLock()) and never changed
-// or freed, and the answers found. Constant-initialised, so nothing runs at
-// load time and nothing is destroyed at exit; read without the lock.
-template <class Table>
-using TableSlot = std::atomic<const std::shared_ptr<const Table>*>;
-constinit TableSlot<CountriesByZone> sCountriesByZone{nullptr};
-constinit TableSlot<CountryNames> sCountryNames{nullptr};
-constinit TableSlot<LinkTargets> sLinkTargets{nullptr};
+// Process-wide state: the tables the preload keeps and the answers found.
+// Constant-initialised, so nothing runs at load time and nothing is
+// destroyed at exit; read without the lock.
+constinit detail::KeptTable<CountriesByZone> sCountriesByZone;
+constinit detail::KeptTable<CountryNames> sCountryNames;
+constinit detail::KeptTable<LinkTargets> sLinkTargets;
 constinit detail::AnswerCache<std::string> sCanonicalNameCache;
 constinit detail::AnswerCache<ZoneLocation> sZoneLocationCache;
 constinit detail::AnswerCache<std::string> sCountryNameCache;
@@ -70,8 +69,8 @@ constexpr std::size_t kMaxCountryCodeBytes = 8;
 // kMaxCountryCodesPerZone too, and a line left without any is skipped, as is
 // one of fewer than three fields. A later line of a zone replaces an earlier
 // one.
-CountriesByZone parseCountriesByZone(std::string_view text) {
-  CountriesByZone table;
+std::shared_ptr<const CountriesByZone> parseCountriesByZone(std::string_view text) {
+  auto table = std::make_shared<CountriesByZone>();
   detail::forEachDataLine(text, [&](std::string_view line) {
     const detail::Field codes = detail::nextField(line);
     if (!codes.rest) return;
@@ -87,19 +86,20 @@ CountriesByZone parseCountriesByZone(std::string_view text) {
       }
       rest = code.rest;
     }
-    if (!countries.empty()) table.insert_or_assign(std::string(zoneName), std::move(countries));
+    if (!countries.empty()) table->insert_or_assign(std::string(zoneName), std::move(countries));
   });
   return table;
 }
 
 // iso3166.tab: "JP<tab>Japan". Lines of fewer than two fields are skipped;
 // a later line of a code replaces an earlier one.
-CountryNames parseCountryNames(std::string_view text) {
-  CountryNames table;
+std::shared_ptr<const CountryNames> parseCountryNames(std::string_view text) {
+  auto table = std::make_shared<CountryNames>();
   detail::forEachDataLine(text, [&](std::string_view line) {
     const detail::Field code = detail::nextField(line);
     if (!code.rest) return;
-    table.insert_or_assign(std::string(code.text), std::string(detail::nextField(*code.rest).text));
+    table->insert_or_assign(std::string(code.text),
+                            std::string(detail::nextField(*code.rest).text));
   });
   return table;
 }
@@ -137,8 +137,8 @@ bool isLinkKeyword(std::string_view word) noexcept {
 // kept, as the plain one can lie in another country. Zone, Rule and continuation lines, and Link
 // lines without exactly two names, are skipped; a later line of a link name replaces an earlier
 // one. Quoted fields are not read: zone names have no quotes.
-LinkTargets parseLinkTargets(std::string_view text) {
-  LinkTargets table;
+std::shared_ptr<const LinkTargets> parseLinkTargets(std::string_view text) {
+  auto table = std::make_shared<LinkTargets>();
   detail::forEachDataLine(text, [&](std::string_view line) {
     const std::size_t hash = line.find('#');
     const std::string_view comment =
@@ -154,60 +154,21 @@ LinkTargets parseLinkTargets(std::string_view text) {
       std::optional<std::string_view> commentRest = comment.substr(2);
       preferred = nextWord(commentRest);
     }
-    table.insert_or_assign(std::string(*name), std::string(preferred.value_or(*target)));
+    table->insert_or_assign(std::string(*name), std::string(preferred.value_or(*target)));
   });
   return table;
 }
 
-// The table of one of the library's resource files: read and parsed anew,
-// nullptr when the file is missing, unreadable or not valid UTF-8.
-template <class Table>
-std::shared_ptr<const Table> readTable(std::string_view name, std::string_view extension,
-                                       Table (*parse)(std::string_view)) {
-  const std::optional<std::filesystem::path> file = detail::tzTableFile(name, extension);
-  if (!file) return nullptr;
-  const std::optional<std::string> text =
-      platform::stringWithContentsOfFile(*file, detail::kMaxZoneTableBytes);
-  if (!text) return nullptr;
-  return std::make_shared<const Table>(parse(*text));
-}
-
-// The preloaded table in `slot`, else the file read anew (not kept).
-template <class Table>
-std::shared_ptr<const Table> tableOf(const TableSlot<Table>& slot, std::string_view name,
-                                     std::string_view extension, Table (*parse)(std::string_view)) {
-  if (const auto* table = slot.load(std::memory_order_acquire)) return *table;
-  return readTable(name, extension, parse);
-}
-
-// The caller holds platform::locationTableLock(), so that one preload at a
-// time fills a slot.
-template <class Table>
-void preloadTable(TableSlot<Table>& slot, std::string_view name, std::string_view extension,
-                  Table (*parse)(std::string_view)) {
-  if (slot.load(std::memory_order_relaxed)) return;
-  if (auto table = readTable(name, extension, parse)) {
-    slot.store(new std::shared_ptr<const Table>(std::move(table)), std::memory_order_release);
-  }
-}
-
 std::shared_ptr<const LinkTargets> linkTargets() {
-  return tableOf(sLinkTargets, "backward", "", &parseLinkTargets);
+  return detail::keptOrRead(sLinkTargets, "backward", "", &parseLinkTargets);
 }
 
-// The cached answer under `key`, read without the lock.
-template <class Value>
-std::optional<Value> cached(const detail::AnswerCache<Value>& cache, std::string_view key) {
-  if (const Value* found = cache.find(key)) return *found;
+// The answer cached under `key`, else `lookUp()`'s, cached unless absent.
+template <class Value, class LookUp>
+std::optional<Value> cachedOrFound(detail::AnswerCache<Value>& cache, std::string_view key,
+                                   LookUp&& lookUp) {
+  if (const Value* found = cache.findOrInsert(key, std::forward<LookUp>(lookUp))) return *found;
   return std::nullopt;
-}
-
-// Stores an answer found. Two threads that miss at once find equal answers;
-// the first stored stays.
-template <class Value>
-void store(detail::AnswerCache<Value>& cache, std::string_view key, const Value& value) {
-  std::lock_guard<std::recursive_mutex> lock(platform::locationTableLock());
-  cache.insert(key, value);
 }
 
 bool isQueryName(std::string_view name) noexcept {
@@ -218,11 +179,11 @@ bool isQueryName(std::string_view name) noexcept {
 // canonicalTimeZoneName, over the given zone table; the links are read only
 // when the name is not listed. nullptr when there is none or the links
 // cannot be read.
-const detail::ZoneTabEntry* resolve(std::string_view name, const ZoneTab& zones) {
+const ZoneTab::Line* resolve(std::string_view name, const ZoneTab& zones) {
   std::shared_ptr<const LinkTargets> links;
   std::string_view current = name;
   for (int steps = 0;; ++steps) {
-    if (const detail::ZoneTabEntry* entry = zones.find(current)) return entry;
+    if (const ZoneTab::Line* line = zones.find(current)) return line;
     if (isOffsetRuleName(current) || steps == kMaxLinkSteps) return nullptr;
     if (!links && !(links = linkTargets())) return nullptr;
     const auto target = links->find(current);
@@ -238,9 +199,9 @@ namespace detail {
 
 void preloadZoneNameTables() noexcept {
   try {
-    preloadTable(sCountriesByZone, "zone1970", "tab", &parseCountriesByZone);
-    preloadTable(sCountryNames, "iso3166", "tab", &parseCountryNames);
-    preloadTable(sLinkTargets, "backward", "", &parseLinkTargets);
+    detail::keepTable(sCountriesByZone, "zone1970", "tab", &parseCountriesByZone);
+    detail::keepTable(sCountryNames, "iso3166", "tab", &parseCountryNames);
+    detail::keepTable(sLinkTargets, "backward", "", &parseLinkTargets);
   } catch (...) {
   }
 }
@@ -250,14 +211,14 @@ void preloadZoneNameTables() noexcept {
 std::optional<std::string> canonicalTimeZoneName(std::string_view name) noexcept {
   try {
     if (!isQueryName(name)) return std::nullopt;
-    if (auto answer = cached(sCanonicalNameCache, name)) return answer;
     // Looked up without the lock, as the zone table queries do.
-    const std::shared_ptr<const ZoneTab> zones = detail::ownZoneTab();
-    if (!zones) return std::nullopt;
-    const detail::ZoneTabEntry* entry = resolve(name, *zones);
-    if (!entry) return std::nullopt;
-    store(sCanonicalNameCache, name, entry->zoneName);
-    return entry->zoneName;
+    return cachedOrFound(sCanonicalNameCache, name, [&]() -> std::optional<std::string> {
+      const std::shared_ptr<const ZoneTab> zones = detail::ownZoneTab();
+      if (!zones) return std::nullopt;
+      const ZoneTab::Line* line = resolve(name, *zones);
+      if (!line) return std::nullopt;
+      return line->record->timeZone;
+    });
   } catch (...) {
     return std::nullopt;
   }
@@ -266,32 +227,34 @@ std::optional<std::string> canonicalTimeZoneName(std::string_view name) noexcept
 std::optional<ZoneLocation> zoneLocation(std::string_view name) noexcept {
   try {
     if (!isQueryName(name)) return std::nullopt;
-    if (auto answer = cached(sZoneLocationCache, name)) return answer;
+    if (const ZoneLocation* cached = sZoneLocationCache.find(name)) return *cached;
     const std::shared_ptr<const ZoneTab> zones = detail::ownZoneTab();
     if (!zones) return std::nullopt;
-    const detail::ZoneTabEntry* entry = resolve(name, *zones);
-    if (!entry) return std::nullopt;
+    const ZoneTab::Line* line = resolve(name, *zones);
+    if (!line) return std::nullopt;
+    const QVZoneRecord& record = *line->record;
     // Without a readable zone1970.tab (missing, unreadable, not a regular
     // file) every zone has zone.tab's one country, as an unlisted zone has;
     // that answer is not cached, so that the file is read once it is back.
     const std::shared_ptr<const CountriesByZone> countries =
-        tableOf(sCountriesByZone, "zone1970", "tab", &parseCountriesByZone);
+        detail::keptOrRead(sCountriesByZone, "zone1970", "tab", &parseCountriesByZone);
 
     ZoneLocation location;
-    location.zoneName = entry->zoneName;
-    location.countryCode = entry->countryCode;
-    location.countryCodes = {entry->countryCode};
+    location.zoneName = record.timeZone;
+    location.countryCode = record.countryCode;
+    location.countryCodes = {record.countryCode};
     if (countries) {
-      const auto covered = countries->find(entry->zoneName);
+      const auto covered = countries->find(record.timeZone);
       if (covered != countries->end()) location.countryCodes = covered->second;
     }
     // The same conversion as approximateLocation's.
     const std::shared_ptr<const CLLocation> place =
-        QV_locationFromCoordinatesString(entry->coordinates);
+        QV_locationFromCoordinatesString(record.coordinates);
     constexpr double kNoAngle = std::numeric_limits<double>::quiet_NaN();
     location.coordinate = place ? place->coordinate() : CLLocationCoordinate2D{kNoAngle, kNoAngle};
-    location.comment = entry->comment;
-    if (countries) store(sZoneLocationCache, name, location);
+    location.comment = line->comment;
+    location.iso6709 = record.coordinates;
+    if (countries) return sZoneLocationCache.insert(name, std::move(location));
     return location;
   } catch (...) {
     return std::nullopt;
@@ -305,14 +268,14 @@ std::optional<ZoneLocation> zoneLocation(const NSTimeZone& zone) noexcept {
 std::optional<std::string> countryName(std::string_view countryCode) noexcept {
   try {
     if (!isQueryName(countryCode)) return std::nullopt;
-    if (auto answer = cached(sCountryNameCache, countryCode)) return answer;
-    const std::shared_ptr<const CountryNames> names =
-        tableOf(sCountryNames, "iso3166", "tab", &parseCountryNames);
-    if (!names) return std::nullopt;
-    const auto found = names->find(countryCode);
-    if (found == names->end()) return std::nullopt;
-    store(sCountryNameCache, countryCode, found->second);
-    return found->second;
+    return cachedOrFound(sCountryNameCache, countryCode, [&]() -> std::optional<std::string> {
+      const std::shared_ptr<const CountryNames> names =
+          detail::keptOrRead(sCountryNames, "iso3166", "tab", &parseCountryNames);
+      if (!names) return std::nullopt;
+      const auto found = names->find(countryCode);
+      if (found == names->end()) return std::nullopt;
+      return found->second;
+    });
   } catch (...) {
     return std::nullopt;
   }
@@ -321,17 +284,22 @@ std::optional<std::string> countryName(std::string_view countryCode) noexcept {
 std::vector<std::string> timeZonesForCountry(std::string_view countryCode) noexcept {
   try {
     if (!isQueryName(countryCode)) return {};
-    if (auto answer = cached(sCountryZonesCache, countryCode)) return std::move(*answer);
-    const std::shared_ptr<const ZoneTab> zones = detail::ownZoneTab();
-    if (!zones) return {};
-    std::vector<std::string> names;
-    for (const detail::ZoneTabEntry& entry : zones->entries) {
-      if (entry.countryCode == countryCode) names.push_back(entry.zoneName);
-    }
     // A country without zones is not cached, as no miss is: a zone.tab
     // that later lists one shows it.
-    if (!names.empty()) store(sCountryZonesCache, countryCode, names);
-    return names;
+    return cachedOrFound(sCountryZonesCache, countryCode,
+                         [&]() -> std::optional<std::vector<std::string>> {
+                           const std::shared_ptr<const ZoneTab> zones = detail::ownZoneTab();
+                           if (!zones) return std::nullopt;
+                           std::vector<std::string> names;
+                           for (const ZoneTab::Line& line : zones->lines()) {
+                             if (line.record->countryCode == countryCode) {
+                               names.push_back(line.record->timeZone);
+                             }
+                           }
+                           if (names.empty()) return std::nullopt;
+                           return names;
+                         })
+        .value_or(std::vector<std::string>());
   } catch (...) {
     return {};
   }

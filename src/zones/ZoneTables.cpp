@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "os/Bundle.h"
+#include "os/Text.h"
 #include "solvane/NSTimeZone+QVCLLocation.h"
 #include "time/ZoneInfo.h"
 
@@ -61,9 +62,8 @@ std::optional<std::filesystem::path> tzTableFile(std::string_view name,
   return ownResourceFile(name, extension);
 }
 
-const ZoneTabEntry* ZoneTab::find(std::string_view zoneName) const noexcept {
-  const auto found = indexByZoneName.find(zoneName);
-  return found == indexByZoneName.end() ? nullptr : &entries[found->second];
+std::optional<std::string> tableText(const std::filesystem::path& file) {
+  return platform::stringWithContentsOfFile(file, kMaxZoneTableBytes);
 }
 
 }  // namespace solvane::detail

@@ -143,7 +143,7 @@ static void check_zone_location(void) {
   CHECK(solvane_zone_location_for_name("Asia/Tokyo", &location) == SOLVANE_OK);
   CHECK(strcmp(location.zone_name, "Asia/Tokyo") == 0);
   CHECK(strcmp(location.country_code, "JP") == 0);
-  /* zone.tab: +353916+1394441 */
+  CHECK(strcmp(location.iso6709, "+353916+1394441") == 0);
   CHECK(fabs(location.latitude - (35.0 + 39.0 / 60 + 16.0 / 3600)) < 1e-9);
   CHECK(fabs(location.longitude - (139.0 + 44.0 / 60 + 41.0 / 3600)) < 1e-9);
 
@@ -157,7 +157,8 @@ static void check_zone_location(void) {
 
   /* No place: the answer is cleared. */
   CHECK(solvane_zone_location_for_name("UTC", &location) == SOLVANE_NOT_FOUND);
-  CHECK(location.zone_name[0] == '\0' && location.country_code[0] == '\0');
+  CHECK(location.zone_name[0] == '\0' && location.country_code[0] == '\0' &&
+        location.iso6709[0] == '\0');
   CHECK(isnan(location.latitude) && isnan(location.longitude));
   CHECK(solvane_zone_location_for_name("Etc/GMT+5", &location) == SOLVANE_NOT_FOUND);
   /* No zone at all. */

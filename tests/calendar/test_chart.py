@@ -242,6 +242,65 @@ def test_the_day_chart_labels_the_apis_crossings_and_shows_its_phases(tmp):
         assert chart.image.pixel(x, y) == chart.colours[phase(zone, when)], hours
 
 
+def elevation_lines(chart):
+    """The curve's polylines: each a list of (x, y) points and whether dashed."""
+    lines = []
+    for element in chart.root.iter(f"{SVG}polyline"):
+        if element.get("id") == "elevation":
+            points = [tuple(map(float, p.split(","))) for p in element.get("points").split()]
+            lines.append((points, element.get("stroke-dasharray") is not None))
+    return lines
+
+
+@pytest.mark.parametrize("date, skipped", [("2026-03-29", True), ("2026-10-25", False)])
+def test_the_day_chart_breaks_the_curve_where_the_clock_changes(tmp, date, skipped):
+    # Paris: 02:00 -> 03:00 on 29 March, 03:00 -> 02:00 on 25 October.
+    chart = Chart(tmp, f"change-{date}", "--zone", "Europe/Paris", "--date", date)
+    plot = chart.plot
+    def x_of(hours):
+        return plot["x"] + plot["width"] * hours / 24
+    step = plot["width"] / (24 * 12)  # 5 minutes
+    lines = elevation_lines(chart)
+    # No stretch of the curve crosses more than a sampling step of the clock:
+    # the curve does not draw the skipped hour as a plateau.
+    for points, _ in lines:
+        for (x0, _), (x1, _) in zip(points, points[1:]):
+            assert abs(x1 - x0) <= step + 0.15, (x0, x1)
+    starts = sorted(round(points[0][0], 1) for points, _ in lines)
+    ends = sorted(round(points[-1][0], 1) for points, _ in lines)
+    shade = chart.root.find(f".//{SVG}rect[@class='clock-change']")
+    assert shade is not None
+    assert (float(shade.get("x")), float(shade.get("x")) + float(shade.get("width"))) == \
+        pytest.approx((x_of(2), x_of(3)), abs=0.1)
+    if skipped:
+        # It ends at 02:00 and goes on at 03:00.
+        assert len(lines) == 2 and not any(dashed for _, dashed in lines)
+        assert ends[0] == pytest.approx(x_of(2), abs=0.1)
+        assert starts[1] == pytest.approx(x_of(3), abs=0.1)
+        assert any(t.startswith("02:00\u201303:00 skipped") for t in chart.texts())
+    else:
+        # The first pass to 03:00, the second from 02:00, dashed over the hour
+        # it repeats, then on.
+        dashed = [points for points, is_dashed in lines if is_dashed]
+        assert len(dashed) == 1
+        assert dashed[0][0][0] == pytest.approx(x_of(2), abs=0.1)
+        assert dashed[0][-1][0] == pytest.approx(x_of(3), abs=0.1)
+        assert x_of(3) - 0.1 <= ends[0] <= x_of(3) + 0.1
+        assert any(t.startswith("02:00\u201303:00 twice") for t in chart.texts())
+
+
+def test_today_on_the_first_and_last_day_is_seen(tmp):
+    for today in ("2026-01-01", "2026-12-31"):
+        chart = Chart(tmp, f"today-{today}", "--zone", "Europe/Oslo", "--year", "2026",
+                      "--today", today)
+        assert f"today {today}" in chart.texts()
+        pointer = chart.root.find(f".//{SVG}path[@id='today-pointer']")
+        assert pointer is not None, today
+        # The pointer, below the axis, in its own colour in the rendered picture.
+        x, y = map(float, pointer.get("d")[1:].split("l")[0].split())
+        assert chart.image.pixel(x, y + 7) == (0xD6, 0x27, 0x28), today
+
+
 @pytest.mark.parametrize("arguments", [
     ["--date", "2026-13-01"],
     ["--date", "2026-6-1"],

@@ -9,6 +9,7 @@ the right event of the right day in the right zone from any other.
 
 import ast
 import ctypes
+import dataclasses
 import datetime as dt
 import inspect
 import math
@@ -301,7 +302,7 @@ def test_zone_locations_of_old_names():
     assert location.country_code == "US"
     assert location.country_codes == ["US"]
     assert location.country_name == "United States"
-    # zone.tab: +404251-0740023
+    assert location.iso6709 == "+404251-0740023"
     assert location.latitude == pytest.approx(40 + 42 / 60 + 51 / 3600, abs=1e-9)
     assert location.longitude == pytest.approx(-(74 + 0 / 60 + 23 / 3600), abs=1e-9)
     assert location.comment == "Eastern (most areas)"
@@ -433,6 +434,10 @@ def c_library():
     library.solvane_next_sun_crossing.argtypes = [
         ctypes.c_double, ctypes.c_double, ctypes.c_double, ctypes.c_double, ctypes.c_int,
         ctypes.POINTER(ctypes.c_double), ctypes.POINTER(ctypes.c_int)]
+    library.solvane_zone_people.argtypes = [ctypes.c_char_p, ctypes.c_void_p]
+    library.solvane_find_places.argtypes = [ctypes.c_char_p, ctypes.c_void_p, ctypes.c_size_t,
+                                            ctypes.POINTER(ctypes.c_size_t)]
+    library.solvane_nearest_place.argtypes = [ctypes.c_double, ctypes.c_double, ctypes.c_void_p]
     return library
 
 
@@ -596,3 +601,78 @@ def test_sun_positions_of_a_numpy_array():
     assert tuple(solvane.sun_positions(*PARIS, whens[:1].astype("datetime64[s]"))[0]) == tuple(first)
     with pytest.raises(ValueError):
         solvane.sun_positions(*PARIS, numpy.array([1.0, 2.0]))
+
+
+# Where a zone's people are, and places by name.
+
+
+def test_zone_people_has_exactly_its_figures():
+    people = solvane.zone_people("Asia/Calcutta")
+    assert [f.name for f in dataclasses.fields(people)] == [
+        "latitude", "longitude", "population", "radius_km_p90", "sun_error_minutes_p50",
+        "sun_error_minutes_p90", "zone_tab_sun_error_minutes_p90"]
+    assert people == solvane.zone_people("Asia/Kolkata")
+    assert people.population > 300_000_000
+    assert people.sun_error_minutes_p90 < people.zone_tab_sun_error_minutes_p90
+    for name in ["UTC", "Not/AZone", "", "\udcff", "Antarctica/Troll"]:
+        assert solvane.zone_people(name) is None, name
+
+
+@pytest.mark.parametrize("text, name, country", [
+    ("zurich", "Zürich", "CH"), ("Urumqi", "Ürümqi", "CN"), ("Sao Paulo", "São Paulo", "BR"),
+    ("Perth", "Perth", "AU"), ("Perth, GB", "Perth", "GB")])
+def test_find_places_by_name(text, name, country):
+    first = solvane.find_places(text)[0]
+    assert (first.name, first.country_code) == (name, country)
+
+
+def test_places_bad_input():
+    for text in ["", "   ", "x" * 10_000, "\udcff", "Paris, France"]:
+        assert solvane.find_places(text) == [], text
+    assert solvane.find_places("Paris", 0) == []
+    assert len(solvane.find_places("Paris", 3)) == 3
+    with pytest.raises(ValueError):
+        solvane.find_places("Paris", -1)
+    with pytest.raises(TypeError):
+        solvane.find_places(b"Paris")
+    for latitude, longitude in [(math.nan, 0), (91, 0), (0, math.inf)]:
+        with pytest.raises(ValueError):
+            solvane.nearest_place(latitude, longitude)
+    assert solvane.nearest_place(48.8566, 2.3522 + 360).name == "Paris"
+
+
+class CZonePeople(ctypes.Structure):
+    _fields_ = [("latitude", ctypes.c_double), ("longitude", ctypes.c_double),
+                ("population", ctypes.c_uint64), ("radius_km_p90", ctypes.c_double),
+                ("sun_error_minutes_p50", ctypes.c_double),
+                ("sun_error_minutes_p90", ctypes.c_double),
+                ("zone_tab_sun_error_minutes_p90", ctypes.c_double)]
+
+
+class CPlace(ctypes.Structure):
+    _fields_ = [("name", ctypes.c_char * 256), ("country_code", ctypes.c_char * 4),
+                ("division_code", ctypes.c_char * 24), ("latitude", ctypes.c_double),
+                ("longitude", ctypes.c_double), ("zone_name", ctypes.c_char * 64),
+                ("population", ctypes.c_uint64)]
+
+
+def c_place(c):
+    return solvane.Place(c.name.decode(), c.country_code.decode(), c.division_code.decode(),
+                         c.latitude, c.longitude, c.zone_name.decode(), c.population)
+
+
+@pytest.mark.parametrize("text", ["perth", "sao paulo", "York, US", ""])
+def test_places_as_the_c_interface(c_library, text):
+    people = CZonePeople()
+    assert c_library.solvane_zone_people(b"US/Eastern", ctypes.byref(people)) == 0
+    assert solvane.zone_people("US/Eastern") == solvane.ZonePeople(
+        *[getattr(people, name) for name, _ in CZonePeople._fields_])
+    found = (CPlace * 5)()
+    count = ctypes.c_size_t()
+    assert c_library.solvane_find_places(text.encode(), found, ctypes.c_size_t(5),
+                                         ctypes.byref(count)) == 0
+    assert [c_place(c) for c in found[:count.value]] == solvane.find_places(text, 5)
+    nearest = CPlace()
+    assert c_library.solvane_nearest_place(ctypes.c_double(-33.9), ctypes.c_double(18.4),
+                                           ctypes.byref(nearest)) == 0
+    assert c_place(nearest) == solvane.nearest_place(-33.9, 18.4)

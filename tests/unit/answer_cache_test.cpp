@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "os/Lock.h"
-#include "zones/ZoneTables.h"
+#include "zones/AnswerCache.h"
 
 namespace solvane::detail {
 namespace {
@@ -70,6 +70,27 @@ TEST(AnswerCacheTest, ReadersSeeWholeAnswersWhileTheTableGrows) {
   for (std::thread& reader : readers) reader.join();
   EXPECT_EQ(wrong, 0);
   for (const std::string& key : keys) EXPECT_NE(cache.find(key), nullptr) << key;
+}
+
+// A reserved name has no answer until one is stored; threads storing at
+// once, without the lock, all get the first one stored.
+TEST(AnswerCacheTest, AReservedNameKeepsTheFirstAnswerStored) {
+  static constinit AnswerCache<std::string> cache;
+  {
+    std::lock_guard<std::recursive_mutex> lock(platform::locationTableLock());
+    cache.reserve("Asia/Tokyo");
+    cache.reserve("America/Argentina/Buenos_Aires");
+  }
+  EXPECT_EQ(cache.find("Asia/Tokyo"), nullptr);
+  for (const char* key : {"Asia/Tokyo", "America/Argentina/Buenos_Aires"}) {
+    std::vector<const std::string*> stored(8);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < stored.size(); ++t) {
+      threads.emplace_back([&, t] { stored[t] = &cache.insert(key, std::to_string(t)); });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (const std::string* answer : stored) EXPECT_EQ(answer, cache.find(key)) << key;
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -70,6 +71,8 @@ struct Invocation {
   std::function<solvane::Instant()> clock;  // the wall clock
   std::FILE* out;                           // the answer
   std::FILE* err;                           // messages
+  // How many operands came before "--", when it was given (Options.h).
+  std::optional<std::size_t> operandsBeforeEnd = std::nullopt;
 };
 
 using Handler = int (*)(Invocation&);

@@ -19,13 +19,7 @@ Observer observerOf(const Place& place) {
     std::replace(city.begin(), city.end(), '_', ' ');
     observer.placeName = city;
     observer.shortName = city;
-    std::optional<std::string> code;
-    if (place.zoneLocation) {
-      code = place.zoneLocation->countryCode;
-    } else if (const auto record = QV_timeZoneDictForTimeZoneName(place.listedZone)) {
-      code = record->countryCode;
-    }
-    if (const auto country = code ? countryName(*code) : std::nullopt) {
+    if (const auto country = countryName(place.listedCountryCode)) {
       observer.placeName += ", " + *country;
     }
   }

@@ -55,6 +55,7 @@ ParsedArguments parseArguments(std::span<const std::string_view> arguments,
     }
     if (argument == "--") {
       optionsEnded = true;
+      parsed.operandsBeforeEnd = parsed.operands.size();
       continue;
     }
     const std::size_t equals = argument.find('=');

@@ -37,6 +37,9 @@ class ParsedOptions {
 struct ParsedArguments {
   ParsedOptions options;
   std::vector<std::string> operands;
+  // How many operands came before "--", when it was given: the operands
+  // after it are another program's command line (run's COMMAND).
+  std::optional<std::size_t> operandsBeforeEnd;
 };
 
 // Parses `arguments` against `rules` (any number of lists). Throws

@@ -154,6 +154,7 @@ std::vector<Place> resolvePlaces(const ParsedOptions& options, PlaceDetail detai
       if (auto location = QV_locationFromCoordinatesString(record->coordinates)) {
         listedCoordinate = location->coordinate();
         place.listedZone = record->timeZone;
+        place.listedCountryCode = record->countryCode;
         text = record->coordinates;
       }
     } else {
@@ -161,10 +162,11 @@ std::vector<Place> resolvePlaces(const ParsedOptions& options, PlaceDetail detai
       place.zoneLocation = solvane::zoneLocation(*zone);
       if (place.zoneLocation) {
         place.listedZone = place.zoneLocation->zoneName;
+        place.listedCountryCode = place.zoneLocation->countryCode;
         if (std::isfinite(place.zoneLocation->coordinate.latitude)) {
           listedCoordinate = place.zoneLocation->coordinate;
         }
-        if (auto line = QV_timeZoneDictForTimeZoneName(place.listedZone)) text = line->coordinates;
+        text = place.zoneLocation->iso6709;
       }
     }
     if (at) {

@@ -33,6 +33,7 @@ struct Place {
   // when asked for (PlaceDetail::withCountries).
   std::optional<ZoneLocation> zoneLocation;
   std::string listedZone;                // the zone.tab name of the place, empty when none
+  std::string listedCountryCode;         // zone.tab's code of the place, empty when none
   std::optional<Coordinate> coordinate;  // --at's, else the zone.tab place's
   bool fromAt = false;                   // the coordinate is --at's
 };

@@ -82,6 +82,21 @@ EventSchedule scheduleFromInvocation(const Invocation& invocation) {
   return schedule;
 }
 
+WaitSettings waitSettingsFromOptions(const ParsedOptions& options) {
+  WaitSettings settings;
+  if (const auto text = options.value("--grace")) {
+    const auto grace = parseDuration(*text);
+    if (!grace) {
+      throw usageError("--grace", "not a duration: " + quotedInput(*text) +
+                                      " (N seconds, N with s, m or h, or HH:MM[:SS]; up to a "
+                                      "year)");
+    }
+    settings.grace = *grace;
+  }
+  settings.runMissed = options.has("--run-missed");
+  return settings;
+}
+
 std::string eventList() {
   std::string text = "events (or --elevation DEG with --rising or --setting):\n";
   for (const EventKind& event : eventTable()) {

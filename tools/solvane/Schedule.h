@@ -7,6 +7,7 @@
 #include "Command.h"
 #include "Events.h"
 #include "Options.h"
+#include "Wait.h"
 #include "render/Json.h"
 
 namespace solvane::cli {
@@ -18,15 +19,23 @@ inline constexpr OptionRule kRisingOption{"--rising", "", "with --elevation: the
 inline constexpr OptionRule kSettingOption{"--setting", "",
                                            "with --elevation: the setting crossing"};
 inline constexpr OptionRule kOffsetOption{
-    "--offset", "\u00B1HH:MM[:SS]", "the instant that long after (+) or before (-) the event"};
+    "--offset", "\u00B1HH:MM[:SS]",
+    "the instant that long after (+) or before (-) the event; also \u00B1N with s, m or h"};
 inline constexpr OptionRule kNotBeforeOption{"--not-before", "HH:MM",
                                              "no earlier than this local time of that day"};
 inline constexpr OptionRule kNotAfterOption{"--not-after", "HH:MM",
                                             "no later than this local time of that day"};
+inline constexpr OptionRule kGraceOption{
+    "--grace", "DURATION",
+    "how late a wake-up still counts: 30 (seconds), 30s, 5m, 2h, 00:05:00 (default 30)"};
 
 // The schedule the invocation names; throws a usage error for an unknown
 // or missing EVENT, a bad --elevation, --offset, --not-before or --not-after.
 EventSchedule scheduleFromInvocation(const Invocation& invocation);
+
+// The grace of --grace, and --run-missed; throws a usage error for a bad
+// --grace.
+WaitSettings waitSettingsFromOptions(const ParsedOptions& options);
 
 // The members "event", and for --elevation "elevation" and "direction".
 void writeEvent(JsonWriter& json, const EventSchedule& schedule);

@@ -35,6 +35,8 @@ const std::array kSubcommands{
                "the instant of the next EVENT (plus an offset)", eventList},
     Subcommand{"wait", runWait, "EVENT", 0, 1, waitOptions(),
                "sleep until the next EVENT (plus an offset), then exit", eventList},
+    Subcommand{"run", runRun, "EVENT -- COMMAND [ARGUMENT ...]", 0, -1, runOptions(),
+               "run COMMAND at every EVENT (plus an offset), until stopped", eventList},
     Subcommand{"is", runIs, "PHASE", 1, 1, isOptions(),
                "exit 0 when the sun is in PHASE now, 1 when not", phaseList},
     Subcommand{"zone", runZone, "[NAME ...]", 0, -1, zoneOptions(),
@@ -190,7 +192,14 @@ std::string escaped(std::string_view text, bool quote) {
 
 std::string printableText(std::string_view text) { return escaped(text, false); }
 
-std::string quotedInput(std::string_view text) { return "\"" + escaped(text, true) + "\""; }
+std::string quotedInput(std::string_view text) {
+  // Appended in place: GCC 12 at -O3 takes "..." + std::string&& for an
+  // overlapping copy (-Wrestrict, a false positive).
+  std::string quoted(1, '"');
+  quoted += escaped(text, true);
+  quoted += '"';
+  return quoted;
+}
 
 CommandError usageError(std::string_view argument, std::string_view why) {
   return CommandError(kExitUsage, printableText(argument) + ": " + std::string(why));
@@ -201,9 +210,15 @@ std::span<const Subcommand> subcommands() noexcept { return kSubcommands; }
 std::span<const OptionRule> globalOptions() noexcept { return kGlobalOptions; }
 
 std::string subcommandHelp(const Subcommand& command) {
-  std::string usage = std::string("usage: solvane ").append(command.name);
-  if (!command.operands.empty()) usage += std::string(" ").append(command.operands);
-  usage += " [OPTION ...]\n\n";
+  // The options go before a "--" that ends them (run's COMMAND follows it).
+  std::string operands(command.operands);
+  const std::size_t end = operands.find("-- ");
+  if (end == std::string::npos) {
+    operands += operands.empty() ? "[OPTION ...]" : " [OPTION ...]";
+  } else {
+    operands.insert(end, "[OPTION ...] ");
+  }
+  std::string usage = std::string("usage: solvane ").append(command.name) + " " + operands + "\n\n";
   std::string summary(command.summary);
   if (!summary.empty() && summary[0] >= 'a' && summary[0] <= 'z') summary[0] -= 'a' - 'A';
   std::string text = usage + summary + ".\n\n";
@@ -277,7 +292,7 @@ int runCommand(std::span<const std::string_view> arguments, std::function<solvan
     }
     Invocation invocation{
         *command, std::move(parsed.options), std::move(parsed.operands), std::move(clock), out,
-        err};
+        err,      parsed.operandsBeforeEnd};
     return command->run(invocation);
   } catch (const CommandError& error) {
     // Input quoted in the message is escaped where it is quoted; this

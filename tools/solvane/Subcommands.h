@@ -28,6 +28,9 @@ std::span<const OptionRule> waitOptions() noexcept;
 // The phases is takes, for its help.
 std::string phaseList();
 
+int runRun(Invocation& invocation);
+std::span<const OptionRule> runOptions() noexcept;
+
 int runIs(Invocation& invocation);
 std::span<const OptionRule> isOptions() noexcept;
 

@@ -27,6 +27,7 @@ __all__ = [
     "CIVIL_TWILIGHT_ELEVATION",
     "GOLDEN_HOUR_ELEVATION",
     "NAUTICAL_TWILIGHT_ELEVATION",
+    "Place",
     "SUNRISE_ELEVATION",
     "SunCrossing",
     "SunDay",
@@ -36,12 +37,15 @@ __all__ = [
     "SunState",
     "SunTimes",
     "ZoneLocation",
+    "ZonePeople",
     "canonical_time_zone_name",
     "country_name",
     "date_for_sun_event",
     "dawn_date",
     "default_time_zone_name",
     "dusk_date",
+    "find_places",
+    "nearest_place",
     "next_sun_crossing",
     "previous_sun_crossing",
     "set_default_time_zone",
@@ -56,6 +60,7 @@ __all__ = [
     "system_zone_name",
     "time_zones_for_country",
     "zone_location",
+    "zone_people",
 ]
 
 __version__: str = _solvane.VERSION
@@ -156,6 +161,35 @@ class ZoneLocation:
     latitude: float  # degrees north, of the zone's principal place
     longitude: float  # degrees east
     comment: str  # zone.tab's comment, empty when absent
+    iso6709: str  # zone.tab's ISO 6709 text of the place, "+404251-0740023"
+
+
+@dataclasses.dataclass(frozen=True)
+class ZonePeople:
+    """Where a zone's people are: the point Solvane gives for them and the
+    error of the sun from it, |sunrise - sunrise| and |sunset - sunset| to
+    each person's own place in minutes, population-weighted (docs/places.md)."""
+
+    latitude: float  # degrees north, of the people's point
+    longitude: float  # degrees east
+    population: int  # the people of the zone's places
+    radius_km_p90: float  # km (great circle) around the point holding 90 % of them
+    sun_error_minutes_p50: float
+    sun_error_minutes_p90: float
+    zone_tab_sun_error_minutes_p90: float  # the p90 from zone.tab's point
+
+
+@dataclasses.dataclass(frozen=True)
+class Place:
+    """A populated place of GeoNames (geonames.org, CC BY 4.0)."""
+
+    name: str
+    country_code: str  # ISO 3166
+    division_code: str  # GeoNames' first-level division, may be empty
+    latitude: float  # degrees north
+    longitude: float  # degrees east
+    zone_name: str  # the zone.tab zone of its clocks
+    population: int
 
 
 def _micros(when: _dt.datetime, what: str = "when") -> int:
@@ -246,9 +280,42 @@ def zone_location(name: str) -> Optional[ZoneLocation]:
     record = _solvane.zone_location(name)
     if record is None:
         return None
-    zone_name, code, codes, latitude, longitude, comment = record
+    zone_name, code, codes, latitude, longitude, comment, iso6709 = record
     return ZoneLocation(zone_name, code, list(codes), _solvane.country_name(code), latitude,
-                        longitude, comment)
+                        longitude, comment, iso6709)
+
+
+def zone_people(name: str) -> Optional[ZonePeople]:
+    """The people of the zone `name` stands for (by zone_location's rules),
+    or None: a name of no listed zone, a zone without places in the data."""
+    if not _is_text(name):
+        return None
+    record = _solvane.zone_people(name)
+    return None if record is None else ZonePeople(*record)
+
+
+def find_places(text: str, limit: int = 10) -> List[Place]:
+    """At most `limit` places whose name or ASCII name is `text` or begins
+    with it: exact names first, then the others, each most populous first;
+    case and accents ignored ("sao paulo" finds São Paulo); "NAME, CC" keeps
+    the places of one country ("Perth, GB"). Empty for empty, blank or
+    overlong text. A negative limit is a ValueError."""
+    if not isinstance(text, str):
+        raise TypeError(f"text must be a str, not {type(text).__name__}")
+    if isinstance(limit, bool) or not isinstance(limit, int):
+        raise TypeError("limit must be an int")
+    if limit < 0:
+        raise ValueError("limit must not be negative")
+    if not _is_text(text):
+        return []
+    return [Place(*record) for record in _solvane.find_places(text, limit)]
+
+
+def nearest_place(latitude: float, longitude: float) -> Optional[Place]:
+    """The place nearest to (latitude, longitude) by great-circle distance,
+    None when the data cannot be read."""
+    record = _solvane.nearest_place(latitude, longitude)
+    return None if record is None else Place(*record)
 
 
 def canonical_time_zone_name(name: str) -> Optional[str]:

@@ -75,12 +75,39 @@ class ZoneLocation:
     latitude: float
     longitude: float
     comment: str
+    iso6709: str
     def __init__(self, zone_name: str, country_code: str, country_codes: List[str],
                  country_name: Optional[str], latitude: float, longitude: float,
-                 comment: str) -> None: ...
+                 comment: str, iso6709: str) -> None: ...
+
+class ZonePeople:
+    latitude: float
+    longitude: float
+    population: int
+    radius_km_p90: float
+    sun_error_minutes_p50: float
+    sun_error_minutes_p90: float
+    zone_tab_sun_error_minutes_p90: float
+    def __init__(self, latitude: float, longitude: float, population: int, radius_km_p90: float,
+                 sun_error_minutes_p50: float, sun_error_minutes_p90: float,
+                 zone_tab_sun_error_minutes_p90: float) -> None: ...
+
+class Place:
+    name: str
+    country_code: str
+    division_code: str
+    latitude: float
+    longitude: float
+    zone_name: str
+    population: int
+    def __init__(self, name: str, country_code: str, division_code: str, latitude: float,
+                 longitude: float, zone_name: str, population: int) -> None: ...
 
 def system_zone_name() -> str: ...
 def zone_location(name: str) -> Optional[ZoneLocation]: ...
+def zone_people(name: str) -> Optional[ZonePeople]: ...
+def find_places(text: str, limit: int = 10) -> List[Place]: ...
+def nearest_place(latitude: float, longitude: float) -> Optional[Place]: ...
 def canonical_time_zone_name(name: str) -> Optional[str]: ...
 def country_name(country_code: str) -> Optional[str]: ...
 def time_zones_for_country(country_code: str) -> List[str]: ...

@@ -27,7 +27,8 @@ const std::array kOptions{
     OptionRule{"--format", "FORMAT", "ics (default), csv or json (as --json)", false,
                "ics csv json"},
     OptionRule{"--alarm", "MINUTES", "ics: a reminder this many minutes before each event"},
-    OptionRule{"--output", "FILE", "write FILE (replaced whole) instead of standard output"},
+    OptionRule{"--output", "FILE",
+               "write FILE instead of standard output (a file is replaced whole)"},
 };
 
 std::optional<int> parseCount(std::string_view text, int least, int most) {

@@ -20,7 +20,7 @@ const std::array kOptions{
     OptionRule{"--today", "YYYY-MM-DD",
                "the day the year's chart marks as today (default: today; none: no mark)"},
     OptionRule{"--output", "FILE",
-               "write the SVG to FILE (replaced whole) instead of standard output"},
+               "write the SVG to FILE instead of standard output (a file is replaced whole)"},
 };
 
 }  // namespace

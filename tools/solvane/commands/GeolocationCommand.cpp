@@ -1,10 +1,13 @@
 // solvane geolocation: the place in the format of geoclue's static source
 // (/etc/geolocation): latitude, longitude, altitude and accuracy radius, one
-// per line, each with a "#" comment.
+// per line, each with a "#" comment; or as gammastep's and redshift's -l
+// take it, LAT:LON; or as JSON.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <span>
+#include <string>
 
 #include "Place.h"
 #include "Subcommands.h"
@@ -25,18 +28,52 @@ constexpr double kZonePlaceAccuracyRadius = 300'000;  // metres
 // radius, 6371.0 km (IUGG): 2 pi r / 360.
 constexpr double kMetresPerDegree = 111'195;  // metres per degree
 
+const std::array kOptions{
+    OptionRule{"--format", "FORMAT",
+               "geoclue (default, /etc/geolocation), gammastep or redshift (LAT:LON for -l), "
+               "or json (as --json)",
+               false, "geoclue gammastep redshift json"},
+};
+
+enum class GeolocationFormat { geoclue, latitudeColonLongitude, json };
+
+GeolocationFormat formatOf(const ParsedOptions& options) {
+  const std::optional<std::string> format = options.value("--format");
+  if (options.has("--json")) {
+    if (format && *format != "json") {
+      throw usageError("--json", "conflicts with --format " + quotedInput(*format));
+    }
+    return GeolocationFormat::json;
+  }
+  if (!format || *format == "geoclue") return GeolocationFormat::geoclue;
+  if (*format == "gammastep" || *format == "redshift") {
+    return GeolocationFormat::latitudeColonLongitude;
+  }
+  if (*format == "json") return GeolocationFormat::json;
+  throw usageError("--format", "unknown format " + quotedInput(*format) +
+                                   " (geoclue, gammastep, redshift or json)");
+}
+
 }  // namespace
 
-std::span<const OptionRule> geolocationOptions() noexcept { return {}; }
+std::span<const OptionRule> geolocationOptions() noexcept { return kOptions; }
 
 int runGeolocation(Invocation& invocation) {
+  const GeolocationFormat format = formatOf(invocation.options);
   const Place place = resolvePlace(invocation.options);
   const Coordinate& coordinate = requireCoordinate(place);
   // A coordinate given with --at is as good as its last digit.
   const double radius =
       place.fromAt ? std::max(1.0, std::ceil(coordinate.roundingDegrees * kMetresPerDegree))
                    : kZonePlaceAccuracyRadius;
-  if (invocation.options.has("--json")) {
+  if (format == GeolocationFormat::latitudeColonLongitude) {
+    // gammastep -l LAT:LON and redshift -l LAT:LON: decimal degrees, north
+    // and east positive.
+    std::fprintf(invocation.out, "%.6f:%.6f\n", coordinate.degrees.latitude,
+                 coordinate.degrees.longitude);
+    return kExitTrue;
+  }
+  if (format == GeolocationFormat::json) {
     JsonWriter json;
     json.beginObject();
     json.key("zone").string(place.zone->name());

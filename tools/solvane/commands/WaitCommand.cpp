@@ -19,8 +19,7 @@ const std::array kOptions{
     kOffsetOption,
     kNotBeforeOption,
     kNotAfterOption,
-    OptionRule{"--grace", "DURATION",
-               "how late a wake-up still counts: 30 (seconds), 30s, 5m, 2h (default 30)"},
+    kGraceOption,
     OptionRule{"--run-missed", "", "exit 0 also when the instant passed by more than the grace"},
     kElevationOption,
     kRisingOption,
@@ -34,17 +33,7 @@ std::span<const OptionRule> waitOptions() noexcept { return kOptions; }
 int runWait(Invocation& invocation) {
   const ParsedOptions& options = invocation.options;
   const EventSchedule schedule = scheduleFromInvocation(invocation);
-  WaitSettings settings;
-  if (const auto text = options.value("--grace")) {
-    const auto grace = parseDuration(*text);
-    if (!grace) {
-      throw usageError("--grace", "not a duration: " + quotedInput(*text) +
-                                      " (N seconds, N with s, m or h, or HH:MM[:SS]; up to a "
-                                      "year)");
-    }
-    settings.grace = *grace;
-  }
-  settings.runMissed = options.has("--run-missed");
+  const WaitSettings settings = waitSettingsFromOptions(options);
   const Place place = resolvePlace(options);
   const Coordinate& coordinate = requireCoordinate(place);
   const NSTimeZone& zone = *place.zone;

@@ -29,7 +29,6 @@ int runZone(Invocation& invocation) {
   struct Answer {
     std::string name;
     std::optional<ZoneLocation> location;
-    std::string iso6709;
   };
   std::vector<Answer> answers;
   for (const std::string& name : names) {
@@ -39,13 +38,7 @@ int runZone(Invocation& invocation) {
       throw usageError("NAME", "unknown time zone " + quotedInput(name) +
                                    " (a tz database name such as Europe/Paris)");
     }
-    std::string iso6709;
-    if (location) {
-      if (auto record = QV_timeZoneDictForTimeZoneName(location->zoneName)) {
-        iso6709 = record->coordinates;
-      }
-    }
-    answers.push_back({name, std::move(location), std::move(iso6709)});
+    answers.push_back({name, std::move(location)});
   }
 
   if (invocation.options.has("--json")) {
@@ -74,7 +67,7 @@ int runZone(Invocation& invocation) {
       json.key("location").beginObject();
       json.key("latitude").number(z.coordinate.latitude, 6);
       json.key("longitude").number(z.coordinate.longitude, 6);
-      json.key("iso6709").string(a.iso6709);
+      json.key("iso6709").string(z.iso6709);
       json.endObject();
       json.key("comment").string(z.comment.empty() ? std::nullopt : std::optional(z.comment));
       json.endObject();
@@ -105,7 +98,7 @@ int runZone(Invocation& invocation) {
     }
     std::fprintf(out, "  countries   %s\n", countries.c_str());
     std::fprintf(out, "  location    %s (%s)\n", coordinateText(z.coordinate).c_str(),
-                 a.iso6709.c_str());
+                 z.iso6709.c_str());
     if (!z.comment.empty()) std::fprintf(out, "  comment     %s\n", z.comment.c_str());
   }
   return kExitTrue;

@@ -381,18 +381,24 @@ std::string yearChartSvg(const Observer& observer, std::chrono::year year,
       sys_days(*today) < first + std::chrono::days(dayCount)) {
     const double x =
         kPlotX + kDayWidth * (static_cast<double>((sys_days(*today) - first).count()) + 0.5);
-    // Black under white dashes: seen on the night and the day colour alike.
+    // Black under white dashes: seen on the night and the day colour alike;
+    // and a pointer below the axis, which shows on the first and last days
+    // too, where the line runs along the frame.
+    const double bottom = kPlotY + kPlotHeight;
     append(svg,
            "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#000000\" "
            "stroke-width=\"1.5\"/>\n"
            "<line id=\"today\" x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" "
-           "stroke=\"#FFFFFF\" stroke-width=\"1.5\" stroke-dasharray=\"4 3\"/>\n",
-           x, kPlotY, x, kPlotY + kPlotHeight + 24, x, kPlotY, x, kPlotY + kPlotHeight);
+           "stroke=\"#FFFFFF\" stroke-width=\"1.5\" stroke-dasharray=\"4 3\"/>\n"
+           "<path id=\"today-pointer\" d=\"M%.1f %.1fl-6 10h12z\" fill=\"#D62728\" "
+           "stroke=\"#000000\" stroke-width=\"0.75\"/>\n",
+           x, kPlotY, x, bottom, x, kPlotY, x, bottom, x, bottom + 12);
     // The label kept within the picture near its edges.
     const char* anchor = x > kPlotX + plotWidth - 40 ? " text-anchor=\"end\" font-size=\"10\""
                          : x < kPlotX + 40           ? " text-anchor=\"start\" font-size=\"10\""
                                                      : " text-anchor=\"middle\" font-size=\"10\"";
-    appendText(svg, x, kPlotY + kPlotHeight + 34, anchor, "today " + dateText(*today));
+    appendText(svg, std::clamp(x, kPlotX - 6, kPlotX + plotWidth + 6), kPlotY + kPlotHeight + 34,
+               anchor, "today " + dateText(*today));
   }
 
   appendLegend(svg, kPlotX, kPlotY + kPlotHeight + 48, "Sunrise, sunset");
@@ -409,20 +415,52 @@ std::string dayChartSvg(const Observer& observer, std::chrono::year_month_day da
   const DayBands& day = days.front();
 
   // The curve: the elevation every 5 minutes through the day, and its range.
+  // Where the clock changes the curve has a sample on each side of the
+  // change and breaks between them: it jumps over a skipped hour instead of
+  // drawing the sun as if it paused, and goes back over a repeated one.
   constexpr auto kStep = minutes(5);
   struct Sample {
     double clock;      // seconds of the local clock
     double elevation;  // degrees
+    bool breakBefore;  // the clock changed since the sample before
+  };
+  struct ClockChange {
+    double before, after;  // the local clock just before and at the change, seconds
+    int offsetAfter;       // seconds from UTC
   };
   std::vector<Sample> samples;
+  std::vector<ClockChange> changes;
   double lowest = -20.0, highest = 20.0;
-  for (auto when = day.sun.start;; when += kStep) {
-    if (when > day.sun.end) when = day.sun.end;
+  Instant lastSampled{};
+  auto addSample = [&](Instant when, bool breakBefore) {
     const double elevation = sunPosition(observer.coordinate, when).elevation;
-    if (std::isnan(elevation)) break;
-    samples.push_back({clockSeconds(when, day, zone), elevation});
+    if (std::isnan(elevation)) return false;
+    samples.push_back({clockSeconds(when, day, zone), elevation, breakBefore});
+    lastSampled = when;
     lowest = std::min(lowest, elevation);
     highest = std::max(highest, elevation);
+    return true;
+  };
+  Instant previous = day.sun.start;
+  for (auto when = day.sun.start;; when += kStep) {
+    if (when > day.sun.end) when = day.sun.end;
+    const int offset = zone.secondsFromGMTForDate(when);
+    if (when > day.sun.start && offset != zone.secondsFromGMTForDate(previous) &&
+        when < day.sun.end) {
+      // The change to the nanosecond, by bisection: the last instant of the
+      // old offset and the first of the new.
+      Instant low = previous, high = when;
+      const int old = zone.secondsFromGMTForDate(previous);
+      while (high - low > Instant::duration(1)) {
+        const Instant middle = low + (high - low) / 2;
+        (zone.secondsFromGMTForDate(middle) == old ? low : high) = middle;
+      }
+      if (!addSample(low, false) || !addSample(high, true)) break;
+      changes.push_back({samples[samples.size() - 2].clock, samples.back().clock, offset});
+    }
+    // A change on the 5-minute grid has its first instant sampled already.
+    if (when != lastSampled && !addSample(when, false)) break;
+    previous = when;
     if (when == day.sun.end) break;
   }
   const double step = highest - lowest > 100.0 ? 20.0 : 10.0;
@@ -478,26 +516,74 @@ std::string dayChartSvg(const Observer& observer, std::chrono::year_month_day da
     appendText(svg, kPlotX + kPlotWidth + 4, yOf(elevation) + 4, " font-size=\"10\"", label);
   }
 
-  // The curve, white under black so that it shows on every phase; broken
-  // where the clock goes back.
+  // The hour a change skips or repeats, shaded, and said above the plot.
+  for (const ClockChange& change : changes) {
+    const double from = std::min(change.before, change.after);
+    const double to = std::max(change.before, change.after);
+    append(svg,
+           "<rect class=\"clock-change\" x=\"%.2f\" y=\"%.1f\" width=\"%.2f\" "
+           "height=\"%.1f\" fill=\"#FFFFFF\" fill-opacity=\"0.4\"/>\n",
+           xOf(from), kPlotY, xOf(to) - xOf(from), kPlotHeight);
+  }
+
+  // The curve, white under black so that it shows on every phase; broken at
+  // a change of the clock, and dashed through the second pass of a repeated
+  // hour.
   std::string points;
-  auto flush = [&] {
+  auto flush = [&](bool dashed) {
     if (points.find(' ') != std::string::npos) {
       svg += "<polyline fill=\"none\" stroke=\"#FFFFFF\" stroke-width=\"4\" points=\"" + points +
              "\"/>\n<polyline id=\"elevation\" fill=\"none\" stroke=\"#000000\" "
-             "stroke-width=\"2\" points=\"" +
-             points + "\"/>\n";
+             "stroke-width=\"2\"" +
+             std::string(dashed ? " stroke-dasharray=\"6 4\"" : "") + " points=\"" + points +
+             "\"/>\n";
     }
     points.clear();
   };
-  double lastClock = -1.0;
+  double repeatedUntil = -1.0;  // the clock up to which the hour is run again
+  std::size_t change = 0;
   for (const Sample& sample : samples) {
-    if (sample.clock < lastClock) flush();
+    const bool dashedBefore = repeatedUntil >= 0.0;
+    if (sample.breakBefore) {
+      flush(dashedBefore);
+      const ClockChange& c = changes[change++];
+      repeatedUntil = c.after < c.before ? c.before : -1.0;
+    } else if (dashedBefore && sample.clock >= repeatedUntil) {
+      // Past the repeated hour: the dashes end at this sample, the line
+      // goes on from it.
+      append(points, " %.1f,%.1f", xOf(sample.clock), yOf(sample.elevation));
+      flush(true);
+      repeatedUntil = -1.0;
+    }
     if (!points.empty()) points += ' ';
     append(points, "%.1f,%.1f", xOf(sample.clock), yOf(sample.elevation));
-    lastClock = sample.clock;
   }
-  flush();
+  flush(repeatedUntil >= 0.0);
+
+  for (const ClockChange& c : changes) {
+    const double from = std::min(c.before, c.after), to = std::max(c.before, c.after);
+    const auto hhmm = [](double clock) {
+      const long long minute = std::llround(clock / 60.0);
+      std::string text;
+      appendDigits(text, minute / 60, 2);
+      text += ':';
+      appendDigits(text, minute % 60, 2);
+      return text;
+    };
+    const std::string label =
+        hhmm(from) + "\u2013" + hhmm(to) +
+        (c.after > c.before ? " skipped, the clock went forward"
+                            : " twice, the clock went back: dashed the second, UTC" +
+                                  offsetText(c.offsetAfter, true));
+    constexpr double kCharacterWidth = 6.0;  // px, an average of sans-serif at 10 px
+    const double labelWidth = kCharacterWidth * static_cast<double>(label.size() - 2);
+    const double x = std::clamp(xOf(from) - 4, kPlotX + 3, kPlotX + kPlotWidth - labelWidth - 3);
+    append(svg,
+           "<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"13\" fill=\"#FFFFFF\" "
+           "fill-opacity=\"0.85\"/>\n",
+           x - 2, kPlotY - 16, labelWidth + 4);
+    appendText(svg, x, kPlotY - 6, " font-size=\"10\"", label);
+  }
 
   // Each crossing and solar noon, marked and labelled: rising ones to the
   // left of the curve, setting ones to the right.

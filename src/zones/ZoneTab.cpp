@@ -1,0 +1,103 @@
+#include "zones/ZoneTab.h"
+
+#include <cstring>
+#include <utility>
+
+#include "zones/ZoneTables.h"
+
+namespace solvane::detail {
+
+namespace {
+
+constinit KeptTable<ZoneTab> sKeptZoneTab;
+
+// The fields of one zone.tab line: nullopt for a comment (a "#" first) and
+// for a line of fewer than three tab-separated fields. Field 4 is the
+// comment, empty when absent; fields after it are ignored.
+struct LineFields {
+  std::string_view countryCode, coordinates, zoneName, comment;
+
+  QVZoneRecord record() const {
+    return {std::string(countryCode), std::string(coordinates), std::string(zoneName)};
+  }
+};
+
+std::optional<LineFields> fieldsOfLine(std::string_view line) noexcept {
+  if (isCommentLine(line)) return std::nullopt;
+  const Field countryCode = nextField(line);
+  if (!countryCode.rest) return std::nullopt;
+  const Field coordinates = nextField(*countryCode.rest);
+  if (!coordinates.rest) return std::nullopt;
+  const Field zoneName = nextField(*coordinates.rest);
+  const std::string_view comment =
+      zoneName.rest ? nextField(*zoneName.rest).text : std::string_view();
+  return LineFields{countryCode.text, coordinates.text, zoneName.text, comment};
+}
+
+}  // namespace
+
+std::shared_ptr<const ZoneTab> ZoneTab::parse(std::string_view text) {
+  std::shared_ptr<ZoneTab> zoneTab(new ZoneTab);
+  forEachDataLine(text, [&](std::string_view line) {
+    const std::optional<LineFields> fields = fieldsOfLine(line);
+    if (!fields) return;
+    const auto [at, added] =
+        zoneTab->records_.insert_or_assign(std::string(fields->zoneName), fields->record());
+    if (added) {
+      zoneTab->lineByName_.emplace(at->first, zoneTab->lines_.size());
+      zoneTab->lines_.push_back(Line{&at->second, std::string(fields->comment)});
+    } else {
+      zoneTab->lines_[zoneTab->lineByName_.find(at->first)->second].comment = fields->comment;
+    }
+  });
+  return zoneTab;
+}
+
+const ZoneTab::Line* ZoneTab::find(std::string_view zoneName) const noexcept {
+  const auto found = lineByName_.find(zoneName);
+  return found == lineByName_.end() ? nullptr : &lines_[found->second];
+}
+
+std::optional<QVZoneRecord> firstRecordOf(std::string_view text, std::string_view zoneName) {
+  // A line whose third field is the name holds a tab followed by the name,
+  // so only lines where memmem finds that are split into fields; the result
+  // is that of splitting every line in order and stopping at the first match.
+  std::string needle;
+  needle.reserve(zoneName.size() + 1);
+  needle.append(1, '\t').append(zoneName);
+  for (std::size_t from = 0; from < text.size();) {
+    const void* found =
+        ::memmem(text.data() + from, text.size() - from, needle.data(), needle.size());
+    if (!found) return std::nullopt;
+    const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+    const std::size_t newline = text.rfind('\n', at);
+    const std::size_t start = newline == std::string_view::npos ? 0 : newline + 1;
+    const std::string_view line = lineAt(text, start);
+    if (const std::optional<LineFields> fields = fieldsOfLine(withoutCarriageReturn(line))) {
+      if (fields->zoneName == zoneName) return fields->record();
+    }
+    from = start + line.size() + 1;
+  }
+  return std::nullopt;
+}
+
+std::shared_ptr<const ZoneTab> readOwnZoneTab() noexcept {
+  try {
+    return readTable("zone", "tab", &ZoneTab::parse);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+const ZoneTab* keptZoneTab() noexcept { return sKeptZoneTab.get(); }
+
+std::shared_ptr<const ZoneTab> keptZoneTabShared() noexcept { return sKeptZoneTab.shared(); }
+
+void keepZoneTab(std::shared_ptr<const ZoneTab> zoneTab) { sKeptZoneTab.keep(std::move(zoneTab)); }
+
+std::shared_ptr<const ZoneTab> ownZoneTab() noexcept {
+  if (auto kept = sKeptZoneTab.shared()) return kept;
+  return readOwnZoneTab();
+}
+
+}  // namespace solvane::detail

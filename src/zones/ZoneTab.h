@@ -1,0 +1,84 @@
+// zone.tab, the tz database's zone table: its one parser and the one form
+// in which the library keeps it, for the zone table reader of
+// NSTimeZone+QVCLLocation.h and the zone-name queries of TimeZoneLocation.h
+// alike. Private to the library.
+#ifndef SOLVANE_SRC_ZONES_ZONETAB_H_
+#define SOLVANE_SRC_ZONES_ZONETAB_H_
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "solvane/NSTimeZone+QVCLLocation.h"
+
+namespace solvane::detail {
+
+// zone.tab parsed: the reader's table of records by zone name, and the same
+// records in file order with each line's comment. The lines are those the
+// zone table reader takes (comments and lines of fewer than three
+// tab-separated fields skipped); a later line of a zone name already listed
+// replaces that zone's record and comment in its place. Immutable once
+// parsed, and never copied: the lines point into the records.
+class ZoneTab {
+ public:
+  // One zone's line.
+  struct Line {
+    const QVZoneRecord* record;  // fields 1 to 3: country, ISO 6709 coordinates, zone name
+    std::string comment;         // field 4, empty when the line has three fields
+  };
+
+  // Every line of a zone.tab text, "\r\n" line ends read as "\n".
+  [[nodiscard]] static std::shared_ptr<const ZoneTab> parse(std::string_view text);
+
+  [[nodiscard]] const QVTimeZoneLocationTable& records() const noexcept { return records_; }
+  [[nodiscard]] const std::vector<Line>& lines() const noexcept { return lines_; }
+  // The line of `zoneName`, matched exactly; nullptr when none.
+  [[nodiscard]] const Line* find(std::string_view zoneName) const noexcept;
+
+  ZoneTab(const ZoneTab&) = delete;
+  ZoneTab& operator=(const ZoneTab&) = delete;
+
+ private:
+  ZoneTab() = default;
+
+  QVTimeZoneLocationTable records_;
+  std::vector<Line> lines_;
+  // Keyed by views of records_' keys, which a node-based map never moves.
+  std::unordered_map<std::string_view, std::size_t> lineByName_;
+};
+
+// The record of the first line of a zone.tab text whose zone name is
+// `zoneName`, split as ZoneTab::parse splits every line; nullopt when no line
+// has it. Only the lines holding a tab followed by the name are split.
+[[nodiscard]] std::optional<QVZoneRecord> firstRecordOf(std::string_view text,
+                                                        std::string_view zoneName);
+
+// The library's own zone.tab (tzTableFile), read and parsed anew; nullptr
+// when it cannot be read or is not valid UTF-8.
+[[nodiscard]] std::shared_ptr<const ZoneTab> readOwnZoneTab() noexcept;
+
+// The zone.tab kept by preloadTimeZoneLocationTable(), nullptr until one has
+// been read by it. Read without a lock.
+[[nodiscard]] const ZoneTab* keptZoneTab() noexcept;
+[[nodiscard]] std::shared_ptr<const ZoneTab> keptZoneTabShared() noexcept;
+
+// Keeps `zoneTab` for the life of the process unless one is kept already.
+// The caller holds platform::locationTableLock().
+void keepZoneTab(std::shared_ptr<const ZoneTab> zoneTab);
+
+// The kept zone.tab, else the library's own read anew (not kept).
+[[nodiscard]] std::shared_ptr<const ZoneTab> ownZoneTab() noexcept;
+
+// Reads the library's zone1970.tab, iso3166.tab and backward into those of
+// their process-wide slots that are still empty; a file that cannot be read
+// leaves its slot empty for a later call. The caller holds
+// platform::locationTableLock(). Defined with the zone-name queries.
+void preloadZoneNameTables() noexcept;
+
+}  // namespace solvane::detail
+
+#endif  // SOLVANE_SRC_ZONES_ZONETAB_H_

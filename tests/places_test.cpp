@@ -1,0 +1,171 @@
+// Places by name, the nearest place and each zone's people, over the
+// library's own places.tab and zone-people.tab (GeoNames' data).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "solvane/NSTimeZone+QVCLLocation.h"
+#include "solvane/NSTimeZone.h"
+#include "solvane/Places.h"
+
+namespace {
+
+using solvane::CLLocationCoordinate2D;
+
+struct NameCase {
+  const char* text;
+  const char* name;     // the first place found
+  const char* country;  // its country
+  const char* zone;     // its zone
+};
+
+// Case, accents and blanks folded; exact names before the names a text
+// begins; the most populous first; "NAME, CC" keeps one country.
+TEST(FindPlaces, MatchesNamesAsPeopleTypeThem) {
+  const NameCase cases[] = {
+      {"zurich", "Zürich", "CH", "Europe/Zurich"},
+      {"ZÜRICH", "Zürich", "CH", "Europe/Zurich"},
+      {"Urumqi", "Ürümqi", "CN", "Asia/Urumqi"},
+      {"Sao Paulo", "São Paulo", "BR", "America/Sao_Paulo"},
+      {"  sao   PAULO ", "São Paulo", "BR", "America/Sao_Paulo"},
+      {"Perth", "Perth", "AU", "Australia/Perth"},
+      {"Perth, GB", "Perth", "GB", "Europe/London"},
+      {"perth,gb", "Perth", "GB", "Europe/London"},
+      {"York", "York", "GB", "Europe/London"},
+      {"York, US", "York", "US", "America/New_York"},
+      {"Lyon", "Lyon", "FR", "Europe/Paris"},
+      // An exact name (San, Mali, 25 000 people) before the far larger
+      // places whose names begin with it (San Antonio, San Diego ...).
+      {"San", "San", "ML", "Africa/Bamako"},
+      {"Mosco", "Moscow", "RU", "Europe/Moscow"},
+      {"Winston Salem", "Winston-Salem", "US", "America/New_York"},
+  };
+  for (const NameCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::vector<solvane::Place> places = solvane::findPlaces(c.text, 5);
+    ASSERT_FALSE(places.empty());
+    EXPECT_EQ(places.front().name, c.name);
+    EXPECT_EQ(places.front().countryCode, c.country);
+    EXPECT_EQ(places.front().zoneName, c.zone);
+  }
+}
+
+TEST(FindPlaces, OrdersExactNamesThenPrefixesEachByPopulation) {
+  const std::vector<solvane::Place> places = solvane::findPlaces("paris", 50);
+  ASSERT_GE(places.size(), 10u);
+  std::size_t exact = 0;
+  while (exact < places.size() && places[exact].name == "Paris") ++exact;
+  ASSERT_GT(exact, 5u);
+  for (std::size_t i = 1; i < places.size(); ++i) {
+    if (i == exact) continue;  // the first that only begins with "paris"
+    EXPECT_GE(places[i - 1].population, places[i].population) << places[i].name;
+  }
+  for (std::size_t i = exact; i < places.size(); ++i) EXPECT_NE(places[i].name, "Paris");
+  EXPECT_EQ(places.front().countryCode, "FR");
+  EXPECT_EQ(places.front().divisionCode, "11");
+  EXPECT_NEAR(places.front().coordinate.latitude, 48.85341, 1e-9);
+  EXPECT_NEAR(places.front().coordinate.longitude, 2.3488, 1e-9);
+  EXPECT_GT(places.front().population, 2000000u);
+  EXPECT_EQ(solvane::findPlaces("paris", 3).size(), 3u);
+  EXPECT_EQ(solvane::findPlaces("paris, FR", 50).front().name, "Paris");
+  for (const solvane::Place& place : solvane::findPlaces("paris, US", 50)) {
+    EXPECT_EQ(place.countryCode, "US");
+  }
+}
+
+TEST(FindPlaces, BadTextFindsNothing) {
+  const std::string huge(100000, 'a');
+  const std::string nul("Par\0is", 6);
+  const char* texts[] = {"", " ", "\t\t", "-", ",", ", GB", "\xff\xfe", "Z\xc3rich", "qqqqqqqqqq"};
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    EXPECT_TRUE(solvane::findPlaces(text, 10).empty());
+  }
+  EXPECT_TRUE(solvane::findPlaces(huge, 10).empty());
+  EXPECT_TRUE(solvane::findPlaces(nul, 10).empty());
+  EXPECT_TRUE(solvane::findPlaces("Paris", 0).empty());
+  // A comma and something other than a country code is part of the name.
+  EXPECT_TRUE(solvane::findPlaces("Paris, France", 10).empty());
+}
+
+struct NearCase {
+  CLLocationCoordinate2D at;
+  const char* name;  // nullptr: any place of the country
+  const char* country;
+};
+
+TEST(NearestPlace, FindsTheNearestByGreatCircle) {
+  const NearCase cases[] = {
+      {{48.8566, 2.3522}, "Paris", "FR"},
+      {{48.8566, 2.3522 + 360.0}, "Paris", "FR"},
+      {{48.8566, 2.3522 - 720.0}, "Paris", "FR"},
+      {{-18.1368, 178.4253}, "Suva", "FJ"},
+      // Fiji's Taveuni across the antimeridian, not a place on the map's
+      // other edge.
+      {{-16.8, -179.99}, nullptr, "FJ"},
+      {{78.2232, 15.6267}, "Longyearbyen", "SJ"},
+  };
+  for (const NearCase& c : cases) {
+    SCOPED_TRACE(c.at.longitude);
+    const auto place = solvane::nearestPlace(c.at);
+    ASSERT_TRUE(place);
+    if (c.name) {
+      EXPECT_EQ(place->name, c.name);
+    }
+    EXPECT_EQ(place->countryCode, c.country);
+  }
+  // The North Pole has a nearest place too.
+  EXPECT_TRUE(solvane::nearestPlace({90.0, 0.0}));
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  for (const CLLocationCoordinate2D bad : {CLLocationCoordinate2D{kNaN, 0.0},
+                                           {0.0, kNaN},
+                                           {0.0, kInfinity},
+                                           {90.5, 0.0},
+                                           {-91.0, 0.0}}) {
+    EXPECT_FALSE(solvane::nearestPlace(bad));
+  }
+}
+
+TEST(ZonePeople, GivesEachZonesPeopleAndTheirError) {
+  const auto china = solvane::zonePeople("Asia/Shanghai");
+  ASSERT_TRUE(china);
+  // Inland China, far from Shanghai's coast.
+  EXPECT_GT(china->point.latitude, 25.0);
+  EXPECT_LT(china->point.latitude, 38.0);
+  EXPECT_GT(china->point.longitude, 105.0);
+  EXPECT_LT(china->point.longitude, 118.0);
+  EXPECT_GT(china->population, 600000000u);
+  EXPECT_GT(china->radiusKmP90, 500.0);
+  EXPECT_LT(china->sunErrorMinutesP50, china->sunErrorMinutesP90);
+  EXPECT_LT(china->sunErrorMinutesP90, china->zoneTabSunErrorMinutesP90);
+
+  // Links and old names are their zone's people.
+  for (const auto& [name, zone] : {std::pair{"Asia/Calcutta", "Asia/Kolkata"},
+                                   {"US/Eastern", "America/New_York"},
+                                   {"Europe/Kiev", "Europe/Kyiv"}}) {
+    SCOPED_TRACE(name);
+    const auto viaLink = solvane::zonePeople(name);
+    const auto direct = solvane::zonePeople(zone);
+    ASSERT_TRUE(viaLink && direct);
+    EXPECT_EQ(viaLink->population, direct->population);
+    EXPECT_EQ(viaLink->point.latitude, direct->point.latitude);
+  }
+  // zone.tab's point stays what approximateLocation gives.
+  const auto kolkataZone = solvane::NSTimeZone::timeZoneWithName("Asia/Kolkata");
+  ASSERT_TRUE(kolkataZone);
+  const auto kolkata = solvane::approximateLocation(*kolkataZone);
+  ASSERT_TRUE(kolkata);
+  EXPECT_NEAR(kolkata->coordinate().latitude, 22.5333, 1e-3);
+
+  for (const char* none : {"UTC", "Etc/GMT+5", "CET", "Nowhere/Else", "", "asia/shanghai",
+                           "Antarctica/Troll", "\xff"}) {
+    SCOPED_TRACE(none);
+    EXPECT_FALSE(solvane::zonePeople(none));
+  }
+}
+
+}  // namespace
