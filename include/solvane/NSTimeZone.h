@@ -12,9 +12,15 @@
 
 namespace solvane {
 
+class NSTimeZone;
+
+// The library's own seam to a zone's rules, defined in its sources: nothing
+// for callers to use.
 namespace detail {
 struct TimeZoneRules;
-struct TimeZoneRulesAccess;
+inline const TimeZoneRules& rulesOf(const NSTimeZone& zone) noexcept;
+std::shared_ptr<const NSTimeZone> registeredZone(const std::string& key, std::string name,
+                                                 std::unique_ptr<const TimeZoneRules> rules);
 }  // namespace detail
 
 // An immutable time zone: a tz database zone such as "Asia/Tokyo", or a fixed
@@ -125,7 +131,9 @@ class SOLVANE_API NSTimeZone : public std::enable_shared_from_this<NSTimeZone> {
   ~NSTimeZone();
 
  private:
-  friend struct detail::TimeZoneRulesAccess;
+  friend const detail::TimeZoneRules& detail::rulesOf(const NSTimeZone& zone) noexcept;
+  friend std::shared_ptr<const NSTimeZone> detail::registeredZone(
+      const std::string& key, std::string name, std::unique_ptr<const detail::TimeZoneRules> rules);
 
   // Made only by the library, which keeps every zone for the life of the
   // process.

@@ -15,12 +15,11 @@
 #include <optional>
 
 #include "time/Calendar.h"
-#include "time/TimeZoneRules.h"
+#include "time/ZoneOffsets.h"
 
 namespace solvane {
 
 namespace {
-
 
 constexpr double kRadiansPerDegree = 0.017453292519943295;  // pi / 180
 constexpr double kDegreesPerRadian = 57.29577951308232;     // 180 / pi
@@ -247,8 +246,8 @@ template <bool kOrdinaryLongitude>
 // offset table (before 1900, after 2100), where the calendar asks cctz, and
 // for a longitude beyond kMaxOrdinaryLongitude.
 [[gnu::noinline]] EventInstant eventByCalendar(const NSTimeZone& zone, double latitude,
-                                               double longitude, Instant timestamp,
-                                               bool rising, double zenith) noexcept {
+                                               double longitude, Instant timestamp, bool rising,
+                                               double zenith) noexcept {
   if (!std::isfinite(longitude)) return kNoEvent;
   const platform::DateComponents day = platform::GregorianCalendar(zone).components(timestamp);
   const double universalTime = universalTimeOfEvent<false>(
@@ -285,9 +284,9 @@ constexpr std::int64_t kLastRepresentableSecond =
   }
 
   // The calendar day of the timestamp in the process's default zone.
-  const detail::TimeZoneRules& rules = detail::TimeZoneRulesAccess::rules(zone);
   const std::chrono::sys_seconds seconds = std::chrono::floor<std::chrono::seconds>(timestamp);
-  const std::optional<OffsetSpan> found = rules.spanAt(seconds.time_since_epoch().count());
+  const std::optional<OffsetSpan> found =
+      platform::offsetSpanAt(zone, seconds.time_since_epoch().count());
   if (!found) return eventByCalendar(zone, latitude, longitude, timestamp, rising, zenith);
   const OffsetSpan span = *found;
   const std::chrono::sys_days localDay =
@@ -322,9 +321,8 @@ constexpr std::int64_t kLastRepresentableSecond =
 
 }  // namespace
 
-std::optional<Instant> dateForSunEvent(const CLLocation& location,
-                                                        std::int32_t sunEvent,
-                                                        double zenith) noexcept {
+std::optional<Instant> dateForSunEvent(const CLLocation& location, std::int32_t sunEvent,
+                                       double zenith) noexcept {
   return asOptional(sunEventDate(location, sunEvent == kRising, zenith));
 }
 

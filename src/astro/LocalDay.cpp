@@ -5,6 +5,7 @@
 #include "astro/SolarSeries.h"
 #include "astro/Units.h"
 #include "time/Calendar.h"
+#include "time/ZoneOffsets.h"
 
 namespace solvane::astro {
 
@@ -28,7 +29,7 @@ std::optional<LocalDay> localDay(const NSTimeZone& zone, std::chrono::year_month
   // of a date conversion and two.
   constexpr std::int64_t kDay = 86400;
   std::optional<std::int64_t> next;
-  const auto span = detail::TimeZoneRulesAccess::rules(zone).spanAt(*first);
+  const auto span = platform::offsetSpanAt(zone, *first);
   if (span && *first >= span->start + kDay && *first + 2 * kDay < span->end) {
     next = *first + kDay;
   } else {

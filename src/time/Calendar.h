@@ -54,8 +54,7 @@ class GregorianCalendar {
   // Year, month and day of `date` in the calendar's zone, the zone and its
   // offset at `date`, and that offset's span when the zone's table holds
   // `date`; hour, minute and second are left 0.
-  [[nodiscard]] DateComponents components(
-      Instant date) const noexcept;
+  [[nodiscard]] DateComponents components(Instant date) const noexcept;
 
   // The instant of the components' civil time in their zone (this
   // calendar's when they name none). A civil time skipped by a transition is
@@ -70,9 +69,8 @@ class GregorianCalendar {
   // The instant of `local` in `span` when hasOneInstantIn(local, span), with the span's offset. A
   // test and a plain value rather than an optional, which GCC would pass along in memory.
   static ZonedDate instantIn(std::int64_t local, const OffsetSpan& span) noexcept {
-    return ZonedDate{
-        Instant(std::chrono::seconds(local - span.secondsFromGMT)),
-        span.secondsFromGMT};
+    return ZonedDate{Instant(std::chrono::seconds(local - span.secondsFromGMT)),
+                     span.secondsFromGMT};
   }
 
   // The slow paths, by cctz: outside the zone's table, or near an offset
@@ -107,7 +105,7 @@ inline std::optional<std::int64_t> localDayStart(const NSTimeZone& zone,
   if (!day.ok()) return std::nullopt;
   const int year = static_cast<int>(day.year());
   if (year < 1799 || year > 2201) return std::nullopt;
-  const detail::TimeZoneRules& rules = detail::TimeZoneRulesAccess::rules(zone);
+  const detail::TimeZoneRules& rules = detail::rulesOf(zone);
   const std::int64_t local = std::chrono::sys_days(day).time_since_epoch().count() * kSecondsPerDay;
   // Away from the zone's offset changes, local midnight has one instant.
   if (const auto guess = rules.spanAt(local)) {
@@ -122,9 +120,8 @@ inline std::optional<std::int64_t> localDayStart(const NSTimeZone& zone,
   return localDayStartByCctz(rules, day);
 }
 
-inline DateComponents GregorianCalendar::components(
-    Instant date) const noexcept {
-  const detail::TimeZoneRules& rules = detail::TimeZoneRulesAccess::rules(timeZone_);
+inline DateComponents GregorianCalendar::components(Instant date) const noexcept {
+  const detail::TimeZoneRules& rules = detail::rulesOf(timeZone_);
   const auto seconds = std::chrono::floor<std::chrono::seconds>(date);
   const auto span = rules.spanAt(seconds.time_since_epoch().count());
   if (!span) return componentsFromCctz(rules, seconds, timeZone_);
@@ -144,7 +141,7 @@ inline DateComponents GregorianCalendar::components(
 inline std::optional<ZonedDate> GregorianCalendar::dateFromComponents(
     const DateComponents& components) const noexcept {
   const NSTimeZone& zone = components.timeZone ? *components.timeZone : timeZone_;
-  const detail::TimeZoneRules& rules = detail::TimeZoneRulesAccess::rules(zone);
+  const detail::TimeZoneRules& rules = detail::rulesOf(zone);
 
   // Fast path: a civil time more than a day away from any offset change has
   // exactly one instant, the local seconds less the span's offset. A day

@@ -17,6 +17,7 @@
 #include "time/SystemZone.h"
 #include "time/TimeZoneRules.h"
 #include "time/ZoneInfo.h"
+#include "time/ZoneOffsets.h"
 
 namespace solvane {
 
@@ -95,8 +96,7 @@ std::atomic<const NSTimeZone*> detail::gDefaultTimeZone{nullptr};
 std::shared_ptr<const NSTimeZone> detail::registeredZone(
     const std::string& key, std::string name, std::unique_ptr<const TimeZoneRules> rules) {
   if (ZonePointer zone = findZone(key)) return zone;
-  return registerZone(key,
-                      ZonePointer(TimeZoneRulesAccess::make(std::move(name), std::move(rules))));
+  return registerZone(key, ZonePointer(new NSTimeZone(std::move(name), std::move(rules))));
 }
 
 constexpr std::int64_t kTableStart = -2208988800;  // 1900-01-01T00:00:00Z

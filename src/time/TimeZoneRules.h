@@ -4,7 +4,6 @@
 
 #include <cctz/time_zone.h>
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -68,33 +67,16 @@ struct TimeZoneRules {
   int fixedSecondsFromGMT = 0;  // the offset of a zone without a table; 0 for others
 };
 
-struct TimeZoneRulesAccess {
-  static const TimeZoneRules& rules(const NSTimeZone& zone) noexcept { return *zone.rules_; }
-  static NSTimeZone* make(std::string name, std::unique_ptr<const TimeZoneRules> rules) {
-    return new NSTimeZone(std::move(name), std::move(rules));
-  }
-};
+// The rules a zone was made with. Inline: every sun event and calendar
+// conversion reads them.
+inline const TimeZoneRules& rulesOf(const NSTimeZone& zone) noexcept { return *zone.rules_; }
 
 // The zone kept in the registry under `key`, made with `name` and `rules`
-// when there is none yet. Keys of zones that timeZoneWithName does not give
-// hold a colon, which no zone name does.
+// when there is none yet: the one maker of zones outside NSTimeZone's own
+// factories. Keys of zones that timeZoneWithName does not give hold a
+// colon, which no zone name does.
 std::shared_ptr<const NSTimeZone> registeredZone(const std::string& key, std::string name,
                                                  std::unique_ptr<const TimeZoneRules> rules);
-
-// The zone setDefaultTimeZone() set last, nullptr until it is first called;
-// constant-initialised, so nothing runs at load time.
-extern std::atomic<const NSTimeZone*> gDefaultTimeZone;
-
-// The system zone, determined on first use and kept.
-const NSTimeZone& systemTimeZoneRef() noexcept;
-
-// The default zone without reference counting, for hot paths; inline, as
-// every sun event reads it. Zones live for the whole process, so the
-// reference stays valid after the default changes.
-inline const NSTimeZone& defaultTimeZoneRef() noexcept {
-  const NSTimeZone* zone = gDefaultTimeZone.load(std::memory_order_acquire);
-  return zone ? *zone : systemTimeZoneRef();
-}
 
 }  // namespace detail
 }  // namespace solvane
