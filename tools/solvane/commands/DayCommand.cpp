@@ -308,7 +308,9 @@ int runDay(Invocation& invocation) {
   // Each zone asks for its record and the name tables several times: keep
   // the tables once rather than read the files for every question.
   preloadTimeZoneLocationTable();
-  const Instant now = clockNow(invocation);
+  // With --date the clock only tells whether the day is today: a clock
+  // outside the supported span makes it no day asked for.
+  const Instant now = date ? invocation.clock() : clockNow(invocation);
   std::vector<Report> reports;
   for (Place& place : resolvePlaces(options)) {
     reports.push_back(report(place, date, now));
