@@ -458,6 +458,74 @@ TEST(Messages, InputIsEscapedWhereItIsNotPrintable) {
   EXPECT_EQ(printableText("--zone: \"\\x1b\""), "--zone: \"\\x1b\"");
 }
 
+// The whole command in-process, with the clock it is given.
+struct CommandRun {
+  int status;
+  std::string out, err;
+};
+
+CommandRun runWith(std::vector<std::string_view> arguments, Instant now) {
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  const int status = runCommand(
+      arguments, [now] { return now; }, out, err);
+  auto read = [](std::FILE* file) {
+    std::string text;
+    std::rewind(file);
+    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) text += char(c);
+    std::fclose(file);
+    return text;
+  };
+  return {status, read(out), read(err)};
+}
+
+// A clock outside the supported span (set far wrong, or a test's) is said,
+// never answered for as another date.
+TEST(Command, AClockOutsideTheSupportedSpanIsRefused) {
+  const Instant in2250 = Instant(seconds(8'835'984'000));  // 2250-01-01T00:00:00Z
+  for (const std::vector<std::string_view>& arguments :
+       {std::vector<std::string_view>{"day", "--zone", "Europe/Paris"},
+        {"now", "--zone", "Europe/Paris"},
+        {"is", "day", "--zone", "Europe/Paris"},
+        {"next", "sunset", "--zone", "Europe/Paris"},
+        {"calendar", "--zone", "Europe/Paris"},
+        {"chart", "--zone", "Europe/Paris"}}) {
+    const CommandRun run = runWith(arguments, in2250);
+    EXPECT_EQ(run.status, kExitUsage) << arguments.front();
+    EXPECT_EQ(run.out, "") << arguments.front();
+    EXPECT_NE(run.err.find("the clock reads an instant outside those solvane answers for, "
+                           "1800-01-01T00:00:00Z to 2200-12-31T23:59:59Z"),
+              std::string::npos)
+        << run.err;
+  }
+  // The days given explicitly are answered.
+  for (const std::vector<std::string_view>& arguments :
+       {std::vector<std::string_view>{"day", "--zone", "Europe/Paris", "--date", "2200-12-31"},
+        {"calendar", "--zone", "Europe/Paris", "--year", "2200"},
+        {"chart", "--zone", "Europe/Paris", "--year", "2200", "--today", "none"},
+        {"chart", "--zone", "Europe/Paris", "--date", "2200-12-31"}}) {
+    const CommandRun run = runWith(arguments, in2250);
+    EXPECT_EQ(run.status, kExitTrue) << arguments.front() << ": " << run.err;
+  }
+}
+
+// --output /dev/stdout is the invocation's own standard output, in order
+// with what it printed.
+TEST(Command, OutputToStandardOutputIsTheInvocationsOwn) {
+  const Instant now = Instant(seconds(1'798'000'000));
+  const CommandRun direct = runWith({"calendar", "--zone", "Europe/Oslo", "--from", "2026-03-28",
+                                     "--days", "2", "--format", "csv"},
+                                    now);
+  ASSERT_EQ(direct.status, kExitTrue) << direct.err;
+  for (const std::string_view target : {"/dev/stdout", "-"}) {
+    const CommandRun run = runWith({"calendar", "--zone", "Europe/Oslo", "--from", "2026-03-28",
+                                    "--days", "2", "--format", "csv", "--output", target},
+                                   now);
+    EXPECT_EQ(run.status, kExitTrue) << run.err;
+    EXPECT_EQ(run.out, direct.out) << target;
+  }
+}
+
 TEST(Place, Coordinates) {
   const struct {
     const char* text;

@@ -47,7 +47,9 @@ int runChart(Invocation& invocation) {
 
   const Place place = resolvePlace(options);
   const Observer observer = observerOf(place);
-  const std::chrono::year_month_day today = localDate(clockNow(invocation), *observer.zone);
+  // The clock only where the options leave the year or the mark to it.
+  std::optional<std::chrono::year_month_day> today;
+  if (!date && (!year || !todayText)) today = localDate(clockNow(invocation), *observer.zone);
   if (!todayText) mark = today;
   if (date &&
       sunDay(observer.coordinate, *date, *observer.zone).sunrise.state == SunState::noAnswer) {
@@ -55,7 +57,7 @@ int runChart(Invocation& invocation) {
                                    ": the zone's clocks skipped it");
   }
   writeAnswer(invocation, date ? dayChartSvg(observer, *date)
-                               : yearChartSvg(observer, year.value_or(today.year()), mark));
+                               : yearChartSvg(observer, year ? *year : today->year(), mark));
   return kExitTrue;
 }
 
