@@ -448,6 +448,13 @@ TEST(SunPositionsTest, EachIsSunPositionBitForBit) {
                           utc(2026, 3, 20, 14, 46, 0) + std::chrono::nanoseconds(123456789)}) {
     when.push_back(t);
   }
+  // Blocks of instants that all lie in one 16-day segment of the table, and
+  // one that straddles two (2026-04-06 is a segment's first day), which
+  // sunPositions reads in other ways.
+  for (int i = 0; i < 4096; ++i) {
+    when.push_back(utc(2026, 4, 4, 0, 0, 0) + std::chrono::minutes(i) +
+                   std::chrono::nanoseconds(987654321));
+  }
   ASSERT_GT(when.size(), 300u);
   for (const CLLocationCoordinate2D place : {CLLocationCoordinate2D{48.8667, 2.3333},
                                              {-33.87, 151.21},

@@ -61,12 +61,12 @@ SunPhase sunPhase(CLLocationCoordinate2D place, Instant when) noexcept {
   // topocentric elevation grows with it), without the arc tangents; within
   // kNear of a threshold's, by the elevation itself, as sunPosition gives it.
   constexpr double kNear = 1e-12;
-  constexpr std::pair<double, SunPhase> kThresholds[] = {
+  static constexpr std::pair<double, SunPhase> kThresholds[] = {
       {kSunriseElevation, SunPhase::day},
       {kCivilTwilightElevation, SunPhase::civilTwilight},
       {kNauticalTwilightElevation, SunPhase::nauticalTwilight},
       {kAstronomicalTwilightElevation, SunPhase::astronomicalTwilight}};
-  constexpr double kTargets[] = {
+  static constexpr double kTargets[] = {
       targetSineOf(kThresholds[0].first), targetSineOf(kThresholds[1].first),
       targetSineOf(kThresholds[2].first), targetSineOf(kThresholds[3].first)};
   const double sinElevation = positionTerms(*site, seconds).sinElevation;

@@ -13,8 +13,7 @@ struct PositionTerms {
   double azimuthY, azimuthX;  // of atan2, Meeus eq. 13.5 turned by 180 degrees
 };
 
-inline PositionTerms positionTerms(const Site& site, double seconds) noexcept {
-  const sun::TablePlace sun = sun::tablePlace(seconds);
+inline PositionTerms positionTerms(const Site& site, const sun::TablePlace& sun) noexcept {
   // The local hour angle H and the elevation, sin h = sin phi sin delta +
   // cos phi cos delta cos H (Meeus eq. 13.6).
   const sun::SinCos hourAngle = sun::sinCos(sun.hourAngle + site.longitude);
@@ -23,6 +22,10 @@ inline PositionTerms positionTerms(const Site& site, double seconds) noexcept {
   return PositionTerms{site.sinLatitude * sun.sinDeclination + site.cosLatitude * cosHourAngle,
                        -sinHourAngle,
                        sun.sinDeclination * site.cosLatitude - cosHourAngle * site.sinLatitude};
+}
+
+inline PositionTerms positionTerms(const Site& site, double seconds) noexcept {
+  return positionTerms(site, sun::tablePlace(seconds));
 }
 
 inline SunPosition positionOf(const PositionTerms& terms) noexcept {

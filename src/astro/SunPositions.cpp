@@ -33,7 +33,9 @@ namespace {
 
 // sunPositions' loop, in blocks: the instants' seconds (an integer
 // division each), then the positions (vectorised where the target allows),
-// then the answers.
+// then the answers. A block whose instants all lie in one segment of the
+// table (16 days: a block of instants a minute or an hour apart, mostly)
+// reads that segment's coefficients once, not lane by lane.
 SOLVANE_VECTOR_CLONES void positionsAt(const Site& site, const Instant* when, std::size_t count,
                                        SunPosition* out) noexcept {
   constexpr std::size_t kBlock = 256;
@@ -42,17 +44,30 @@ SOLVANE_VECTOR_CLONES void positionsAt(const Site& site, const Instant* when, st
   double elevation[kBlock], azimuth[kBlock];
   for (std::size_t base = 0; base < count; base += kBlock) {
     const std::size_t n = std::min(kBlock, count - base);
+    double earliest = sun::kEndSupportedSecond, latest = sun::kFirstSupportedSecond;
     for (std::size_t i = 0; i < n; ++i) {
       // An unsupported instant is looked up at the first supported one, and
       // its answer replaced below.
       const double t = astro::secondsOf(when[base + i]);
       supported[i] = sun::isSupportedSecond(t);
       seconds[i] = supported[i] ? t : sun::kFirstSupportedSecond;
+      earliest = std::min(earliest, seconds[i]);
+      latest = std::max(latest, seconds[i]);
     }
-    for (std::size_t i = 0; i < n; ++i) {
-      const SunPosition p = positionOf(positionTerms(site, seconds[i]));
-      elevation[i] = p.elevation;
-      azimuth[i] = p.azimuth;
+    const int segment = sun::tableSegment(earliest);
+    if (segment == sun::tableSegment(latest)) {
+      const sun::SegmentRow row = sun::segmentRow(segment);
+      for (std::size_t i = 0; i < n; ++i) {
+        const SunPosition p = positionOf(positionTerms(site, sun::tablePlace(row, seconds[i])));
+        elevation[i] = p.elevation;
+        azimuth[i] = p.azimuth;
+      }
+    } else {
+      for (std::size_t i = 0; i < n; ++i) {
+        const SunPosition p = positionOf(positionTerms(site, seconds[i]));
+        elevation[i] = p.elevation;
+        azimuth[i] = p.azimuth;
+      }
     }
     for (std::size_t i = 0; i < n; ++i) {
       out[base + i] = supported[i] ? SunPosition{elevation[i], azimuth[i]}

@@ -16,16 +16,17 @@ constexpr int kSearchDays = 400;
 // The sine of the geocentric elevation can only lie in [low, high] over a
 // span in which the declination's sine stays between z0 and z1 (widened by
 // kMargin): the extremes of sin h = cos(latitude - declination) and
-// -cos(latitude + declination).
+// -cos(latitude + declination). By the library's own kernels, the same on
+// every C library.
 bool mayReach(const Site& site, double z0, double z1, double target) noexcept {
   constexpr double kMargin = 0.01;  // radians of declination, beyond a day's change
-  const double latitude = std::atan2(site.sinLatitude, site.cosLatitude);
-  const double d0 = std::asin(std::min(z0, z1)) - kMargin;
-  const double d1 = std::asin(std::max(z0, z1)) + kMargin;
+  const double latitude = sun::arcTangent(site.sinLatitude, site.cosLatitude);
+  const double d0 = astro::arcSine(std::min(z0, z1)) - kMargin;
+  const double d1 = astro::arcSine(std::max(z0, z1)) + kMargin;
   const double nearestToLatitude = std::clamp(latitude, d0, d1);
-  const double high = std::cos(latitude - nearestToLatitude);
+  const double high = sun::sinCos(latitude - nearestToLatitude).cos;
   const double nearestToAntipode = std::clamp(-latitude, d0, d1);
-  const double low = -std::cos(latitude + nearestToAntipode);
+  const double low = -sun::sinCos(latitude + nearestToAntipode).cos;
   return target >= low - 1e-6 && target <= high + 1e-6;
 }
 

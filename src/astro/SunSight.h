@@ -50,12 +50,12 @@ constexpr double targetSineOf(double degrees) noexcept {
 // The named elevations' are worked out where the library is compiled, by
 // the same arithmetic, rounded alike.
 inline double targetSine(double degrees) noexcept {
-  constexpr double kNamed[] = {kSunriseElevation,          kCivilTwilightElevation,
-                               kNauticalTwilightElevation, kAstronomicalTwilightElevation,
-                               kGoldenHourElevation,       kBlueHourElevation};
-  constexpr double kNamedTargets[] = {targetSineOf(kNamed[0]), targetSineOf(kNamed[1]),
-                                      targetSineOf(kNamed[2]), targetSineOf(kNamed[3]),
-                                      targetSineOf(kNamed[4]), targetSineOf(kNamed[5])};
+  static constexpr double kNamed[] = {kSunriseElevation,          kCivilTwilightElevation,
+                                      kNauticalTwilightElevation, kAstronomicalTwilightElevation,
+                                      kGoldenHourElevation,       kBlueHourElevation};
+  static constexpr double kNamedTargets[] = {targetSineOf(kNamed[0]), targetSineOf(kNamed[1]),
+                                             targetSineOf(kNamed[2]), targetSineOf(kNamed[3]),
+                                             targetSineOf(kNamed[4]), targetSineOf(kNamed[5])};
   for (std::size_t i = 0; i < std::size(kNamed); ++i) {
     if (degrees == kNamed[i]) return kNamedTargets[i];
   }

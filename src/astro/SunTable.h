@@ -70,8 +70,10 @@ struct SeriesPair {
   double sinDeclination, q;
 };
 
-inline SeriesPair chebyshevSums(int row, double x) noexcept {
-  const std::int32_t(&c)[2 * kSunTableOrder] = kSunTable[row];
+// `c` a row of the table, or the same coefficients as doubles (SegmentRow):
+// the same sums, bit for bit.
+template <class Coefficients>
+inline SeriesPair chebyshevSums(const Coefficients& c, double x) noexcept {
   const double twiceX = 2.0 * x;
   double b1 = 0.0, b2 = 0.0, d1 = 0.0, d2 = 0.0;
 #pragma GCC unroll 16
@@ -85,6 +87,10 @@ inline SeriesPair chebyshevSums(int row, double x) noexcept {
   }
   return SeriesPair{x * b1 - b2 + static_cast<double>(c[0]),
                     x * d1 - d2 + static_cast<double>(c[kSunTableOrder])};
+}
+
+inline SeriesPair chebyshevSums(int row, double x) noexcept {
+  return chebyshevSums(kSunTable[row], x);
 }
 
 // The same sums with their slopes d/dx, from the recurrence differentiated:
@@ -191,13 +197,44 @@ inline double tableEndSecond() noexcept {
   return table::kSunTableFirstSecond + table::kSunTableSegments * table::kSunTableSegmentSeconds;
 }
 
-inline TablePlace tablePlace(double seconds) noexcept {
+// The coefficients of one segment as doubles, for many instants in it: a
+// loop over them reads each coefficient once, where one over instants of
+// different segments gathers them lane by lane.
+struct SegmentRow {
+  int row;
+  double c[2 * table::kSunTableOrder];
+};
+
+inline SegmentRow segmentRow(int row) noexcept {
+  SegmentRow r{row, {}};
+  for (int k = 0; k < 2 * table::kSunTableOrder; ++k) {
+    r.c[k] = static_cast<double>(table::kSunTable[row][k]);
+  }
+  return r;
+}
+
+// The segment of `seconds`, as tablePlace finds it.
+inline int tableSegment(double seconds) noexcept { return table::segmentPoint(seconds).row; }
+
+// tablePlace(seconds), the coefficients read from `c` (the segment's row,
+// or its SegmentRow): the same bits.
+template <class Coefficients>
+inline TablePlace tablePlaceFrom(const Coefficients& c, double x, double seconds) noexcept {
   using namespace table;
-  const SegmentPoint p = segmentPoint(seconds);
-  const SeriesPair sums = chebyshevSums(p.row, p.x);
+  const SeriesPair sums = chebyshevSums(c, x);
   const double sinDeclination = sums.sinDeclination * kUnit;
   return TablePlace{sinDeclination, std::sqrt(1.0 - sinDeclination * sinDeclination),
                     meanSunHourAngle(seconds) + sums.q * kUnit};
+}
+
+inline TablePlace tablePlace(double seconds) noexcept {
+  const table::SegmentPoint p = table::segmentPoint(seconds);
+  return tablePlaceFrom(table::kSunTable[p.row], p.x, seconds);
+}
+
+// tablePlace(seconds) for an instant of the segment `segment` holds.
+inline TablePlace tablePlace(const SegmentRow& segment, double seconds) noexcept {
+  return tablePlaceFrom(segment.c, table::segmentPoint(seconds).x, seconds);
 }
 
 // tablePlace(seconds).hourAngle alone, the same bits: the q series' sum

@@ -67,6 +67,11 @@ inline Instant instantOf(double seconds) noexcept {
   return Instant(std::chrono::seconds(whole)) + Instant::duration(static_cast<Instant::rep>(ticks));
 }
 
+// asin s, [-pi/2, pi/2], as atan2(s, sqrt((1 - s)(1 + s))), as arcCosine.
+inline double arcSine(double s) noexcept {
+  return sun::arcTangent(s, std::sqrt((1.0 - s) * (1.0 + s)));
+}
+
 // acos c, [0, pi], as atan2(sqrt((1 - c)(1 + c)), c): within 1e-15 for c
 // in [-1, 1], and cheaper than the C library's.
 inline double arcCosine(double c) noexcept {
