@@ -1,6 +1,8 @@
 // A year of `solvane calendar` and of `solvane chart` as whole processes
-// against `solvane next sunset`, the command's cheapest answer (start-up,
-// zone load, one search), in the same run: the target is at most 3x.
+// against `/bin/date`, the least a process costs, and against `solvane next
+// sunset`, the command's cheapest answer (start-up, zone load, one search),
+// in the same run: the target is at most 3x date's for a year of every event,
+// and at most 3x next sunset's for each.
 //
 //   solvane_calendar_processes [RUNS]   (default 41 runs of each, interleaved)
 //
@@ -26,6 +28,7 @@ struct Case {
   const char* label;
   std::vector<std::string> arguments;  // after the program's path
   std::vector<double> milliseconds;
+  std::string program = SOLVANE_BENCH_COMMAND;
 };
 
 double runOnce(const std::string& program, const std::vector<std::string>& arguments) {
@@ -46,7 +49,8 @@ double runOnce(const std::string& program, const std::vector<std::string>& argum
   const auto end = std::chrono::steady_clock::now();
   posix_spawn_file_actions_destroy(&actions);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "%s %s: failed\n", program.c_str(), arguments.front().c_str());
+    std::fprintf(stderr, "%s %s: failed\n", program.c_str(),
+                 arguments.empty() ? "" : arguments.front().c_str());
     std::exit(1);
   }
   return std::chrono::duration<double, std::milli>(end - start).count();
@@ -60,7 +64,6 @@ double median(std::vector<double> values) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string program = SOLVANE_BENCH_COMMAND;
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 41;
   // A zone with summer time, a fixed year and instant: the same work on
   // every machine and day.
@@ -70,6 +73,7 @@ int main(int argc, char** argv) {
     return arguments;
   };
   std::vector<Case> cases{
+      {"/bin/date +%s", {"+%s"}, {}, "/bin/date"},
       {"next sunset (baseline)", with({"next", "sunset", "--after", "2026-06-01T00:00:00Z"}), {}},
       {"calendar, a year, ics", with({"calendar", "--year", "2026"}), {}},
       {"calendar, a year, all events, ics",
@@ -79,19 +83,23 @@ int main(int argc, char** argv) {
       {"chart, a year", with({"chart", "--year", "2026", "--today", "none"}), {}},
       {"chart, a day", with({"chart", "--date", "2026-06-21"}), {}},
   };
-  for (Case& c : cases) runOnce(program, c.arguments);  // warm the page cache
+  for (Case& c : cases) runOnce(c.program, c.arguments);  // warm the page cache
   for (int run = 0; run < runs; ++run) {
-    for (Case& c : cases) c.milliseconds.push_back(runOnce(program, c.arguments));
+    for (Case& c : cases) c.milliseconds.push_back(runOnce(c.program, c.arguments));
   }
-  const double baseline = median(cases.front().milliseconds);
-  std::printf("%-36s %10s %8s\n", "whole process (median of runs)", "ms", "ratio");
+  const double date = median(cases[0].milliseconds);
+  const double baseline = median(cases[1].milliseconds);
+  std::printf("%-36s %10s %8s %8s\n", "whole process (median of runs)", "ms", "/date", "/next");
   for (const Case& c : cases) {
     const double ms = median(c.milliseconds);
-    const double ratio = ms / baseline;
-    std::printf("%-36s %10.2f %7.2fx%s\n", c.label, ms, ratio,
-                &c == &cases.front() ? ""
-                : ratio <= 3.0       ? "  target <= 3.0x  met"
-                                     : "  target <= 3.0x  MISSED");
+    std::printf("%-36s %10.2f %7.2fx %7.2fx", c.label, ms, ms / date, ms / baseline);
+    if (&c - cases.data() >= 2) {
+      std::printf("  target <= 3.0x next %s", ms / baseline <= 3.0 ? "met" : "MISSED");
+    }
+    if (std::string(c.label) == "calendar, a year, all events, ics") {
+      std::printf(", <= 3.0x date %s", ms / date <= 3.0 ? "met" : "MISSED");
+    }
+    std::printf("\n");
   }
   return 0;
 }

@@ -1,7 +1,14 @@
 // The compiled part of the Python package `solvane`: the C++ API with plain
 // Python values at its edge. Instants cross as integer microseconds since
 // 1970-01-01 UTC (Python's datetime resolution), rounded toward the past;
-// solvane/__init__.py makes datetimes, enums and records of them.
+// solvane/__init__.py makes datetimes, enums and records of them. The
+// functions of a local day make the package's records themselves
+// (LocalDays.cpp).
+//
+// The GIL is released only around work long enough to be worth it: reading
+// a zone or the zone tables, which may read files, and positions in bulk.
+// Every other call takes microseconds, less than giving the GIL to another
+// thread and taking it back would cost (docs/performance.md).
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -9,10 +16,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
 #include <tuple>
+#include <unordered_set>
 #include <vector>
 
 #include "solvane/CLLocation+SunriseSunset.h"
@@ -23,6 +32,9 @@
 #include "solvane/Sun.h"
 #include "solvane/TimeZoneLocation.h"
 #include "solvane/solvane_c.h"
+
+#include "Conversions.h"
+#include "LocalDays.h"
 
 namespace py = pybind11;
 
@@ -70,20 +82,170 @@ void checkSupported(Instant when) {
   }
 }
 
-// The library's answer to `call()`, found with the GIL released: the zone and
-// table queries may read files (a zone file, the tz tables), and other
-// Python threads run meanwhile. The result is converted after the GIL is
-// taken again.
+// Positions in bulk, with the GIL released when there are enough of them
+// to be worth it: sunPositions takes some 20 to 80 ns a position.
+constexpr std::size_t kPositionsWorthReleasing = 4096;
+
+void positionsInBulk(solvane::CLLocationCoordinate2D at, std::span<const Instant> when,
+                     std::span<solvane::SunPosition> out) {
+  if (when.size() < kPositionsWorthReleasing) {
+    solvane::sunPositions(at, when, out);
+    return;
+  }
+  py::gil_scoped_release release;
+  solvane::sunPositions(at, when, out);
+}
+
+// NumPy's NaT, the least int64.
+constexpr std::int64_t kNotATime = std::numeric_limits<std::int64_t>::min();
+
+// A NumPy datetime64 unit, `count` times one of its base units ("ms",
+// "D", "M" …), and its ticks as microseconds since 1970, rounded toward
+// the past as NumPy's astype("datetime64[us]") rounds. Where that cast
+// would overflow (and wrap, silently), nullopt.
+// Ticks times a unit's numerator need up to 127 bits.
+__extension__ typedef __int128 WideTicks;
+
+struct TickUnit {
+  using Wide = WideTicks;
+  bool valueless = false;  // NumPy's generic unit, whose only value is NaT
+  bool months = false;     // ticks of calendar months ("M", and "Y" as 12 of them)
+  Wide numerator = 1;      // otherwise microseconds = floor(ticks * numerator / denominator)
+  Wide denominator = 1;
+
+  std::optional<Micros> micros(std::int64_t ticks) const noexcept {
+    constexpr Wide kMin = std::numeric_limits<Micros>::min(),
+                   kMax = std::numeric_limits<Micros>::max();
+    if (valueless) return std::nullopt;
+    Wide value = 0;
+    if (__builtin_mul_overflow(Wide{ticks}, numerator, &value)) return std::nullopt;
+    if (months) {
+      // Months since 1970-01 to the first day of the month (Howard Hinnant's
+      // days_from_civil), checked at about 300,000 years first.
+      constexpr Wide kMonthsInRange = Wide{300'000} * 12;
+      if (value > kMonthsInRange || value < -kMonthsInRange) return std::nullopt;
+      const auto total = static_cast<std::int64_t>(value);
+      std::int64_t year = 1970 + floorDiv(total, 12);
+      const std::int64_t month = total - floorDiv(total, 12) * 12 + 1;  // 1..12
+      if (month <= 2) --year;
+      const std::int64_t era = floorDiv(year, 400);
+      const std::int64_t yearOfEra = year - era * 400;
+      const std::int64_t dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5;
+      const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+      const std::int64_t days = era * 146'097 + dayOfEra - 719'468;
+      constexpr Wide kMicrosPerDay = Wide{86'400} * 1'000'000;
+      value = Wide{days} * kMicrosPerDay;
+    } else {
+      value = value / denominator - (value % denominator < 0 ? 1 : 0);
+    }
+    // NumPy's least int64 is NaT, no instant.
+    if (value <= kMin || value > kMax) return std::nullopt;
+    return static_cast<Micros>(value);
+  }
+
+  static std::int64_t floorDiv(std::int64_t a, std::int64_t b) noexcept {
+    return a / b - (a % b < 0 ? 1 : 0);
+  }
+};
+
+TickUnit tickUnit(const std::string& unit, std::int64_t count) {
+  struct Base {
+    const char* name;
+    bool months;
+    std::int64_t numerator, denominator;
+  };
+  static constexpr Base kBases[] = {{"Y", true, 12, 1},
+                                    {"M", true, 1, 1},
+                                    {"W", false, 604'800'000'000, 1},
+                                    {"D", false, 86'400'000'000, 1},
+                                    {"h", false, 3'600'000'000, 1},
+                                    {"m", false, 60'000'000, 1},
+                                    {"s", false, 1'000'000, 1},
+                                    {"ms", false, 1'000, 1},
+                                    {"us", false, 1, 1},
+                                    {"ns", false, 1, 1'000},
+                                    {"ps", false, 1, 1'000'000},
+                                    {"fs", false, 1, 1'000'000'000},
+                                    {"as", false, 1, 1'000'000'000'000}};
+  if (count < 1) throw py::value_error("the instants' unit must count at least one");
+  if (unit == "generic") {
+    TickUnit tick;
+    tick.valueless = true;
+    return tick;
+  }
+  for (const Base& base : kBases) {
+    if (unit == base.name) {
+      TickUnit tick;
+      tick.months = base.months;
+      tick.numerator = TickUnit::Wide{base.numerator} * count;
+      tick.denominator = base.denominator;
+      return tick;
+    }
+  }
+  throw py::value_error("the instants' datetime64 unit is not known: " + unit);
+}
+
+// The library's answer to `call()`, found with the GIL released: the table
+// queries may read files (the tz tables), and other Python threads run
+// meanwhile. The result is converted after the GIL is taken again.
 template <class Call>
 auto withoutGil(Call&& call) {
   py::gil_scoped_release release;
   return call();
 }
 
-std::shared_ptr<const solvane::NSTimeZone> zoneNamed(const std::string& name) {
-  auto zone = withoutGil([&] { return solvane::NSTimeZone::timeZoneWithName(name); });
-  if (zone == nullptr) throw py::value_error("unknown time zone: " + name);
-  return zone;
+// The names whose answer the library keeps (TimeZoneLocation.h: answers
+// found are cached for the life of the process): asking again reads no file
+// and takes some hundred nanoseconds, so the GIL stays held. Any other name
+// may read the tables, and is asked without the GIL. (zoneLocation keeps no
+// answer made while zone1970.tab cannot be read: then a name noted here is
+// read again with the GIL held, until that file is back.)
+class KeptAnswers {
+ public:
+  template <class Query>
+  auto ask(const std::string& key, Query&& query) {
+    if (names_.contains(key)) return query();
+    auto answer = withoutGil(query);
+    if (found(answer)) names_.insert(key);
+    return answer;
+  }
+
+ private:
+  template <class T>
+  static bool found(const std::optional<T>& answer) noexcept {
+    return answer.has_value();
+  }
+  static bool found(const std::vector<std::string>& answer) noexcept { return !answer.empty(); }
+
+  std::unordered_set<std::string> names_;  // read and written under the GIL
+};
+
+// One for each query; made on first use, never destroyed.
+KeptAnswers& keptAnswers(int query) {
+  static auto* kept = new KeptAnswers[4];
+  return kept[query];
+}
+enum : int { kCanonicalNames, kCountryNames, kCountryZones, kZoneLocations };
+
+// The system's zone is determined once per process, on first use, reading
+// /etc/localtime or TZ's file: only until then are its queries worth
+// releasing the GIL for.
+bool systemZoneKnown = false;  // read and written under the GIL
+
+template <class Call>
+auto withSystemZone(Call&& call) {
+  if (systemZoneKnown) return call();
+  auto answer = withoutGil(call);
+  systemZoneKnown = true;
+  return answer;
+}
+
+const solvane::NSTimeZone& zoneNamed(const py::str& name) {
+  const solvane::NSTimeZone* zone = solvane::python::zoneNamed(name.ptr());
+  if (zone == nullptr) {
+    throw py::value_error("unknown time zone: " + py::repr(name).cast<std::string>());
+  }
+  return *zone;
 }
 
 std::optional<solvane::Direction> direction(int code) {
@@ -101,12 +263,6 @@ int code(Enum value) noexcept {
   return static_cast<int>(value);
 }
 
-using Times = std::tuple<OptionalMicros, OptionalMicros, int>;
-
-Times times(const solvane::SunTimes& times) noexcept {
-  return {micros(times.rising), micros(times.setting), code(times.state)};
-}
-
 using Crossing = std::optional<std::tuple<Micros, int>>;
 using CrossingSearch =
     std::optional<solvane::SunCrossing> (*)(solvane::CLLocationCoordinate2D, Instant, double,
@@ -119,42 +275,15 @@ Crossing crossing(CrossingSearch search, double latitude, double longitude, Micr
   checkElevation(elevation);
   const auto wanted = direction(directionCode);
   checkSupported(when);
-  std::optional<solvane::SunCrossing> found;
-  {
-    py::gil_scoped_release release;
-    found = search(at, when, elevation, wanted);
-  }
+  const std::optional<solvane::SunCrossing> found = search(at, when, elevation, wanted);
   if (!found) return std::nullopt;
   return std::make_tuple(micros(found->when), code(found->direction));
-}
-
-std::chrono::year_month_day date(int year, int month, int day) {
-  // chrono's year holds -32767..32767; Python's dates 1..9999.
-  const std::chrono::year_month_day ymd{std::chrono::year(year),
-                                        std::chrono::month(static_cast<unsigned>(month)),
-                                        std::chrono::day(static_cast<unsigned>(day))};
-  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31 || !ymd.ok()) {
-    throw py::value_error("no such date");
-  }
-  return ymd;
-}
-
-// A day's noon UTC lies within a day of the local day everywhere: the
-// local dates answered are those whose noon UTC is a supported instant.
-void checkSupportedDay(std::chrono::year_month_day day) {
-  // In seconds: Python's years reach past system_clock's nanoseconds.
-  const std::chrono::sys_seconds noon = std::chrono::sys_days(day) + std::chrono::hours(12);
-  if (noon < std::chrono::floor<std::chrono::seconds>(solvane::kFirstSupportedInstant) ||
-      noon >= std::chrono::floor<std::chrono::seconds>(solvane::kEndSupportedInstant)) {
-    throw py::value_error("the day lies outside the years Solvane supports");
-  }
 }
 
 using AlmanacEvent = std::optional<Instant> (*)(const solvane::CLLocation&) noexcept;
 
 OptionalMicros almanac(AlmanacEvent event, double latitude, double longitude, Micros when) {
   const solvane::CLLocation location({latitude, longitude}, instant(when));
-  py::gil_scoped_release release;
   return micros(event(location));
 }
 
@@ -175,34 +304,39 @@ PYBIND11_MODULE(_solvane, m) {
   m.attr("VERSION") = solvane_version();
 
   // Zones and their places.
-  m.def("system_zone_name",
-        [] { return withoutGil([] { return solvane::NSTimeZone::systemTimeZone()->name(); }); });
-  m.def("default_time_zone_name",
-        [] { return withoutGil([] { return solvane::NSTimeZone::defaultTimeZone()->name(); }); });
+  m.def("system_zone_name", [] {
+    return withSystemZone([] { return solvane::NSTimeZone::systemTimeZone()->name(); });
+  });
+  m.def("default_time_zone_name", [] {
+    return withSystemZone([] { return solvane::NSTimeZone::defaultTimeZone()->name(); });
+  });
   m.def("default_time_zone_offset", [](Micros when) {
     const auto at = instant(when);
-    return withoutGil(
+    return withSystemZone(
         [&] { return solvane::NSTimeZone::defaultTimeZone()->secondsFromGMTForDate(at); });
   });
-  m.def("set_default_time_zone", [](const std::optional<std::string>& name) {
-    solvane::NSTimeZone::setDefaultTimeZone(name ? zoneNamed(*name) : nullptr);
-  });
-  m.def("is_zone_name", [](const std::string& name) {
-    return withoutGil([&] { return solvane::NSTimeZone::timeZoneWithName(name) != nullptr; });
+  m.def("set_default_time_zone", [](const std::optional<py::str>& name) {
+    // The library keeps every zone it finds: the one set outlives this call.
+    const std::shared_ptr<const solvane::NSTimeZone> zone =
+        name ? solvane::NSTimeZone::timeZoneWithName(zoneNamed(*name).name()) : nullptr;
+    solvane::NSTimeZone::setDefaultTimeZone(zone);
   });
   m.def("canonical_time_zone_name", [](const std::string& name) {
-    return withoutGil([&] { return solvane::canonicalTimeZoneName(name); });
+    return keptAnswers(kCanonicalNames).ask(name, [&] {
+      return solvane::canonicalTimeZoneName(name);
+    });
   });
   m.def("country_name", [](const std::string& code) {
-    return withoutGil([&] { return solvane::countryName(code); });
+    return keptAnswers(kCountryNames).ask(code, [&] { return solvane::countryName(code); });
   });
   m.def("time_zones_for_country", [](const std::string& code) {
-    return withoutGil([&] { return solvane::timeZonesForCountry(code); });
+    return keptAnswers(kCountryZones).ask(code, [&] { return solvane::timeZonesForCountry(code); });
   });
   m.def("zone_location", [](const std::string& name) {
     using Record = std::tuple<std::string, std::string, std::vector<std::string>, double, double,
                               std::string, std::string>;
-    const auto location = withoutGil([&] { return solvane::zoneLocation(name); });
+    const auto location =
+        keptAnswers(kZoneLocations).ask(name, [&] { return solvane::zoneLocation(name); });
     if (!location) return std::optional<Record>();
     return std::optional<Record>(std::in_place, location->zoneName, location->countryCode,
                                  location->countryCodes, location->coordinate.latitude,
@@ -248,18 +382,15 @@ PYBIND11_MODULE(_solvane, m) {
     return std::make_tuple(position.elevation, position.azimuth);
   });
   // Positions in bulk: a list from microseconds, each one checked as
-  // sun_position checks it; an array from an int64 array of microseconds
-  // (NumPy's datetime64[us]), with NaN rows where sunPositions has them.
+  // sun_position checks it; an array from an int64 array of NumPy datetime64
+  // ticks and their unit, with NaN rows where sunPositions has them.
   m.def("sun_positions", [](double latitude, double longitude, const std::vector<Micros>& whens) {
     const auto at = place(latitude, longitude);
     std::vector<Instant> when;
     when.reserve(whens.size());
     for (const Micros micros : whens) when.push_back(instant(micros));
     std::vector<solvane::SunPosition> out(when.size());
-    withoutGil([&] {
-      solvane::sunPositions(at, when, out);
-      return 0;
-    });
+    positionsInBulk(at, when, out);
     std::vector<std::tuple<double, double>> positions;
     positions.reserve(out.size());
     for (const solvane::SunPosition& p : out) {
@@ -272,26 +403,33 @@ PYBIND11_MODULE(_solvane, m) {
   });
   m.def("sun_positions_array",
         [](double latitude, double longitude,
-           const py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>& whens) {
+           const py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>& ticks,
+           const std::string& unit, std::int64_t count) {
           const auto at = place(latitude, longitude);
-          if (whens.ndim() != 1)
-            throw py::value_error("the instants must be a 1-dimensional array");
-          const auto n = static_cast<std::size_t>(whens.shape(0));
+          const TickUnit tick = tickUnit(unit, count);
+          const auto n = static_cast<std::size_t>(ticks.size());
           std::vector<Instant> when(n);
-          const std::int64_t* micros = whens.data();
+          const std::int64_t* values = ticks.data();
           for (std::size_t i = 0; i < n; ++i) {
-            // NaT (the least int64) and other instants beyond the clock's
-            // range: its earliest, which is no supported instant.
-            when[i] = micros[i] > kMaxAbsMicros || micros[i] < -kMaxAbsMicros ? Instant::min()
-                                                                              : instant(micros[i]);
+            if (values[i] == kNotATime) {
+              // NaT: the clock's earliest instant, which is no supported one.
+              when[i] = Instant::min();
+              continue;
+            }
+            const std::optional<Micros> micros = tick.micros(values[i]);
+            if (!micros) {
+              throw py::value_error(
+                  "an instant of the array lies beyond the range of datetime64[us] (some "
+                  "290,000 years either side of 1970)");
+            }
+            // Beyond the clock's range: its earliest instant too.
+            when[i] = *micros > kMaxAbsMicros || *micros < -kMaxAbsMicros ? Instant::min()
+                                                                          : instant(*micros);
           }
           py::array_t<double> result({static_cast<py::ssize_t>(n), py::ssize_t{2}});
           auto* out = reinterpret_cast<solvane::SunPosition*>(result.mutable_data());
           static_assert(sizeof(solvane::SunPosition) == 2 * sizeof(double));
-          withoutGil([&] {
-            solvane::sunPositions(at, when, std::span(out, n));
-            return 0;
-          });
+          positionsInBulk(at, when, std::span(out, n));
           return result;
         });
   m.def("sun_phase", [](double latitude, double longitude, Micros when) {
@@ -309,63 +447,18 @@ PYBIND11_MODULE(_solvane, m) {
           return crossing(&solvane::previousSunCrossing, latitude, longitude, before, elevation,
                           direction);
         });
-  m.def("sun_times", [](double latitude, double longitude, int year, int month, int day,
-                        const std::string& zone, double elevation) {
-    const auto at = place(latitude, longitude);
-    const auto ymd = date(year, month, day);
-    const auto rules = zoneNamed(zone);
-    checkElevation(elevation);
-    checkSupportedDay(ymd);
-    solvane::SunTimes sun;
-    {
-      py::gil_scoped_release release;
-      sun = solvane::sunTimes(at, ymd, *rules, elevation);
-    }
-    if (sun.state == solvane::SunState::noAnswer) {
-      throw py::value_error("the zone has no such local date");
-    }
-    return times(sun);
-  });
-  m.def("sun_day", [](double latitude, double longitude, int year, int month, int day,
-                      const std::string& zone) {
-    const auto at = place(latitude, longitude);
-    const auto ymd = date(year, month, day);
-    const auto rules = zoneNamed(zone);
-    checkSupportedDay(ymd);
-    solvane::SunDay sun;
-    {
-      py::gil_scoped_release release;
-      sun = solvane::sunDay(at, ymd, *rules);
-    }
-    if (sun.sunrise.state == solvane::SunState::noAnswer) {
-      throw py::value_error("the zone has no such local date");
-    }
-    const py::object noonElevation =
-        std::isnan(sun.noonElevation) ? py::object(py::none()) : py::float_(sun.noonElevation);
-    return py::make_tuple(micros(sun.start), micros(sun.end), times(sun.sunrise),
-                          times(sun.civilTwilight), times(sun.nauticalTwilight),
-                          times(sun.astronomicalTwilight), times(sun.goldenHour),
-                          times(sun.blueHour), micros(sun.solarNoon), micros(sun.solarMidnight),
-                          noonElevation, static_cast<std::int64_t>(sun.daylight.count()));
-  });
-
   // Every crossing of a local day: (microseconds, direction code) in time order.
-  m.def("sun_crossings", [](double latitude, double longitude, int year, int month, int day,
-                            const std::string& zone, double elevation) {
+  m.def("sun_crossings", [](double latitude, double longitude, const py::handle& day,
+                            const py::str& zone, double elevation) {
     const auto at = place(latitude, longitude);
-    const auto ymd = date(year, month, day);
-    const auto rules = zoneNamed(zone);
+    const auto ymd = solvane::python::dayArgument(day.ptr());
+    const solvane::NSTimeZone& rules = zoneNamed(zone);
     checkElevation(elevation);
-    checkSupportedDay(ymd);
+    solvane::python::checkSupportedDay(ymd);
     solvane::SunCrossing found[solvane::kMaxSunCrossingsInADay];
-    std::size_t count;
-    solvane::SunTimes sun;
-    {
-      py::gil_scoped_release release;
-      count = solvane::sunCrossings(at, ymd, *rules, elevation, found);
-      if (count == 0) sun = solvane::sunTimes(at, ymd, *rules, elevation);
-    }
-    if (count == 0 && sun.state == solvane::SunState::noAnswer) {
+    const std::size_t count = solvane::sunCrossings(at, ymd, rules, elevation, found);
+    if (count == 0 &&
+        solvane::sunTimes(at, ymd, rules, elevation).state == solvane::SunState::noAnswer) {
       throw py::value_error("the zone has no such local date");
     }
     std::vector<std::tuple<Micros, int>> crossings;
@@ -379,7 +472,6 @@ PYBIND11_MODULE(_solvane, m) {
   m.def("date_for_sun_event",
         [](double latitude, double longitude, Micros when, std::int32_t sunEvent, double zenith) {
           const solvane::CLLocation location({latitude, longitude}, instant(when));
-          py::gil_scoped_release release;
           return micros(solvane::dateForSunEvent(location, sunEvent, zenith));
         });
   m.def("sunrise_date", [](double latitude, double longitude, Micros when) {
@@ -396,6 +488,7 @@ PYBIND11_MODULE(_solvane, m) {
   });
 
   defineMoon(m);
+  solvane::python::defineLocalDays(m);
 }
 
 namespace {
@@ -409,11 +502,7 @@ Crossing moonCrossing(MoonCrossingSearch search, double latitude, double longitu
   const auto when = instant(from);
   const auto wanted = direction(directionCode);
   checkSupported(when);
-  std::optional<solvane::MoonCrossing> found;
-  {
-    py::gil_scoped_release release;
-    found = search(at, when, wanted);
-  }
+  const std::optional<solvane::MoonCrossing> found = search(at, when, wanted);
   if (!found) return std::nullopt;
   return std::make_tuple(micros(found->when), code(found->direction));
 }
@@ -458,29 +547,19 @@ void defineMoon(py::module_& m) {
                                      int direction) {
     return moonCrossing(&solvane::previousMoonCrossing, latitude, longitude, before, direction);
   });
-  m.def("moon_times", [](double latitude, double longitude, int year, int month, int day,
-                         const std::string& zone) {
-    const auto at = place(latitude, longitude);
-    const auto ymd = date(year, month, day);
-    const auto rules = zoneNamed(zone);
-    checkSupportedDay(ymd);
-    solvane::MoonTimes t;
-    {
-      py::gil_scoped_release release;
-      t = solvane::moonTimes(at, ymd, *rules);
-    }
-    if (t.state == solvane::HorizonState::noAnswer) {
-      throw py::value_error(
-          "no answer for the day: the zone skipped it, or its hours reach outside the years "
-          "Solvane supports");
-    }
-    return Times{micros(t.rising), micros(t.setting), code(t.state)};
-  });
-  m.def("seasons", [](int year) {
-    if (year < 1800 || year > 2200) {
+  // Any integral year (operator.index) but a bool; one outside the
+  // supported years, however large, is a ValueError.
+  m.def("seasons", [](const py::handle& year) {
+    if (PyBool_Check(year.ptr())) throw py::type_error("year must be an int, not bool");
+    py::object index = py::reinterpret_steal<py::object>(PyNumber_Index(year.ptr()));
+    if (!index) throw py::error_already_set();
+    int overflow = 0;
+    const long long value = PyLong_AsLongLongAndOverflow(index.ptr(), &overflow);
+    if (value == -1 && PyErr_Occurred() != nullptr) throw py::error_already_set();
+    if (overflow != 0 || value < 1800 || value > 2200) {
       throw py::value_error("the year lies outside the years Solvane supports (1800-2200)");
     }
-    const auto s = solvane::seasons(std::chrono::year(year));
+    const auto s = solvane::seasons(std::chrono::year(static_cast<int>(value)));
     if (!s) throw py::value_error("the year lies outside the years Solvane supports");
     return std::make_tuple(micros(s->marchEquinox), micros(s->juneSolstice),
                            micros(s->septemberEquinox), micros(s->decemberSolstice));

@@ -8,6 +8,7 @@ the right event of the right day in the right zone from any other.
 """
 
 import ast
+import dataclasses
 import ctypes
 import dataclasses
 import datetime as dt
@@ -601,6 +602,170 @@ def test_sun_positions_of_a_numpy_array():
     assert tuple(solvane.sun_positions(*PARIS, whens[:1].astype("datetime64[s]"))[0]) == tuple(first)
     with pytest.raises(ValueError):
         solvane.sun_positions(*PARIS, numpy.array([1.0, 2.0]))
+
+
+# NumPy instants in any unit, converted from their own unit: an instant the
+# conversion to microseconds cannot hold is refused rather than wrapped
+# (2**62 ms once gave the sun of 1970).
+@pytest.mark.parametrize("value, unit", [
+    (2**62, "ms"), (-2**62, "ms"), (2**62, "s"), (2**40, "M"), (2**40, "Y"), (2**50, "W"),
+    (2**62, "10us"), (1, "generic"),
+])
+def test_sun_positions_refuse_numpy_instants_beyond_microseconds(value, unit):
+    numpy = pytest.importorskip("numpy")
+    dtype = "datetime64" if unit == "generic" else f"datetime64[{unit}]"
+    whens = numpy.array([value], dtype="int64").view(dtype)
+    with pytest.raises(ValueError):
+        solvane.sun_positions(*PARIS, whens)
+
+
+@pytest.mark.parametrize("text, unit, expected", [
+    ("2026-03-20T12:00:00.250", "ms", dt.datetime(2026, 3, 20, 12, 0, 0, 250000, tzinfo=UTC)),
+    # Below a microsecond, rounded toward the past as everywhere in the package.
+    ("2026-03-20T12:00:00.000000999", "ns", dt.datetime(2026, 3, 20, 12, tzinfo=UTC)),
+    ("1969-12-31T23:59:59.999999999", "ns",
+     dt.datetime(1969, 12, 31, 23, 59, 59, 999999, tzinfo=UTC)),
+    ("2026-03-20T12:00:00.250", "10ms", dt.datetime(2026, 3, 20, 12, 0, 0, 250000, tzinfo=UTC)),
+    ("2026-03-20T12", "h", dt.datetime(2026, 3, 20, 12, tzinfo=UTC)),
+    ("2026-03-20", "D", dt.datetime(2026, 3, 20, tzinfo=UTC)),
+    ("2026-03", "M", dt.datetime(2026, 3, 1, tzinfo=UTC)),
+    ("1801", "Y", dt.datetime(1801, 1, 1, tzinfo=UTC)),
+    ("2026-03-19", "W", dt.datetime(2026, 3, 19, tzinfo=UTC)),  # weeks from a Thursday
+])
+def test_sun_positions_of_numpy_units(text, unit, expected):
+    numpy = pytest.importorskip("numpy")
+    whens = numpy.array([text], dtype=f"datetime64[{unit}]")
+    assert tuple(solvane.sun_positions(*PARIS, whens)[0]) == tuple(
+        solvane.sun_position(*PARIS, expected))
+    swapped = whens.astype(whens.dtype.newbyteorder(">"))
+    assert tuple(solvane.sun_positions(*PARIS, swapped)[0]) == tuple(
+        solvane.sun_position(*PARIS, expected))
+
+
+def test_sun_positions_keep_the_shape_of_a_numpy_array():
+    numpy = pytest.importorskip("numpy")
+    start = numpy.datetime64("2026-03-20T00:00:00", "s")
+    grid = start + numpy.arange(6).reshape(2, 3) * numpy.timedelta64(4, "h")
+    positions = solvane.sun_positions(*PARIS, grid)
+    assert positions.shape == (2, 3, 2)
+    flat = solvane.sun_positions(*PARIS, grid.ravel())
+    assert (positions.reshape(6, 2) == flat).all()
+    # Taken in the array's logical order, whatever its memory order.
+    assert (solvane.sun_positions(*PARIS, grid.T) == positions.transpose(1, 0, 2)).all()
+    single = solvane.sun_positions(*PARIS, numpy.array(start))
+    assert single.shape == (2,) and (single == flat[0]).all()
+    assert solvane.sun_positions(*PARIS, grid[:0]).shape == (0, 3, 2)
+    assert numpy.isnan(solvane.sun_positions(*PARIS, numpy.array("NaT", "datetime64[s]"))).all()
+
+
+class Year:
+    def __init__(self, value):
+        self.value = value
+
+    def __index__(self):
+        return self.value
+
+
+def test_seasons_take_any_integral_year():
+    numpy = pytest.importorskip("numpy")
+    year = solvane.seasons(2026)
+    assert solvane.seasons(numpy.int64(2026)) == year
+    assert solvane.seasons(numpy.uint16(2026)) == year
+    assert solvane.seasons(Year(2026)) == year
+    # However large, a year outside the supported ones is a bad value.
+    for bad in (2**40, -2**70, 10**30, Year(2**64), numpy.int64(-2**63)):
+        with pytest.raises(ValueError, match="1800-2200"):
+            solvane.seasons(bad)
+    for not_a_year in (True, 2026.0, "2026", numpy.float64(2026), None):
+        with pytest.raises(TypeError):
+            solvane.seasons(not_a_year)
+
+
+# The records of a local day, made in C, are the package's own types, their
+# datetimes those of astimezone on the same instant: the same fields, the
+# same fold in a repeated hour, the same tzinfo object.
+def test_local_days_are_the_records_astimezone_gives():
+    zone = ZoneInfo("America/New_York")
+    # New York's clocks go back at 02:00 on 1 November 2026: at 95 W solar
+    # midnight falls in the repeated hour, the second time round.
+    day = solvane.sun_day(40.7, -95.0, dt.date(2026, 11, 1), zone)
+    assert type(day) is solvane.SunDay and type(day.sunrise) is solvane.SunTimes
+    assert day.solar_midnight.fold == 1
+    assert day.solar_midnight.utcoffset() == dt.timedelta(hours=-5)
+    instants = [day.start, day.end, day.solar_noon, day.solar_midnight] + [
+        when for times in (day.sunrise, day.civil_twilight, day.nautical_twilight,
+                           day.astronomical_twilight, day.golden_hour, day.blue_hour)
+        for when in times[:2]]
+    for when in instants:
+        again = when.astimezone(UTC).astimezone(zone)
+        assert (when.replace(tzinfo=None), when.fold) == (again.replace(tzinfo=None), again.fold)
+        assert when.tzinfo is zone
+    with pytest.raises(dataclasses.FrozenInstanceError):
+        day.noon_elevation = 0.0
+    assert hash(day) == hash(solvane.sun_day(40.7, -95.0, dt.date(2026, 11, 1), zone))
+    # A ZoneInfo made without the cache is the tzinfo given back.
+    private = ZoneInfo.no_cache("Asia/Tokyo")
+    times = solvane.sun_times(*TOKYO, DAY, private, 0.0)
+    assert type(times) is solvane.SunTimes and times.rising.tzinfo is private
+    moon = solvane.moon_times(*TOKYO, DAY, private)
+    assert type(moon) is solvane.MoonTimes and moon.state is solvane.HorizonState.CROSSES
+    assert moon.setting.tzinfo is private
+
+
+# Calls of a few microseconds keep the GIL: handing it to another thread and
+# taking it back cost more than the call (docs/performance.md); only reading
+# a file and positions in bulk release it. With a switch
+# interval of 1000 s no thread waiting for the GIL gets it unless a call
+# releases it, so a waiting thread that never ran shows that none did.
+GIL_PROBE = r"""
+import datetime as dt, sys, threading
+import solvane
+day, after = dt.date(2026, 6, 21), dt.datetime(2026, 6, 21, tzinfo=dt.timezone.utc)
+calls = [
+    lambda: solvane.sun_day(35.65, 139.74, day, "Asia/Tokyo"),
+    lambda: solvane.sun_times(35.65, 139.74, day, "Asia/Tokyo", -6.0),
+    lambda: solvane.moon_times(35.65, 139.74, day, "Asia/Tokyo"),
+    lambda: solvane.sun_crossings(35.65, 139.74, day, "Asia/Tokyo", -6.0),
+    lambda: solvane.next_sun_crossing(35.65, 139.74, after, -6.0),
+    lambda: solvane.next_moon_crossing(35.65, 139.74, after),
+    lambda: solvane.next_moon_quarter(after),
+    lambda: solvane.seasons(2026),
+    lambda: solvane.sunrise_date(35.65, 139.74, after),
+    lambda: solvane.sun_positions(35.65, 139.74, [after] * 100),
+    # Answers the library keeps: asked again, they read no file.
+    lambda: solvane.zone_location("Asia/Tokyo"),
+    lambda: solvane.canonical_time_zone_name("Japan"),
+    lambda: solvane.time_zones_for_country("JP"),
+]
+for call in calls:
+    call()  # the zone and the answers met once, as a program meets them
+sys.setswitchinterval(1000.0)
+go, ran = threading.Event(), threading.Event()
+waiter = threading.Thread(target=lambda: (go.wait(), ran.set()))
+waiter.start()
+go.set()  # the waiter now waits for the GIL
+for _ in range(200):
+    for call in calls:
+        call()
+released = ran.is_set()
+waiter.join()
+print("released" if released else "kept")
+"""
+
+
+def test_short_calls_keep_the_gil():
+    output = subprocess.run([sys.executable, "-c", GIL_PROBE], capture_output=True, text=True,
+                            check=True, timeout=120)
+    assert output.stdout.strip() == "kept"
+
+
+# The namespace is the API: every public name is in __all__ and the stub.
+def test_the_namespace_holds_only_the_api():
+    public = {name for name in vars(solvane) if not name.startswith("_")}
+    assert public == set(solvane.__all__)
+    for name in ("List", "Optional", "Union", "NamedTuple", "sys", "dataclasses", "enum",
+                 "annotations", "ZoneInfo", "ZoneInfoNotFoundError"):
+        assert not hasattr(solvane, name), name
 
 
 # Where a zone's people are, and places by name.

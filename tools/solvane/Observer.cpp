@@ -33,15 +33,28 @@ double localClockSeconds(Instant instant, std::chrono::year_month_day day,
 }
 
 void appendDigits(std::string& out, long long value, int width) {
+  // Written right to left into a buffer and appended once: a calendar
+  // writes some fifty thousand of these.
   char digits[24];
-  int count = 0;
+  char* const end = digits + sizeof digits;
+  char* first = end;
   do {
-    digits[count++] = static_cast<char>('0' + value % 10);
+    *--first = static_cast<char>('0' + value % 10);
     value /= 10;
-  } while (value > 0 && count < static_cast<int>(sizeof digits));
-  for (int i = count; i < width; ++i) out += '0';
-  while (count > 0) out += digits[--count];
+  } while (value > 0 && first > digits);
+  while (end - first < width && first > digits) *--first = '0';
+  out.append(first, end);
 }
+
+namespace {
+
+// Two digits of `value` (0 to 99) at `at`.
+void putTwoDigits(char* at, int value) noexcept {
+  at[0] = static_cast<char>('0' + value / 10);
+  at[1] = static_cast<char>('0' + value % 10);
+}
+
+}  // namespace
 
 void appendClockTime(std::string& out, Instant instant, const NSTimeZone& zone) {
   using namespace std::chrono;
@@ -50,17 +63,21 @@ void appendClockTime(std::string& out, Instant instant, const NSTimeZone& zone) 
   // offset has them (local mean time before 1900) is written in UTC.
   if (offset % 60 != 0) offset = 0;
   const auto local = floor<seconds>(instant) + seconds(offset);
-  const long long second = (local - floor<days>(local)).count();
-  appendDigits(out, second / 3600, 2);
-  out += ':';
-  appendDigits(out, second / 60 % 60, 2);
-  out += ':';
-  appendDigits(out, second % 60, 2);
-  out += offset < 0 ? '-' : '+';
+  const int second = static_cast<int>((local - floor<days>(local)).count());
   const int magnitude = offset < 0 ? -offset : offset;
-  appendDigits(out, magnitude / 3600, 2);
-  out += ':';
-  appendDigits(out, magnitude / 60 % 60, 2);
+  // "04:12:31+02:00"; an offset is less than a day, so every field has two
+  // digits.
+  char text[14];
+  putTwoDigits(text, second / 3600);
+  text[2] = ':';
+  putTwoDigits(text + 3, second / 60 % 60);
+  text[5] = ':';
+  putTwoDigits(text + 6, second % 60);
+  text[8] = offset < 0 ? '-' : '+';
+  putTwoDigits(text + 9, magnitude / 3600);
+  text[11] = ':';
+  putTwoDigits(text + 12, magnitude / 60 % 60);
+  out.append(text, sizeof text);
 }
 
 void appendLocalDateTime(std::string& out, Instant instant, const NSTimeZone& zone) {

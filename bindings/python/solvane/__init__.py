@@ -12,14 +12,20 @@ Results carry microseconds, rounded toward the past.
 
 from __future__ import annotations
 
-import dataclasses
+import dataclasses as _dataclasses
 import datetime as _dt
-import enum
-import sys
-from typing import List, NamedTuple, Optional, Union
-from zoneinfo import ZoneInfo, ZoneInfoNotFoundError
+import enum as _enum
+import sys as _sys
+from typing import NamedTuple as _NamedTuple
+from typing import Union as _Union
+from zoneinfo import ZoneInfo as _ZoneInfo
+from zoneinfo import ZoneInfoNotFoundError as _ZoneInfoNotFoundError
 
 from . import _solvane
+
+# The module holds its API and, under leading underscores, what it uses:
+# the name the future import binds goes too (its effect stays).
+del annotations
 
 __all__ = [
     "ASTRONOMICAL_TWILIGHT_ELEVATION",
@@ -36,6 +42,7 @@ __all__ = [
     "SunPosition",
     "SunState",
     "SunTimes",
+    "Zone",
     "ZoneLocation",
     "ZonePeople",
     "canonical_time_zone_name",
@@ -78,10 +85,11 @@ BLUE_HOUR_ELEVATION: float = _solvane.BLUE_HOUR_ELEVATION
 _EPOCH = _dt.datetime(1970, 1, 1, tzinfo=_dt.timezone.utc)
 _MICROSECOND = _dt.timedelta(microseconds=1)
 
-Zone = Union[str, ZoneInfo]
+# A zone argument: a zone name, or a ZoneInfo made from one.
+Zone = _Union[str, _ZoneInfo]
 
 
-class HorizonState(enum.Enum):
+class HorizonState(_enum.Enum):
     """How one day stands to one elevation (values as in the C interface)."""
 
     CROSSES = 0  # the day has at least one crossing
@@ -92,7 +100,7 @@ class HorizonState(enum.Enum):
     NO_ANSWER = 3
 
 
-class SunPhase(enum.Enum):
+class SunPhase(_enum.Enum):
     """The phase of the day by the sun's elevation h."""
 
     DAY = 0  # h >= SUNRISE_ELEVATION
@@ -102,7 +110,7 @@ class SunPhase(enum.Enum):
     NIGHT = 4
 
 
-class Direction(enum.Enum):
+class Direction(_enum.Enum):
     """The direction of a crossing, for the sun and the moon alike."""
 
     RISING = 0
@@ -114,26 +122,26 @@ SunDirection = Direction
 SunState = HorizonState
 
 
-class SunPosition(NamedTuple):
+class SunPosition(_NamedTuple):
     elevation: float  # degrees, true elevation of the centre, [-90, 90]
     azimuth: float  # degrees east of north, [0, 360)
 
 
-class SunCrossing(NamedTuple):
+class SunCrossing(_NamedTuple):
     when: _dt.datetime  # aware, UTC
     direction: SunDirection
 
 
-class SunTimes(NamedTuple):
+class SunTimes(_NamedTuple):
     """One elevation over one local day: its first rising and first setting
     crossing (aware datetimes in the day's zone, or None)."""
 
-    rising: Optional[_dt.datetime]
-    setting: Optional[_dt.datetime]
+    rising: _dt.datetime | None
+    setting: _dt.datetime | None
     state: SunState  # ALWAYS_ABOVE / ALWAYS_BELOW only when the day has no crossing
 
 
-@dataclasses.dataclass(frozen=True)
+@_dataclasses.dataclass(frozen=True)
 class SunDay:
     """One local calendar day [start, end) in one zone; every instant an
     aware datetime in that zone."""
@@ -146,25 +154,25 @@ class SunDay:
     astronomical_twilight: SunTimes
     golden_hour: SunTimes
     blue_hour: SunTimes
-    solar_noon: Optional[_dt.datetime]  # the first upper transit in the day
-    solar_midnight: Optional[_dt.datetime]  # the first lower transit in the day
-    noon_elevation: Optional[float]  # degrees, at solar_noon
+    solar_noon: _dt.datetime | None  # the first upper transit in the day
+    solar_midnight: _dt.datetime | None  # the first lower transit in the day
+    noon_elevation: float | None  # degrees, at solar_noon
     daylight: _dt.timedelta  # time in the day with the sun at or above SUNRISE_ELEVATION
 
 
-@dataclasses.dataclass(frozen=True)
+@_dataclasses.dataclass(frozen=True)
 class ZoneLocation:
     zone_name: str  # the zone.tab name the answer comes from
     country_code: str  # zone.tab's code
-    country_codes: List[str]  # zone1970.tab's codes, in that file's order
-    country_name: Optional[str]  # iso3166.tab's name of country_code
+    country_codes: list[str]  # zone1970.tab's codes, in that file's order
+    country_name: str | None  # iso3166.tab's name of country_code
     latitude: float  # degrees north, of the zone's principal place
     longitude: float  # degrees east
     comment: str  # zone.tab's comment, empty when absent
     iso6709: str  # zone.tab's ISO 6709 text of the place, "+404251-0740023"
 
 
-@dataclasses.dataclass(frozen=True)
+@_dataclasses.dataclass(frozen=True)
 class ZonePeople:
     """Where a zone's people are: the point Solvane gives for them and the
     error of the sun from it, |sunrise - sunrise| and |sunset - sunset| to
@@ -179,7 +187,7 @@ class ZonePeople:
     zone_tab_sun_error_minutes_p90: float  # the p90 from zone.tab's point
 
 
-@dataclasses.dataclass(frozen=True)
+@_dataclasses.dataclass(frozen=True)
 class Place:
     """A populated place of GeoNames (geonames.org, CC BY 4.0)."""
 
@@ -200,7 +208,7 @@ def _micros(when: _dt.datetime, what: str = "when") -> int:
     return (when - _EPOCH) // _MICROSECOND
 
 
-def _utc(micros: Optional[int]) -> Optional[_dt.datetime]:
+def _utc(micros: int | None) -> _dt.datetime | None:
     if micros is None:
         return None
     return _EPOCH + _dt.timedelta(microseconds=micros)
@@ -216,49 +224,18 @@ def _is_text(text: str) -> bool:
     return True
 
 
-def _zone(zone: Zone) -> tuple[str, ZoneInfo]:
-    if isinstance(zone, ZoneInfo):
-        name = zone.key
-        if name is None:
-            raise ValueError("the ZoneInfo has no key (ZoneInfo.from_file): give a zone name")
-        info = zone
-    elif isinstance(zone, str):
-        name = zone
-        info = None
-    else:
-        raise TypeError(f"zone must be a zone name or a ZoneInfo, not {type(zone).__name__}")
-    if not _is_text(name) or not _solvane.is_zone_name(name):
-        raise ValueError(f"unknown time zone: {name!r}")
-    if info is None:
-        try:
-            info = ZoneInfo(name)
-        except (ZoneInfoNotFoundError, ValueError) as error:
-            raise ValueError(f"unknown time zone: {name!r}") from error
-    return name, info
+def _zone(zone: Zone) -> tuple[str, _ZoneInfo]:
+    """The name and the ZoneInfo of a zone argument (a ValueError for a
+    name that the library or ZoneInfo does not know)."""
+    return _solvane.zone_argument(zone)
 
 
-def _local(micros: Optional[int], zone: _dt.tzinfo) -> Optional[_dt.datetime]:
-    when = _utc(micros)
-    return None if when is None else when.astimezone(zone)
-
-
-def _day(day: _dt.date) -> _dt.date:
-    if isinstance(day, _dt.datetime) or not isinstance(day, _dt.date):
-        raise TypeError(f"day must be a date, not {type(day).__name__}")
-    return day
-
-
-def _direction(direction: Optional[SunDirection]) -> int:
+def _direction(direction: SunDirection | None) -> int:
     if direction is None:
         return -1
     if not isinstance(direction, Direction):
         raise TypeError("direction must be a Direction or None")
     return direction.value
-
-
-def _times(raw: tuple, zone: _dt.tzinfo) -> SunTimes:
-    rising, setting, state = raw
-    return SunTimes(_local(rising, zone), _local(setting, zone), SunState(state))
 
 
 # Zones and their places.
@@ -270,7 +247,7 @@ def system_zone_name() -> str:
     return _solvane.system_zone_name()
 
 
-def zone_location(name: str) -> Optional[ZoneLocation]:
+def zone_location(name: str) -> ZoneLocation | None:
     """The zone.tab zone that `name` stands for, old names and links resolved
     ("US/Eastern" -> America/New_York), with its countries and principal
     place; None for names with no listed zone (UTC, Etc/GMT+5, the offset
@@ -285,7 +262,7 @@ def zone_location(name: str) -> Optional[ZoneLocation]:
                         longitude, comment, iso6709)
 
 
-def zone_people(name: str) -> Optional[ZonePeople]:
+def zone_people(name: str) -> ZonePeople | None:
     """The people of the zone `name` stands for (by zone_location's rules),
     or None: a name of no listed zone, a zone without places in the data."""
     if not _is_text(name):
@@ -294,7 +271,7 @@ def zone_people(name: str) -> Optional[ZonePeople]:
     return None if record is None else ZonePeople(*record)
 
 
-def find_places(text: str, limit: int = 10) -> List[Place]:
+def find_places(text: str, limit: int = 10) -> list[Place]:
     """At most `limit` places whose name or ASCII name is `text` or begins
     with it: exact names first, then the others, each most populous first;
     case and accents ignored ("sao paulo" finds São Paulo); "NAME, CC" keeps
@@ -311,24 +288,24 @@ def find_places(text: str, limit: int = 10) -> List[Place]:
     return [Place(*record) for record in _solvane.find_places(text, limit)]
 
 
-def nearest_place(latitude: float, longitude: float) -> Optional[Place]:
+def nearest_place(latitude: float, longitude: float) -> Place | None:
     """The place nearest to (latitude, longitude) by great-circle distance,
     None when the data cannot be read."""
     record = _solvane.nearest_place(latitude, longitude)
     return None if record is None else Place(*record)
 
 
-def canonical_time_zone_name(name: str) -> Optional[str]:
+def canonical_time_zone_name(name: str) -> str | None:
     """The zone.tab name that `name` stands for, or None (see zone_location)."""
     return _solvane.canonical_time_zone_name(name) if _is_text(name) else None
 
 
-def country_name(country_code: str) -> Optional[str]:
+def country_name(country_code: str) -> str | None:
     """iso3166.tab's name of a country ("JP" -> "Japan"), or None."""
     return _solvane.country_name(country_code) if _is_text(country_code) else None
 
 
-def time_zones_for_country(country_code: str) -> List[str]:
+def time_zones_for_country(country_code: str) -> list[str]:
     """zone.tab's zones of a country, in file order (empty when none)."""
     return _solvane.time_zones_for_country(country_code) if _is_text(country_code) else []
 
@@ -348,12 +325,14 @@ def sun_positions(latitude: float, longitude: float, whens):
     the supported years); for a NumPy datetime64 array (UTC, as NumPy takes
     it) a float array of shape (n, 2), elevation and azimuth in degrees, with
     NaN rows for NaT and for instants outside the supported years."""
-    numpy = sys.modules.get("numpy")
+    numpy = _sys.modules.get("numpy")
     if numpy is not None and isinstance(whens, numpy.ndarray):
         if whens.dtype.kind != "M":
             raise ValueError("the instants must be a datetime64 array")
-        micros = whens.astype("datetime64[us]").astype(numpy.int64)
-        return _solvane.sun_positions_array(latitude, longitude, micros.ravel())
+        unit, count = numpy.datetime_data(whens.dtype)
+        positions = _solvane.sun_positions_array(latitude, longitude, whens.astype(numpy.int64),
+                                                 unit, count)
+        return positions.reshape(whens.shape + (2,))
     raw = _solvane.sun_positions(latitude, longitude, [_micros(when) for when in whens])
     return [SunPosition(elevation, azimuth) for elevation, azimuth in raw]
 
@@ -363,7 +342,7 @@ def sun_phase(latitude: float, longitude: float, when: _dt.datetime) -> SunPhase
     return SunPhase(_solvane.sun_phase(latitude, longitude, _micros(when)))
 
 
-def _crossing(raw: Optional[tuple]) -> Optional[SunCrossing]:
+def _crossing(raw: tuple | None) -> SunCrossing | None:
     if raw is None:
         return None
     when, direction = raw
@@ -371,7 +350,7 @@ def _crossing(raw: Optional[tuple]) -> Optional[SunCrossing]:
 
 
 def next_sun_crossing(latitude: float, longitude: float, after: _dt.datetime, elevation: float,
-                      direction: Optional[SunDirection] = None) -> Optional[SunCrossing]:
+                      direction: SunDirection | None = None) -> SunCrossing | None:
     """The first crossing of `elevation` strictly after `after`, in
     `direction` or in either (None), searched over at most 400 days; None
     when there is none in that span."""
@@ -382,7 +361,7 @@ def next_sun_crossing(latitude: float, longitude: float, after: _dt.datetime, el
 
 def previous_sun_crossing(latitude: float, longitude: float, before: _dt.datetime,
                           elevation: float,
-                          direction: Optional[SunDirection] = None) -> Optional[SunCrossing]:
+                          direction: SunDirection | None = None) -> SunCrossing | None:
     """The last crossing of `elevation` strictly before `before` (see
     next_sun_crossing)."""
     return _crossing(
@@ -395,15 +374,11 @@ def sun_times(latitude: float, longitude: float, day: _dt.date, zone: Zone,
     """The crossings of `elevation` over the local calendar day `day` in
     `zone` (a zone name or a ZoneInfo). A date the zone skipped (Pacific/Apia's
     2011-12-30) is a ``ValueError``."""
-    name, info = _zone(zone)
-    day = _day(day)
-    return _times(
-        _solvane.sun_times(latitude, longitude, day.year, day.month, day.day, name, elevation),
-        info)
+    return _solvane.sun_times(latitude, longitude, day, zone, elevation)
 
 
 def sun_crossings(latitude: float, longitude: float, day: _dt.date, zone: Zone,
-                  elevation: float) -> List[SunCrossing]:
+                  elevation: float) -> list[SunCrossing]:
     """Every crossing of `elevation` over the local calendar day `day` in
     `zone` (a zone name or a ZoneInfo), in time order, instants in UTC as
     next_sun_crossing gives them; also a second crossing in one direction,
@@ -411,10 +386,9 @@ def sun_crossings(latitude: float, longitude: float, day: _dt.date, zone: Zone,
     empty list for a day without a crossing; a date the zone skipped is a
     ``ValueError``."""
     name, _ = _zone(zone)
-    day = _day(day)
     return [SunCrossing(_utc(when), SunDirection(direction))
-            for when, direction in _solvane.sun_crossings(latitude, longitude, day.year,
-                                                          day.month, day.day, name, elevation)]
+            for when, direction in _solvane.sun_crossings(latitude, longitude, day, name,
+                                                          elevation)]
 
 
 def sun_day(latitude: float, longitude: float, day: _dt.date, zone: Zone) -> SunDay:
@@ -422,25 +396,7 @@ def sun_day(latitude: float, longitude: float, day: _dt.date, zone: Zone) -> Sun
     midnight and the daylight of the local calendar day `day` in `zone` (a
     zone name or a ZoneInfo); instants are aware datetimes in that zone. A date
     the zone skipped (Pacific/Apia's 2011-12-30) is a ``ValueError``."""
-    name, info = _zone(zone)
-    day = _day(day)
-    (start, end, sunrise, civil, nautical, astronomical, golden, blue, noon, midnight,
-     noon_elevation, daylight) = _solvane.sun_day(latitude, longitude, day.year, day.month,
-                                                  day.day, name)
-    return SunDay(
-        start=_local(start, info),
-        end=_local(end, info),
-        sunrise=_times(sunrise, info),
-        civil_twilight=_times(civil, info),
-        nautical_twilight=_times(nautical, info),
-        astronomical_twilight=_times(astronomical, info),
-        golden_hour=_times(golden, info),
-        blue_hour=_times(blue, info),
-        solar_noon=_local(noon, info),
-        solar_midnight=_local(midnight, info),
-        noon_elevation=noon_elevation,
-        daylight=_dt.timedelta(seconds=daylight),
-    )
+    return _solvane.sun_day(latitude, longitude, day, zone)
 
 
 # The almanac functions (Almanac for Computers, 1990), as in C++: the event on
@@ -455,26 +411,26 @@ def default_time_zone_name() -> str:
     return _solvane.default_time_zone_name()
 
 
-def set_default_time_zone(zone: Optional[Zone]) -> None:
+def set_default_time_zone(zone: Zone | None) -> None:
     """Makes `zone` (a zone name or a ZoneInfo) the process default zone, for
     every user of the library in the process; None restores the system's."""
     _solvane.set_default_time_zone(None if zone is None else _zone(zone)[0])
 
 
-def _in_default_zone(micros: Optional[int]) -> Optional[_dt.datetime]:
+def _in_default_zone(micros: int | None) -> _dt.datetime | None:
     when = _utc(micros)
     if when is None:
         return None
     try:
-        zone: _dt.tzinfo = ZoneInfo(_solvane.default_time_zone_name())
-    except (ZoneInfoNotFoundError, ValueError):
+        zone: _dt.tzinfo = _ZoneInfo(_solvane.default_time_zone_name())
+    except (_ZoneInfoNotFoundError, ValueError):
         offset = _solvane.default_time_zone_offset(micros)
         zone = _dt.timezone(_dt.timedelta(seconds=offset))
     return when.astimezone(zone)
 
 
 def date_for_sun_event(latitude: float, longitude: float, when: _dt.datetime, sun_event: int,
-                       zenith: float) -> Optional[_dt.datetime]:
+                       zenith: float) -> _dt.datetime | None:
     """The sun's centre passing `zenith` (degrees from overhead; 90 the
     geometric horizon, 90.8333 published sunrise and sunset, 96 civil
     twilight) rising (`sun_event` 0) or setting (any other value)."""
@@ -482,23 +438,23 @@ def date_for_sun_event(latitude: float, longitude: float, when: _dt.datetime, su
         _solvane.date_for_sun_event(latitude, longitude, _micros(when), sun_event, zenith))
 
 
-def sunrise_date(latitude: float, longitude: float, when: _dt.datetime) -> Optional[_dt.datetime]:
+def sunrise_date(latitude: float, longitude: float, when: _dt.datetime) -> _dt.datetime | None:
     """Rising at zenith 90: the sun's centre on the geometric horizon."""
     return _in_default_zone(_solvane.sunrise_date(latitude, longitude, _micros(when)))
 
 
-def sunset_date(latitude: float, longitude: float, when: _dt.datetime) -> Optional[_dt.datetime]:
+def sunset_date(latitude: float, longitude: float, when: _dt.datetime) -> _dt.datetime | None:
     """Setting at zenith 90."""
     return _in_default_zone(_solvane.sunset_date(latitude, longitude, _micros(when)))
 
 
-def dawn_date(latitude: float, longitude: float, when: _dt.datetime) -> Optional[_dt.datetime]:
+def dawn_date(latitude: float, longitude: float, when: _dt.datetime) -> _dt.datetime | None:
     """Rising at zenith 83: the sun 7 degrees above the horizon, so after
     sunrise_date."""
     return _in_default_zone(_solvane.dawn_date(latitude, longitude, _micros(when)))
 
 
-def dusk_date(latitude: float, longitude: float, when: _dt.datetime) -> Optional[_dt.datetime]:
+def dusk_date(latitude: float, longitude: float, when: _dt.datetime) -> _dt.datetime | None:
     """Setting at zenith 83: the sun 7 degrees above the horizon, before
     sunset_date."""
     return _in_default_zone(_solvane.dusk_date(latitude, longitude, _micros(when)))
@@ -528,7 +484,7 @@ __all__ += [
 ]
 
 
-class MoonPhase(enum.Enum):
+class MoonPhase(_enum.Enum):
     """The octant of the moon's cycle centred on each principal phase."""
 
     NEW_MOON = 0
@@ -541,7 +497,7 @@ class MoonPhase(enum.Enum):
     WANING_CRESCENT = 7
 
 
-class MoonQuarter(enum.Enum):
+class MoonQuarter(_enum.Enum):
     """The moon's apparent ecliptic longitude exceeding the sun's by 0, 90,
     180 or 270 degrees."""
 
@@ -551,14 +507,14 @@ class MoonQuarter(enum.Enum):
     LAST_QUARTER = 3
 
 
-class MoonPosition(NamedTuple):
+class MoonPosition(_NamedTuple):
     elevation: float  # degrees, topocentric true elevation of the centre, no refraction
     azimuth: float  # degrees east of north, [0, 360)
     distance: float  # km, from the observer to the moon's centre
     parallactic_angle: float  # degrees, (-180, 180]
 
 
-class MoonIllumination(NamedTuple):
+class MoonIllumination(_NamedTuple):
     fraction: float  # [0, 1], the lit fraction of the disc (geocentric)
     phase_angle: float  # degrees, [0, 180]: 0 full, 180 new
     cycle: float  # [0, 1): elongation in longitude over 360; 0 new, 0.5 full
@@ -566,26 +522,26 @@ class MoonIllumination(NamedTuple):
     waxing: bool  # cycle < 0.5
 
 
-class MoonQuarterTime(NamedTuple):
+class MoonQuarterTime(_NamedTuple):
     when: _dt.datetime  # aware, UTC
     quarter: MoonQuarter
 
 
-class MoonCrossing(NamedTuple):
+class MoonCrossing(_NamedTuple):
     when: _dt.datetime  # aware, UTC
     direction: Direction
 
 
-class MoonTimes(NamedTuple):
+class MoonTimes(_NamedTuple):
     """Moonrise and moonset in one local day (aware datetimes in the day's
     zone, or None); about once a month a day has only one of them."""
 
-    rising: Optional[_dt.datetime]
-    setting: Optional[_dt.datetime]
+    rising: _dt.datetime | None
+    setting: _dt.datetime | None
     state: HorizonState  # ALWAYS_ABOVE / ALWAYS_BELOW only when the day has neither
 
 
-class Seasons(NamedTuple):
+class Seasons(_NamedTuple):
     """The year's equinoxes and solstices, aware datetimes in UTC."""
 
     march_equinox: _dt.datetime
@@ -605,7 +561,7 @@ def moon_illumination(when: _dt.datetime) -> MoonIllumination:
     return MoonIllumination(fraction, phase_angle, cycle, MoonPhase(phase), waxing)
 
 
-def _quarter_code(quarter: Optional[MoonQuarter]) -> int:
+def _quarter_code(quarter: MoonQuarter | None) -> int:
     if quarter is None:
         return -1
     if not isinstance(quarter, MoonQuarter):
@@ -613,7 +569,7 @@ def _quarter_code(quarter: Optional[MoonQuarter]) -> int:
     return quarter.value
 
 
-def _quarter(raw: Optional[tuple]) -> Optional[MoonQuarterTime]:
+def _quarter(raw: tuple | None) -> MoonQuarterTime | None:
     if raw is None:
         return None
     when, quarter = raw
@@ -621,20 +577,20 @@ def _quarter(raw: Optional[tuple]) -> Optional[MoonQuarterTime]:
 
 
 def next_moon_quarter(after: _dt.datetime,
-                      quarter: Optional[MoonQuarter] = None) -> Optional[MoonQuarterTime]:
+                      quarter: MoonQuarter | None = None) -> MoonQuarterTime | None:
     """The first instant strictly after `after` of `quarter`, or of any
     quarter (None); None when it falls outside the supported years."""
     return _quarter(_solvane.next_moon_quarter(_micros(after, "after"), _quarter_code(quarter)))
 
 
 def previous_moon_quarter(before: _dt.datetime,
-                          quarter: Optional[MoonQuarter] = None) -> Optional[MoonQuarterTime]:
+                          quarter: MoonQuarter | None = None) -> MoonQuarterTime | None:
     """The last instant strictly before `before` of `quarter`, or of any."""
     return _quarter(
         _solvane.previous_moon_quarter(_micros(before, "before"), _quarter_code(quarter)))
 
 
-def _moon_crossing(raw: Optional[tuple]) -> Optional[MoonCrossing]:
+def _moon_crossing(raw: tuple | None) -> MoonCrossing | None:
     if raw is None:
         return None
     when, direction = raw
@@ -642,7 +598,7 @@ def _moon_crossing(raw: Optional[tuple]) -> Optional[MoonCrossing]:
 
 
 def next_moon_crossing(latitude: float, longitude: float, after: _dt.datetime,
-                       direction: Optional[Direction] = None) -> Optional[MoonCrossing]:
+                       direction: Direction | None = None) -> MoonCrossing | None:
     """The first moonrise or moonset (the upper limb on the horizon, 34' of
     refraction) strictly after `after`, in `direction` or in either (None),
     searched over at most 60 days; None when there is none in that span."""
@@ -652,7 +608,7 @@ def next_moon_crossing(latitude: float, longitude: float, after: _dt.datetime,
 
 
 def previous_moon_crossing(latitude: float, longitude: float, before: _dt.datetime,
-                           direction: Optional[Direction] = None) -> Optional[MoonCrossing]:
+                           direction: Direction | None = None) -> MoonCrossing | None:
     """The last moonrise or moonset strictly before `before` (see
     next_moon_crossing)."""
     return _moon_crossing(
@@ -665,16 +621,16 @@ def moon_times(latitude: float, longitude: float, day: _dt.date, zone: Zone) -> 
     `zone` (a zone name or a ZoneInfo). A day without an answer, one the zone
     skipped (Pacific/Apia's 2011-12-30) or one whose local hours reach outside
     the supported instants (Asia/Tokyo's 1800-01-01), is a ``ValueError``."""
-    name, info = _zone(zone)
-    day = _day(day)
-    rising, setting, state = _solvane.moon_times(latitude, longitude, day.year, day.month,
-                                                 day.day, name)
-    return MoonTimes(_local(rising, info), _local(setting, info), HorizonState(state))
+    return _solvane.moon_times(latitude, longitude, day, zone)
 
 
 def seasons(year: int) -> Seasons:
-    """The equinoxes and solstices of `year` (1800 to 2200): the sun's
-    apparent geocentric ecliptic longitude 0, 90, 180 and 270 degrees."""
-    if isinstance(year, bool) or not isinstance(year, int):
-        raise TypeError(f"year must be an int, not {type(year).__name__}")
+    """The equinoxes and solstices of `year` (1800 to 2200; any integral
+    number, such as a NumPy integer, but a bool): the sun's apparent
+    geocentric ecliptic longitude 0, 90, 180 and 270 degrees."""
     return Seasons(*(_utc(t) for t in _solvane.seasons(year)))
+
+
+# The records that the compiled functions of a local day make.
+_solvane.bind_types(SunTimes, SunDay, MoonTimes, tuple(HorizonState), _ZoneInfo,
+                    (_ZoneInfoNotFoundError, ValueError))

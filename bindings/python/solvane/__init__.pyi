@@ -1,7 +1,7 @@
 # Type stub of the package solvane (the compiled _solvane is private).
 import datetime as _dt
 import enum
-from typing import Any, Iterable, List, NamedTuple, Optional, TypeAlias, Union
+from typing import Any, Iterable, List, NamedTuple, Optional, Protocol, TypeAlias, Union, overload
 from zoneinfo import ZoneInfo
 
 __version__: str
@@ -13,7 +13,7 @@ ASTRONOMICAL_TWILIGHT_ELEVATION: float
 GOLDEN_HOUR_ELEVATION: float
 BLUE_HOUR_ELEVATION: float
 
-Zone = Union[str, ZoneInfo]
+Zone: TypeAlias = Union[str, ZoneInfo]
 
 class HorizonState(enum.Enum):
     CROSSES = 0
@@ -112,9 +112,21 @@ def canonical_time_zone_name(name: str) -> Optional[str]: ...
 def country_name(country_code: str) -> Optional[str]: ...
 def time_zones_for_country(country_code: str) -> List[str]: ...
 def sun_position(latitude: float, longitude: float, when: _dt.datetime) -> SunPosition: ...
-# A NumPy datetime64 array gives a NumPy float array of shape (n, 2).
+# A NumPy datetime64 array, as much of it as the stub needs to tell it from
+# an iterable of datetimes (the package does not need NumPy).
+class _DatetimeArray(Protocol):
+    @property
+    def dtype(self) -> Any: ...
+    @property
+    def shape(self) -> tuple[int, ...]: ...
+
+# An array of any shape gives a NumPy float array of that shape and one more
+# axis of 2: elevation, azimuth.
+@overload
+def sun_positions(latitude: float, longitude: float, whens: _DatetimeArray) -> Any: ...
+@overload
 def sun_positions(latitude: float, longitude: float,
-                  whens: Union[Iterable[_dt.datetime], Any]) -> Union[List[SunPosition], Any]: ...
+                  whens: Iterable[_dt.datetime]) -> List[SunPosition]: ...
 def sun_phase(latitude: float, longitude: float, when: _dt.datetime) -> SunPhase: ...
 def next_sun_crossing(latitude: float, longitude: float, after: _dt.datetime, elevation: float,
                       direction: Optional[SunDirection] = None) -> Optional[SunCrossing]: ...

@@ -58,24 +58,44 @@ std::vector<SunDay> sunDays(const Observer& observer, const CalendarRequest& req
 
 // RFC 5545 section 3.3.5, the UTC form: 20260621T021234Z (floored to the
 // second, as every time the command prints).
-std::string utcText(Instant instant) {
+void appendUtcText(std::string& out, Instant instant) {
   using namespace std::chrono;
   const auto second = floor<seconds>(instant);
   const auto day = floor<days>(second);
   const year_month_day date(day);
-  const long long time = (second - day).count();
+  const int time = static_cast<int>((second - day).count());
+  // The supported years have four digits.
+  const int year = int(date.year());
+  char text[16];
+  auto two = [&](int at, int value) {
+    text[at] = static_cast<char>('0' + value / 10);
+    text[at + 1] = static_cast<char>('0' + value % 10);
+  };
+  two(0, year / 100 % 100);
+  two(2, year % 100);
+  two(4, static_cast<int>(unsigned(date.month())));
+  two(6, static_cast<int>(unsigned(date.day())));
+  text[8] = 'T';
+  two(9, time / 3600);
+  two(11, time / 60 % 60);
+  two(13, time % 60);
+  text[15] = 'Z';
+  if (year >= 1000 && year <= 9999) {
+    out.append(text, sizeof text);
+    return;
+  }
+  appendDigits(out, year, 4);
+  out.append(text + 4, sizeof text - 4);
+}
+
+std::string utcText(Instant instant) {
   std::string text;
   text.reserve(16);
-  appendDigits(text, int(date.year()), 4);
-  appendDigits(text, unsigned(date.month()), 2);
-  appendDigits(text, unsigned(date.day()), 2);
-  text += 'T';
-  appendDigits(text, time / 3600, 2);
-  appendDigits(text, time / 60 % 60, 2);
-  appendDigits(text, time % 60, 2);
-  text += 'Z';
+  appendUtcText(text, instant);
   return text;
 }
+
+constexpr std::size_t kContentLineOctets = 75;  // RFC 5545 section 3.1, before a fold
 
 class IcsLines {
  public:
@@ -84,6 +104,12 @@ class IcsLines {
   void line(std::string_view content) { appendContentLine(out_, content); }
 
   void property(std::string_view name, std::string_view value) {
+    if (name.size() + 1 + value.size() <= kContentLineOctets) {
+      // Short enough that no fold falls in it.
+      ((out_ += name) += ':') += value;
+      out_.append("\r\n", 2);
+      return;
+    }
     ((line_ = name) += ':') += value;
     line(line_);
   }
@@ -181,13 +207,48 @@ void writeIcs(std::string& out, const Observer& observer, const CalendarRequest&
       observer.coordinate,
       std::chrono::year_month_day(std::chrono::sys_days(request.first) - std::chrono::days(1)),
       zone);
+  // What each event's entries share, escaped once: the summary ("Sunrise ·
+  // Oslo": two places in one calendar app differ by title), the head of
+  // the description, the UID after the date. RFC 5545 TEXT escapes
+  // character by character, so the escaped parts make the escaped whole.
+  // The lines between DTSTART and DESCRIPTION, and those after it, are the
+  // same for every entry of an event: written once.
+  struct EventText {
+    std::string descriptionHead, uidTail, middle, tail;
+  };
+  std::vector<EventText> texts;
+  texts.reserve(request.events.size());
+  const std::string placeText = icsText(observer.placeName);
+  for (const EventKind* event : request.events) {
+    EventText& text = texts.emplace_back();
+    text.descriptionHead = icsText(event->title) + " at " + placeText + ": ";
+    text.uidTail = "-" + std::string(event->name) + "-" + digest + "@solvane";
+    const std::string summary =
+        icsText(std::string(event->title) + " \u00B7 " + observer.shortName);
+    IcsLines middle(text.middle);
+    middle.line("DURATION:PT1M");
+    middle.property("SUMMARY", summary);
+    IcsLines tail(text.tail);
+    tail.property("LOCATION", location);
+    tail.property("GEO", geo);
+    // Free time: a sunrise does not make anyone busy.
+    tail.line("TRANSP:TRANSPARENT");
+    if (request.alarmMinutes) {
+      tail.line("BEGIN:VALARM");
+      tail.line("ACTION:DISPLAY");
+      tail.property("DESCRIPTION", summary);
+      tail.property("TRIGGER", "-PT" + std::to_string(*request.alarmMinutes) + "M");
+      tail.line("END:VALARM");
+    }
+    tail.line("END:VEVENT");
+  }
   struct Entry {
     Instant when;
-    const EventKind* event;
+    std::size_t event;  // index in request.events and texts
   };
   std::vector<Entry> entries;
   std::chrono::sys_days date(request.first);
-  std::string description;
+  std::string description, local, value;
   for (const SunDay& day : days) {
     const std::chrono::year_month_day ymd(date);
     // Without a METHOD, DTSTAMP is when the event's information last
@@ -199,21 +260,20 @@ void writeIcs(std::string& out, const Observer& observer, const CalendarRequest&
     const std::string stamp = utcText(day.start);
     const std::string uidDate = compactDate(ymd);
     entries.clear();
-    for (const EventKind* event : request.events) {
-      if (const auto when = sunEventInDay(*event, day)) entries.push_back({*when, event});
+    for (std::size_t e = 0; e < request.events.size(); ++e) {
+      if (const auto when = sunEventInDay(*request.events[e], day)) entries.push_back({*when, e});
     }
     std::stable_sort(entries.begin(), entries.end(),
                      [](const Entry& a, const Entry& b) { return a.when < b.when; });
     for (const Entry& entry : entries) {
-      const EventKind& info = *entry.event;
-      // "Sunrise · Oslo": two places in one calendar app differ by title.
-      const std::string summary =
-          icsText(std::string(info.title) + " \u00B7 " + observer.shortName);
+      const EventKind& info = *request.events[entry.event];
+      const EventText& text = texts[entry.event];
 
-      const std::string local = clockTimeText(entry.when, zone);  // "04:12:31+02:00"
-      ((((description = info.title) += " at ") += observer.placeName) += ": ") +=
-          std::string_view(local).substr(0, 8);
-      ((description += " local time (UTC") += std::string_view(local).substr(8)) += ").";
+      local.clear();
+      appendClockTime(local, entry.when, zone);  // "04:12:31+02:00", nothing to escape
+      (description = text.descriptionHead) += std::string_view(local).substr(0, 8);
+      ((description += std::string_view(" local time (UTC")) +=
+       std::string_view(local).substr(8)) += std::string_view(").");
       if (info.transit == &SunDay::solarNoon && !std::isnan(day.noonElevation)) {
         char high[64];
         std::snprintf(high, sizeof high, " The sun %.1f\u00B0 high.", day.noonElevation);
@@ -221,28 +281,19 @@ void writeIcs(std::string& out, const Observer& observer, const CalendarRequest&
       }
       // A day before the supported years has no answer: no gap to tell.
       if (dayBefore.sunrise.state != SunState::noAnswer && !sunEventInDay(info, dayBefore)) {
-        description += sinceText(info, day, dayBefore, ymd, observer);
+        appendIcsText(description, sinceText(info, day, dayBefore, ymd, observer));
       }
 
       ics.line("BEGIN:VEVENT");
-      ics.property("UID", uidDate + "-" + std::string(info.name) + "-" + digest + "@solvane");
+      (value = uidDate) += text.uidTail;
+      ics.property("UID", value);
       ics.property("DTSTAMP", stamp);
-      ics.property("DTSTART", utcText(entry.when));
-      ics.line("DURATION:PT1M");
-      ics.property("SUMMARY", summary);
-      ics.property("DESCRIPTION", icsText(description));
-      ics.property("LOCATION", location);
-      ics.property("GEO", geo);
-      // Free time: a sunrise does not make anyone busy.
-      ics.line("TRANSP:TRANSPARENT");
-      if (request.alarmMinutes) {
-        ics.line("BEGIN:VALARM");
-        ics.line("ACTION:DISPLAY");
-        ics.property("DESCRIPTION", summary);
-        ics.property("TRIGGER", "-PT" + std::to_string(*request.alarmMinutes) + "M");
-        ics.line("END:VALARM");
-      }
-      ics.line("END:VEVENT");
+      value.clear();
+      appendUtcText(value, entry.when);
+      ics.property("DTSTART", value);
+      out += text.middle;
+      ics.property("DESCRIPTION", description);
+      out += text.tail;
     }
     dayBefore = day;
     date += std::chrono::days(1);
@@ -347,33 +398,44 @@ void writeJson(std::string& out, const Place& place, const Observer& observer,
 
 }  // namespace
 
+void appendIcsText(std::string& out, std::string_view text) {
+  // Runs that need no escape are appended whole.
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const bool plain =
+        c != '\\' && c != ';' && c != ',' && static_cast<unsigned char>(c) >= 0x20 && c != 0x7F;
+    if (plain) continue;
+    out.append(text.data() + run, i - run);
+    run = i + 1;
+    if (c == '\\' || c == ';' || c == ',') {
+      out += '\\';
+      out += c;
+    } else if (c == '\n') {
+      out += "\\n";
+    }
+  }
+  out.append(text.data() + run, text.size() - run);
+}
+
 std::string icsText(std::string_view text) {
   std::string escaped;
   escaped.reserve(text.size());
-  for (const char c : text) {
-    if (c == '\\' || c == ';' || c == ',') {
-      escaped += '\\';
-      escaped += c;
-    } else if (c == '\n') {
-      escaped += "\\n";
-    } else if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) {
-      escaped += c;
-    }
-  }
+  appendIcsText(escaped, text);
   return escaped;
 }
 
 void appendContentLine(std::string& out, std::string_view content) {
-  constexpr std::size_t kLineOctets = 75;
-  std::size_t limit = kLineOctets;
+  std::size_t limit = kContentLineOctets;
   while (content.size() > limit) {
     std::size_t cut = limit;
     while (cut > 0 && (static_cast<unsigned char>(content[cut]) & 0xC0) == 0x80) --cut;
     (out += content.substr(0, cut)) += "\r\n ";
     content.remove_prefix(cut);
-    limit = kLineOctets - 1;
+    limit = kContentLineOctets - 1;
   }
-  (out += content) += "\r\n";
+  out += content;
+  out.append("\r\n", 2);
 }
 
 std::span<const EventKind* const> calendarEvents() noexcept { return sunDayEvents(); }

@@ -30,6 +30,9 @@ std::optional<std::vector<const EventKind*>> sunEventList(std::string_view list)
 // TEXT may not hold, dropped.
 std::string icsText(std::string_view text);
 
+// icsText appended to `out`.
+void appendIcsText(std::string& out, std::string_view text);
+
 // One content line (RFC 5545 section 3.1) with its CRLF, folded where it is
 // longer than 75 octets: CRLF and a space, the space counted in the next
 // line's 75. A fold never falls inside a UTF-8 sequence, so that every

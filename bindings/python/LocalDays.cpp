@@ -1,0 +1,137 @@
+// The package's functions of a local day (sun_times, sun_day, moon_times),
+// called with the arguments as the user gave them and answering with the
+// package's own records: the checks, the library's answer and every
+// datetime made in C. Each costs a few microseconds, less than taking the
+// GIL back from other threads would cost, so the GIL is held throughout
+// (only a zone not met before is looked up without it, Conversions.h).
+#include "LocalDays.h"
+
+#include <exception>
+
+#include "Conversions.h"
+#include "solvane/Moon.h"
+#include "solvane/Sun.h"
+
+namespace py = pybind11;
+
+namespace solvane::python {
+namespace {
+
+using Body = PyObject* (*)(PyObject* const* arguments);
+
+// A METH_FASTCALL function of `arity` positional arguments around `body`,
+// whose C++ exceptions become Python's.
+template <Body body, Py_ssize_t arity>
+PyObject* fastCall(PyObject*, PyObject* const* arguments, Py_ssize_t count) noexcept {
+  if (count != arity) {
+    PyErr_Format(PyExc_TypeError, "takes %zd arguments (%zd given)", arity, count);
+    return nullptr;
+  }
+  try {
+    return body(arguments);
+  } catch (py::error_already_set& error) {
+    error.restore();
+  } catch (const py::builtin_exception& error) {
+    error.set_error();
+  } catch (const std::exception& error) {
+    PyErr_SetString(PyExc_RuntimeError, error.what());
+  } catch (...) {
+    PyErr_SetString(PyExc_RuntimeError, "unexpected C++ exception");
+  }
+  return nullptr;
+}
+
+// sun_times(latitude, longitude, day, zone, elevation) -> SunTimes
+PyObject* sunTimesCall(PyObject* const* arguments) {
+  const ZoneArgument zone = zoneArgument(arguments[3]);
+  const auto day = dayArgument(arguments[2]);
+  const auto place = placeArgument(arguments[0], arguments[1]);
+  const double elevation = elevationArgument(arguments[4]);
+  checkSupportedDay(day);
+  const SunTimes sun = sunTimes(place, day, *zone.rules, elevation);
+  if (sun.state == SunState::noAnswer) throw py::value_error("the zone has no such local date");
+  return sunTimesRecord(sun, zone.info.ptr());
+}
+
+// sun_day(latitude, longitude, day, zone) -> SunDay
+PyObject* sunDayCall(PyObject* const* arguments) {
+  const ZoneArgument zone = zoneArgument(arguments[3]);
+  const auto day = dayArgument(arguments[2]);
+  const auto place = placeArgument(arguments[0], arguments[1]);
+  checkSupportedDay(day);
+  const SunDay sun = sunDay(place, day, *zone.rules);
+  if (sun.sunrise.state == SunState::noAnswer) {
+    throw py::value_error("the zone has no such local date");
+  }
+  return sunDayRecord(sun, zone.info.ptr());
+}
+
+// moon_times(latitude, longitude, day, zone) -> MoonTimes
+PyObject* moonTimesCall(PyObject* const* arguments) {
+  const ZoneArgument zone = zoneArgument(arguments[3]);
+  const auto day = dayArgument(arguments[2]);
+  const auto place = placeArgument(arguments[0], arguments[1]);
+  checkSupportedDay(day);
+  const MoonTimes moon = moonTimes(place, day, *zone.rules);
+  if (moon.state == HorizonState::noAnswer) {
+    throw py::value_error(
+        "no answer for the day: the zone skipped it, or its hours reach outside the years "
+        "Solvane supports");
+  }
+  return moonTimesRecord(moon, zone.info.ptr());
+}
+
+// zone_argument(zone) -> (name, ZoneInfo)
+PyObject* zoneArgumentCall(PyObject* const* arguments) {
+  const ZoneArgument zone = zoneArgument(arguments[0]);
+  return PyTuple_Pack(2, zone.name.ptr(), zone.info.ptr());
+}
+
+// bind_types(SunTimes, SunDay, MoonTimes, HorizonState members, ZoneInfo,
+//            ZoneInfo's errors for no such zone)
+PyObject* bindTypesCall(PyObject* const* arguments) {
+  for (const int type : {0, 1, 2, 4}) {
+    if (!PyType_Check(arguments[type])) throw py::type_error("bind_types: a type expected");
+  }
+  for (const int tuple : {3, 5}) {
+    if (!PyTuple_Check(arguments[tuple])) throw py::type_error("bind_types: a tuple expected");
+  }
+  // Kept for the life of the process; a reload's replace them.
+  PackageTypes& types = packageTypes();
+  types.sunTimes = Py_NewRef(arguments[0]);
+  types.sunDay = Py_NewRef(arguments[1]);
+  types.moonTimes = Py_NewRef(arguments[2]);
+  types.horizonStates = Py_NewRef(arguments[3]);
+  types.zoneInfo = Py_NewRef(arguments[4]);
+  types.zoneInfoErrors = Py_NewRef(arguments[5]);
+  Py_RETURN_NONE;
+}
+
+// Through void (*)(), the cast CPython's method tables take for fast calls.
+template <Body body, Py_ssize_t arity>
+PyCFunction method() noexcept {
+  return reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&fastCall<body, arity>));
+}
+
+PyMethodDef methods[] = {
+    {"sun_times", method<&sunTimesCall, 5>(), METH_FASTCALL,
+     "sun_times(latitude, longitude, day, zone, elevation) -> SunTimes"},
+    {"sun_day", method<&sunDayCall, 4>(), METH_FASTCALL,
+     "sun_day(latitude, longitude, day, zone) -> SunDay"},
+    {"moon_times", method<&moonTimesCall, 4>(), METH_FASTCALL,
+     "moon_times(latitude, longitude, day, zone) -> MoonTimes"},
+    {"zone_argument", method<&zoneArgumentCall, 1>(), METH_FASTCALL,
+     "zone_argument(zone) -> (name, ZoneInfo)"},
+    {"bind_types", method<&bindTypesCall, 6>(), METH_FASTCALL,
+     "bind_types(SunTimes, SunDay, MoonTimes, HorizonState's members, ZoneInfo, its errors)"},
+    {nullptr, nullptr, 0, nullptr}};
+
+}  // namespace
+
+void defineLocalDays(py::module_& m) {
+  if (!importDatetimeApi() || PyModule_AddFunctions(m.ptr(), methods) != 0) {
+    throw py::error_already_set();
+  }
+}
+
+}  // namespace solvane::python
