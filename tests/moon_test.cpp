@@ -147,6 +147,39 @@ TEST(MoonTest, QuartersFollowEachOtherAndMatchTheIllumination) {
   }
 }
 
+// A search that starts within minutes of a quarter, on either side, finds
+// that quarter or passes it: the searches' first guess is off by as much.
+TEST(MoonTest, SearchesFromNearAQuarter) {
+  auto quarter = nextMoonQuarter(kNoon2026);
+  ASSERT_TRUE(quarter);
+  for (int i = 0; i < 8; ++i) {
+    const auto next = nextMoonQuarter(quarter->when);
+    ASSERT_TRUE(next);
+    for (const auto offset : {30s, 300s, 1200s}) {
+      SCOPED_TRACE(std::to_string(i) + " " + std::to_string(offset.count()));
+      const auto before = quarter->when - offset, after = quarter->when + offset;
+      const std::optional<MoonQuarterTime> found[] = {
+          nextMoonQuarter(before), nextMoonQuarter(before, quarter->quarter),
+          previousMoonQuarter(after), previousMoonQuarter(after, quarter->quarter)};
+      for (const auto& f : found) {
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->quarter, quarter->quarter);
+        EXPECT_LT(std::chrono::abs(f->when - quarter->when), 1ms);
+      }
+      const auto passed = nextMoonQuarter(after);
+      ASSERT_TRUE(passed);
+      EXPECT_LT(std::chrono::abs(passed->when - next->when), 1ms);
+      const auto sameKind = nextMoonQuarter(after, quarter->quarter);
+      ASSERT_TRUE(sameKind);
+      EXPECT_GT(sameKind->when - quarter->when, hours(24 * 29));
+      const auto earlier = previousMoonQuarter(before, quarter->quarter);
+      ASSERT_TRUE(earlier);
+      EXPECT_GT(quarter->when - earlier->when, hours(24 * 29));
+    }
+    quarter = next;
+  }
+}
+
 // Meeus, Astronomical Algorithms (2nd ed.), Example 48.a: on 1992 April 12
 // at 0h TD (TT - UT some 58 s then) the phase angle is 69.0756 degrees and
 // the lit fraction 0.6786, from the positions of his chapters 25 and 47.

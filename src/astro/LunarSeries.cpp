@@ -3,6 +3,8 @@
 // that every build rounds alike.
 #include "astro/LunarSeries.h"
 
+#include "astro/Pair.h"
+
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -115,33 +117,14 @@ constexpr LatitudeTerm kTable47B[] = {
     {4, 0, 1, -1, 132},    {1, 0, -1, -1, -119},  {4, -1, 0, -1, 115},   {2, -2, 0, 1, 107},
 };
 
-// Two doubles side by side: a phasor e^(i x) as (cos x, sin x), or two
-// sums. GCC's and clang's vector extension, so that each product and sum
-// below is one instruction on both lanes, at any optimisation level; a
-// plain pair elsewhere.
-#if defined(__GNUC__)
-typedef double Pair __attribute__((vector_size(16)));
-#else
-struct Pair {
-  double lane[2];
-  constexpr double operator[](int i) const noexcept { return lane[i]; }
-  friend constexpr Pair operator*(Pair a, Pair b) noexcept {
-    return {{a.lane[0] * b.lane[0], a.lane[1] * b.lane[1]}};
-  }
-  friend constexpr Pair operator+(Pair a, Pair b) noexcept {
-    return {{a.lane[0] + b.lane[0], a.lane[1] + b.lane[1]}};
-  }
-  constexpr Pair& operator+=(Pair b) noexcept { return *this = *this + b; }
-};
-#endif
+using astro::conjugate;
+using astro::Pair;
+using astro::pairOf;
+using astro::splat;
+using astro::swapped;
+using astro::times;
 
-inline Pair pairOf(double a, double b) noexcept { return Pair{a, b}; }
 inline Pair phasorOf(const sun::SinCos& x) noexcept { return Pair{x.cos, x.sin}; }
-inline Pair conjugate(Pair p) noexcept { return Pair{p[0], -p[1]}; }
-inline Pair swapped(Pair p) noexcept { return Pair{p[1], p[0]}; }
-inline Pair times(Pair a, Pair b) noexcept {
-  return Pair{a[0] * b[0] - a[1] * b[1], a[1] * b[0] + a[0] * b[1]};
-}
 
 // The tables regrouped, once, where they are compiled. A term's argument
 // is (j D + k M) + (l M' + n F): its phasor the product of a group's
@@ -326,6 +309,50 @@ inline void addGroup(const Pair (&q)[kCompanions], Pair p, Sums& sums) noexcept 
   sums.latitude += p * swapped(latitude);
 }
 
+// e^(i a) and e^(i b) at once, as sun::sinCos gives them one by one (to
+// 3e-14 for |x| < 1e6): reduction modulo pi/2 by fdlibm's two-part
+// constant, sun::detail's Taylor series on [-pi/4, pi/4] on both lanes, then
+// each turned by its quadrant, e^(i (r + q pi/2)) = e^(i r) i^q, with
+// products by 0 and +-1, which are exact.
+struct TwoPhasors {
+  Pair first, second;
+};
+
+inline Pair turnedByQuadrant(double c, double s, double n) noexcept {
+  // n mod 4 from the integer, two's complement: -1 & 3 is 3.
+  const int q = static_cast<int>(static_cast<long long>(n) & 3);
+  static constexpr double kStraight[4][2] = {{1, 1}, {0, 0}, {-1, -1}, {0, 0}};
+  static constexpr double kSwapped[4][2] = {{0, 0}, {-1, 1}, {0, 0}, {1, -1}};
+  return Pair{c, s} * Pair{kStraight[q][0], kStraight[q][1]} +
+         Pair{s, c} * Pair{kSwapped[q][0], kSwapped[q][1]};
+}
+
+inline TwoPhasors phasorsOf(double a, double b) noexcept {
+  constexpr double kHalfPiHigh = 1.57079632673412561417e+00;  // fdlibm's pi/2: 33 bits
+  constexpr double kHalfPiLow = 6.07710050650619224932e-11;   // and the rest
+  constexpr double kTwoOverPi = 0.6366197723675814;
+  constexpr double kRounder = 6755399441055744.0;  // 1.5 * 2^52: rounds to a whole number
+  const Pair x{a, b};
+  const Pair n = (x * splat(kTwoOverPi) + splat(kRounder)) - splat(kRounder);
+  const Pair r = (x - n * splat(kHalfPiHigh)) - n * splat(kHalfPiLow);
+  const Pair r2 = r * r;
+  Pair ps = splat(1.0 / 6227020800.0);  // sun::detail::sinKernel's
+  ps = ps * r2 - splat(1.0 / 39916800.0);
+  ps = ps * r2 + splat(1.0 / 362880.0);
+  ps = ps * r2 - splat(1.0 / 5040.0);
+  ps = ps * r2 + splat(1.0 / 120.0);
+  ps = ps * r2 - splat(1.0 / 6.0);
+  const Pair sine = r + r * r2 * ps;
+  Pair pc = splat(1.0 / 87178291200.0);  // and cosKernel's
+  pc = pc * r2 - splat(1.0 / 479001600.0);
+  pc = pc * r2 + splat(1.0 / 3628800.0);
+  pc = pc * r2 - splat(1.0 / 40320.0);
+  pc = pc * r2 + splat(1.0 / 720.0);
+  pc = pc * r2 - splat(1.0 / 24.0);
+  const Pair cosine = splat(1.0) - splat(0.5) * r2 - r2 * r2 * pc;
+  return {turnedByQuadrant(cosine[0], sine[0], n[0]), turnedByQuadrant(cosine[1], sine[1], n[1])};
+}
+
 // e^(i k x) for k = 0 .. K from e^(i x): the double angle by
 // cos 2x = 2 cos^2 x - 1, sin 2x = 2 sin x cos x, the others by products.
 template <int K>
@@ -334,14 +361,11 @@ struct Powers {
 };
 
 template <int K>
-inline Powers<K> powersOf(double radians) noexcept {
-  const sun::SinCos one = sun::sinCos(radians);
+inline Powers<K> powersOf(Pair one) noexcept {
   Powers<K> p;
   p.at[0] = pairOf(1.0, 0.0);
-  p.at[1] = phasorOf(one);
-  if constexpr (K >= 2) {
-    p.at[2] = pairOf(2.0 * one.cos * one.cos - 1.0, 2.0 * one.sin * one.cos);
-  }
+  p.at[1] = one;
+  if constexpr (K >= 2) p.at[2] = pairOf(2.0 * one[0] * one[0] - 1.0, 2.0 * one[1] * one[0]);
   if constexpr (K >= 3) p.at[3] = times(p.at[2], p.at[1]);
   if constexpr (K >= 4) p.at[4] = times(p.at[2], p.at[2]);
   static_assert(K <= 4);
@@ -422,10 +446,14 @@ EclipticMoon eclipticMoon(double T) noexcept {
   // Each argument's sine and cosine once (sinCos reduces the few thousand
   // radians of |T| <= 2 exactly enough: 2e-12 rad), its multiples by
   // products.
-  const Powers<4> d = powersOf<4>(elongation * kRadiansPerDegree);
-  const Powers<2> m = powersOf<2>(sunAnomaly * kRadiansPerDegree);
-  const Powers<4> mPrime = powersOf<4>(moonAnomaly * kRadiansPerDegree);
-  const Powers<3> f = powersOf<3>(latitudeArgument * kRadiansPerDegree);
+  const TwoPhasors dAndMPrime =
+      phasorsOf(elongation * kRadiansPerDegree, moonAnomaly * kRadiansPerDegree);
+  const TwoPhasors mAndF =
+      phasorsOf(sunAnomaly * kRadiansPerDegree, latitudeArgument * kRadiansPerDegree);
+  const Powers<4> d = powersOf<4>(dAndMPrime.first);
+  const Powers<2> m = powersOf<2>(mAndF.first);
+  const Powers<4> mPrime = powersOf<4>(dAndMPrime.second);
+  const Powers<3> f = powersOf<3>(mAndF.second);
 
   // The companions and the groups' phasors, each written out with its
   // multiples known.
@@ -465,6 +493,67 @@ EclipticMoon eclipticMoon(double T) noexcept {
   moon.latitude = sumB * (1e-6 * kRadiansPerDegree);
   moon.distance = 385000.56 + sumR * 1e-3;
   return moon;
+}
+
+ElongationEstimate elongationEstimate(double T) noexcept {
+  // The arguments to the first order in T, degrees, and their rates,
+  // radians per second (eqs. 47.2 to 47.5; the rates per Julian century
+  // of 36525 days).
+  constexpr double kPerCentury = kRadiansPerDegree / (36525.0 * 86400.0);
+  const double elongation = 297.8501921 + T * (445267.1114034 - 0.0018819 * T);
+  const double sunAnomaly = 357.5291092 + 35999.0502909 * T;
+  const double moonAnomaly = 134.9633964 + T * (477198.8675055 + 0.0087414 * T);
+  const double latitudeArgument = 93.2720950 + T * (483202.0175233 - 0.0036539 * T);
+  const TwoPhasors dAndMPrime =
+      phasorsOf(elongation * kRadiansPerDegree, moonAnomaly * kRadiansPerDegree);
+  const TwoPhasors mAndF =
+      phasorsOf(sunAnomaly * kRadiansPerDegree, latitudeArgument * kRadiansPerDegree);
+  const Pair d = dAndMPrime.first, mPrime = dAndMPrime.second;
+  const Pair m = mAndF.first, f = mAndF.second;
+  const Pair d2 = times(d, d), mPrime2 = times(mPrime, mPrime), f2 = times(f, f);
+  const Pair d4 = times(d2, d2);
+  const Pair d2LessMPrime = times(d2, conjugate(mPrime));
+  // Table 47.A's nineteen largest longitude terms (E taken as 1: below
+  // 0.0005 degree here) less the sun's equation of the centre (eq. 25.4, to
+  // 2M), each A sin(x) with its rate A x' cos(x); x' from the arguments'
+  // rates.
+  struct Term {
+    Pair phasor;
+    double amplitude;  // degrees
+    double rate;       // x', degrees per Julian century
+  };
+  constexpr double kD = 445267.1114034, kM = 35999.0502909, kMPrime = 477198.8675055,
+                   kF = 483202.0175233;
+  const Term terms[] = {
+      {mPrime, 6.288774, kMPrime},
+      {d2LessMPrime, 1.274027, 2 * kD - kMPrime},
+      {d2, 0.658314, 2 * kD},
+      {mPrime2, 0.213618, 2 * kMPrime},
+      {m, -0.185116 - 1.914602, kM},
+      {f2, -0.114332, 2 * kF},
+      {times(d2, conjugate(mPrime2)), 0.058793, 2 * kD - 2 * kMPrime},
+      {times(d2LessMPrime, conjugate(m)), 0.057066, 2 * kD - kM - kMPrime},
+      {times(d2, mPrime), 0.053322, 2 * kD + kMPrime},
+      {times(d2, conjugate(m)), 0.045758, 2 * kD - kM},
+      {times(m, conjugate(mPrime)), -0.040923, kM - kMPrime},
+      {d, -0.034720, kD},
+      {times(m, mPrime), -0.030383, kM + kMPrime},
+      {times(m, m), -0.019993, 2 * kM},
+      {times(d2, conjugate(f2)), 0.015327, 2 * kD - 2 * kF},
+      {times(mPrime, f2), -0.012528, kMPrime + 2 * kF},
+      {times(mPrime, conjugate(f2)), 0.010980, kMPrime - 2 * kF},
+      {times(d4, conjugate(mPrime)), 0.010675, 4 * kD - kMPrime},
+      {times(mPrime2, mPrime), 0.010034, 3 * kMPrime},
+      {times(d4, conjugate(mPrime2)), 0.008548, 4 * kD - 2 * kMPrime},
+  };
+  // The sun's aberration, -20.4898" (eq. 25.10), taken from its longitude.
+  double angle = elongation + 20.4898 / 3600.0;
+  double rate = kD - 2.0 * 0.0018819 * T;
+  for (const Term& term : terms) {
+    angle += term.amplitude * term.phasor[1];
+    rate += term.amplitude * term.rate * kRadiansPerDegree * term.phasor[0];
+  }
+  return ElongationEstimate{angle * kRadiansPerDegree, rate * kPerCentury};
 }
 
 ApparentMoon apparentMoon(double seconds) noexcept {

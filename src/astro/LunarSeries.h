@@ -42,6 +42,16 @@ struct EclipticMoon {
 
 EclipticMoon eclipticMoon(double centuriesTt) noexcept;
 
+// The moon's elongation from the sun in longitude by the largest terms of
+// the two series, for first guesses: `angle` (radians, not reduced: it
+// grows without a jump) within 0.06 degree of eclipticMoon's less
+// eclipticSun's, and its rate (radians per second), at `centuriesTt`.
+struct ElongationEstimate {
+  double angle, rate;
+};
+
+ElongationEstimate elongationEstimate(double centuriesTt) noexcept;
+
 }  // namespace solvane::moon
 
 #endif  // SOLVANE_SRC_ASTRO_LUNARSERIES_H_

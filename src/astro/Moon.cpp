@@ -48,6 +48,13 @@ constexpr int kTrackNodes = 4;
 // eq. 49.1: a synodic month of 29.530588861 days).
 constexpr double kSynodicMonth = 29.530588861 * kSecondsPerDay;  // seconds
 constexpr double kElongationRate = kTwoPi / kSynodicMonth;       // radians per second
+// moon::elongationEstimate's error, radians: 0.058 degree at most over
+// 1800-2200 (sampled every 0.731 days), with a margin.
+constexpr double kEstimateError = 0.1 * kRadiansPerDegree;
+// The elongation's second derivative over its first, per second: at most
+// 1.21e-12 rad/s^2 over 2.17e-6 rad/s (sampled every 0.37 days over
+// 1800-2200), with a margin (astro::solveAngle).
+constexpr double kElongationCurvature = 1e-6;
 
 // A place: its geodetic latitude's sine and cosine, its longitude in radians
 // east, and its geocentric position in Earth equatorial radii on the
@@ -58,8 +65,8 @@ struct Site {
 };
 
 std::optional<Site> siteOf(CLLocationCoordinate2D place) noexcept {
-  const std::optional<double> longitude = astro::longitudeOf(place);
-  if (!longitude) return std::nullopt;
+  if (!astro::isUsablePlace(place)) return std::nullopt;
+  const double longitude = astro::longitudeOf(place);
   const sun::SinCos latitude = sun::sinCos(place.latitude * kRadiansPerDegree);
   // tan u = (b / a) tan phi; rho sin phi' = (b / a) sin u, rho cos phi' =
   // cos u (Meeus p. 82, at height 0), with cos u = cos phi / n and sin u =
@@ -67,7 +74,7 @@ std::optional<Site> siteOf(CLLocationCoordinate2D place) noexcept {
   constexpr double kRatio = moon::kEarthPolarRatio;
   const double n =
       std::sqrt(latitude.cos * latitude.cos + kRatio * kRatio * (latitude.sin * latitude.sin));
-  return Site{latitude.sin, latitude.cos, *longitude * kRadiansPerDegree,
+  return Site{latitude.sin, latitude.cos, longitude * kRadiansPerDegree,
               kRatio * kRatio * latitude.sin / n, latitude.cos / n};
 }
 
@@ -254,24 +261,41 @@ std::optional<MoonQuarterTime> searchQuarter(Instant from, std::optional<MoonQua
   const double origin = astro::secondsOf(from);
   if (!sun::isSupportedSecond(origin)) return std::nullopt;
   const auto elongation = [](double t) { return elongationAt(t).inLongitude; };
-  const double now = elongation(origin);
+  const auto estimate = [](double t) { return moon::elongationEstimate(sun::centuriesTt(t)); };
+  // The estimate's elongation at `origin`, unreduced and in [0, 2 pi).
+  const moon::ElongationEstimate atOrigin = estimate(origin);
+  const double now = atOrigin.angle - kTwoPi * std::floor(atOrigin.angle * (1.0 / kTwoPi));
   constexpr double kQuarterTurn = 0.5 * kPi;
   // The quarter counted in quarter turns of elongation from the new moon
-  // at or before `origin`: index k is the angle k pi / 2.
+  // at or before `origin`: index k is the angle k pi / 2. The estimate is
+  // within kEstimateError of the series: a quarter that near on the near
+  // side is tried too (and passed over when it is not on the far side).
+  const double nearSide = forward ? now - kEstimateError : now + kEstimateError;
   int k;
   if (quarter) {
     const double target = static_cast<int>(*quarter) * kQuarterTurn;
     k = static_cast<int>(*quarter);
-    if (forward && target < now) k += 4;
-    if (!forward && target > now) k -= 4;
+    if (forward && target < nearSide) k += 4;
+    if (!forward && target > nearSide) k -= 4;
   } else {
-    k = static_cast<int>(std::floor(now / kQuarterTurn)) + (forward ? 1 : 0);
+    k = static_cast<int>(std::floor(nearSide / kQuarterTurn)) + (forward ? 1 : 0);
   }
   const int stride = quarter ? 4 : 1;
   for (int attempt = 0; attempt < 3; ++attempt, k += forward ? stride : -stride) {
     const double target = k * kQuarterTurn;
-    const double estimate = origin + (target - now) / kElongationRate;
-    const double t = astro::solveAngle(elongation, target, estimate, kElongationRate);
+    // Newton's method on the estimate (three steps leave well under a
+    // second from a week away), then the secant method on the series from
+    // there: the estimate's 0.06 degree is seven minutes, which two
+    // evaluations of the series bring within kTimeTolerance.
+    const double unreduced = atOrigin.angle + (target - now);
+    double t = origin + (target - now) / kElongationRate;
+    double rate = kElongationRate;
+    for (int i = 0; i < 3 && sun::isSupportedSecond(t); ++i) {
+      const moon::ElongationEstimate e = estimate(t);
+      rate = e.rate;
+      t -= (e.angle - unreduced) / rate;
+    }
+    t = astro::solveAngle(elongation, target, t, rate, nullptr, kElongationCurvature);
     if (std::isnan(t)) return std::nullopt;
     const Instant when = astro::instantOf(t);
     if (forward ? when > from + astro::kSameEvent : when < from - astro::kSameEvent) {

@@ -271,26 +271,37 @@ std::optional<FoundCrossing> searchWindows(Instant from, bool forward, Wanted wa
 
 // The root near `estimate` of remainder(angle(t) - target, 2 pi), the angle
 // growing at about `rate` radians per second, by the secant method from
-// the estimate. NaN when it leaves the supported years.
+// the estimate. NaN when it leaves the supported years. `curvature`, when
+// given, bounds |angle''| / |angle'| (per second) near the root: a secant
+// step s after a step p then leaves at most curvature |s| (|p| + 2 |s|)
+// (the slope's error over the span it was taken on), and the search stops
+// as soon as that is below kTimeTolerance, without evaluating the angle
+// once more to see the step fall below it.
 template <class Angle>
 double solveAngle(const Angle& angle, double target, double estimate, double rate,
-                  double* finalSlope = nullptr) noexcept {
+                  double* finalSlope = nullptr, double curvature = 0.0) noexcept {
   double t = estimate;
   double previousT = kNaN, previousG = kNaN;
   for (int i = 0; i < 20; ++i) {
     if (!sun::isSupportedSecond(t)) return kNaN;
     const double g = std::remainder(angle(t) - target, kTwoPi);
     double slope = rate;
+    bool secantStep = false;
     if (!std::isnan(previousG) && t != previousT) {
       const double secant = (g - previousG) / (t - previousT);
-      if (secant > 0.5 * rate && secant < 2.0 * rate) slope = secant;
+      if (secant > 0.5 * rate && secant < 2.0 * rate) slope = secant, secantStep = true;
     }
     const double step = -g / slope;
+    const double previousStep = t - previousT;
     previousT = t;
     previousG = g;
     t += step;
     if (finalSlope != nullptr) *finalSlope = slope;
-    if (std::fabs(step) < kTimeTolerance) return sun::isSupportedSecond(t) ? t : kNaN;
+    const bool bounded =
+        secantStep && curvature > 0.0 &&
+        curvature * std::fabs(step) * (std::fabs(previousStep) + 2.0 * std::fabs(step)) <
+            kTimeTolerance;
+    if (bounded || std::fabs(step) < kTimeTolerance) return sun::isSupportedSecond(t) ? t : kNaN;
   }
   return sun::isSupportedSecond(t) ? t : kNaN;
 }

@@ -226,6 +226,30 @@ double centuriesTtOf(double daysUt) noexcept {
   return daysTt * (1.0 / kDaysPerJulianCentury);
 }
 
+// Nutation, Meeus ch. 22 (p. 144): the four main terms of each, good to
+// 0.5" in longitude and 0.1" in obliquity, radians, at `T` (Julian
+// centuries of TT).
+struct Nutation {
+  double inLongitude, inObliquity;
+};
+
+inline Nutation nutationOf(double T) noexcept {
+  const double moonNode =
+      (125.04452 + T * (-1934.136261 + T * (0.0020708 + T * (1.0 / 450000.0)))) * kRadiansPerDegree;
+  const double sunMeanLongitude = (280.4665 + 36000.7698 * T) * kRadiansPerDegree;
+  const double moonMeanLongitude = (218.3165 + 481267.8813 * T) * kRadiansPerDegree;
+  const SinCos node = smallTermSinCos(moonNode);
+  const SinCos twiceSun = smallTermSinCos(2.0 * sunMeanLongitude);
+  const SinCos twiceMoon = smallTermSinCos(2.0 * moonMeanLongitude);
+  const double twiceNodeSin = 2.0 * node.sin * node.cos;
+  const double twiceNodeCos = node.cos * node.cos - node.sin * node.sin;
+  return Nutation{
+      (-17.20 * node.sin - 1.32 * twiceSun.sin - 0.23 * twiceMoon.sin + 0.21 * twiceNodeSin) *
+          kRadiansPerArcsecond,
+      (9.20 * node.cos + 0.57 * twiceSun.cos + 0.10 * twiceMoon.cos - 0.09 * twiceNodeCos) *
+          kRadiansPerArcsecond};
+}
+
 }  // namespace
 
 double centuriesTt(double seconds) noexcept { return centuriesTtOf(daysUtOf(seconds)); }
@@ -236,23 +260,9 @@ EarthOrientation earthOrientation(double seconds) noexcept {
   const double T = centuriesTtOf(daysUt);
   earth.centuriesTt = T;
 
-  // Nutation, Meeus ch. 22 (p. 144): the four main terms of each, good to
-  // 0.5" in longitude and 0.1" in obliquity.
-  const double moonNode =
-      (125.04452 + T * (-1934.136261 + T * (0.0020708 + T * (1.0 / 450000.0)))) * kRadiansPerDegree;
-  const double sunMeanLongitude = (280.4665 + 36000.7698 * T) * kRadiansPerDegree;
-  const double moonMeanLongitude = (218.3165 + 481267.8813 * T) * kRadiansPerDegree;
-  const SinCos node = smallTermSinCos(moonNode);
-  const SinCos twiceSun = smallTermSinCos(2.0 * sunMeanLongitude);
-  const SinCos twiceMoon = smallTermSinCos(2.0 * moonMeanLongitude);
-  const double twiceNodeSin = 2.0 * node.sin * node.cos;
-  const double twiceNodeCos = node.cos * node.cos - node.sin * node.sin;
-  earth.nutationInLongitude =
-      (-17.20 * node.sin - 1.32 * twiceSun.sin - 0.23 * twiceMoon.sin + 0.21 * twiceNodeSin) *
-      kRadiansPerArcsecond;
-  const double nutationInObliquity =
-      (9.20 * node.cos + 0.57 * twiceSun.cos + 0.10 * twiceMoon.cos - 0.09 * twiceNodeCos) *
-      kRadiansPerArcsecond;
+  const Nutation nutation = nutationOf(T);
+  earth.nutationInLongitude = nutation.inLongitude;
+  const double nutationInObliquity = nutation.inObliquity;
   // Mean obliquity, eq. 22.2; true obliquity, eps0 + delta eps.
   const double meanObliquity =
       (23.0 + 26.0 / 60.0) * kRadiansPerDegree +
@@ -341,5 +351,10 @@ ApparentSun apparentSunAt(double seconds) noexcept {
 }  // namespace
 
 ApparentSun apparentSun(double seconds) noexcept { return apparentSunAt(seconds); }
+
+double apparentSunLongitude(double seconds) noexcept {
+  const double T = centuriesTt(seconds);
+  return eclipticSun(T).longitude + nutationOf(T).inLongitude;
+}
 
 }  // namespace solvane::sun

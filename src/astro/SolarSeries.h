@@ -173,6 +173,10 @@ struct EclipticSun {
 
 EclipticSun eclipticSun(double centuriesTt) noexcept;
 
+// apparentSun(seconds).longitude alone, the same bits, without the sidereal
+// time and the direction: what the equinoxes and solstices need.
+double apparentSunLongitude(double seconds) noexcept;
+
 // Sidereal rate of the Earth's rotation, radians per second of UT (Meeus
 // eq. 12.4: 360.98564736629 degrees per day).
 inline constexpr double kSiderealRate = 360.98564736629 / 86400.0 * 0.017453292519943295;

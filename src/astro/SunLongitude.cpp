@@ -3,6 +3,8 @@
 // A in 1e-8 rad, tau in Julian millennia of TT from J2000.0 (ch. 32).
 #include "astro/SunLongitude.h"
 
+#include "astro/Pair.h"
+
 namespace solvane::sun {
 
 namespace {
@@ -42,24 +44,38 @@ constexpr Term kL1[] = {
     {56, 2.17, 155.42},  {45, 0.40, 796.30},   {36, 0.47, 775.52},
 };
 
-// cos x to 1e-4 (Taylor's series on [-pi, pi] to x^12): on terms of at most
-// 492e-8 rad that is below 0.0001".
-inline double roughCos(double x) noexcept {
-  const double r = x - kTwoPi * static_cast<double>(static_cast<long long>(x * (1.0 / kTwoPi) +
-                                                                           (x >= 0 ? 0.5 : -0.5)));
-  const double r2 = r * r;
-  return 1.0 +
-         r2 * (-0.5 + r2 * (1.0 / 24.0 +
-                            r2 * (-1.0 / 720.0 + r2 * (1.0 / 40320.0 + r2 * (-1.0 / 3628800.0 +
-                                                                             r2 / 479001600.0)))));
+// cos x to 1e-4 (Taylor's series on [-pi, pi] to x^12), for two terms at
+// once: on terms of at most 492e-8 rad that is below 0.0001".
+inline astro::Pair roughCos(astro::Pair x) noexcept {
+  using astro::splat;
+  constexpr double kRounder = 6755399441055744.0;  // 1.5 * 2^52: rounds to a whole number
+  const astro::Pair turns = (x * splat(1.0 / kTwoPi) + splat(kRounder)) - splat(kRounder);
+  const astro::Pair r = x - splat(kTwoPi) * turns;
+  const astro::Pair r2 = r * r;
+  return splat(1.0) +
+         r2 * (splat(-0.5) +
+               r2 * (splat(1.0 / 24.0) +
+                     r2 * (splat(-1.0 / 720.0) +
+                           r2 * (splat(1.0 / 40320.0) +
+                                 r2 * (splat(-1.0 / 3628800.0) + r2 * splat(1.0 / 479001600.0))))));
 }
 
+// The terms two by two on the lanes; an odd last term beside a zero.
 template <int N>
 double series(const Term (&terms)[N], double tau) noexcept {
-  double sum = 0.0;
-  for (const Term& term : terms)
-    sum += term.amplitude * roughCos(term.phase + term.frequency * tau);
-  return sum;
+  astro::Pair sum = astro::splat(0.0);
+  const astro::Pair t = astro::splat(tau);
+  for (int k = 0; k + 1 < N; k += 2) {
+    const Term &a = terms[k], &b = terms[k + 1];
+    sum += astro::pairOf(a.amplitude, b.amplitude) *
+           roughCos(astro::pairOf(a.phase, b.phase) + astro::pairOf(a.frequency, b.frequency) * t);
+  }
+  if constexpr (N % 2 == 1) {
+    const Term& last = terms[N - 1];
+    sum += astro::pairOf(last.amplitude, 0.0) *
+           roughCos(astro::splat(last.phase) + astro::splat(last.frequency) * t);
+  }
+  return sum[0] + sum[1];
 }
 
 }  // namespace
