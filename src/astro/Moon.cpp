@@ -65,8 +65,8 @@ struct Site {
 };
 
 std::optional<Site> siteOf(CLLocationCoordinate2D place) noexcept {
-  const std::optional<double> longitude = astro::longitudeOf(place);
-  if (!longitude) return std::nullopt;
+  if (!astro::isUsablePlace(place)) return std::nullopt;
+  const double longitude = astro::longitudeOf(place);
   const sun::SinCos latitude = sun::sinCos(place.latitude * kRadiansPerDegree);
   // tan u = (b / a) tan phi; rho sin phi' = (b / a) sin u, rho cos phi' =
   // cos u (Meeus p. 82, at height 0), with cos u = cos phi / n and sin u =
@@ -74,7 +74,7 @@ std::optional<Site> siteOf(CLLocationCoordinate2D place) noexcept {
   constexpr double kRatio = moon::kEarthPolarRatio;
   const double n =
       std::sqrt(latitude.cos * latitude.cos + kRatio * kRatio * (latitude.sin * latitude.sin));
-  return Site{latitude.sin, latitude.cos, *longitude * kRadiansPerDegree,
+  return Site{latitude.sin, latitude.cos, longitude * kRadiansPerDegree,
               kRatio * kRatio * latitude.sin / n, latitude.cos / n};
 }
 
