@@ -359,16 +359,6 @@ inline Pair groupPhasor(const Powers<4>& d, const Powers<2>& m,
   }
 }
 
-// sin(2 pi turns) to 3e-4 (Taylor's series to x^11 on [-pi, pi]), for the
-// additive terms of at most 3958e-6 degree: below 0.005" on each.
-inline double roughSineOfTurns(double turns) noexcept {
-  const double x = kTwoPi * (turns - sun::detail::nearestWhole(turns));
-  const double x2 = x * x;
-  return x * (1.0 + x2 * (-1.0 / 6.0 +
-                          x2 * (1.0 / 120.0 +
-                                x2 * (-1.0 / 5040.0 + x2 * (1.0 / 362880.0 - x2 / 39916800.0)))));
-}
-
 // `radians` into [0, 2 pi).
 inline double intoTurn(double radians) noexcept {
   double reduced = radians - kTwoPi * sun::detail::nearestWhole(radians * (1.0 / kTwoPi));
@@ -435,13 +425,12 @@ EclipticMoon eclipticMoon(double T) noexcept {
   // The additive terms of p. 342, in 1e-6 degree, their arguments' sines
   // from the phasors: sin(x - y) is the imaginary part of e^(ix) e^(-iy).
   const double lPrime = meanLongitude * kRadiansPerDegree;
-  const Pair l = phasorOf(sun::sinCos(lPrime));
-  const double sinA1 = roughSineOfTurns(a1 * (1.0 / 360.0));
-  const double cosA1 = roughSineOfTurns(a1 * (1.0 / 360.0) + 0.25);
-  const Pair a1Phasor = pairOf(cosA1, sinA1);
-  sumL += 3958.0 * sinA1 + 1962.0 * times(l, conjugate(f.at[1]))[1] +
-          318.0 * roughSineOfTurns(a2 * (1.0 / 360.0));
-  sumB += -2235.0 * l[1] + 382.0 * roughSineOfTurns(a3 * (1.0 / 360.0)) +
+  const TwoPhasors lAndA1 = phasorsOf(lPrime, a1 * kRadiansPerDegree);
+  const TwoPhasors a2AndA3 = phasorsOf(a2 * kRadiansPerDegree, a3 * kRadiansPerDegree);
+  const Pair l = lAndA1.first, a1Phasor = lAndA1.second;
+  sumL +=
+      3958.0 * a1Phasor[1] + 1962.0 * times(l, conjugate(f.at[1]))[1] + 318.0 * a2AndA3.first[1];
+  sumB += -2235.0 * l[1] + 382.0 * a2AndA3.second[1] +
           175.0 * times(a1Phasor, conjugate(f.at[1]))[1] + 175.0 * times(a1Phasor, f.at[1])[1] +
           127.0 * times(l, conjugate(mPrime.at[1]))[1] - 115.0 * times(l, mPrime.at[1])[1];
 
@@ -515,8 +504,12 @@ ElongationEstimate elongationEstimate(double T) noexcept {
 }
 
 ApparentMoon apparentMoon(double seconds) noexcept {
+  return apparentMoon(sun::earthOrientation(seconds));
+}
+
+ApparentMoon apparentMoon(const sun::EarthOrientation& earth) noexcept {
   ApparentMoon moon;
-  moon.earth = sun::earthOrientation(seconds);
+  moon.earth = earth;
   const EclipticMoon ecliptic = eclipticMoon(moon.earth.centuriesTt);
   // The longitude made apparent with the nutation in longitude (p. 343).
   moon.longitude = intoTurn(ecliptic.longitude + moon.earth.nutationInLongitude);
@@ -524,11 +517,10 @@ ApparentMoon apparentMoon(double seconds) noexcept {
   moon.distance = ecliptic.distance;
 
   // Ecliptic to equatorial on the true obliquity (eqs. 13.3 and 13.4), as
-  // a vector in Earth radii; the latitude, below 5.3 degrees, needs no
-  // reduction.
-  const sun::SinCos lambda = sun::sinCos(moon.longitude);
-  const double sinBeta = sun::detail::sinKernel(moon.latitude);
-  const double cosBeta = sun::detail::cosKernel(moon.latitude);
+  // a vector in Earth radii.
+  const TwoPhasors lambdaAndBeta = phasorsOf(moon.longitude, moon.latitude);
+  const sun::SinCos lambda{lambdaAndBeta.first[1], lambdaAndBeta.first[0]};
+  const double sinBeta = lambdaAndBeta.second[1], cosBeta = lambdaAndBeta.second[0];
   const sun::SinCos& epsilon = moon.earth.obliquity;
   const double r = moon.distance * (1.0 / kEarthRadius);
   moon.x = r * cosBeta * lambda.cos;

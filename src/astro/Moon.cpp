@@ -65,10 +65,14 @@ struct Site {
   double rhoSin, rhoCos;
 };
 
+// e^(i theta), one lane of astro::phasorsOf.
+astro::Pair phasorOf(double radians) noexcept { return astro::phasorsOf(radians, 0.0).first; }
+
 std::optional<Site> siteOf(CLLocationCoordinate2D place) noexcept {
   const std::optional<double> longitude = astro::longitudeOf(place);
   if (!longitude) return std::nullopt;
-  const sun::SinCos latitude = sun::sinCos(place.latitude * kRadiansPerDegree);
+  const astro::Pair phasor = phasorOf(place.latitude * kRadiansPerDegree);
+  const sun::SinCos latitude{phasor[1], phasor[0]};
   // tan u = (b / a) tan phi; rho sin phi' = (b / a) sin u, rho cos phi' =
   // cos u (Meeus p. 82, at height 0), with cos u = cos phi / n and sin u =
   // (b / a) sin phi / n, n = sqrt(cos^2 phi + (b / a)^2 sin^2 phi).
@@ -112,9 +116,6 @@ Sight sightOf(const Site& site, const Topocentric& v) noexcept {
   sight.sinElevation = site.sinLatitude * sight.pole + site.cosLatitude * sight.meridian;
   return sight;
 }
-
-// e^(i theta), one lane of astro::phasorsOf.
-astro::Pair phasorOf(double radians) noexcept { return astro::phasorsOf(radians, 0.0).first; }
 
 // The topocentric sight of a geocentric position (Earth radii, of date)
 // with the local apparent sidereal time: the observer's own position taken
@@ -163,9 +164,24 @@ class Track {
       : site_(site), middle_(0.5 * (start + end)), halfSpan_(0.5 * (end - start)) {
     double nodeX[kTrackNodes], nodeY[kTrackNodes], nodeZ[kTrackNodes];
     double nodeTime[kTrackNodes], nodeSidereal[kTrackNodes];
+    // The Earth's orientation at the first and last nodes; between them,
+    // where the nutation's terms of 13.7 days and more bend less than 0.01"
+    // from a line over 29 h, by linear interpolation.
+    for (int k = 0; k < kTrackNodes; ++k) nodeTime[k] = middle_ + halfSpan_ * kNodes.x[k];
+    const int last = kTrackNodes - 1;
+    const sun::EarthOrientation first = sun::earthOrientation(nodeTime[0]);
+    const sun::EarthOrientation final = sun::earthOrientation(nodeTime[last]);
     for (int k = 0; k < kTrackNodes; ++k) {
-      nodeTime[k] = middle_ + halfSpan_ * kNodes.x[k];
-      const moon::ApparentMoon m = moon::apparentMoon(nodeTime[k]);
+      sun::EarthOrientation earth = k == 0 ? first : final;
+      if (k != 0 && k != last) {
+        const double u = (nodeTime[k] - nodeTime[0]) / (nodeTime[last] - nodeTime[0]);
+        const auto along = [u](double a, double b) { return a + u * (b - a); };
+        earth.centuriesTt = along(first.centuriesTt, final.centuriesTt);
+        earth.nutationInLongitude = along(first.nutationInLongitude, final.nutationInLongitude);
+        earth.obliquity = {along(first.obliquity.sin, final.obliquity.sin),
+                           along(first.obliquity.cos, final.obliquity.cos)};
+      }
+      const moon::ApparentMoon m = moon::apparentMoon(earth);
       nodeX[k] = m.x;
       nodeY[k] = m.y;
       nodeZ[k] = m.z;
@@ -187,7 +203,6 @@ class Track {
     }
     // The sidereal time at the first and last nodes; between them it gains
     // on the mean rate by nutation's drift, spread evenly.
-    const int last = kTrackNodes - 1;
     siderealOrigin_ = nodeSidereal[0];
     siderealTime0_ = nodeTime[0];
     const double span = nodeTime[last] - nodeTime[0];
@@ -418,8 +433,8 @@ MoonIllumination moonIllumination(Instant when) noexcept {
   // The geocentric elongation psi, cos psi = cos beta cos(lambda - lambda0)
   // (Meeus eq. 48.2), and the phase angle i, tan i = R sin psi / (Delta -
   // R cos psi) (eq. 48.3), R and Delta in km.
-  const double cosLatitude = sun::detail::cosKernel(e.moon.latitude);  // |beta| < 5.3 degrees
-  const double cosElongation = cosLatitude * sun::sinCos(e.inLongitude).cos;
+  const astro::TwoPhasors both = astro::phasorsOf(e.inLongitude, e.moon.latitude);
+  const double cosElongation = both.second[0] * both.first[0];
   const double sinElongation = std::sqrt(std::max(0.0, 1.0 - cosElongation * cosElongation));
   const double sunDistance = e.sun.distance * kAstronomicalUnit;
   const double across = sunDistance * sinElongation;
