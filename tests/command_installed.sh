@@ -34,7 +34,7 @@ if ! readelf -d "$prefix/bin/solvane" | grep -q -E 'RUNPATH|RPATH'; then
   library_path=$(dirname "$(find "$prefix" -name 'libsolvane.so.1' | head -n 1)")
 fi
 answer=$(cd / && LD_LIBRARY_PATH="$library_path" TZ=UTC "$prefix/bin/solvane" next sunset \
-  --zone Asia/Tokyo --after 2025-12-22T00:00:00Z)
+  --zone Asia/Tokyo --zone-tab-point --after 2025-12-22T00:00:00Z)
 if [[ "$answer" != "2025-12-22T16:31:48+09:00" ]]; then
   echo "installed solvane answered: $answer" >&2
   exit 1

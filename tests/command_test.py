@@ -43,8 +43,22 @@ PARIS = (48.866667, 2.333333)
 LONGYEARBYEN = (78.0, 16.0)
 
 
-def run(*arguments, tz="UTC", timeout=60):
+# The subcommands that place a zone: the tests below compare their answers
+# with the sun at zone.tab's places, so run places them there
+# (--zone-tab-point); People tests the default, the zone's people's point.
+PLACING = {"day", "now", "next", "wait", "run", "is", "geolocation", "calendar", "chart"}
+
+
+def zone_tab_point(arguments):
+    if arguments and arguments[0] in PLACING and not any(
+            a == "--at" or a.startswith("--at=") for a in arguments):
+        return [arguments[0], "--zone-tab-point", *arguments[1:]]
+    return list(arguments)
+
+
+def run(*arguments, tz="UTC", timeout=60, people=False):
     environment = dict(os.environ, TZ=tz)
+    arguments = list(arguments) if people else zone_tab_point(arguments)
     return subprocess.run([PROGRAM, *arguments], capture_output=True, text=True,
                           env=environment, timeout=timeout)
 
@@ -123,7 +137,8 @@ Asia/Tokyo
         plain = run("--date", "2026-12-22", tz="Europe/Paris")
         self.assertEqual(plain.returncode, 0, plain.stderr)
         self.assertTrue(plain.stdout.startswith("Europe/Paris\n  country     FR, France\n"))
-        self.assertEqual(plain.stdout, run("day", "--date", "2026-12-22", tz="Europe/Paris").stdout)
+        self.assertEqual(plain.stdout, run("day", "--date", "2026-12-22", tz="Europe/Paris",
+                                           people=True).stdout)
         link = run("--date", "2026-12-22", tz="US/Eastern")
         self.assertTrue(link.stdout.startswith(
             "America/New_York (US/Eastern)\n  country     US, United States\n"), link.stdout)
@@ -479,6 +494,8 @@ Europe/Zurich
   country     CH, Switzerland
   countries   CH, Switzerland; DE, Germany; LI, Liechtenstein
   location    47.3833\u00b0 N 8.5333\u00b0 E (+4723+00832)
+  people      47.2816\u00b0 N 8.0344\u00b0 E, 7783082 people, 90 % within 142 km
+  sun error   2 min for half of them, 6 min for 90 % (7 min from the zone table's place)
 
 US/Eastern
   canonical   America/New_York
@@ -486,6 +503,8 @@ US/Eastern
   countries   US, United States
   location    40.7142\u00b0 N 74.0064\u00b0 W (+404251-0740023)
   comment     Eastern (most areas)
+  people      39.1256\u00b0 N 78.3068\u00b0 W, 114099604 people, 90 % within 1215 km
+  sun error   16 min for half of them, 30 min for 90 % (42 min from the zone table's place)
 """)
         system = run("zone", tz="Asia/Calcutta")
         self.assertTrue(system.stdout.startswith("Asia/Calcutta\n  canonical   Asia/Kolkata\n"))
@@ -501,7 +520,7 @@ US/Eastern
         self.assertIsNone(iceland["comment"])
         self.assertEqual(utc, {"name": "UTC", "canonical": None, "country": None,
                                "country_name": None, "countries": [], "location": None,
-                               "comment": None})
+                               "comment": None, "people": None})
 
 
 class Geolocation(unittest.TestCase):
@@ -579,6 +598,88 @@ class Geolocation(unittest.TestCase):
         self.assertIn("--at", result.stderr)
 
 
+class People(unittest.TestCase):
+    """Without --at a zone is placed at its people's point and says so; --at
+    takes a place's name; places finds them; zone and geolocation tell the
+    people's figures."""
+
+    def zone_json(self, name):
+        result = run("zone", name, "--json")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return json.loads(result.stdout)[0]
+
+    def test_the_default_point_is_the_peoples_and_says_so(self):
+        people = self.zone_json("Asia/Shanghai")["people"]
+        self.assertEqual(list(people), [
+            "latitude", "longitude", "population", "radius_km_p90", "sun_error_minutes_p50",
+            "sun_error_minutes_p90", "zone_tab_sun_error_minutes_p90"])
+        self.assertLess(people["sun_error_minutes_p90"], people["zone_tab_sun_error_minutes_p90"])
+        day = run("day", "--zone", "Asia/Shanghai", "--date", "2026-06-21", people=True)
+        self.assertEqual(day.returncode, 0, day.stderr)
+        self.assertIn(f"(the people of Asia/Shanghai: the sun within "
+                      f"{people['sun_error_minutes_p90']:.0f} min for 90 % of them; give --at "
+                      "for your own place)", day.stdout)
+        # The same sun as at that coordinate.
+        at = run("day", "--zone", "Asia/Shanghai", "--date", "2026-06-21",
+                 "--at", f"{people['latitude']},{people['longitude']}")
+        self.assertEqual(day.stdout.splitlines()[3:], at.stdout.splitlines()[3:])
+        for extra, source in [([], "zone_people"), (["--zone-tab-point"], "zone_tab"),
+                              (["--at", "Lyon"], "at_place"), (["--at", "45,5"], "at")]:
+            with self.subTest(source=source):
+                result = run("day", "--zone", "Europe/Paris", "--json", *extra, people=True)
+                self.assertEqual(json.loads(result.stdout)[0]["location"]["source"], source)
+        # Antarctica/Troll has no people in the data: zone.tab's place.
+        self.assertIsNone(self.zone_json("Antarctica/Troll")["people"])
+        troll = run("day", "--zone", "Antarctica/Troll", "--json", people=True)
+        self.assertEqual(json.loads(troll.stdout)[0]["location"]["source"], "zone_tab")
+        self.assertIsNone(self.zone_json("UTC")["people"])
+        text = run("zone", "Asia/Calcutta").stdout
+        self.assertRegex(text, r"\n  people      [0-9.]+\u00b0 N [0-9.]+\u00b0 E, [0-9]+ people, "
+                               r"90 % within [0-9]+ km\n")
+
+    def test_at_takes_a_place_name(self):
+        for at, zone, location in [
+                ("Lyon", "Europe/Paris", "45.7485\u00b0 N 4.8467\u00b0 E (--at Lyon, FR 84)"),
+                ("Perth, GB", "Europe/London", "(--at Perth, GB SCT)"),
+                ("perth", "Australia/Perth", "(--at Perth, AU 08)"),
+                ("sao paulo", "America/Sao_Paulo", "(--at S\u00e3o Paulo, BR 27)")]:
+            with self.subTest(at=at):
+                result = run("day", "--at", at, "--date", "2026-06-21")
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertTrue(result.stdout.startswith(zone + "\n"), result.stdout)
+                self.assertIn(location, result.stdout)
+        # --zone keeps its zone.
+        tokyo = run("day", "--at", "Lyon", "--zone", "Asia/Tokyo", "--date", "2026-06-21")
+        self.assertTrue(tokyo.stdout.startswith("Asia/Tokyo\n"), tokyo.stdout)
+
+    def test_places(self):
+        result = run("places", "perth", "--limit", "2")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        lines = [line.split("\t") for line in result.stdout.splitlines()]
+        self.assertEqual([(l[0], l[1], l[4]) for l in lines],
+                         [("Perth", "AU", "Australia/Perth"), ("Perth", "GB", "Europe/London")])
+        found = json.loads(run("places", "Perth, GB", "--json").stdout)
+        self.assertEqual(list(found[0]), ["name", "country", "division", "latitude", "longitude",
+                                          "zone", "population"])
+        self.assertEqual({p["country"] for p in found}, {"GB"})
+        near = json.loads(run("places", "--near", "-33.87,151.21", "--json").stdout)
+        self.assertEqual(len(near), 1)
+        self.assertEqual(near[0]["zone"], "Australia/Sydney")
+        self.assertEqual(run("places", "Xyzzyville").returncode, 1)
+
+    def test_geolocation_radius(self):
+        people = self.zone_json("Asia/Tokyo")["people"]
+        for extra, radius in [([], math.ceil(people["radius_km_p90"] * 1000)),
+                              (["--zone-tab-point"], 300000), (["--at", "35.6,139.7"], 5560)]:
+            with self.subTest(extra=extra):
+                result = run("geolocation", "--zone", "Asia/Tokyo", "--json", *extra, people=True)
+                self.assertEqual(json.loads(result.stdout)["accuracy_radius"], radius)
+        lyon = json.loads(run("geolocation", "--at", "Lyon", "--json").stdout)
+        self.assertEqual((lyon["zone"], lyon["source"]), ("Europe/Paris", "at_place"))
+        self.assertGreater(lyon["accuracy_radius"], 1000)
+        self.assertLess(lyon["accuracy_radius"], 20000)
+
+
 class Errors(unittest.TestCase):
     def test_bad_input_names_the_argument(self):
         cases = [
@@ -588,7 +689,11 @@ class Errors(unittest.TestCase):
             (["zone", "Not/AZone"], 'NAME: unknown time zone "Not/AZone"'),
             (["next", "sunset", "--at", "91,0"], '--at: not a coordinate: "91,0"'),
             (["next", "sunset", "--at", "+4860+00220"], "--at: not a coordinate"),
-            (["now", "--at", "paris"], "--at: not a coordinate"),
+            (["now", "--at", "Xyzzyville"], '--at: no place named "Xyzzyville"'),
+            (["day", "--at", "Lyon", "--zone-tab-point"], "--zone-tab-point: conflicts with --at"),
+            (["places"], "TEXT: missing"),
+            (["places", "Lyon", "--limit", "0"], "--limit: not a number of places"),
+            (["places", "--near", "91,0"], "--near: not a coordinate"),
             (["day", "--date", "2026-02-30"], '--date: not a date: "2026-02-30"'),
             (["day", "--date", "22.12.2026"], "--date: not a date"),
             (["day", "--date"], "--date: needs a value"),
@@ -832,14 +937,15 @@ class OutputFile(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.TemporaryDirectory()
         self.addCleanup(self.folder.cleanup)
-        self.expected = subprocess.run([PROGRAM, *self.ARGUMENTS], capture_output=True,
+        self.expected = subprocess.run([PROGRAM, *zone_tab_point(self.ARGUMENTS)],
+                                       capture_output=True,
                                        env=dict(os.environ, TZ="UTC"), check=True).stdout
 
     def path(self, name):
         return os.path.join(self.folder.name, name)
 
     def write(self, target, **options):
-        result = subprocess.run([PROGRAM, *self.ARGUMENTS, "--output", target],
+        result = subprocess.run([PROGRAM, *zone_tab_point(self.ARGUMENTS), "--output", target],
                                 env=dict(os.environ, TZ="UTC"), timeout=60,
                                 **({"capture_output": True} | options))
         result.stderr = result.stderr.decode("utf-8") if result.stderr else ""
@@ -1118,8 +1224,8 @@ printf '%s\n' "${COMPREPLY[@]}"
 
     def test_from_the_commands_own_help(self):
         self.assertEqual(self.complete(""),
-                         {"day", "now", "next", "wait", "run", "is", "zone", "geolocation",
-                          "calendar", "chart"})
+                         {"day", "now", "next", "wait", "run", "is", "zone", "places",
+                          "geolocation", "calendar", "chart"})
         self.assertEqual(self.complete("next", "su"), {"sunrise", "sunset"})
         self.assertEqual(self.complete("wait", "solar"), {"solar-noon", "solar-midnight"})
         self.assertEqual(self.complete("is", "d"), {"day", "dark"})

@@ -69,8 +69,8 @@ struct Site {
 astro::Pair phasorOf(double radians) noexcept { return astro::phasorsOf(radians, 0.0).first; }
 
 std::optional<Site> siteOf(CLLocationCoordinate2D place) noexcept {
-  const std::optional<double> longitude = astro::longitudeOf(place);
-  if (!longitude) return std::nullopt;
+  if (!astro::isUsablePlace(place)) return std::nullopt;
+  const double longitude = astro::longitudeOf(place);
   const astro::Pair phasor = phasorOf(place.latitude * kRadiansPerDegree);
   const sun::SinCos latitude{phasor[1], phasor[0]};
   // tan u = (b / a) tan phi; rho sin phi' = (b / a) sin u, rho cos phi' =
@@ -79,7 +79,7 @@ std::optional<Site> siteOf(CLLocationCoordinate2D place) noexcept {
   constexpr double kRatio = moon::kEarthPolarRatio;
   const double n =
       std::sqrt(latitude.cos * latitude.cos + kRatio * kRatio * (latitude.sin * latitude.sin));
-  return Site{latitude.sin, latitude.cos, *longitude * kRadiansPerDegree,
+  return Site{latitude.sin, latitude.cos, longitude * kRadiansPerDegree,
               kRatio * kRatio * latitude.sin / n, latitude.cos / n};
 }
 

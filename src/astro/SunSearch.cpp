@@ -89,22 +89,16 @@ std::optional<SunCrossing> quickCrossing(const Site& site, Instant from, double 
 
 }  // namespace
 
-std::optional<SunCrossing> searchCrossing(CLLocationCoordinate2D place, Instant from,
-                                          double elevation, std::optional<SunDirection> direction,
-                                          bool forward) noexcept {
-  const auto site = siteOf(place);
-  if (!site || !isUsableElevation(elevation) || std::fabs(elevation) > 90.0) return std::nullopt;
-  const double origin = astro::secondsOf(from);
-  if (!sun::isSupportedSecond(origin)) return std::nullopt;
-  const double target = targetSine(elevation);
+namespace {
 
+// The full search, day by day, where the hour angle does not settle it: out
+// of line, so that the common case does not carry its frame.
+[[gnu::noinline]] std::optional<SunCrossing> searchDayByDay(const Site& site, Instant from,
+                                                            double origin, double target,
+                                                            std::optional<SunDirection> direction,
+                                                            bool forward) noexcept {
   double nodeTime = origin;
-  // The common case needs the rates at the estimate only.
-  HourCircleMotion node = withoutRates(placeAt(origin));
-  if (const auto quick = quickCrossing(*site, from, origin, node, target, direction, forward)) {
-    return quick;
-  }
-  node = motionAt(origin);
+  HourCircleMotion node = motionAt(origin);
   // Each window's nodes with their rates: the one it shares with the last
   // window, and the other.
   const auto crossingsIn = [&](double a, double b, astro::Crossings& crossings) {
@@ -112,8 +106,8 @@ std::optional<SunCrossing> searchCrossing(CLLocationCoordinate2D place, Instant 
     const HourCircleMotion nextNode = motionAt(next);
     const HourCircleMotion& first = forward ? node : nextNode;
     const HourCircleMotion& last = forward ? nextNode : node;
-    if (mayReach(*site, first.at.z, last.at.z, target)) {
-      const Track track(*site, a, first, b, last);
+    if (mayReach(site, first.at.z, last.at.z, target)) {
+      const Track track(site, a, first, b, last);
       Profile profile;
       buildProfile(track, a, b, profile);
       // [a, b] with b included: the node instant itself is the next
@@ -130,6 +124,24 @@ std::optional<SunCrossing> searchCrossing(CLLocationCoordinate2D place, Instant 
       astro::searchWindows(from, forward, wanted, kSearchDays, astro::kSecondsPerDay, crossingsIn);
   if (!found) return std::nullopt;
   return SunCrossing{found->when, found->rising ? SunDirection::rising : SunDirection::setting};
+}
+
+}  // namespace
+
+std::optional<SunCrossing> searchCrossing(CLLocationCoordinate2D place, Instant from,
+                                          double elevation, std::optional<SunDirection> direction,
+                                          bool forward) noexcept {
+  const auto site = siteOf(place);
+  if (!site || !isUsableElevation(elevation) || std::fabs(elevation) > 90.0) return std::nullopt;
+  const double origin = astro::secondsOf(from);
+  if (!sun::isSupportedSecond(origin)) return std::nullopt;
+  const double target = targetSine(elevation);
+  // The common case needs the rates at the estimate only.
+  if (const auto quick = quickCrossing(*site, from, origin, withoutRates(placeAt(origin)), target,
+                                       direction, forward)) {
+    return quick;
+  }
+  return searchDayByDay(*site, from, origin, target, direction, forward);
 }
 
 }  // namespace solvane::sun

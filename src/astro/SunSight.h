@@ -23,14 +23,14 @@ struct Site {
 };
 
 inline std::optional<Site> siteOf(CLLocationCoordinate2D place) noexcept {
-  const std::optional<double> longitude = astro::longitudeOf(place);
-  if (!longitude) return std::nullopt;
+  if (!astro::isUsablePlace(place)) return std::nullopt;
+  const double longitude = astro::longitudeOf(place);
   // From the sine and cosine of half the latitude, within [-pi/4, pi/4],
   // where the series need no reduction: sin = 2 s c, cos = (c - s)(c + s),
   // not below 0 at a pole.
   const double half = place.latitude * (0.5 * astro::kRadiansPerDegree);
   const double s = sun::detail::sinKernel(half), c = sun::detail::cosKernel(half);
-  return Site{2.0 * s * c, std::max(0.0, (c - s) * (c + s)), *longitude * astro::kRadiansPerDegree};
+  return Site{2.0 * s * c, std::max(0.0, (c - s) * (c + s)), longitude * astro::kRadiansPerDegree};
 }
 
 // The sine of the geocentric elevation h at which the topocentric elevation

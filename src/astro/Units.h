@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <optional>
 
 #include "astro/SolarSeries.h"
 #include "solvane/CLLocation.h"
@@ -22,14 +21,15 @@ constexpr double kDegreesPerRadian = 57.29577951308232;     // 180 / pi
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kSecondsPerDay = 86400.0;
 
-// The longitude of `place` in degrees east, [-180, 180] (whole turns taken
-// away: remainder is exact for every finite value, however large); nullopt
-// when a coordinate is not finite or |latitude| > 90.
-inline std::optional<double> longitudeOf(CLLocationCoordinate2D place) noexcept {
-  if (!std::isfinite(place.latitude) || !std::isfinite(place.longitude) ||
-      std::fabs(place.latitude) > 90.0) {
-    return std::nullopt;
-  }
+// Whether `place` has an answer: both coordinates finite, |latitude| <= 90.
+inline bool isUsablePlace(CLLocationCoordinate2D place) noexcept {
+  return std::isfinite(place.latitude) && std::isfinite(place.longitude) &&
+         std::fabs(place.latitude) <= 90.0;
+}
+
+// The longitude of a usable place in degrees east, [-180, 180]: whole turns
+// taken away (remainder is exact for every finite value, however large).
+inline double longitudeOf(CLLocationCoordinate2D place) noexcept {
   return std::fabs(place.longitude) <= 180.0 ? place.longitude
                                              : std::remainder(place.longitude, 360.0);
 }

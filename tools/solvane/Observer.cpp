@@ -12,7 +12,16 @@ Observer observerOf(const Place& place) {
   const Coordinate& coordinate = requireCoordinate(place);
   Observer observer{coordinate.degrees, place.zone.get(), coordinateText(coordinate.degrees),
                     coordinateText(coordinate.degrees)};
-  if (!place.fromAt && !place.listedZone.empty()) {
+  if (place.atPlace) {
+    observer.placeName = place.atPlace->name;
+    observer.shortName = place.atPlace->name;
+    if (const auto country = countryName(place.atPlace->countryCode)) {
+      observer.placeName += ", " + *country;
+    }
+  } else if (place.people) {
+    observer.placeName = "the people of " + place.listedZone;
+    observer.shortName = place.listedZone;
+  } else if (!place.fromAt && !place.listedZone.empty()) {
     // The city of the zone.tab zone, "Arctic/Longyearbyen" -> "Longyearbyen",
     // "America/Argentina/Rio_Gallegos" -> "Rio Gallegos", and its country.
     std::string city = place.listedZone.substr(place.listedZone.rfind('/') + 1);

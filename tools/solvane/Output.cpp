@@ -101,9 +101,14 @@ class AnswerFile {
     // A new file must not replace one that appeared since it was looked
     // for: renameat2's RENAME_NOREPLACE refuses, and the path is looked at
     // again.
-    const int renamed = existing ? std::rename(temporary.c_str(), path.c_str())
-                                 : ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(),
-                                               RENAME_NOREPLACE);
+    int renamed = existing ? std::rename(temporary.c_str(), path.c_str())
+                           : ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(),
+                                         RENAME_NOREPLACE);
+    // A file system without the flag (some network and FUSE ones): the
+    // plain rename, as before there was one.
+    if (renamed != 0 && !existing && (errno == EINVAL || errno == ENOSYS)) {
+      renamed = std::rename(temporary.c_str(), path.c_str());
+    }
     if (renamed != 0) {
       const int error = errno;
       ::unlink(temporary.c_str());

@@ -2,6 +2,7 @@
 
 #include <solvane/NSTimeZone+QVCLLocation.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -121,20 +122,54 @@ std::optional<Coordinate> parseCoordinate(std::string_view text) {
   return result;
 }
 
+const char* pointSourceName(PointSource source) noexcept {
+  switch (source) {
+    case PointSource::at:
+      return "at";
+    case PointSource::atPlace:
+      return "at_place";
+    case PointSource::zonePeople:
+      return "zone_people";
+    case PointSource::zoneTab:
+      break;
+  }
+  return "zone_tab";
+}
+
 std::vector<Place> resolvePlaces(const ParsedOptions& options, PlaceDetail detail) {
   std::optional<Coordinate> at;
+  std::optional<solvane::Place> named;
   if (const auto text = options.value("--at")) {
     at = parseCoordinate(*text);
-    if (!at) {
+    // Text without a letter was meant as a coordinate, and is told so.
+    const bool hasLetter = std::any_of(text->begin(), text->end(), [](char c) {
+      return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c & 0x80);
+    });
+    if (!at && !hasLetter) {
       throw usageError("--at", "not a coordinate: " + quotedInput(*text) +
                                    " (LAT,LON in decimal degrees, north and east positive, "
-                                   "or ISO 6709 such as +4852+00220)");
+                                   "or ISO 6709 such as +4852+00220; or a place's name)");
+    }
+    if (!at) {
+      const std::vector<solvane::Place> found = findPlaces(*text, 1);
+      if (found.empty()) {
+        throw usageError("--at", "no place named " + quotedInput(*text) +
+                                     " (a place such as Lyon or \"Perth, GB\"; or LAT,LON in "
+                                     "decimal degrees, north and east positive, or ISO 6709 such "
+                                     "as +4852+00220)");
+      }
+      named = found.front();
+      at = Coordinate{named->coordinate, kNamedPlaceRoundingDegrees, named->name};
+    }
+    if (options.has("--zone-tab-point")) {
+      throw usageError("--zone-tab-point", "conflicts with --at, which gives the place");
     }
   }
   std::vector<std::shared_ptr<const NSTimeZone>> zones;
   for (const std::string& name : options.values("--zone")) {
     zones.push_back(zoneNamed(name, "--zone"));
   }
+  if (zones.empty() && named) zones.push_back(zoneNamed(named->zoneName, "--at"));
   if (zones.empty()) {
     if (const auto tz = unreadableTZ(); tz && !at) throw unreadableTZError(*tz);
     zones.push_back(NSTimeZone::systemTimeZone());
@@ -172,6 +207,14 @@ std::vector<Place> resolvePlaces(const ParsedOptions& options, PlaceDetail detai
     if (at) {
       place.coordinate = at;
       place.fromAt = true;
+      place.source = named ? PointSource::atPlace : PointSource::at;
+      place.atPlace = named;
+    } else if (auto people =
+                   options.has("--zone-tab-point") ? std::nullopt : zonePeople(zone->name())) {
+      // zone-people.tab gives four decimals.
+      place.coordinate = Coordinate{people->point, 0.00005, "the people of " + place.listedZone};
+      place.source = PointSource::zonePeople;
+      place.people = people;
     } else if (listedCoordinate) {
       // zone.tab gives minutes or seconds of arc.
       const double rounding = text.size() > 12 ? 0.5 / 3600 : 0.5 / 60;

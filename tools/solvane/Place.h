@@ -1,11 +1,13 @@
 // The zone and the place the command answers for: the system's zone by
-// default, --zone NAME, and the coordinate of the zone's zone.tab place or
-// the one --at gives.
+// default, --zone NAME, and the coordinate of the zone's people (zonePeople),
+// of its zone.tab place (--zone-tab-point, and for a zone without people),
+// or the one --at gives, as a coordinate or a place's name.
 #ifndef SOLVANE_TOOLS_PLACE_H_
 #define SOLVANE_TOOLS_PLACE_H_
 
 #include <solvane/CLLocation.h>
 #include <solvane/NSTimeZone.h>
+#include <solvane/Places.h>
 #include <solvane/TimeZoneLocation.h>
 
 #include <memory>
@@ -27,6 +29,14 @@ struct Coordinate {
   std::string text;  // as given, or zone.tab's ISO 6709 text
 };
 
+// Where the coordinate of a place comes from.
+enum class PointSource {
+  at,          // --at LAT,LON
+  atPlace,     // --at NAME: the first place findPlaces finds
+  zonePeople,  // the zone's people's point
+  zoneTab,     // the zone's zone.tab place
+};
+
 struct Place {
   std::shared_ptr<const NSTimeZone> zone;
   // The zone.tab line the zone's name stands for, with its countries: only
@@ -34,9 +44,19 @@ struct Place {
   std::optional<ZoneLocation> zoneLocation;
   std::string listedZone;                // the zone.tab name of the place, empty when none
   std::string listedCountryCode;         // zone.tab's code of the place, empty when none
-  std::optional<Coordinate> coordinate;  // --at's, else the zone.tab place's
+  std::optional<Coordinate> coordinate;  // --at's, else the zone's people's or zone.tab place's
   bool fromAt = false;                   // the coordinate is --at's
+  PointSource source = PointSource::zoneTab;
+  std::optional<ZonePeople> people;       // the zone's people, when their point is used
+  std::optional<solvane::Place> atPlace;  // the place --at names
 };
+
+// The JSON name of `source`: "at", "at_place", "zone_people", "zone_tab".
+const char* pointSourceName(PointSource source) noexcept;
+
+// What a place named with --at stands for in the coordinate's rounding: it
+// spreads over some kilometres, not a last digit's width.
+inline constexpr double kNamedPlaceRoundingDegrees = 0.005;  // degrees
 
 enum class PlaceDetail {
   // The coordinate alone: a zone that zone.tab lists by its own name is
@@ -66,9 +86,11 @@ std::optional<std::string> unreadableTZ();
 // The usage error for unreadableTZ's `value`, naming TZ.
 CommandError unreadableTZError(const std::string& value);
 
-// The places the options name: one per --zone (the system zone when none),
-// each with --at's coordinate when given, else its zone.tab place's.
-// Throws a usage error for an unknown zone or a bad --at, and, when the
+// The places the options name: one per --zone (the system zone when none;
+// the place's zone when --at names a place), each with --at's coordinate
+// when given, else its people's point, else (--zone-tab-point, or a zone
+// without people) its zone.tab place's. Throws a usage error for an
+// unknown zone, a bad --at or a name that finds no place, and, when the
 // system's zone is wanted without --at, for an unreadable TZ.
 std::vector<Place> resolvePlaces(const ParsedOptions& options,
                                  PlaceDetail detail = PlaceDetail::withCountries);

@@ -41,6 +41,8 @@ const std::array kSubcommands{
                "exit 0 when the sun is in PHASE now, 1 when not", phaseList},
     Subcommand{"zone", runZone, "[NAME ...]", 0, -1, zoneOptions(),
                "a zone's canonical name, countries, coordinate and comment"},
+    Subcommand{"places", runPlaces, "[TEXT]", 0, 1, placesOptions(),
+               "places by name (GeoNames, offline), or the nearest with --near LAT,LON"},
     Subcommand{"geolocation", runGeolocation, "", 0, 0, geolocationOptions(),
                "the place in the format of geoclue's static source (/etc/geolocation)"},
     Subcommand{"calendar", runCalendar, "", 0, 0, calendarOptions(),
@@ -49,9 +51,13 @@ const std::array kSubcommands{
                "a picture (SVG) of the sun's year, or of one day"},
 };
 
-const std::array<OptionRule, 4> kGlobalOptions{{
+const std::array<OptionRule, 5> kGlobalOptions{{
     {"--zone", "NAME", "the time zone (default: the system's)", true},
-    {"--at", "LAT,LON", "the place: decimal degrees, north and east positive, or ISO 6709"},
+    {"--at", "PLACE",
+     "the place: LAT,LON in decimal degrees, north and east positive, ISO 6709, or a name "
+     "(Lyon, \"Perth, GB\")"},
+    {"--zone-tab-point", "",
+     "without --at, place the zone at zone.tab's point, not at its people's"},
     {"--json", "", "print JSON"},
     {"--help", "", "print this help and exit"},
 }};
@@ -70,8 +76,8 @@ std::string overallHelp() {
   std::string text =
       "usage: solvane [SUBCOMMAND] [OPTION ...] [ARGUMENT ...]\n"
       "\n"
-      "The sun and the place of a time zone, the system's by default, placed by the\n"
-      "tz database's zone table; no coordinates needed.\n"
+      "The sun and the place of a time zone, the system's by default, placed where\n"
+      "its people live (or at its zone.tab place); no coordinates needed.\n"
       "\nsubcommands (default: day):\n";
   for (const Subcommand& command : kSubcommands) {
     std::string left = std::string("  ").append(command.name);

@@ -37,6 +37,9 @@ std::span<const OptionRule> isOptions() noexcept;
 int runZone(Invocation& invocation);
 std::span<const OptionRule> zoneOptions() noexcept;
 
+int runPlaces(Invocation& invocation);
+std::span<const OptionRule> placesOptions() noexcept;
+
 int runGeolocation(Invocation& invocation);
 std::span<const OptionRule> geolocationOptions() noexcept;
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <span>
 #include <string>
 
@@ -17,6 +18,12 @@
 namespace solvane::cli {
 
 namespace {
+
+// A town's people per square kilometre, roughly, for the size of a place
+// named with --at (the densities of cities run from 1,000 to 10,000), and
+// the least radius given for one.
+constexpr double kPeoplePerSquareKm = 3000;
+constexpr double kMinPlaceRadius = 1000;  // metres
 
 // How far the machine may be from its zone's zone.tab place: the zone
 // stands for a country or a region of one, and the place is its principal
@@ -62,10 +69,20 @@ int runGeolocation(Invocation& invocation) {
   const GeolocationFormat format = formatOf(invocation.options);
   const Place place = resolvePlace(invocation.options);
   const Coordinate& coordinate = requireCoordinate(place);
-  // A coordinate given with --at is as good as its last digit.
-  const double radius =
-      place.fromAt ? std::max(1.0, std::ceil(coordinate.roundingDegrees * kMetresPerDegree))
-                   : kZonePlaceAccuracyRadius;
+  // A coordinate given with --at is as good as its last digit; a place
+  // named with --at spreads over the disc its people would fill at
+  // kPeoplePerSquareKm; the zone's people's point holds 90 % of them within
+  // its radius_km_p90.
+  double radius = kZonePlaceAccuracyRadius;
+  if (place.atPlace) {
+    const double km = std::sqrt(static_cast<double>(place.atPlace->population) /
+                                (kPeoplePerSquareKm * std::numbers::pi));
+    radius = std::max(kMinPlaceRadius, std::ceil(km * 1000.0));
+  } else if (place.fromAt) {
+    radius = std::max(1.0, std::ceil(coordinate.roundingDegrees * kMetresPerDegree));
+  } else if (place.people) {
+    radius = std::ceil(place.people->radiusKmP90 * 1000.0);
+  }
   if (format == GeolocationFormat::latitudeColonLongitude) {
     // gammastep -l LAT:LON and redshift -l LAT:LON: decimal degrees, north
     // and east positive.
@@ -81,15 +98,24 @@ int runGeolocation(Invocation& invocation) {
     json.key("longitude").number(coordinate.degrees.longitude, 6);
     json.key("altitude").number(0, 0);
     json.key("accuracy_radius").number(radius, 0);
-    json.key("source").string(place.fromAt ? "at" : "zone_tab");
+    json.key("source").string(pointSourceName(place.source));
     json.endObject();
     std::fputs(json.text().c_str(), invocation.out);
     return kExitTrue;
   }
   std::FILE* out = invocation.out;
-  if (place.fromAt) {
+  if (place.atPlace) {
+    std::fprintf(out, "# solvane geolocation: %s, %s, named with --at (zone %s)\n",
+                 place.atPlace->name.c_str(), place.atPlace->countryCode.c_str(),
+                 place.zone->name().c_str());
+  } else if (place.fromAt) {
     std::fprintf(out, "# solvane geolocation: the place given with --at %s (zone %s)\n",
                  coordinate.text.c_str(), place.zone->name().c_str());
+  } else if (place.people) {
+    std::fprintf(out,
+                 "# solvane geolocation: where the people of %s live, 90 %% of them within "
+                 "%.0f km (give --at for your own place)\n",
+                 place.listedZone.c_str(), place.people->radiusKmP90);
   } else {
     std::fprintf(out,
                  "# solvane geolocation: the principal place of %s in the tz database's "

@@ -1,7 +1,9 @@
 // solvane zone [NAME ...]: for each zone name (none: --zone's or the
 // system's), the zone.tab zone it stands for, its country code and name,
-// every zone1970.tab country, the coordinate and zone.tab's comment.
+// every zone1970.tab country, the coordinate and zone.tab's comment, and
+// where the zone's people are (zonePeople).
 #include <solvane/NSTimeZone+QVCLLocation.h>
+#include <solvane/Places.h>
 #include <solvane/TimeZoneLocation.h>
 
 #include <cstdio>
@@ -29,6 +31,7 @@ int runZone(Invocation& invocation) {
   struct Answer {
     std::string name;
     std::optional<ZoneLocation> location;
+    std::optional<ZonePeople> people;
   };
   std::vector<Answer> answers;
   for (const std::string& name : names) {
@@ -38,7 +41,7 @@ int runZone(Invocation& invocation) {
       throw usageError("NAME", "unknown time zone " + quotedInput(name) +
                                    " (a tz database name such as Europe/Paris)");
     }
-    answers.push_back({name, std::move(location)});
+    answers.push_back({name, std::move(location), zonePeople(name)});
   }
 
   if (invocation.options.has("--json")) {
@@ -50,7 +53,7 @@ int runZone(Invocation& invocation) {
       if (!a.location) {
         json.key("canonical").null().key("country").null().key("country_name").null();
         json.key("countries").beginArray().endArray();
-        json.key("location").null().key("comment").null();
+        json.key("location").null().key("comment").null().key("people").null();
         json.endObject();
         continue;
       }
@@ -70,6 +73,21 @@ int runZone(Invocation& invocation) {
       json.key("iso6709").string(z.iso6709);
       json.endObject();
       json.key("comment").string(z.comment.empty() ? std::nullopt : std::optional(z.comment));
+      json.key("people");
+      if (a.people) {
+        const ZonePeople& p = *a.people;
+        json.beginObject();
+        json.key("latitude").number(p.point.latitude, 4);
+        json.key("longitude").number(p.point.longitude, 4);
+        json.key("population").number(static_cast<double>(p.population), 0);
+        json.key("radius_km_p90").number(p.radiusKmP90, 1);
+        json.key("sun_error_minutes_p50").number(p.sunErrorMinutesP50, 1);
+        json.key("sun_error_minutes_p90").number(p.sunErrorMinutesP90, 1);
+        json.key("zone_tab_sun_error_minutes_p90").number(p.zoneTabSunErrorMinutesP90, 1);
+        json.endObject();
+      } else {
+        json.null();
+      }
       json.endObject();
     }
     json.endArray();
@@ -100,6 +118,16 @@ int runZone(Invocation& invocation) {
     std::fprintf(out, "  location    %s (%s)\n", coordinateText(z.coordinate).c_str(),
                  z.iso6709.c_str());
     if (!z.comment.empty()) std::fprintf(out, "  comment     %s\n", z.comment.c_str());
+    if (a.people) {
+      const ZonePeople& p = *a.people;
+      std::fprintf(out, "  people      %s, %llu people, 90 %% within %.0f km\n",
+                   coordinateText(p.point).c_str(), static_cast<unsigned long long>(p.population),
+                   p.radiusKmP90);
+      std::fprintf(out,
+                   "  sun error   %.0f min for half of them, %.0f min for 90 %% (%.0f min from "
+                   "the zone table's place)\n",
+                   p.sunErrorMinutesP50, p.sunErrorMinutesP90, p.zoneTabSunErrorMinutesP90);
+    }
   }
   return kExitTrue;
 }

@@ -1,0 +1,96 @@
+// solvane places TEXT [--limit N] | --near LAT,LON: GeoNames' places by name
+// (findPlaces) or the one nearest to a coordinate (nearestPlace), as lines
+// or JSON.
+#include <solvane/Places.h>
+
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "Place.h"
+#include "Subcommands.h"
+#include "SunText.h"
+#include "render/Json.h"
+
+namespace solvane::cli {
+
+namespace {
+
+// More than a screen of names is a search to narrow, not a list to read.
+constexpr std::size_t kMaxLimit = 1000;
+constexpr std::size_t kDefaultLimit = 10;
+
+const std::array kOptions{
+    OptionRule{"--limit", "N", "at most N places (default 10, at most 1000)"},
+    OptionRule{"--near", "LAT,LON", "the place nearest to LAT,LON instead of a name"},
+};
+
+std::size_t limitOf(const ParsedOptions& options) {
+  const std::optional<std::string> text = options.value("--limit");
+  if (!text) return kDefaultLimit;
+  std::size_t limit = 0;
+  const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), limit);
+  if (text->empty() || error != std::errc() || end != text->data() + text->size() || limit == 0 ||
+      limit > kMaxLimit) {
+    throw usageError("--limit", "not a number of places from 1 to 1000: " + quotedInput(*text));
+  }
+  return limit;
+}
+
+}  // namespace
+
+std::span<const OptionRule> placesOptions() noexcept { return kOptions; }
+
+int runPlaces(Invocation& invocation) {
+  const ParsedOptions& options = invocation.options;
+  std::vector<solvane::Place> places;
+  if (const auto near = options.value("--near")) {
+    if (!invocation.operands.empty()) {
+      throw usageError("TEXT", "conflicts with --near, which finds the place by position");
+    }
+    if (options.has("--limit")) throw usageError("--limit", "conflicts with --near");
+    const std::optional<Coordinate> at = parseCoordinate(*near);
+    if (!at) {
+      throw usageError("--near", "not a coordinate: " + quotedInput(*near) +
+                                     " (LAT,LON in decimal degrees, north and east positive, "
+                                     "or ISO 6709 such as +4852+00220)");
+    }
+    if (auto place = nearestPlace(at->degrees)) places.push_back(std::move(*place));
+  } else {
+    if (invocation.operands.empty()) {
+      throw usageError("TEXT", "missing: give a place's name, or --near LAT,LON");
+    }
+    places = findPlaces(invocation.operands.front(), limitOf(options));
+  }
+
+  if (options.has("--json")) {
+    JsonWriter json;
+    json.beginArray();
+    for (const solvane::Place& place : places) {
+      json.beginObject();
+      json.key("name").string(place.name);
+      json.key("country").string(place.countryCode);
+      json.key("division").string(place.divisionCode);
+      json.key("latitude").number(place.coordinate.latitude, 5);
+      json.key("longitude").number(place.coordinate.longitude, 5);
+      json.key("zone").string(place.zoneName);
+      json.key("population").number(static_cast<double>(place.population), 0);
+      json.endObject();
+    }
+    json.endArray();
+    std::fputs(json.text().c_str(), invocation.out);
+  } else {
+    for (const solvane::Place& place : places) {
+      std::fprintf(invocation.out, "%s\t%s\t%s\t%s\t%s\t%llu\n", place.name.c_str(),
+                   place.countryCode.c_str(), place.divisionCode.c_str(),
+                   coordinateText(place.coordinate).c_str(), place.zoneName.c_str(),
+                   static_cast<unsigned long long>(place.population));
+    }
+  }
+  return places.empty() ? kExitFalse : kExitTrue;
+}
+
+}  // namespace solvane::cli
