@@ -16,7 +16,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -35,6 +34,7 @@
 
 #include "Conversions.h"
 #include "LocalDays.h"
+#include "NumpyTicks.h"
 
 namespace py = pybind11;
 
@@ -94,95 +94,6 @@ void positionsInBulk(solvane::CLLocationCoordinate2D at, std::span<const Instant
   }
   py::gil_scoped_release release;
   solvane::sunPositions(at, when, out);
-}
-
-// NumPy's NaT, the least int64.
-constexpr std::int64_t kNotATime = std::numeric_limits<std::int64_t>::min();
-
-// A NumPy datetime64 unit, `count` times one of its base units ("ms",
-// "D", "M" …), and its ticks as microseconds since 1970, rounded toward
-// the past as NumPy's astype("datetime64[us]") rounds. Where that cast
-// would overflow (and wrap, silently), nullopt.
-// Ticks times a unit's numerator need up to 127 bits.
-__extension__ typedef __int128 WideTicks;
-
-struct TickUnit {
-  using Wide = WideTicks;
-  bool valueless = false;  // NumPy's generic unit, whose only value is NaT
-  bool months = false;     // ticks of calendar months ("M", and "Y" as 12 of them)
-  Wide numerator = 1;      // otherwise microseconds = floor(ticks * numerator / denominator)
-  Wide denominator = 1;
-
-  std::optional<Micros> micros(std::int64_t ticks) const noexcept {
-    constexpr Wide kMin = std::numeric_limits<Micros>::min(),
-                   kMax = std::numeric_limits<Micros>::max();
-    if (valueless) return std::nullopt;
-    Wide value = 0;
-    if (__builtin_mul_overflow(Wide{ticks}, numerator, &value)) return std::nullopt;
-    if (months) {
-      // Months since 1970-01 to the first day of the month (Howard Hinnant's
-      // days_from_civil), checked at about 300,000 years first.
-      constexpr Wide kMonthsInRange = Wide{300'000} * 12;
-      if (value > kMonthsInRange || value < -kMonthsInRange) return std::nullopt;
-      const auto total = static_cast<std::int64_t>(value);
-      std::int64_t year = 1970 + floorDiv(total, 12);
-      const std::int64_t month = total - floorDiv(total, 12) * 12 + 1;  // 1..12
-      if (month <= 2) --year;
-      const std::int64_t era = floorDiv(year, 400);
-      const std::int64_t yearOfEra = year - era * 400;
-      const std::int64_t dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5;
-      const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-      const std::int64_t days = era * 146'097 + dayOfEra - 719'468;
-      constexpr Wide kMicrosPerDay = Wide{86'400} * 1'000'000;
-      value = Wide{days} * kMicrosPerDay;
-    } else {
-      value = value / denominator - (value % denominator < 0 ? 1 : 0);
-    }
-    // NumPy's least int64 is NaT, no instant.
-    if (value <= kMin || value > kMax) return std::nullopt;
-    return static_cast<Micros>(value);
-  }
-
-  static std::int64_t floorDiv(std::int64_t a, std::int64_t b) noexcept {
-    return a / b - (a % b < 0 ? 1 : 0);
-  }
-};
-
-TickUnit tickUnit(const std::string& unit, std::int64_t count) {
-  struct Base {
-    const char* name;
-    bool months;
-    std::int64_t numerator, denominator;
-  };
-  static constexpr Base kBases[] = {{"Y", true, 12, 1},
-                                    {"M", true, 1, 1},
-                                    {"W", false, 604'800'000'000, 1},
-                                    {"D", false, 86'400'000'000, 1},
-                                    {"h", false, 3'600'000'000, 1},
-                                    {"m", false, 60'000'000, 1},
-                                    {"s", false, 1'000'000, 1},
-                                    {"ms", false, 1'000, 1},
-                                    {"us", false, 1, 1},
-                                    {"ns", false, 1, 1'000},
-                                    {"ps", false, 1, 1'000'000},
-                                    {"fs", false, 1, 1'000'000'000},
-                                    {"as", false, 1, 1'000'000'000'000}};
-  if (count < 1) throw py::value_error("the instants' unit must count at least one");
-  if (unit == "generic") {
-    TickUnit tick;
-    tick.valueless = true;
-    return tick;
-  }
-  for (const Base& base : kBases) {
-    if (unit == base.name) {
-      TickUnit tick;
-      tick.months = base.months;
-      tick.numerator = TickUnit::Wide{base.numerator} * count;
-      tick.denominator = base.denominator;
-      return tick;
-    }
-  }
-  throw py::value_error("the instants' datetime64 unit is not known: " + unit);
 }
 
 // The library's answer to `call()`, found with the GIL released: the table
@@ -406,12 +317,12 @@ PYBIND11_MODULE(_solvane, m) {
            const py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>& ticks,
            const std::string& unit, std::int64_t count) {
           const auto at = place(latitude, longitude);
-          const TickUnit tick = tickUnit(unit, count);
+          const solvane::python::TickUnit tick = solvane::python::tickUnit(unit, count);
           const auto n = static_cast<std::size_t>(ticks.size());
           std::vector<Instant> when(n);
           const std::int64_t* values = ticks.data();
           for (std::size_t i = 0; i < n; ++i) {
-            if (values[i] == kNotATime) {
+            if (values[i] == solvane::python::kNotATime) {
               // NaT: the clock's earliest instant, which is no supported one.
               when[i] = Instant::min();
               continue;

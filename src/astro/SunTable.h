@@ -232,9 +232,13 @@ inline TablePlace tablePlace(double seconds) noexcept {
   return tablePlaceFrom(table::kSunTable[p.row], p.x, seconds);
 }
 
-// tablePlace(seconds) for an instant of the segment `segment` holds.
+// tablePlace(seconds) for an instant of the segment `segment` holds: its x
+// as segmentPoint gives it, the row known.
 inline TablePlace tablePlace(const SegmentRow& segment, double seconds) noexcept {
-  return tablePlaceFrom(segment.c, table::segmentPoint(seconds).x, seconds);
+  using namespace table;
+  const double u = (seconds - kSunTableFirstSecond) * kPerSegment;
+  const double x = 2.0 * (u - static_cast<double>(segment.row)) - 1.0;
+  return tablePlaceFrom(segment.c, x, seconds);
 }
 
 // tablePlace(seconds).hourAngle alone, the same bits: the q series' sum
