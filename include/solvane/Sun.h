@@ -66,12 +66,25 @@ namespace solvane {
 using SunDirection = Direction;
 using SunState = HorizonState;
 
+// The years a build of the library answers, 1800 through 2200. A build
+// configured with a shorter sun table (the CMake option
+// SOLVANE_SUN_TABLE_YEARS, 1900-2100 for the npm package) defines both for
+// the library and for its users, and answers those years only.
+#ifndef SOLVANE_FIRST_YEAR
+#define SOLVANE_FIRST_YEAR 1800
+#endif
+#ifndef SOLVANE_LAST_YEAR
+#define SOLVANE_LAST_YEAR 2200
+#endif
+
 // The instants answered: kFirstSupportedInstant (1800-01-01T00:00:00Z) up
 // to, not including, kEndSupportedInstant (2201-01-01T00:00:00Z). Outside
 // them positions are NaN and searches nullopt. The moon (Moon.h) answers
 // the same instants. Since 1.1.0.
-inline constexpr Instant kFirstSupportedInstant{std::chrono::seconds(-5'364'662'400)};
-inline constexpr Instant kEndSupportedInstant{std::chrono::seconds(7'289'654'400)};
+inline constexpr Instant kFirstSupportedInstant{
+    std::chrono::sys_days{std::chrono::year{SOLVANE_FIRST_YEAR} / 1 / 1}};
+inline constexpr Instant kEndSupportedInstant{
+    std::chrono::sys_days{std::chrono::year{SOLVANE_LAST_YEAR + 1} / 1 / 1}};
 
 // Whether `when` lies in [kFirstSupportedInstant, kEndSupportedInstant).
 constexpr bool isSupportedInstant(Instant when) noexcept {

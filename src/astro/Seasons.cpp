@@ -54,7 +54,7 @@ constexpr double kLongitudeCurvature = 2e-8;
 std::optional<Seasons> seasons(std::chrono::year year) noexcept {
   if (!year.ok()) return std::nullopt;
   const int y = static_cast<int>(year);
-  if (y < 1800 || y > 2200) return std::nullopt;
+  if (y < SOLVANE_FIRST_YEAR || y > SOLVANE_LAST_YEAR) return std::nullopt;
   const auto longitude = [](double t) { return sun::apparentSunLongitude(t); };
   const double Y = (y - 2000) * 1e-3;
   // TT - UT, which the mean instants are in, for the first guesses.

@@ -7,7 +7,10 @@
 #ifndef SOLVANE_SRC_ASTRO_SOLARSERIES_H_
 #define SOLVANE_SRC_ASTRO_SOLARSERIES_H_
 
+#include <chrono>
 #include <cmath>
+
+#include "solvane/Sun.h"  // SOLVANE_FIRST_YEAR, SOLVANE_LAST_YEAR
 
 namespace solvane::sun {
 
@@ -15,9 +18,16 @@ namespace solvane::sun {
 // UT: UT1 - UTC stays within 0.9 s, which moves an event by at most that.
 
 // The first and last instants the sun API answers for: 1800-01-01T00:00:00Z
-// and 2201-01-01T00:00:00Z (exclusive), the years 1800 through 2200.
-inline constexpr double kFirstSupportedSecond = -5364662400.0;
-inline constexpr double kEndSupportedSecond = 7289654400.0;
+// and 2201-01-01T00:00:00Z (exclusive), the years 1800 through 2200 (those
+// of SOLVANE_FIRST_YEAR and SOLVANE_LAST_YEAR, see Sun.h).
+inline constexpr double kFirstSupportedSecond = static_cast<double>(
+    std::chrono::sys_seconds{std::chrono::sys_days{std::chrono::year{SOLVANE_FIRST_YEAR} / 1 / 1}}
+        .time_since_epoch()
+        .count());
+inline constexpr double kEndSupportedSecond = static_cast<double>(std::chrono::sys_seconds{
+    std::chrono::sys_days{std::chrono::year{SOLVANE_LAST_YEAR + 1} / 1 / 1}}
+                                                                      .time_since_epoch()
+                                                                      .count());
 
 inline bool isSupportedSecond(double seconds) noexcept {
   return seconds >= kFirstSupportedSecond && seconds < kEndSupportedSecond;

@@ -45,11 +45,13 @@ SOLVANE_VECTOR_CLONES void positionsAt(const Site& site, const Instant* when, st
   for (std::size_t base = 0; base < count; base += kBlock) {
     const std::size_t n = std::min(kBlock, count - base);
     double earliest = sun::kEndSupportedSecond, latest = sun::kFirstSupportedSecond;
+    bool allSupported = true;
     for (std::size_t i = 0; i < n; ++i) {
       // An unsupported instant is looked up at the first supported one, and
       // its answer replaced below.
       const double t = astro::secondsOf(when[base + i]);
       supported[i] = sun::isSupportedSecond(t);
+      allSupported &= supported[i];
       seconds[i] = supported[i] ? t : sun::kFirstSupportedSecond;
       earliest = std::min(earliest, seconds[i]);
       latest = std::max(latest, seconds[i]);
@@ -69,9 +71,13 @@ SOLVANE_VECTOR_CLONES void positionsAt(const Site& site, const Instant* when, st
         azimuth[i] = p.azimuth;
       }
     }
-    for (std::size_t i = 0; i < n; ++i) {
-      out[base + i] = supported[i] ? SunPosition{elevation[i], azimuth[i]}
-                                   : SunPosition{astro::kNaN, astro::kNaN};
+    if (allSupported) {
+      for (std::size_t i = 0; i < n; ++i) out[base + i] = SunPosition{elevation[i], azimuth[i]};
+    } else {
+      for (std::size_t i = 0; i < n; ++i) {
+        out[base + i] = supported[i] ? SunPosition{elevation[i], azimuth[i]}
+                                     : SunPosition{astro::kNaN, astro::kNaN};
+      }
     }
   }
 }

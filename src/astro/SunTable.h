@@ -44,6 +44,16 @@ namespace table {
 
 #include "astro/SunTable.inc"
 
+// A build with a shorter table (SOLVANE_SUN_TABLE_YEARS) includes a copy of
+// SunTable.inc holding rows kFirstRow up to kSunTableSegments only, and
+// reads them by the same segment numbers, so that each instant meets the
+// same arithmetic as with the whole table.
+#ifdef SOLVANE_SUN_TABLE_FIRST_ROW
+constexpr int kFirstRow = SOLVANE_SUN_TABLE_FIRST_ROW;
+#else
+constexpr int kFirstRow = 0;
+#endif
+
 constexpr double kSecondsPerDay = 86400.0;
 constexpr double kPi = 3.141592653589793;
 constexpr double kTwoPi = 6.283185307179586;
@@ -59,7 +69,7 @@ struct SegmentPoint {
 inline SegmentPoint segmentPoint(double seconds) noexcept {
   const double u = (seconds - kSunTableFirstSecond) * kPerSegment;
   // Truncation, then a clamp on the integer: no branch.
-  const int index = std::clamp(static_cast<int>(u), 0, kSunTableSegments - 1);
+  const int index = std::clamp(static_cast<int>(u), kFirstRow, kSunTableSegments - 1);
   return SegmentPoint{index, 2.0 * (u - static_cast<double>(index)) - 1.0};
 }
 
@@ -90,7 +100,7 @@ inline SeriesPair chebyshevSums(const Coefficients& c, double x) noexcept {
 }
 
 inline SeriesPair chebyshevSums(int row, double x) noexcept {
-  return chebyshevSums(kSunTable[row], x);
+  return chebyshevSums(kSunTable[row - kFirstRow], x);
 }
 
 // The same sums with their slopes d/dx, from the recurrence differentiated:
@@ -100,7 +110,7 @@ struct SeriesSlopes {
 };
 
 inline SeriesSlopes chebyshevSumsAndSlopes(int row, double x) noexcept {
-  const std::int32_t(&c)[2 * kSunTableOrder] = kSunTable[row];
+  const std::int32_t(&c)[2 * kSunTableOrder] = kSunTable[row - kFirstRow];
   const double twiceX = 2.0 * x;
   double b1 = 0.0, b2 = 0.0, d1 = 0.0, d2 = 0.0;      // sin(declination)
   double bs1 = 0.0, bs2 = 0.0, ds1 = 0.0, ds2 = 0.0;  // their slopes
@@ -149,7 +159,7 @@ struct TableQuadratic {
 inline TableQuadratic tableQuadratic(double seconds) noexcept {
   using namespace table;
   const SegmentPoint p = segmentPoint(seconds);
-  const std::int32_t(&c)[2 * kSunTableOrder] = kSunTable[p.row];
+  const std::int32_t(&c)[2 * kSunTableOrder] = kSunTable[p.row - kFirstRow];
   // T_k(x) and its first two derivatives by the recurrences T_{k+1} =
   // 2x T_k - T_{k-1}, T'_{k+1} = 2 T_k + 2x T'_k - T'_{k-1} and T''_{k+1} =
   // 4 T'_k + 2x T''_k - T''_{k-1}.
@@ -191,7 +201,9 @@ inline TablePlace placeFrom(const TableQuadratic& model, double d) noexcept {
                     model.h[0] + d * (model.h[1] + d * model.h[2])};
 }
 
-inline double tableFirstSecond() noexcept { return table::kSunTableFirstSecond; }
+inline double tableFirstSecond() noexcept {
+  return table::kSunTableFirstSecond + table::kFirstRow * table::kSunTableSegmentSeconds;
+}
 
 inline double tableEndSecond() noexcept {
   return table::kSunTableFirstSecond + table::kSunTableSegments * table::kSunTableSegmentSeconds;
@@ -208,7 +220,7 @@ struct SegmentRow {
 inline SegmentRow segmentRow(int row) noexcept {
   SegmentRow r{row, {}};
   for (int k = 0; k < 2 * table::kSunTableOrder; ++k) {
-    r.c[k] = static_cast<double>(table::kSunTable[row][k]);
+    r.c[k] = static_cast<double>(table::kSunTable[row - table::kFirstRow][k]);
   }
   return r;
 }
@@ -229,12 +241,16 @@ inline TablePlace tablePlaceFrom(const Coefficients& c, double x, double seconds
 
 inline TablePlace tablePlace(double seconds) noexcept {
   const table::SegmentPoint p = table::segmentPoint(seconds);
-  return tablePlaceFrom(table::kSunTable[p.row], p.x, seconds);
+  return tablePlaceFrom(table::kSunTable[p.row - table::kFirstRow], p.x, seconds);
 }
 
-// tablePlace(seconds) for an instant of the segment `segment` holds.
+// tablePlace(seconds) for an instant of the segment `segment` holds: its x
+// as segmentPoint gives it, the row known.
 inline TablePlace tablePlace(const SegmentRow& segment, double seconds) noexcept {
-  return tablePlaceFrom(segment.c, table::segmentPoint(seconds).x, seconds);
+  using namespace table;
+  const double u = (seconds - kSunTableFirstSecond) * kPerSegment;
+  const double x = 2.0 * (u - static_cast<double>(segment.row)) - 1.0;
+  return tablePlaceFrom(segment.c, x, seconds);
 }
 
 // tablePlace(seconds).hourAngle alone, the same bits: the q series' sum
@@ -242,7 +258,7 @@ inline TablePlace tablePlace(const SegmentRow& segment, double seconds) noexcept
 inline double tableHourAngle(double seconds) noexcept {
   using namespace table;
   const SegmentPoint p = segmentPoint(seconds);
-  const std::int32_t(&c)[2 * kSunTableOrder] = kSunTable[p.row];
+  const std::int32_t(&c)[2 * kSunTableOrder] = kSunTable[p.row - kFirstRow];
   const double twiceX = 2.0 * p.x;
   double d1 = 0.0, d2 = 0.0;
 #pragma GCC unroll 16

@@ -48,8 +48,9 @@ struct TimeZoneRules {
                         std::numeric_limits<std::int64_t>::max(), fixedSecondsFromGMT};
     }
     if (seconds < starts.front() || seconds >= tableEnd) return std::nullopt;
-    std::size_t index =
-        spanIndex[static_cast<std::uint64_t>(seconds - starts.front()) >> kSpanIndexShift];
+    // The shifted offset indexes spanIndex, so it fits a size_t of 32 bits.
+    std::size_t index = spanIndex[static_cast<std::size_t>(
+        static_cast<std::uint64_t>(seconds - starts.front()) >> kSpanIndexShift)];
     while (index + 1 < starts.size() && starts[index + 1] <= seconds) ++index;
     return OffsetSpan{starts[index], index + 1 < starts.size() ? starts[index + 1] : tableEnd,
                       offsets[index]};

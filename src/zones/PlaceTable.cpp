@@ -6,7 +6,9 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <type_traits>
 
+#include "os/DecimalNumber.h"
 #include "os/Text.h"
 
 namespace solvane::detail {
@@ -54,8 +56,14 @@ const char* foldOf(char32_t c) noexcept {
 template <class Number>
 bool readNumber(std::string_view field, Number& value) noexcept {
   if (field.empty()) return false;
-  const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
-  return error == std::errc() && end == field.data() + field.size();
+  const char* last = field.data() + field.size();
+  std::from_chars_result read{};
+  if constexpr (std::is_floating_point_v<Number>) {
+    read = solvane::platform::fromChars(field.data(), last, value);
+  } else {
+    read = std::from_chars(field.data(), last, value);
+  }
+  return read.ec == std::errc() && read.ptr == last;
 }
 
 // The fields of a line, at most N, and whether the line had exactly N.

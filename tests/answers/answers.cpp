@@ -48,7 +48,7 @@ constexpr std::array kPlaces = {
 constexpr std::array kDays = {
     year_month_day{year(2026), month(1), day(1)},  year_month_day{year(2026), month(3), day(29)},
     year_month_day{year(2026), month(6), day(21)}, year_month_day{year(2026), month(11), day(1)},
-    year_month_day{year(1900), month(1), day(1)},  year_month_day{year(2099), month(12), day(31)},
+    year_month_day{year(1901), month(1), day(1)},  year_month_day{year(2099), month(12), day(31)},
 };
 
 constexpr std::array kElevations = {solvane::kSunriseElevation, solvane::kCivilTwilightElevation,

@@ -1,7 +1,9 @@
 // Zone names and the zone queries on any bytes. Properties: no crash; a
 // zone found is named by exactly the bytes asked for; the record, country
 // and location of a name are those of the first zone.tab line naming it,
-// and none for a name the table does not list.
+// and none for a name the table does not list; places by name come in a
+// number no greater than asked for, each in a zone.tab zone, and a zone's
+// people only for a name that stands for a zone.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -10,8 +12,11 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "solvane/NSTimeZone+QVCLLocation.h"
+#include "solvane/Places.h"
+#include "solvane/TimeZoneLocation.h"
 
 using namespace solvane;
 
@@ -55,6 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::optional<QVZoneRecord> record = QV_timeZoneDictForTimeZoneName(name);
   check(record.has_value() == (expected != nullptr));
   if (record) check(*record == *expected);
+
+  const std::vector<Place> places = findPlaces(name, 5);
+  check(places.size() <= 5);
+  for (const Place& place : places) check(canonicalTimeZoneName(place.zoneName) == place.zoneName);
+  if (zonePeople(name)) check(canonicalTimeZoneName(name).has_value());
 
   const auto zone = NSTimeZone::timeZoneWithName(name);
   if (!zone) return 0;

@@ -1,0 +1,91 @@
+// Types of the solvane package (index.js). Instants are Dates to the
+// millisecond, toward the past; the Instants it returns also hold their
+// exact nanoseconds. Absent answers are null. Bad input throws TypeError (a
+// wrong type) or RangeError (NaN, |latitude| > 90, no such day or zone, a
+// year the package does not answer: 1900-2100 as built for npm).
+
+export declare const SUNRISE_ELEVATION: number;
+export declare const CIVIL_TWILIGHT_ELEVATION: number;
+export declare const NAUTICAL_TWILIGHT_ELEVATION: number;
+export declare const ASTRONOMICAL_TWILIGHT_ELEVATION: number;
+export declare const GOLDEN_HOUR_ELEVATION: number;
+export declare const BLUE_HOUR_ELEVATION: number;
+
+export declare class Instant extends Date {
+  constructor(seconds: number, nanoseconds: number);
+  /** Nanoseconds since 1970-01-01T00:00:00Z, exactly as the library computed them. */
+  readonly epochNanoseconds: bigint;
+}
+
+export type HorizonState = "crosses" | "alwaysAbove" | "alwaysBelow" | "noAnswer";
+export type Direction = "rising" | "setting";
+export type SunPhase = "day" | "civilTwilight" | "nauticalTwilight" | "astronomicalTwilight" | "night";
+export type MoonPhase = "newMoon" | "waxingCrescent" | "firstQuarter" | "waxingGibbous" | "fullMoon"
+  | "waningGibbous" | "lastQuarter" | "waningCrescent";
+export type MoonQuarter = "newMoon" | "firstQuarter" | "fullMoon" | "lastQuarter";
+/** A calendar day, "YYYY-MM-DD". */
+export type Day = string;
+
+export interface ZoneLocation {
+  zoneName: string;
+  countryCode: string;
+  countryName: string | null;
+  countryCodes: string[];
+  latitude: number;
+  longitude: number;
+  comment: string;
+}
+/** Where a zone's people live (GeoNames), and the sun's error that leaves; see Places.h. */
+export interface ZonePeople {
+  latitude: number; longitude: number; population: number; radiusKmP90: number;
+  sunErrorMinutesP50: number; sunErrorMinutesP90: number; zoneTabSunErrorMinutesP90: number;
+}
+export interface SunPosition { elevation: number; azimuth: number; }
+export interface Times { rising: Instant | null; setting: Instant | null; state: HorizonState; }
+export interface Crossing { when: Instant; direction: Direction; }
+export interface SunDay {
+  start: Instant; end: Instant;
+  sunrise: Times; civilTwilight: Times; nauticalTwilight: Times; astronomicalTwilight: Times;
+  goldenHour: Times; blueHour: Times;
+  solarNoon: Instant | null; solarMidnight: Instant | null;
+  noonElevation: number | null;
+  /** Seconds of the day with the sun at or above SUNRISE_ELEVATION. */
+  daylight: number;
+}
+export interface MoonPosition { elevation: number; azimuth: number; distance: number; parallacticAngle: number; }
+export interface MoonIllumination { fraction: number; phaseAngle: number; cycle: number; waxing: boolean; phase: MoonPhase; }
+export interface MoonQuarterTime { when: Instant; quarter: MoonQuarter; }
+export interface Seasons { marchEquinox: Instant; juneSolstice: Instant; septemberEquinox: Instant; decemberSolstice: Instant; }
+
+export interface Solvane {
+  readonly version: string;
+  zoneLocation(zone: string): ZoneLocation | null;
+  zonePeople(zone: string): ZonePeople | null;
+  canonicalTimeZoneName(zone: string): string | null;
+  countryName(countryCode: string): string | null;
+  sunPosition(latitude: number, longitude: number, when: Date): SunPosition;
+  sunPhase(latitude: number, longitude: number, when: Date): SunPhase;
+  sunTimes(latitude: number, longitude: number, day: Day, zone: string, elevation?: number): Times;
+  sunCrossings(latitude: number, longitude: number, day: Day, zone: string, elevation?: number): Crossing[];
+  sunDay(latitude: number, longitude: number, day: Day, zone: string): SunDay;
+  nextSunCrossing(latitude: number, longitude: number, after: Date, elevation?: number, direction?: Direction): Crossing | null;
+  previousSunCrossing(latitude: number, longitude: number, before: Date, elevation?: number, direction?: Direction): Crossing | null;
+  moonPosition(latitude: number, longitude: number, when: Date): MoonPosition;
+  moonIllumination(when: Date): MoonIllumination;
+  nextMoonQuarter(after: Date, quarter?: MoonQuarter): MoonQuarterTime | null;
+  previousMoonQuarter(before: Date, quarter?: MoonQuarter): MoonQuarterTime | null;
+  nextMoonCrossing(latitude: number, longitude: number, after: Date, direction?: Direction): Crossing | null;
+  previousMoonCrossing(latitude: number, longitude: number, before: Date, direction?: Direction): Crossing | null;
+  moonTimes(latitude: number, longitude: number, day: Day, zone: string): Times;
+  seasons(year: number): Seasons;
+}
+
+export interface LoadOptions {
+  /** The bytes of dist/solvane_wasm.wasm, where the package cannot read them itself. */
+  wasm?: Uint8Array | ArrayBuffer;
+}
+
+/** The library, loaded once (later calls give the same object). */
+export declare function load(options?: LoadOptions): Promise<Solvane>;
+/** The engine's zone from Intl ("UTC" when it reports none). */
+export declare function userTimeZone(): string;

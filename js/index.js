@@ -1,0 +1,367 @@
+// Solvane for JavaScript: the library in WebAssembly, the Python module's
+// functions one for one in camelCase. See index.d.ts and docs/javascript.md.
+import createSolvaneModule from "./dist/solvane_wasm.mjs";
+
+// Degrees of the sun's centre above the horizon, as the library's constants.
+export const SUNRISE_ELEVATION = -50.0 / 60.0;
+export const CIVIL_TWILIGHT_ELEVATION = -6.0;
+export const NAUTICAL_TWILIGHT_ELEVATION = -12.0;
+export const ASTRONOMICAL_TWILIGHT_ELEVATION = -18.0;
+export const GOLDEN_HOUR_ELEVATION = 6.0;
+export const BLUE_HOUR_ELEVATION = -4.0;
+
+const STATES = ["crosses", "alwaysAbove", "alwaysBelow", "noAnswer"];
+const DIRECTIONS = ["rising", "setting"];
+const SUN_PHASES = ["day", "civilTwilight", "nauticalTwilight", "astronomicalTwilight", "night"];
+const MOON_PHASES = ["newMoon", "waxingCrescent", "firstQuarter", "waxingGibbous", "fullMoon",
+                     "waningGibbous", "lastQuarter", "waningCrescent"];
+const QUARTERS = ["newMoon", "firstQuarter", "fullMoon", "lastQuarter"];
+
+// The glue's statuses (js/src/solvane_js.cpp).
+const OK = 0, INVALID_ARGUMENT = 1, OUT_OF_RANGE = 2, UNKNOWN_ZONE = 3, NONE = 4;
+
+// An instant the library computed: a Date (to the millisecond, toward the
+// past) that also holds the exact nanoseconds since 1970.
+// `seconds` whole seconds since 1970 and `nanoseconds` [0, 1e9) past them.
+export class Instant extends Date {
+  #seconds;
+  #nanoseconds;
+  constructor(seconds, nanoseconds) {
+    super(seconds * 1000 + Math.floor(nanoseconds / 1e6));
+    this.#seconds = seconds;
+    this.#nanoseconds = nanoseconds;
+  }
+  // A BigInt only when asked for: making one costs more than the answer.
+  get epochNanoseconds() { return BigInt(this.#seconds) * 1000000000n + BigInt(this.#nanoseconds); }
+  // [whole seconds, nanoseconds], as the module takes an instant.
+  get parts() { return [this.#seconds, this.#nanoseconds]; }
+}
+
+// The engine's zone, as Intl reports it ("UTC" when it reports none).
+export function userTimeZone() {
+  const zone = new Intl.DateTimeFormat().resolvedOptions().timeZone;
+  return typeof zone === "string" && zone !== "" ? zone : "UTC";
+}
+
+// The module's bytes, beside this file: read from disk under Node and GJS,
+// fetched in a browser or worker. The specifiers are variables, so that a
+// bundler for the web does not try to resolve them.
+async function wasmBytes() {
+  if (isGjs) {
+    const gioModule = "gi://Gio";
+    const { default: Gio } = await import(gioModule);
+    const file = Gio.File.new_for_uri(import.meta.url).get_parent().resolve_relative_path(
+      "dist/solvane_wasm.wasm");
+    const [, contents] = file.load_contents(null);
+    return contents;
+  }
+  const url = new URL("./dist/solvane_wasm.wasm", import.meta.url);
+  if (typeof process === "object" && process.versions && process.versions.node) {
+    const fsModule = "node:fs/promises";
+    const { readFile } = await import(fsModule);
+    return new Uint8Array(await readFile(url));
+  }
+  const response = await fetch(url);
+  if (!response.ok) throw new Error(`solvane: ${url}: HTTP ${response.status}`);
+  return new Uint8Array(await response.arrayBuffer());
+}
+
+// GJS: no URL, no fetch, and WebAssembly's promise functions refuse to
+// run (no job queue for them); compiling synchronously works.
+const isGjs = typeof imports === "object" && imports !== null && "gi" in imports;
+
+let loading = null;
+
+// The library, loaded once: `options.wasm` may hand it the bytes of
+// dist/solvane_wasm.wasm where this module cannot read them itself.
+export function load(options = {}) {
+  if (!loading) {
+    loading = (async () => {
+      const wasmBinary = options.wasm ?? (await wasmBytes());
+      // locateFile: the module then makes no URL of its own file name.
+      const settings = { wasmBinary, locateFile: (path) => path };
+      if (isGjs) {
+        settings.instantiateWasm = (imported, receive) => {
+          receive(new WebAssembly.Instance(new WebAssembly.Module(wasmBinary), imported));
+          return {};
+        };
+      }
+      return new Solvane(await createSolvaneModule(settings));
+    })();
+    loading.catch(() => { loading = null; });
+  }
+  return loading;
+}
+
+function number(value, name) {
+  if (typeof value !== "number") throw new TypeError(`${name}: not a number`);
+  if (!Number.isFinite(value)) throw new RangeError(`${name}: not a finite number`);
+  return value;
+}
+
+function latitudeOf(value) {
+  number(value, "latitude");
+  if (Math.abs(value) > 90) throw new RangeError("latitude: beyond [-90, 90]");
+  return value;
+}
+
+function elevationOf(value) {
+  number(value, "elevation");
+  if (Math.abs(value) > 90) throw new RangeError("elevation: beyond [-90, 90]");
+  return value;
+}
+
+// [whole seconds, nanoseconds] of a Date (an Instant's exact ones).
+function instantOf(value, name) {
+  if (!(value instanceof Date)) throw new TypeError(`${name}: not a Date`);
+  if (value instanceof Instant) return value.parts;
+  const ms = value.getTime();
+  if (Number.isNaN(ms)) throw new RangeError(`${name}: an invalid Date`);
+  const seconds = Math.floor(ms / 1000);
+  return [seconds, (ms - seconds * 1000) * 1e6];
+}
+
+function dayOf(value) {
+  if (typeof value !== "string") throw new TypeError("day: not a \"YYYY-MM-DD\" string");
+  const match = /^(\d{4})-(\d{2})-(\d{2})$/.exec(value);
+  if (!match) throw new RangeError(`day: "${value}" is not YYYY-MM-DD`);
+  return [Number(match[1]), Number(match[2]), Number(match[3])];
+}
+
+function directionCode(value) {
+  if (value === undefined || value === null) return -1;
+  const code = DIRECTIONS.indexOf(value);
+  if (code < 0) throw new RangeError(`direction: "${value}", not "rising" or "setting"`);
+  return code;
+}
+
+const encoder = new TextEncoder();
+const decoder = new TextDecoder();
+
+class Solvane {
+  #module;
+  #out;
+  #in;
+  #text;
+  #lastText = null;
+
+  constructor(module) {
+    this.#module = module;
+    this.#out = module._solvane_js_out() >> 3;
+    this.#in = module._solvane_js_in();
+    this.#text = module._solvane_js_text();
+    this.version = this.#string(module._solvane_js_version());
+  }
+
+  // Memory may grow during a call: the views are taken after it.
+  #f64(i) { return this.#module.HEAPF64[this.#out + i]; }
+
+  #string(pointer) {
+    const bytes = this.#module.HEAPU8;
+    let end = pointer;
+    while (bytes[end] !== 0) ++end;
+    return decoder.decode(bytes.subarray(pointer, end));
+  }
+
+  #fields(count) {
+    const fields = [];
+    let at = this.#text;
+    for (let i = 0; i < count; ++i) {
+      const field = this.#string(at);
+      fields.push(field);
+      at += encoder.encode(field).length + 1;
+    }
+    return fields;
+  }
+
+  #putText(value, name) {
+    if (typeof value !== "string") throw new TypeError(`${name}: not a string`);
+    // The buffer still holds the last text: a day after day in one zone
+    // writes it once.
+    if (value === this.#lastText) return;
+    this.#lastText = null;
+    const bytes = encoder.encode(value);
+    if (bytes.length > 255 || bytes.includes(0)) throw new RangeError(`${name}: "${value}" is no such name`);
+    this.#module.HEAPU8.set(bytes, this.#in);
+    this.#module.HEAPU8[this.#in + bytes.length] = 0;
+    this.#lastText = value;
+  }
+
+  #check(status, zone) {
+    if (status === OK) return true;
+    if (status === NONE) return false;
+    if (status === UNKNOWN_ZONE) throw new RangeError(`zone: "${zone}" is no zone`);
+    if (status === OUT_OF_RANGE) throw new RangeError("outside the years the library answers");
+    if (status === INVALID_ARGUMENT) throw new RangeError("no such day or coordinates");
+    throw new Error(`solvane: status ${status}`);
+  }
+
+  #instant(i) {
+    const seconds = this.#f64(i);
+    return Number.isNaN(seconds) ? null : new Instant(seconds, this.#f64(i + 1));
+  }
+
+  #times(i) {
+    return { rising: this.#instant(i + 1), setting: this.#instant(i + 3), state: STATES[this.#f64(i)] };
+  }
+
+  zoneLocation(zone) {
+    this.#putText(zone, "zone");
+    // An unknown name has no place either.
+    if (this.#module._solvane_js_zone_location() !== OK) return null;
+    const [zoneName, countryCode, countryName, codes, comment] = this.#fields(5);
+    return {
+      zoneName, countryCode, countryName: countryName === "" ? null : countryName,
+      countryCodes: codes.split(","), latitude: this.#f64(0), longitude: this.#f64(1), comment,
+    };
+  }
+
+  zonePeople(zone) {
+    this.#putText(zone, "zone");
+    if (this.#module._solvane_js_zone_people() !== OK) return null;
+    return {
+      latitude: this.#f64(0), longitude: this.#f64(1), population: this.#f64(2),
+      radiusKmP90: this.#f64(3), sunErrorMinutesP50: this.#f64(4), sunErrorMinutesP90: this.#f64(5),
+      zoneTabSunErrorMinutesP90: this.#f64(6),
+    };
+  }
+
+  canonicalTimeZoneName(zone) {
+    this.#putText(zone, "zone");
+    return this.#check(this.#module._solvane_js_canonical_name(), zone) ? this.#fields(1)[0] : null;
+  }
+
+  countryName(countryCode) {
+    this.#putText(countryCode, "countryCode");
+    return this.#check(this.#module._solvane_js_country_name()) ? this.#fields(1)[0] : null;
+  }
+
+  #sunPlace(latitude, longitude, when) {
+    const [seconds, ns] = instantOf(when, "when");
+    this.#check(this.#module._solvane_js_sun_position(latitudeOf(latitude), number(longitude, "longitude"),
+                                                      seconds, ns));
+  }
+
+  sunPosition(latitude, longitude, when) {
+    this.#sunPlace(latitude, longitude, when);
+    return { elevation: this.#f64(0), azimuth: this.#f64(1) };
+  }
+
+  sunPhase(latitude, longitude, when) {
+    this.#sunPlace(latitude, longitude, when);
+    return SUN_PHASES[this.#f64(2)];
+  }
+
+  sunTimes(latitude, longitude, day, zone, elevation = SUNRISE_ELEVATION) {
+    const [y, m, d] = dayOf(day);
+    this.#putText(zone, "zone");
+    this.#check(this.#module._solvane_js_sun_times(latitudeOf(latitude), number(longitude, "longitude"),
+                                                   y, m, d, elevationOf(elevation)), zone);
+    return this.#times(0);
+  }
+
+  sunCrossings(latitude, longitude, day, zone, elevation = SUNRISE_ELEVATION) {
+    const [y, m, d] = dayOf(day);
+    this.#putText(zone, "zone");
+    this.#check(this.#module._solvane_js_sun_crossings(latitudeOf(latitude), number(longitude, "longitude"),
+                                                       y, m, d, elevationOf(elevation)), zone);
+    const crossings = [];
+    for (let i = 0; i < this.#f64(0); ++i) {
+      crossings.push({ when: this.#instant(1 + 3 * i), direction: DIRECTIONS[this.#f64(3 + 3 * i)] });
+    }
+    return crossings;
+  }
+
+  sunDay(latitude, longitude, day, zone) {
+    const [y, m, d] = dayOf(day);
+    this.#putText(zone, "zone");
+    this.#check(this.#module._solvane_js_sun_day(latitudeOf(latitude), number(longitude, "longitude"),
+                                                 y, m, d), zone);
+    const noonElevation = this.#f64(38);
+    return {
+      start: this.#instant(0), end: this.#instant(2),
+      sunrise: this.#times(4), civilTwilight: this.#times(9), nauticalTwilight: this.#times(14),
+      astronomicalTwilight: this.#times(19), goldenHour: this.#times(24), blueHour: this.#times(29),
+      solarNoon: this.#instant(34), solarMidnight: this.#instant(36),
+      noonElevation: Number.isNaN(noonElevation) ? null : noonElevation,
+      daylight: this.#f64(39),
+    };
+  }
+
+  #sunCrossing(latitude, longitude, when, elevation, direction, previous) {
+    const [seconds, ns] = instantOf(when, previous ? "before" : "after");
+    const found = this.#check(this.#module._solvane_js_sun_crossing(
+        latitudeOf(latitude), number(longitude, "longitude"), seconds, ns, elevationOf(elevation),
+        directionCode(direction), previous));
+    return found ? { when: this.#instant(0), direction: DIRECTIONS[this.#f64(2)] } : null;
+  }
+
+  nextSunCrossing(latitude, longitude, after, elevation = SUNRISE_ELEVATION, direction = undefined) {
+    return this.#sunCrossing(latitude, longitude, after, elevation, direction, 0);
+  }
+
+  previousSunCrossing(latitude, longitude, before, elevation = SUNRISE_ELEVATION, direction = undefined) {
+    return this.#sunCrossing(latitude, longitude, before, elevation, direction, 1);
+  }
+
+  moonPosition(latitude, longitude, when) {
+    const [seconds, ns] = instantOf(when, "when");
+    this.#check(this.#module._solvane_js_moon_position(latitudeOf(latitude), number(longitude, "longitude"),
+                                                       seconds, ns));
+    return { elevation: this.#f64(0), azimuth: this.#f64(1), distance: this.#f64(2),
+             parallacticAngle: this.#f64(3) };
+  }
+
+  moonIllumination(when) {
+    const [seconds, ns] = instantOf(when, "when");
+    this.#check(this.#module._solvane_js_moon_illumination(seconds, ns));
+    return { fraction: this.#f64(0), phaseAngle: this.#f64(1), cycle: this.#f64(2),
+             waxing: this.#f64(4) === 1, phase: MOON_PHASES[this.#f64(3)] };
+  }
+
+  #moonQuarter(when, quarter, previous) {
+    const [seconds, ns] = instantOf(when, previous ? "before" : "after");
+    let code = -1;
+    if (quarter !== undefined && quarter !== null) {
+      code = QUARTERS.indexOf(quarter);
+      if (code < 0) throw new RangeError(`quarter: "${quarter}", not one of ${QUARTERS.join(", ")}`);
+    }
+    const found = this.#check(this.#module._solvane_js_moon_quarter(seconds, ns, code, previous));
+    return found ? { when: this.#instant(0), quarter: QUARTERS[this.#f64(2)] } : null;
+  }
+
+  nextMoonQuarter(after, quarter = undefined) { return this.#moonQuarter(after, quarter, 0); }
+
+  previousMoonQuarter(before, quarter = undefined) { return this.#moonQuarter(before, quarter, 1); }
+
+  #moonCrossing(latitude, longitude, when, direction, previous) {
+    const [seconds, ns] = instantOf(when, previous ? "before" : "after");
+    const found = this.#check(this.#module._solvane_js_moon_crossing(
+        latitudeOf(latitude), number(longitude, "longitude"), seconds, ns, directionCode(direction), previous));
+    return found ? { when: this.#instant(0), direction: DIRECTIONS[this.#f64(2)] } : null;
+  }
+
+  nextMoonCrossing(latitude, longitude, after, direction = undefined) {
+    return this.#moonCrossing(latitude, longitude, after, direction, 0);
+  }
+
+  previousMoonCrossing(latitude, longitude, before, direction = undefined) {
+    return this.#moonCrossing(latitude, longitude, before, direction, 1);
+  }
+
+  moonTimes(latitude, longitude, day, zone) {
+    const [y, m, d] = dayOf(day);
+    this.#putText(zone, "zone");
+    this.#check(this.#module._solvane_js_moon_times(latitudeOf(latitude), number(longitude, "longitude"),
+                                                    y, m, d), zone);
+    return this.#times(0);
+  }
+
+  seasons(year) {
+    if (!Number.isInteger(year)) throw new TypeError("year: not an integer");
+    if (Math.abs(year) > 100000) throw new RangeError("outside the years the library answers");
+    this.#check(this.#module._solvane_js_seasons(year));
+    return { marchEquinox: this.#instant(0), juneSolstice: this.#instant(2),
+             septemberEquinox: this.#instant(4), decemberSolstice: this.#instant(6) };
+  }
+}

@@ -1,0 +1,367 @@
+// The WebAssembly module's functions for index.js: the C++ API one for one,
+// numbers in and out through two buffers of this module, since a call from
+// JavaScript passes only numbers. An instant is two doubles, whole seconds
+// since 1970 (floored) and the nanoseconds past them, both exact; an absent
+// one has NaN seconds. Each function returns a Status.
+//
+// The buffers belong to the one thread a WebAssembly instance runs on, and
+// each call overwrites them: index.js reads them before its next call.
+#include <emscripten/emscripten.h>
+
+#include <solvane/Solvane.h>
+#include <solvane/solvane_c.h>
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using namespace std::chrono;
+using solvane::Instant;
+
+// As index.js names them.
+enum Status : int {
+  kOk = 0,
+  kInvalidArgument = 1,  // RangeError: not finite, |latitude| > 90, no such date
+  kOutOfRange = 2,       // RangeError: outside the supported years
+  kUnknownZone = 3,      // RangeError: no zone of that name
+  kNone = 4,             // null: no such answer
+};
+
+// Numbers out: the largest answer, sunDay, takes 40 of them.
+std::array<double, 64> out{};
+// Text in (a zone name, a country code), NUL-terminated by index.js.
+std::array<char, 256> in{};
+// Text out: NUL-separated fields.
+std::array<char, 1024> text{};
+
+void putInstant(std::size_t at, const std::optional<Instant>& when) {
+  if (!when) {
+    out[at] = std::nan("");
+    out[at + 1] = 0;
+    return;
+  }
+  const auto whole = floor<seconds>(*when);
+  out[at] = static_cast<double>(whole.time_since_epoch().count());
+  out[at + 1] = static_cast<double>((*when - whole).count());
+}
+
+// The instant `whole` seconds and `nanos` nanoseconds after 1970, or nullopt
+// when it is no supported instant.
+std::optional<Instant> instantOf(double whole, double nanos) {
+  if (!std::isfinite(whole) || !std::isfinite(nanos)) return std::nullopt;
+  const Instant first = solvane::kFirstSupportedInstant;
+  const double firstSecond = static_cast<double>(floor<seconds>(first).time_since_epoch().count());
+  const double endSecond =
+      static_cast<double>(floor<seconds>(solvane::kEndSupportedInstant).time_since_epoch().count());
+  if (whole < firstSecond || whole >= endSecond || nanos < 0 || nanos >= 1e9) return std::nullopt;
+  return Instant(seconds(static_cast<std::int64_t>(whole))) +
+         nanoseconds(static_cast<std::int64_t>(nanos));
+}
+
+bool isPlace(double latitude, double longitude) {
+  return std::isfinite(latitude) && std::isfinite(longitude) && std::fabs(latitude) <= 90;
+}
+
+std::optional<year_month_day> dayOf(int y, int m, int d) {
+  const year_month_day day{year(y), month(static_cast<unsigned>(m)),
+                           std::chrono::day(static_cast<unsigned>(d))};
+  if (m < 1 || m > 12 || d < 1 || d > 31 || !day.ok()) return std::nullopt;
+  return day;
+}
+
+// Whether the day lies in the supported years, as the C API asks it.
+bool isSupportedDay(year_month_day day) {
+  const Instant noon = sys_days(day) + hours(12);
+  return solvane::isSupportedInstant(noon);
+}
+
+std::string_view input() { return std::string_view(in.data(), ::strnlen(in.data(), in.size())); }
+
+// The fields into `text`, each followed by NUL; false when they do not fit.
+bool putText(std::initializer_list<std::string_view> fields) {
+  std::size_t at = 0;
+  for (const std::string_view field : fields) {
+    if (at + field.size() + 1 > text.size()) return false;
+    std::memcpy(text.data() + at, field.data(), field.size());
+    at += field.size();
+    text[at++] = '\0';
+  }
+  return true;
+}
+
+void putTimes(std::size_t at, const solvane::SunTimes& times) {
+  out[at] = static_cast<double>(times.state);
+  putInstant(at + 1, times.rising);
+  putInstant(at + 3, times.setting);
+}
+
+// The zone in `in` and the day, checked: kOk and `zone` set, or why not.
+Status dayAndZone(double latitude, double longitude, int y, int m, int d,
+                  std::shared_ptr<const solvane::NSTimeZone>& zone, year_month_day& day) {
+  if (!isPlace(latitude, longitude)) return kInvalidArgument;
+  const auto parsed = dayOf(y, m, d);
+  if (!parsed) return kInvalidArgument;
+  if (!isSupportedDay(*parsed)) return kOutOfRange;
+  zone = solvane::NSTimeZone::timeZoneWithName(input());
+  if (!zone) return kUnknownZone;
+  day = *parsed;
+  return kOk;
+}
+
+std::optional<solvane::Direction> directionOf(int direction) {
+  if (direction == 0) return solvane::Direction::rising;
+  if (direction == 1) return solvane::Direction::setting;
+  return std::nullopt;
+}
+
+// Whether `name` names a zone, with or without a place.
+bool isZoneName(std::string_view name) {
+  return solvane::NSTimeZone::timeZoneWithName(name) != nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE double* solvane_js_out() { return out.data(); }
+EMSCRIPTEN_KEEPALIVE char* solvane_js_in() { return in.data(); }
+EMSCRIPTEN_KEEPALIVE char* solvane_js_text() { return text.data(); }
+
+EMSCRIPTEN_KEEPALIVE const char* solvane_js_version() { return solvane_version(); }
+
+// text: zoneName, countryCode, countryName, countryCodes (comma-separated),
+// comment; out: latitude, longitude.
+EMSCRIPTEN_KEEPALIVE int solvane_js_zone_location() {
+  const std::optional<solvane::ZoneLocation> location = solvane::zoneLocation(input());
+  if (!location) return isZoneName(input()) ? kNone : kUnknownZone;
+  std::string codes;
+  for (const std::string& code : location->countryCodes) {
+    if (!codes.empty()) codes += ',';
+    codes += code;
+  }
+  const std::optional<std::string> name = solvane::countryName(location->countryCode);
+  if (!putText({location->zoneName, location->countryCode, name ? *name : std::string(), codes,
+                location->comment})) {
+    return kNone;
+  }
+  out[0] = location->coordinate.latitude;
+  out[1] = location->coordinate.longitude;
+  return kOk;
+}
+
+// out: latitude, longitude, population, radiusKmP90, sunErrorMinutesP50,
+// sunErrorMinutesP90, zoneTabSunErrorMinutesP90.
+EMSCRIPTEN_KEEPALIVE int solvane_js_zone_people() {
+  const std::optional<solvane::ZonePeople> people = solvane::zonePeople(input());
+  if (!people) return kNone;
+  out[0] = people->point.latitude;
+  out[1] = people->point.longitude;
+  out[2] = static_cast<double>(people->population);
+  out[3] = people->radiusKmP90;
+  out[4] = people->sunErrorMinutesP50;
+  out[5] = people->sunErrorMinutesP90;
+  out[6] = people->zoneTabSunErrorMinutesP90;
+  return kOk;
+}
+
+EMSCRIPTEN_KEEPALIVE int solvane_js_canonical_name() {
+  const std::optional<std::string> name = solvane::canonicalTimeZoneName(input());
+  if (!name) return isZoneName(input()) ? kNone : kUnknownZone;
+  return putText({*name}) ? kOk : kNone;
+}
+
+EMSCRIPTEN_KEEPALIVE int solvane_js_country_name() {
+  const std::optional<std::string> name = solvane::countryName(input());
+  if (!name) return kNone;
+  return putText({*name}) ? kOk : kNone;
+}
+
+// out: elevation, azimuth, phase.
+EMSCRIPTEN_KEEPALIVE int solvane_js_sun_position(double latitude, double longitude, double whole,
+                                                 double nanos) {
+  if (!isPlace(latitude, longitude)) return kInvalidArgument;
+  const std::optional<Instant> when = instantOf(whole, nanos);
+  if (!when) return kOutOfRange;
+  const solvane::CLLocationCoordinate2D place{latitude, longitude};
+  const solvane::SunPosition position = solvane::sunPosition(place, *when);
+  out[0] = position.elevation;
+  out[1] = position.azimuth;
+  out[2] = static_cast<double>(solvane::sunPhase(place, *when));
+  return kOk;
+}
+
+// out: state, rising, setting.
+EMSCRIPTEN_KEEPALIVE int solvane_js_sun_times(double latitude, double longitude, int y, int m,
+                                              int d, double elevation) {
+  std::shared_ptr<const solvane::NSTimeZone> zone;
+  year_month_day day{};
+  if (const Status status = dayAndZone(latitude, longitude, y, m, d, zone, day); status != kOk) {
+    return status;
+  }
+  if (!std::isfinite(elevation) || std::fabs(elevation) > 90) return kInvalidArgument;
+  putTimes(0, solvane::sunTimes({latitude, longitude}, day, *zone, elevation));
+  return kOk;
+}
+
+// out: count, then each crossing's instant and direction.
+EMSCRIPTEN_KEEPALIVE int solvane_js_sun_crossings(double latitude, double longitude, int y, int m,
+                                                  int d, double elevation) {
+  std::shared_ptr<const solvane::NSTimeZone> zone;
+  year_month_day day{};
+  if (const Status status = dayAndZone(latitude, longitude, y, m, d, zone, day); status != kOk) {
+    return status;
+  }
+  if (!std::isfinite(elevation) || std::fabs(elevation) > 90) return kInvalidArgument;
+  std::array<solvane::SunCrossing, solvane::kMaxSunCrossingsInADay> crossings{};
+  const std::size_t count =
+      solvane::sunCrossings({latitude, longitude}, day, *zone, elevation, crossings);
+  out[0] = static_cast<double>(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    putInstant(1 + 3 * i, crossings[i].when);
+    out[3 + 3 * i] = static_cast<double>(crossings[i].direction);
+  }
+  return kOk;
+}
+
+// out: start, end, then sunrise, civil, nautical, astronomical twilight,
+// golden and blue hour (state, rising, setting each), solar noon, solar
+// midnight, noon elevation, daylight seconds.
+EMSCRIPTEN_KEEPALIVE int solvane_js_sun_day(double latitude, double longitude, int y, int m,
+                                            int d) {
+  std::shared_ptr<const solvane::NSTimeZone> zone;
+  year_month_day day{};
+  if (const Status status = dayAndZone(latitude, longitude, y, m, d, zone, day); status != kOk) {
+    return status;
+  }
+  const solvane::SunDay sun = solvane::sunDay({latitude, longitude}, day, *zone);
+  putInstant(0, sun.start);
+  putInstant(2, sun.end);
+  std::size_t at = 4;
+  for (const solvane::SunTimes* times :
+       {&sun.sunrise, &sun.civilTwilight, &sun.nauticalTwilight, &sun.astronomicalTwilight,
+        &sun.goldenHour, &sun.blueHour}) {
+    putTimes(at, *times);
+    at += 5;
+  }
+  putInstant(34, sun.solarNoon);
+  putInstant(36, sun.solarMidnight);
+  out[38] = sun.noonElevation;
+  out[39] = static_cast<double>(sun.daylight.count());
+  return kOk;
+}
+
+// out: instant, direction. `direction` -1 for either; `previous` 1 to search
+// backward.
+EMSCRIPTEN_KEEPALIVE int solvane_js_sun_crossing(double latitude, double longitude, double whole,
+                                                 double nanos, double elevation, int direction,
+                                                 int previous) {
+  if (!isPlace(latitude, longitude) || !std::isfinite(elevation) || std::fabs(elevation) > 90) {
+    return kInvalidArgument;
+  }
+  const std::optional<Instant> when = instantOf(whole, nanos);
+  if (!when) return kOutOfRange;
+  const solvane::CLLocationCoordinate2D place{latitude, longitude};
+  const auto crossing =
+      previous ? solvane::previousSunCrossing(place, *when, elevation, directionOf(direction))
+               : solvane::nextSunCrossing(place, *when, elevation, directionOf(direction));
+  if (!crossing) return kNone;
+  putInstant(0, crossing->when);
+  out[2] = static_cast<double>(crossing->direction);
+  return kOk;
+}
+
+// out: elevation, azimuth, distance, parallactic angle.
+EMSCRIPTEN_KEEPALIVE int solvane_js_moon_position(double latitude, double longitude, double whole,
+                                                  double nanos) {
+  if (!isPlace(latitude, longitude)) return kInvalidArgument;
+  const std::optional<Instant> when = instantOf(whole, nanos);
+  if (!when) return kOutOfRange;
+  const solvane::MoonPosition moon = solvane::moonPosition({latitude, longitude}, *when);
+  out[0] = moon.elevation;
+  out[1] = moon.azimuth;
+  out[2] = moon.distance;
+  out[3] = moon.parallacticAngle;
+  return kOk;
+}
+
+// out: fraction, phase angle, cycle, phase, waxing.
+EMSCRIPTEN_KEEPALIVE int solvane_js_moon_illumination(double whole, double nanos) {
+  const std::optional<Instant> when = instantOf(whole, nanos);
+  if (!when) return kOutOfRange;
+  const solvane::MoonIllumination light = solvane::moonIllumination(*when);
+  out[0] = light.fraction;
+  out[1] = light.phaseAngle;
+  out[2] = light.cycle;
+  out[3] = static_cast<double>(light.phase);
+  out[4] = light.waxing ? 1 : 0;
+  return kOk;
+}
+
+// out: instant, quarter. `quarter` -1 for any.
+EMSCRIPTEN_KEEPALIVE int solvane_js_moon_quarter(double whole, double nanos, int quarter,
+                                                 int previous) {
+  const std::optional<Instant> when = instantOf(whole, nanos);
+  if (!when) return kOutOfRange;
+  if (quarter < -1 || quarter > 3) return kInvalidArgument;
+  const std::optional<solvane::MoonQuarter> which =
+      quarter < 0 ? std::nullopt : std::optional(static_cast<solvane::MoonQuarter>(quarter));
+  const auto found = previous ? solvane::previousMoonQuarter(*when, which)
+                              : solvane::nextMoonQuarter(*when, which);
+  if (!found) return kNone;
+  putInstant(0, found->when);
+  out[2] = static_cast<double>(found->quarter);
+  return kOk;
+}
+
+// out: instant, direction.
+EMSCRIPTEN_KEEPALIVE int solvane_js_moon_crossing(double latitude, double longitude, double whole,
+                                                  double nanos, int direction, int previous) {
+  if (!isPlace(latitude, longitude)) return kInvalidArgument;
+  const std::optional<Instant> when = instantOf(whole, nanos);
+  if (!when) return kOutOfRange;
+  const solvane::CLLocationCoordinate2D place{latitude, longitude};
+  const auto crossing = previous
+                            ? solvane::previousMoonCrossing(place, *when, directionOf(direction))
+                            : solvane::nextMoonCrossing(place, *when, directionOf(direction));
+  if (!crossing) return kNone;
+  putInstant(0, crossing->when);
+  out[2] = static_cast<double>(crossing->direction);
+  return kOk;
+}
+
+// out: state, rising, setting.
+EMSCRIPTEN_KEEPALIVE int solvane_js_moon_times(double latitude, double longitude, int y, int m,
+                                               int d) {
+  std::shared_ptr<const solvane::NSTimeZone> zone;
+  year_month_day day{};
+  if (const Status status = dayAndZone(latitude, longitude, y, m, d, zone, day); status != kOk) {
+    return status;
+  }
+  const solvane::MoonTimes moon = solvane::moonTimes({latitude, longitude}, day, *zone);
+  out[0] = static_cast<double>(moon.state);
+  putInstant(1, moon.rising);
+  putInstant(3, moon.setting);
+  return kOk;
+}
+
+// out: the March equinox, June solstice, September equinox, December solstice.
+EMSCRIPTEN_KEEPALIVE int solvane_js_seasons(int y) {
+  const std::optional<solvane::Seasons> seasons = solvane::seasons(year(y));
+  if (!seasons) return kOutOfRange;
+  putInstant(0, seasons->marchEquinox);
+  putInstant(2, seasons->juneSolstice);
+  putInstant(4, seasons->septemberEquinox);
+  putInstant(6, seasons->decemberSolstice);
+  return kOk;
+}
+
+}  // extern "C"

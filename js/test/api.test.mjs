@@ -1,0 +1,80 @@
+// The package's own contract: what it answers where the native library has
+// no say (types, null, errors), and the Intl zone.
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { load, userTimeZone, Instant, SUNRISE_ELEVATION } from "../index.js";
+
+const solvane = await load();
+const tokyo = [35.6895, 139.69171];
+
+test("load() gives the same object every time", async () => {
+  assert.equal(await load(), solvane);
+  assert.match(solvane.version, /^\d+\.\d+\.\d+$/);
+});
+
+test("zones: places, old names, no place, unknown names", () => {
+  assert.equal(solvane.zoneLocation("Asia/Calcutta").zoneName, "Asia/Kolkata");
+  assert.equal(solvane.zoneLocation("Asia/Kolkata").countryName, "India");
+  assert.deepEqual(solvane.zoneLocation("Europe/Zurich").countryCodes.sort(), ["CH", "DE", "LI"]);
+  for (const name of ["UTC", "Etc/GMT+5", "asia/tokyo", "", "Nowhere/City"]) {
+    assert.equal(solvane.zoneLocation(name), null, name);
+  }
+  assert.equal(solvane.canonicalTimeZoneName("US/Eastern"), "America/New_York");
+  assert.equal(solvane.countryName("JP"), "Japan");
+  assert.equal(solvane.countryName("XX"), null);
+});
+
+test("instants are Dates that keep their nanoseconds", () => {
+  const { rising } = solvane.sunTimes(...tokyo, "2026-01-01", "Asia/Tokyo");
+  assert.ok(rising instanceof Date && rising instanceof Instant);
+  assert.equal(typeof rising.epochNanoseconds, "bigint");
+  assert.equal(BigInt(rising.getTime()), rising.epochNanoseconds / 1000000n);
+  // Before 1970 too, the Date toward the past.
+  const old = new Instant(-2, 999999999);
+  assert.equal(old.getTime(), -1001);
+  assert.equal(old.epochNanoseconds, -1000000001n);
+  // The day's rising and the search's agree within the library's figure.
+  const found = solvane.nextSunCrossing(...tokyo, new Date(rising.getTime() - 60000), SUNRISE_ELEVATION);
+  assert.equal(found.direction, "rising");
+  const apart = found.when.epochNanoseconds - rising.epochNanoseconds;
+  assert.ok(apart < 100000n && apart > -100000n, String(apart));
+});
+
+test("days without a crossing, absent answers", () => {
+  const polarDay = solvane.sunTimes(69.6496, 18.956, "2026-06-21", "Europe/Oslo");
+  assert.deepEqual(polarDay, { rising: null, setting: null, state: "alwaysAbove" });
+  assert.equal(solvane.nextSunCrossing(90, 0, new Date("2026-04-01T00:00:00Z"), 80), null);
+  assert.equal(solvane.sunDay(90, 0, "2026-06-21", "UTC").sunrise.state, "alwaysAbove");
+});
+
+test("bad input throws TypeError or RangeError", () => {
+  const date = new Date("2026-06-21T12:00:00Z");
+  const cases = [
+    [TypeError, () => solvane.sunPosition("35", 139, date)],
+    [TypeError, () => solvane.sunPosition(35, 139, "2026-06-21")],
+    [TypeError, () => solvane.sunTimes(35, 139, new Date(), "Asia/Tokyo")],
+    [TypeError, () => solvane.sunTimes(35, 139, "2026-06-21", 9)],
+    [TypeError, () => solvane.zoneLocation(undefined)],
+    [TypeError, () => solvane.seasons(2026.5)],
+    [RangeError, () => solvane.sunPosition(NaN, 139, date)],
+    [RangeError, () => solvane.sunPosition(91, 139, date)],
+    [RangeError, () => solvane.sunPosition(35, Infinity, date)],
+    [RangeError, () => solvane.sunPosition(35, 139, new Date(NaN))],
+    [RangeError, () => solvane.sunPosition(35, 139, new Date("1850-01-01T00:00:00Z"))],
+    [RangeError, () => solvane.sunTimes(35, 139, "2026-02-30", "Asia/Tokyo")],
+    [RangeError, () => solvane.sunTimes(35, 139, "2026-6-21", "Asia/Tokyo")],
+    [RangeError, () => solvane.sunTimes(35, 139, "2026-06-21", "Mars/Olympus")],
+    [RangeError, () => solvane.sunTimes(35, 139, "2026-06-21", "Asia/Tokyo", 95)],
+    [RangeError, () => solvane.moonTimes(35, 139, "2150-01-01", "Asia/Tokyo")],
+    [RangeError, () => solvane.nextSunCrossing(35, 139, date, -0.8, "up")],
+    [RangeError, () => solvane.nextMoonQuarter(date, "half")],
+    [RangeError, () => solvane.seasons(1850)],
+  ];
+  for (const [error, call] of cases) assert.throws(call, error, call.toString());
+});
+
+test("userTimeZone is Intl's zone", () => {
+  assert.equal(userTimeZone(), new Intl.DateTimeFormat().resolvedOptions().timeZone);
+  // The zone engines report, old names included, loads.
+  assert.equal(solvane.sunTimes(...tokyo, "2026-06-21", userTimeZone()).state, "crosses");
+});

@@ -1,0 +1,117 @@
+// The package where users meet it: GJS (GNOME Shell extensions) and a real
+// browser, Debian's headless Chromium, loading examples/web/. Each is skipped
+// when its program is missing, unless SOLVANE_REQUIRE_ENGINES=1 (CI).
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { execFile, execFileSync, spawnSync } from "node:child_process";
+import { createServer } from "node:http";
+import { mkdtempSync, readFileSync, rmSync, writeFileSync, existsSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { dirname, extname, join, normalize } from "node:path";
+import { fileURLToPath, pathToFileURL } from "node:url";
+import { inflateSync } from "node:zlib";
+
+const js = join(dirname(fileURLToPath(import.meta.url)), "..");
+const web = join(js, "..", "examples", "web");
+const required = process.env.SOLVANE_REQUIRE_ENGINES === "1";
+const has = (program) => spawnSync("sh", ["-c", `command -v ${program}`]).status === 0;
+const skip = (program) => (has(program) || required ? false : `${program} is not installed`);
+
+test("GJS runs the package", { skip: skip("gjs") }, () => {
+  const dir = mkdtempSync(join(tmpdir(), "solvane-gjs-"));
+  try {
+    const script = join(dir, "smoke.js");
+    writeFileSync(script, `
+      import { load } from ${JSON.stringify(pathToFileURL(join(js, "index.js")).href)};
+      const solvane = await load();
+      const t = solvane.sunTimes(35.6895, 139.69171, "2026-01-01", "Asia/Tokyo");
+      print(solvane.zoneLocation("Asia/Calcutta").zoneName, t.state, t.rising.epochNanoseconds);
+    `);
+    const out = execFileSync("gjs", ["-m", script], { encoding: "utf8", timeout: 60000 });
+    // The native library's answer (tests/answers: sunTimes Tokyo 2026-01-01).
+    assert.equal(out.trim(), "Asia/Kolkata crosses 1767217857732426643");
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+// The page and the package, from one local server.
+async function serve() {
+  const types = { ".html": "text/html", ".js": "text/javascript", ".mjs": "text/javascript",
+                  ".wasm": "application/wasm" };
+  const server = createServer((request, response) => {
+    const path = decodeURIComponent(new URL(request.url, "http://x").pathname);
+    const file = path.startsWith("/solvane/") ? join(js, normalize(path.slice(9)))
+                                              : join(web, normalize(path === "/" ? "index.html" : path));
+    if (!existsSync(file)) { response.writeHead(404).end(); return; }
+    response.writeHead(200, { "content-type": types[extname(file)] ?? "application/octet-stream" });
+    response.end(readFileSync(file));
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  return server;
+}
+
+// Run without blocking: the page's server answers from this process.
+async function chromium(args) {
+  const profile = mkdtempSync(join(tmpdir(), "solvane-chromium-"));
+  const flags = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+                 "--disable-component-update", "--disable-sync", `--user-data-dir=${profile}`,
+                 "--virtual-time-budget=20000", ...(process.getuid?.() === 0 ? ["--no-sandbox"] : [])];
+  try {
+    return await new Promise((resolve) => {
+      execFile("chromium", [...flags, ...args], { encoding: "utf8", timeout: 120000, maxBuffer: 1 << 24 },
+               (error, stdout, stderr) => resolve({ error, stdout, stderr }));
+    });
+  } finally {
+    rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+// Distinct colours among a PNG's pixels (8-bit RGB or RGBA, no interlace).
+function colours(png) {
+  let at = 8, width = 0, channels = 0;
+  const data = [];
+  while (at < png.length) {
+    const length = png.readUInt32BE(at), type = png.toString("latin1", at + 4, at + 8);
+    const body = png.subarray(at + 8, at + 8 + length);
+    if (type === "IHDR") { width = body.readUInt32BE(0); channels = body[9] === 6 ? 4 : 3; }
+    if (type === "IDAT") data.push(body);
+    at += 12 + length;
+  }
+  const raw = inflateSync(Buffer.concat(data)), stride = width * channels, seen = new Set();
+  let previous = Buffer.alloc(stride);
+  for (let row = 0; row * (stride + 1) < raw.length; ++row) {
+    const filter = raw[row * (stride + 1)];
+    const line = Buffer.from(raw.subarray(row * (stride + 1) + 1, (row + 1) * (stride + 1)));
+    for (let i = 0; i < stride; ++i) {
+      const a = i >= channels ? line[i - channels] : 0, b = previous[i], c = i >= channels ? previous[i - channels] : 0;
+      const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+      const predictor = [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][filter];
+      line[i] = (line[i] + predictor) & 255;
+    }
+    for (let i = 0; i < stride; i += channels * 7) seen.add(line.readUIntBE(i, 3));
+    previous = line;
+  }
+  return seen.size;
+}
+
+test("Chromium shows the zone, its place and its sun", { skip: skip("chromium") }, async () => {
+  const server = await serve();
+  const url = `http://127.0.0.1:${server.address().port}/?zone=Asia/Tokyo`;
+  const dir = mkdtempSync(join(tmpdir(), "solvane-shot-"));
+  try {
+    const dom = await chromium(["--dump-dom", url]);
+    assert.match(dom.stdout, /Asia\/Tokyo: Asia\/Tokyo, Japan \(35\.65, 139\.74\)/, dom.stderr);
+    assert.match(dom.stdout, /sunrise \d\d:\d\d:\d\d, sunset \d\d:\d\d:\d\d/);
+    assert.match(dom.stdout, /<polyline points="0\.0,[0-9.]+ /);
+    const shot = join(dir, "page.png");
+    const run = await chromium([`--screenshot=${shot}`, "--window-size=800,600", url]);
+    assert.ok(existsSync(shot), run.stderr);
+    // The page's background, its text and the chart's night blue and sun
+    // orange: a blank or failed page has one or two colours.
+    assert.ok(colours(readFileSync(shot)) > 8, "the screenshot is blank");
+  } finally {
+    server.close();
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
