@@ -271,7 +271,7 @@ PYBIND11_MODULE(_solvane, m) {
     return std::optional<Record>(std::in_place, location->zoneName, location->countryCode,
                                  location->countryCodes, location->coordinate.latitude,
                                  location->coordinate.longitude, location->comment,
-                                 location->iso6709);
+                                 solvane::zoneISO6709(location->zoneName).value_or(""));
   });
 
   // Where a zone's people are, and places by name.
