@@ -145,6 +145,7 @@ def thread_cases(package):
         "moon_times": (lambda: package.moon_times(*PARIS, day, ZONE), 2000),
         "next_moon_crossing": (lambda: package.next_moon_crossing(*PARIS, after), 2000),
         "zone_location (a table query)": (lambda: package.zone_location(ZONE), 20000),
+        "find_places": (lambda: package.find_places("Paris", 5), 4000),
         "sun_positions, 100 instants": (lambda: package.sun_positions(*PARIS, few), 400),
     }
     numpy = sys.modules.get("numpy")

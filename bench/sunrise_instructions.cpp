@@ -1,4 +1,4 @@
-// Sunrises and the sun API's calls in plain loops, for counting instructions
+// Sunrises and the sun's and the moon's calls in plain loops, for counting instructions
 // with callgrind, which the machine's noise does not move:
 //
 //   valgrind --tool=callgrind --callgrind-out-file=sunrise.out ./solvane_sunrise_instructions

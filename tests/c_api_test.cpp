@@ -72,15 +72,20 @@ TEST(CInterfaceTest, ZoneLocationFieldsHoldTheirTerminators) {
             SOLVANE_OK);
   EXPECT_STREQ(location.zone_name, "America/Argentina/Buenos_Aires");
   EXPECT_STREQ(location.country_code, "AR");
-  EXPECT_STREQ(location.iso6709, "-3436-05827");
-  // ISO 6709 to the second, the longest form, 15 bytes.
-  std::memset(&location, 'x', sizeof location);
-  ASSERT_EQ(solvane_zone_location_for_name("Asia/Tokyo", &location), SOLVANE_OK);
-  EXPECT_STREQ(location.iso6709, "+353916+1394441");
+  // The struct keeps 1.0.0's layout, which programs built against it rely on.
+  static_assert(sizeof(solvane_zone_location) == 64 + 3 + 5 + 2 * sizeof(double));
+  // ISO 6709 to the second, the longest form, 15 bytes, and to the minute.
+  char text[16];
+  std::memset(text, 'x', sizeof text);
+  ASSERT_EQ(solvane_zone_iso6709("Asia/Tokyo", text, sizeof text), SOLVANE_OK);
+  EXPECT_STREQ(text, "+353916+1394441");
+  ASSERT_EQ(solvane_zone_iso6709("America/Argentina/Buenos_Aires", text, sizeof text), SOLVANE_OK);
+  EXPECT_STREQ(text, "-3436-05827");
   const std::string longName(5000, 'A');
   EXPECT_EQ(solvane_zone_location_for_name(longName.c_str(), &location), SOLVANE_UNKNOWN_ZONE);
   EXPECT_STREQ(location.zone_name, "");
-  EXPECT_STREQ(location.iso6709, "");
+  EXPECT_EQ(solvane_zone_iso6709(longName.c_str(), text, sizeof text), SOLVANE_UNKNOWN_ZONE);
+  EXPECT_STREQ(text, "");
   EXPECT_TRUE(std::isnan(location.latitude));
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "solvane/NSTimeZone+QVCLLocation.h"
@@ -166,6 +167,32 @@ TEST(ZonePeople, GivesEachZonesPeopleAndTheirError) {
     SCOPED_TRACE(none);
     EXPECT_FALSE(solvane::zonePeople(none));
   }
+}
+
+// Threads that all make the first call read the tables at once; each gets
+// the answers of one table, published once.
+TEST(Places, FirstCallsFromManyThreadsAgree) {
+  constexpr int kThreads = 8;
+  std::vector<std::string> names(kThreads), nearest(kThreads);
+  std::vector<std::uint64_t> people(kThreads);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i) {
+    threads.emplace_back([&, i] {
+      const auto found = solvane::findPlaces(i % 2 ? "Lyon" : "lyon", 1);
+      names[static_cast<std::size_t>(i)] = found.empty() ? "" : found.front().name;
+      const auto place = solvane::nearestPlace({45.76, 4.84});
+      nearest[static_cast<std::size_t>(i)] = place ? place->name : "";
+      const auto zone = solvane::zonePeople("Europe/Paris");
+      people[static_cast<std::size_t>(i)] = zone ? zone->population : 0;
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int i = 0; i < kThreads; ++i) {
+    EXPECT_EQ(names[static_cast<std::size_t>(i)], "Lyon");
+    EXPECT_EQ(nearest[static_cast<std::size_t>(i)], nearest[0]);
+    EXPECT_EQ(people[static_cast<std::size_t>(i)], people[0]);
+  }
+  EXPECT_GT(people[0], 0u);
 }
 
 }  // namespace

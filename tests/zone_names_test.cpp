@@ -130,7 +130,7 @@ TEST(ZoneLocationTest, CarriesTheZoneTabLineAndItsZone1970Countries) {
   ASSERT_TRUE(eastern);
   EXPECT_EQ(eastern->countryCodes, Names{"US"});
   EXPECT_EQ(eastern->comment, "Eastern (most areas)");
-  EXPECT_EQ(eastern->iso6709, "+404251-0740023");
+  EXPECT_EQ(zoneISO6709("US/Eastern"), "+404251-0740023");
   EXPECT_DOUBLE_EQ(eastern->coordinate.latitude, 40.0 + 42.0 / 60 + 51.0 / 3600);
   EXPECT_DOUBLE_EQ(eastern->coordinate.longitude, -(74.0 + 0.0 / 60 + 23.0 / 3600));
 
@@ -173,7 +173,7 @@ TEST(ZoneLocationTest, CoordinateIsApproximateLocations) {
     EXPECT_EQ(place->coordinate.longitude, location->coordinate().longitude) << name;
     const std::optional<QVZoneRecord> record = QV_timeZoneDictForTimeZoneName(place->zoneName);
     ASSERT_TRUE(record) << place->zoneName;
-    EXPECT_EQ(place->iso6709, record->coordinates) << name;
+    EXPECT_EQ(zoneISO6709(name), record->coordinates) << name;
   }
 }
 

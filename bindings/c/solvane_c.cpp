@@ -117,7 +117,6 @@ void clear(solvane_zone_location* out) noexcept {
   out->country_code[0] = '\0';
   out->latitude = kNaN;
   out->longitude = kNaN;
-  out->iso6709[0] = '\0';
 }
 
 void clear(solvane_zone_people_figures* out) noexcept {
@@ -285,8 +284,7 @@ solvane_status solvane_zone_location_for_name(const char* zone_name,
       return namedZone(zone_name, zone) == SOLVANE_OK ? SOLVANE_NOT_FOUND : SOLVANE_UNKNOWN_ZONE;
     }
     if (!copyField(location->zoneName, out->zone_name) ||
-        !copyField(location->countryCode, out->country_code) ||
-        !copyField(location->iso6709, out->iso6709)) {
+        !copyField(location->countryCode, out->country_code)) {
       return SOLVANE_BUFFER_TOO_SMALL;
     }
     out->latitude = location->coordinate.latitude;
@@ -294,6 +292,21 @@ solvane_status solvane_zone_location_for_name(const char* zone_name,
     return SOLVANE_OK;
   });
   if (status != SOLVANE_OK) clear(out);
+  return status;
+}
+
+solvane_status solvane_zone_iso6709(const char* zone_name, char* buffer, size_t size) noexcept {
+  if (buffer != nullptr && size > 0) buffer[0] = '\0';
+  if (zone_name == nullptr || buffer == nullptr) return SOLVANE_INVALID_ARGUMENT;
+  const solvane_status status = guarded([&] {
+    const auto text = solvane::zoneISO6709(std::string_view(zone_name));
+    if (!text) {
+      std::shared_ptr<const solvane::NSTimeZone> zone;
+      return namedZone(zone_name, zone) == SOLVANE_OK ? SOLVANE_NOT_FOUND : SOLVANE_UNKNOWN_ZONE;
+    }
+    return copyText(*text, buffer, size);
+  });
+  if (status != SOLVANE_OK && size > 0) buffer[0] = '\0';
   return status;
 }
 

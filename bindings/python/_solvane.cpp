@@ -108,9 +108,11 @@ auto withoutGil(Call&& call) {
 // The names whose answer the library keeps (TimeZoneLocation.h: answers
 // found are cached for the life of the process): asking again reads no file
 // and takes some hundred nanoseconds, so the GIL stays held. Any other name
-// may read the tables, and is asked without the GIL. (zoneLocation keeps no
-// answer made while zone1970.tab cannot be read: then a name noted here is
-// read again with the GIL held, until that file is back.)
+// may read the tables, and is asked without the GIL. zonePeople answers a
+// name from its canonical name, kept so, and a table read once (Places.h).
+// (zoneLocation keeps no answer made while zone1970.tab cannot be read: then
+// a name noted here is read again with the GIL held, until that file is
+// back.)
 class KeptAnswers {
  public:
   template <class Query>
@@ -133,10 +135,27 @@ class KeptAnswers {
 
 // One for each query; made on first use, never destroyed.
 KeptAnswers& keptAnswers(int query) {
-  static auto* kept = new KeptAnswers[4];
+  static auto* kept = new KeptAnswers[5];
   return kept[query];
 }
-enum : int { kCanonicalNames, kCountryNames, kCountryZones, kZoneLocations };
+enum : int { kCanonicalNames, kCountryNames, kCountryZones, kZoneLocations, kZonePeople };
+
+// Places.h reads places.tab once, on the first call that answers, and keeps
+// it; after that findPlaces and nearestPlace take microseconds, and keep the
+// GIL.
+bool placeTableRead = false;  // read and written under the GIL
+
+template <class Query>
+auto askPlaces(Query&& query) {
+  if (placeTableRead) return query();
+  auto answer = withoutGil(query);
+  if constexpr (requires { answer.has_value(); }) {
+    placeTableRead = answer.has_value();
+  } else {
+    placeTableRead = !answer.empty();
+  }
+  return answer;
+}
 
 // The system's zone is determined once per process, on first use, reading
 // /etc/localtime or TZ's file: only until then are its queries worth
@@ -252,13 +271,14 @@ PYBIND11_MODULE(_solvane, m) {
     return std::optional<Record>(std::in_place, location->zoneName, location->countryCode,
                                  location->countryCodes, location->coordinate.latitude,
                                  location->coordinate.longitude, location->comment,
-                                 location->iso6709);
+                                 solvane::zoneISO6709(location->zoneName).value_or(""));
   });
 
   // Where a zone's people are, and places by name.
   m.def("zone_people", [](const std::string& name) {
     using Record = std::tuple<double, double, std::uint64_t, double, double, double, double>;
-    const auto people = withoutGil([&] { return solvane::zonePeople(name); });
+    const auto people =
+        keptAnswers(kZonePeople).ask(name, [&] { return solvane::zonePeople(name); });
     if (!people) return std::optional<Record>();
     return std::optional<Record>(std::in_place, people->point.latitude, people->point.longitude,
                                  people->population, people->radiusKmP90,
@@ -272,7 +292,7 @@ PYBIND11_MODULE(_solvane, m) {
                        place.coordinate.longitude, place.zoneName, place.population);
   };
   m.def("find_places", [placeRecord](const std::string& text, std::size_t limit) {
-    const auto places = withoutGil([&] { return solvane::findPlaces(text, limit); });
+    const auto places = askPlaces([&] { return solvane::findPlaces(text, limit); });
     std::vector<PlaceRecord> records;
     records.reserve(places.size());
     for (const solvane::Place& place : places) records.push_back(placeRecord(place));
@@ -280,7 +300,7 @@ PYBIND11_MODULE(_solvane, m) {
   });
   m.def("nearest_place", [placeRecord](double latitude, double longitude) {
     const auto at = place(latitude, longitude);
-    const auto found = withoutGil([&] { return solvane::nearestPlace(at); });
+    const auto found = askPlaces([&] { return solvane::nearestPlace(at); });
     return found ? std::optional<PlaceRecord>(placeRecord(*found)) : std::nullopt;
   });
 

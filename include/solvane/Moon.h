@@ -119,7 +119,8 @@ struct MoonQuarterTime {
 // 10 ms from the instant searched from counts as that instant's own, so
 // that searching again from a quarter found gives the next. nullopt for an
 // unsupported instant, or when the quarter falls outside the supported
-// years. Costs some four to six evaluations of the lunar and solar series.
+// years. Costs two or three evaluations of the lunar and solar series
+// after a first guess from their largest terms.
 SOLVANE_API std::optional<MoonQuarterTime> nextMoonQuarter(
     Instant after, std::optional<MoonQuarter> quarter = std::nullopt) noexcept;
 SOLVANE_API std::optional<MoonQuarterTime> previousMoonQuarter(
@@ -180,8 +181,9 @@ struct Seasons {
 };
 
 // The seasons of `year`, nullopt for a year that is not ok() or outside
-// 1800-2200. Costs some five evaluations of the sun's series per event
-// and one of the terms of Meeus' Appendix III that the series leaves out.
+// 1800-2200. Costs two evaluations of the sun's series per event from
+// Meeus' mean instants, and one of the terms of his Appendix III that the
+// series leaves out.
 SOLVANE_API std::optional<Seasons> seasons(std::chrono::year year) noexcept;
 
 }  // namespace solvane

@@ -23,8 +23,8 @@ namespace solvane {
 // Where a zone name places a zone: the zone.tab line it stands for, with the
 // zone1970.tab countries of that zone. US/Eastern gives zoneName
 // "America/New_York", countryCode "US", countryCodes {"US"}, coordinate
-// 40.7142 N 74.0064 W, comment "Eastern (most areas)", iso6709
-// "+404251-0740023"; Europe/Zurich gives countryCode "CH" and countryCodes
+// 40.7142 N 74.0064 W, comment "Eastern (most areas)"; Europe/Zurich gives countryCode "CH" and
+// countryCodes
 // {"CH", "DE", "LI"} (the zone also keeps Büsingen's and Liechtenstein's
 // clocks).
 struct ZoneLocation {
@@ -34,8 +34,8 @@ struct ZoneLocation {
                                           // {countryCode} when zone1970.tab does not list it
   CLLocationCoordinate2D coordinate;      // the principal place, as approximateLocation gives it
   std::string comment;                    // zone.tab's fourth field, empty when absent
-  std::string iso6709;  // zone.tab's second field, the ISO 6709 text `coordinate` is read from
-                        // ("+404251-0740023"), taken over exactly
+  // The layout is 1.0.0's, which programs built against it rely on; zone.tab's
+  // ISO 6709 text comes from zoneISO6709.
 };
 
 // The zone.tab name that `name` stands for: itself when zone.tab lists it,
@@ -75,6 +75,12 @@ struct ZoneLocation {
 // ISO3166CountryCode and approximateLocation keep answering only for the
 // names zone.tab lists; ask this for the names systems carry.
 [[nodiscard]] SOLVANE_API std::optional<ZoneLocation> zoneLocation(std::string_view name) noexcept;
+
+// zone.tab's second field for the zone `name` stands for, the ISO 6709 text
+// zoneLocation's coordinate is read from, taken over exactly: US/Eastern
+// gives "+404251-0740023". nullopt where zoneLocation gives nullopt; cached
+// as zoneLocation's answers are. Since 1.1.0.
+[[nodiscard]] SOLVANE_API std::optional<std::string> zoneISO6709(std::string_view name) noexcept;
 
 // zoneLocation(zone.name()): the name as the zone was made, so that the
 // system's zone (NSTimeZone::systemTimeZone(), which keeps a link name such

@@ -106,7 +106,8 @@ typedef struct solvane_zone_location {
   char zone_name[64]; /* the zone.tab name the answer comes from */
   char country_code[3];
   double latitude, longitude;
-  char iso6709[16]; /* zone.tab's ISO 6709 text of the place ("+404251-0740023"); since 1.1.0 */
+  /* The layout is 1.0.0's, which programs built against it rely on: the ISO
+   * 6709 text comes from solvane_zone_iso6709. */
 } solvane_zone_location;
 
 typedef struct solvane_sun_times {
@@ -148,10 +149,9 @@ SOLVANE_API solvane_status solvane_system_zone_name(char* buffer, size_t size) S
  *   SOLVANE_NOT_FOUND        a zone without a listed place: UTC, Etc/GMT+5,
  *                            the offset rules (CET, EST5EDT, ...)
  *   SOLVANE_UNKNOWN_ZONE     a name no zone has ("asia/tokyo", "")
- *   SOLVANE_BUFFER_TOO_SMALL a listed name, code or ISO 6709 text too long
- *                            for `*out`'s fields (63, 2 and 15 bytes; the tz
- *                            database has no name longer than 30 and no
- *                            text longer than 15), rather than a cut one
+ *   SOLVANE_BUFFER_TOO_SMALL a listed name or code too long for `*out`'s
+ *                            fields (63 and 2 bytes; the tz database has no
+ *                            name longer than 30), rather than a cut one
  *   SOLVANE_INVALID_ARGUMENT `zone_name` or `out` is NULL
  *   SOLVANE_OUT_OF_MEMORY    the tables could not be loaded for want of
  *                            memory
@@ -159,6 +159,23 @@ SOLVANE_API solvane_status solvane_system_zone_name(char* buffer, size_t size) S
  * and NaN coordinates. */
 SOLVANE_API solvane_status solvane_zone_location_for_name(
     const char* zone_name, solvane_zone_location* out) SOLVANE_C_NOEXCEPT;
+
+/* Copies zone.tab's ISO 6709 text of the place the NUL-terminated
+ * `zone_name` stands for ("+404251-0740023" for "US/Eastern"), the text
+ * solvane_zone_location_for_name's coordinates are read from, into `buffer`
+ * of `size` bytes, its terminating NUL counted (16 bytes always suffice for
+ * the tz database's). Since 1.1.0.
+ *   SOLVANE_OK               the text is in `buffer`
+ *   SOLVANE_NOT_FOUND        a zone without a listed place, as for
+ *                            solvane_zone_location_for_name
+ *   SOLVANE_UNKNOWN_ZONE     a name no zone has
+ *   SOLVANE_BUFFER_TOO_SMALL `size` is too small for the text and its NUL
+ *   SOLVANE_INVALID_ARGUMENT `zone_name` or `buffer` is NULL
+ *   SOLVANE_OUT_OF_MEMORY    the tables could not be loaded for want of
+ *                            memory
+ * On any status but SOLVANE_OK, `buffer[0]` is NUL when `size` > 0. */
+SOLVANE_API solvane_status solvane_zone_iso6709(const char* zone_name, char* buffer,
+                                                size_t size) SOLVANE_C_NOEXCEPT;
 
 /* iso3166.tab's name of the country with the NUL-terminated code
  * `country_code` ("JP" gives "Japan"), into `buffer` of `size` bytes, its

@@ -120,9 +120,11 @@ constexpr LatitudeTerm kTable47B[] = {
 using astro::conjugate;
 using astro::Pair;
 using astro::pairOf;
+using astro::phasorsOf;
 using astro::splat;
 using astro::swapped;
 using astro::times;
+using astro::TwoPhasors;
 
 inline Pair phasorOf(const sun::SinCos& x) noexcept { return Pair{x.cos, x.sin}; }
 
@@ -309,50 +311,6 @@ inline void addGroup(const Pair (&q)[kCompanions], Pair p, Sums& sums) noexcept 
   sums.latitude += p * swapped(latitude);
 }
 
-// e^(i a) and e^(i b) at once, as sun::sinCos gives them one by one (to
-// 3e-14 for |x| < 1e6): reduction modulo pi/2 by fdlibm's two-part
-// constant, sun::detail's Taylor series on [-pi/4, pi/4] on both lanes, then
-// each turned by its quadrant, e^(i (r + q pi/2)) = e^(i r) i^q, with
-// products by 0 and +-1, which are exact.
-struct TwoPhasors {
-  Pair first, second;
-};
-
-inline Pair turnedByQuadrant(double c, double s, double n) noexcept {
-  // n mod 4 from the integer, two's complement: -1 & 3 is 3.
-  const int q = static_cast<int>(static_cast<long long>(n) & 3);
-  static constexpr double kStraight[4][2] = {{1, 1}, {0, 0}, {-1, -1}, {0, 0}};
-  static constexpr double kSwapped[4][2] = {{0, 0}, {-1, 1}, {0, 0}, {1, -1}};
-  return Pair{c, s} * Pair{kStraight[q][0], kStraight[q][1]} +
-         Pair{s, c} * Pair{kSwapped[q][0], kSwapped[q][1]};
-}
-
-inline TwoPhasors phasorsOf(double a, double b) noexcept {
-  constexpr double kHalfPiHigh = 1.57079632673412561417e+00;  // fdlibm's pi/2: 33 bits
-  constexpr double kHalfPiLow = 6.07710050650619224932e-11;   // and the rest
-  constexpr double kTwoOverPi = 0.6366197723675814;
-  constexpr double kRounder = 6755399441055744.0;  // 1.5 * 2^52: rounds to a whole number
-  const Pair x{a, b};
-  const Pair n = (x * splat(kTwoOverPi) + splat(kRounder)) - splat(kRounder);
-  const Pair r = (x - n * splat(kHalfPiHigh)) - n * splat(kHalfPiLow);
-  const Pair r2 = r * r;
-  Pair ps = splat(1.0 / 6227020800.0);  // sun::detail::sinKernel's
-  ps = ps * r2 - splat(1.0 / 39916800.0);
-  ps = ps * r2 + splat(1.0 / 362880.0);
-  ps = ps * r2 - splat(1.0 / 5040.0);
-  ps = ps * r2 + splat(1.0 / 120.0);
-  ps = ps * r2 - splat(1.0 / 6.0);
-  const Pair sine = r + r * r2 * ps;
-  Pair pc = splat(1.0 / 87178291200.0);  // and cosKernel's
-  pc = pc * r2 - splat(1.0 / 479001600.0);
-  pc = pc * r2 + splat(1.0 / 3628800.0);
-  pc = pc * r2 - splat(1.0 / 40320.0);
-  pc = pc * r2 + splat(1.0 / 720.0);
-  pc = pc * r2 - splat(1.0 / 24.0);
-  const Pair cosine = splat(1.0) - splat(0.5) * r2 - r2 * r2 * pc;
-  return {turnedByQuadrant(cosine[0], sine[0], n[0]), turnedByQuadrant(cosine[1], sine[1], n[1])};
-}
-
 // e^(i k x) for k = 0 .. K from e^(i x): the double angle by
 // cos 2x = 2 cos^2 x - 1, sin 2x = 2 sin x cos x, the others by products.
 template <int K>
@@ -399,16 +357,6 @@ inline Pair groupPhasor(const Powers<4>& d, const Powers<2>& m,
   } else {
     return times(d.at[G.d], power(m, G.m)) * pairOf(eFactor[k], eFactor[k]);
   }
-}
-
-// sin(2 pi turns) to 3e-4 (Taylor's series to x^11 on [-pi, pi]), for the
-// additive terms of at most 3958e-6 degree: below 0.005" on each.
-inline double roughSineOfTurns(double turns) noexcept {
-  const double x = kTwoPi * (turns - sun::detail::nearestWhole(turns));
-  const double x2 = x * x;
-  return x * (1.0 + x2 * (-1.0 / 6.0 +
-                          x2 * (1.0 / 120.0 +
-                                x2 * (-1.0 / 5040.0 + x2 * (1.0 / 362880.0 - x2 / 39916800.0)))));
 }
 
 // `radians` into [0, 2 pi).
@@ -477,13 +425,12 @@ EclipticMoon eclipticMoon(double T) noexcept {
   // The additive terms of p. 342, in 1e-6 degree, their arguments' sines
   // from the phasors: sin(x - y) is the imaginary part of e^(ix) e^(-iy).
   const double lPrime = meanLongitude * kRadiansPerDegree;
-  const Pair l = phasorOf(sun::sinCos(lPrime));
-  const double sinA1 = roughSineOfTurns(a1 * (1.0 / 360.0));
-  const double cosA1 = roughSineOfTurns(a1 * (1.0 / 360.0) + 0.25);
-  const Pair a1Phasor = pairOf(cosA1, sinA1);
-  sumL += 3958.0 * sinA1 + 1962.0 * times(l, conjugate(f.at[1]))[1] +
-          318.0 * roughSineOfTurns(a2 * (1.0 / 360.0));
-  sumB += -2235.0 * l[1] + 382.0 * roughSineOfTurns(a3 * (1.0 / 360.0)) +
+  const TwoPhasors lAndA1 = phasorsOf(lPrime, a1 * kRadiansPerDegree);
+  const TwoPhasors a2AndA3 = phasorsOf(a2 * kRadiansPerDegree, a3 * kRadiansPerDegree);
+  const Pair l = lAndA1.first, a1Phasor = lAndA1.second;
+  sumL +=
+      3958.0 * a1Phasor[1] + 1962.0 * times(l, conjugate(f.at[1]))[1] + 318.0 * a2AndA3.first[1];
+  sumB += -2235.0 * l[1] + 382.0 * a2AndA3.second[1] +
           175.0 * times(a1Phasor, conjugate(f.at[1]))[1] + 175.0 * times(a1Phasor, f.at[1])[1] +
           127.0 * times(l, conjugate(mPrime.at[1]))[1] - 115.0 * times(l, mPrime.at[1])[1];
 
@@ -557,8 +504,12 @@ ElongationEstimate elongationEstimate(double T) noexcept {
 }
 
 ApparentMoon apparentMoon(double seconds) noexcept {
+  return apparentMoon(sun::earthOrientation(seconds));
+}
+
+ApparentMoon apparentMoon(const sun::EarthOrientation& earth) noexcept {
   ApparentMoon moon;
-  moon.earth = sun::earthOrientation(seconds);
+  moon.earth = earth;
   const EclipticMoon ecliptic = eclipticMoon(moon.earth.centuriesTt);
   // The longitude made apparent with the nutation in longitude (p. 343).
   moon.longitude = intoTurn(ecliptic.longitude + moon.earth.nutationInLongitude);
@@ -566,11 +517,10 @@ ApparentMoon apparentMoon(double seconds) noexcept {
   moon.distance = ecliptic.distance;
 
   // Ecliptic to equatorial on the true obliquity (eqs. 13.3 and 13.4), as
-  // a vector in Earth radii; the latitude, below 5.3 degrees, needs no
-  // reduction.
-  const sun::SinCos lambda = sun::sinCos(moon.longitude);
-  const double sinBeta = sun::detail::sinKernel(moon.latitude);
-  const double cosBeta = sun::detail::cosKernel(moon.latitude);
+  // a vector in Earth radii.
+  const TwoPhasors lambdaAndBeta = phasorsOf(moon.longitude, moon.latitude);
+  const sun::SinCos lambda{lambdaAndBeta.first[1], lambdaAndBeta.first[0]};
+  const double sinBeta = lambdaAndBeta.second[1], cosBeta = lambdaAndBeta.second[0];
   const sun::SinCos& epsilon = moon.earth.obliquity;
   const double r = moon.distance * (1.0 / kEarthRadius);
   moon.x = r * cosBeta * lambda.cos;

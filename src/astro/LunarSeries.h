@@ -31,6 +31,10 @@ struct ApparentMoon {
 
 ApparentMoon apparentMoon(double seconds) noexcept;
 
+// The same with the Earth's orientation given (its centuriesTt the
+// instant's).
+ApparentMoon apparentMoon(const sun::EarthOrientation& earth) noexcept;
+
 // The moon's geocentric ecliptic place of date without the nutation, at
 // `centuriesTt` (Julian centuries of TT from J2000.0, |T| <= 2): what the
 // elongation from the sun needs, in which the nutation cancels.

@@ -21,6 +21,7 @@
 
 #include "astro/LocalDay.h"
 #include "astro/LunarSeries.h"
+#include "astro/Pair.h"
 #include "astro/Search.h"
 #include "astro/SolarSeries.h"
 #include "astro/Units.h"
@@ -64,10 +65,14 @@ struct Site {
   double rhoSin, rhoCos;
 };
 
+// e^(i theta), one lane of astro::phasorsOf.
+astro::Pair phasorOf(double radians) noexcept { return astro::phasorsOf(radians, 0.0).first; }
+
 std::optional<Site> siteOf(CLLocationCoordinate2D place) noexcept {
   if (!astro::isUsablePlace(place)) return std::nullopt;
   const double longitude = astro::longitudeOf(place);
-  const sun::SinCos latitude = sun::sinCos(place.latitude * kRadiansPerDegree);
+  const astro::Pair phasor = phasorOf(place.latitude * kRadiansPerDegree);
+  const sun::SinCos latitude{phasor[1], phasor[0]};
   // tan u = (b / a) tan phi; rho sin phi' = (b / a) sin u, rho cos phi' =
   // cos u (Meeus p. 82, at height 0), with cos u = cos phi / n and sin u =
   // (b / a) sin phi / n, n = sqrt(cos^2 phi + (b / a)^2 sin^2 phi).
@@ -87,26 +92,36 @@ struct Sight {
   double sinElevation;
 };
 
+// The observer's position taken away from a geocentric one (Earth radii,
+// of date) at the local apparent sidereal time theta, in the meridian
+// frame: the observer lies at (rho cos phi', 0, rho sin phi') there.
+struct Topocentric {
+  double meridian, west, pole;
+};
+
+Topocentric topocentricOf(const Site& site, double x, double y, double z,
+                          astro::Pair theta) noexcept {
+  return Topocentric{x * theta[0] + y * theta[1] - site.rhoCos, x * theta[1] - y * theta[0],
+                     z - site.rhoSin};
+}
+
+Sight sightOf(const Site& site, const Topocentric& v) noexcept {
+  const double distance = std::sqrt(v.meridian * v.meridian + v.west * v.west + v.pole * v.pole);
+  const double scale = 1.0 / distance;
+  Sight sight;
+  sight.meridian = v.meridian * scale;
+  sight.east = -v.west * scale;
+  sight.pole = v.pole * scale;
+  sight.distance = distance;
+  sight.sinElevation = site.sinLatitude * sight.pole + site.cosLatitude * sight.meridian;
+  return sight;
+}
+
 // The topocentric sight of a geocentric position (Earth radii, of date)
 // with the local apparent sidereal time: the observer's own position taken
 // away (Meeus ch. 40, rigorous in both coordinates).
 Sight sightOf(const Site& site, double x, double y, double z, double localSidereal) noexcept {
-  const sun::SinCos theta = sun::sinCos(localSidereal);
-  // The observer's position at sidereal angle theta: (rho cos phi' cos theta,
-  // rho cos phi' sin theta, rho sin phi'); in the meridian frame it lies at
-  // (rho cos phi', 0, rho sin phi').
-  const double meridian = x * theta.cos + y * theta.sin - site.rhoCos;
-  const double west = x * theta.sin - y * theta.cos;
-  const double pole = z - site.rhoSin;
-  const double distance = std::sqrt(meridian * meridian + west * west + pole * pole);
-  const double scale = 1.0 / distance;
-  Sight sight;
-  sight.meridian = meridian * scale;
-  sight.east = -west * scale;
-  sight.pole = pole * scale;
-  sight.distance = distance;
-  sight.sinElevation = site.sinLatitude * sight.pole + site.cosLatitude * sight.meridian;
-  return sight;
+  return sightOf(site, topocentricOf(site, x, y, z, phasorOf(localSidereal)));
 }
 
 // Positive while the upper limb is above the horizon 34' down: sin h +
@@ -120,6 +135,26 @@ double aboveMoonrise(const Sight& sight) noexcept {
   return sight.sinElevation + x * (1.0 - x * x * (1.0 / 6.0));
 }
 
+// The Chebyshev nodes cos(pi (k + 1/2) / N) and the weights cos(pi j (k +
+// 1/2) / N), worked out where compiled.
+struct ChebyshevNodes {
+  double x[kTrackNodes];
+  double w[kTrackNodes][kTrackNodes];
+};
+
+constexpr ChebyshevNodes makeNodes() {
+  ChebyshevNodes nodes{};
+  for (int k = 0; k < kTrackNodes; ++k) {
+    nodes.x[k] = sun::sinCos(kPi * (k + 0.5) / kTrackNodes).cos;
+    for (int j = 0; j < kTrackNodes; ++j) {
+      nodes.w[j][k] = sun::sinCos(kPi * j * (k + 0.5) / kTrackNodes).cos;
+    }
+  }
+  return nodes;
+}
+
+constexpr ChebyshevNodes kNodes = makeNodes();
+
 // The moon's geocentric position over [start, end], by Chebyshev
 // interpolation through kTrackNodes evaluations of the series, and the
 // sidereal time at the rate of the Earth's rotation plus nutation's drift.
@@ -129,10 +164,24 @@ class Track {
       : site_(site), middle_(0.5 * (start + end)), halfSpan_(0.5 * (end - start)) {
     double nodeX[kTrackNodes], nodeY[kTrackNodes], nodeZ[kTrackNodes];
     double nodeTime[kTrackNodes], nodeSidereal[kTrackNodes];
+    // The Earth's orientation at the first and last nodes; between them,
+    // where the nutation's terms of 13.7 days and more bend less than 0.01"
+    // from a line over 29 h, by linear interpolation.
+    for (int k = 0; k < kTrackNodes; ++k) nodeTime[k] = middle_ + halfSpan_ * kNodes.x[k];
+    const int last = kTrackNodes - 1;
+    const sun::EarthOrientation first = sun::earthOrientation(nodeTime[0]);
+    const sun::EarthOrientation final = sun::earthOrientation(nodeTime[last]);
     for (int k = 0; k < kTrackNodes; ++k) {
-      const double s = std::cos(kPi * (k + 0.5) / kTrackNodes);
-      nodeTime[k] = middle_ + halfSpan_ * s;
-      const moon::ApparentMoon m = moon::apparentMoon(nodeTime[k]);
+      sun::EarthOrientation earth = k == 0 ? first : final;
+      if (k != 0 && k != last) {
+        const double u = (nodeTime[k] - nodeTime[0]) / (nodeTime[last] - nodeTime[0]);
+        const auto along = [u](double a, double b) { return a + u * (b - a); };
+        earth.centuriesTt = along(first.centuriesTt, final.centuriesTt);
+        earth.nutationInLongitude = along(first.nutationInLongitude, final.nutationInLongitude);
+        earth.obliquity = {along(first.obliquity.sin, final.obliquity.sin),
+                           along(first.obliquity.cos, final.obliquity.cos)};
+      }
+      const moon::ApparentMoon m = moon::apparentMoon(earth);
       nodeX[k] = m.x;
       nodeY[k] = m.y;
       nodeZ[k] = m.z;
@@ -142,7 +191,7 @@ class Track {
     for (int j = 0; j < kTrackNodes; ++j) {
       double cx = 0, cy = 0, cz = 0;
       for (int k = 0; k < kTrackNodes; ++k) {
-        const double w = std::cos(kPi * j * (k + 0.5) / kTrackNodes);
+        const double w = kNodes.w[j][k];
         cx += nodeX[k] * w;
         cy += nodeY[k] * w;
         cz += nodeZ[k] * w;
@@ -154,7 +203,6 @@ class Track {
     }
     // The sidereal time at the first and last nodes; between them it gains
     // on the mean rate by nutation's drift, spread evenly.
-    const int last = kTrackNodes - 1;
     siderealOrigin_ = nodeSidereal[0];
     siderealTime0_ = nodeTime[0];
     const double span = nodeTime[last] - nodeTime[0];
@@ -163,8 +211,8 @@ class Track {
     siderealRate_ = sun::kSiderealRate + (span != 0 ? drift / span : 0.0);
   }
 
-  Sight at(double t) const noexcept {
-    const double s = halfSpan_ > 0 ? (t - middle_) / halfSpan_ : 0.0;
+  double height(double t) const noexcept {
+    const double s = scaled(t);
     // Clenshaw's recurrence for the three series at once.
     double bx1 = 0, bx2 = 0, by1 = 0, by2 = 0, bz1 = 0, bz2 = 0;
     for (int j = kTrackNodes - 1; j >= 1; --j) {
@@ -176,13 +224,55 @@ class Track {
     const double x = s * bx1 - bx2 + cx_[0];
     const double y = s * by1 - by2 + cy_[0];
     const double z = s * bz1 - bz2 + cz_[0];
-    const double sidereal = siderealOrigin_ + siderealRate_ * (t - siderealTime0_);
-    return sightOf(site_, x, y, z, sidereal + site_.longitude);
+    return aboveMoonrise(sightOf(site_, topocentricOf(site_, x, y, z, phasorOf(sidereal(t)))));
   }
 
-  double height(double t) const noexcept { return aboveMoonrise(at(t)); }
+  // The height and its rate, per second: the recurrence differentiated
+  // (b'_j = 2 b_{j+1} + 2s b'_{j+1} - b'_{j+2}) and the frame's rotation.
+  // The semidiameter's rate (below 1e-9 of the height's) is left out: the
+  // rate only steers Newton's method to the height's own root.
+  astro::ValueAndSlope heightAndRate(double t) const noexcept {
+    const double s = scaled(t);
+    double bx1 = 0, bx2 = 0, by1 = 0, by2 = 0, bz1 = 0, bz2 = 0;
+    double dx1 = 0, dx2 = 0, dy1 = 0, dy2 = 0, dz1 = 0, dz2 = 0;
+    for (int j = kTrackNodes - 1; j >= 1; --j) {
+      const double dx = 2.0 * bx1 + 2.0 * s * dx1 - dx2;
+      const double dy = 2.0 * by1 + 2.0 * s * dy1 - dy2;
+      const double dz = 2.0 * bz1 + 2.0 * s * dz1 - dz2;
+      dx2 = dx1, dx1 = dx, dy2 = dy1, dy1 = dy, dz2 = dz1, dz1 = dz;
+      const double bx = 2.0 * s * bx1 - bx2 + cx_[j];
+      const double by = 2.0 * s * by1 - by2 + cy_[j];
+      const double bz = 2.0 * s * bz1 - bz2 + cz_[j];
+      bx2 = bx1, bx1 = bx, by2 = by1, by1 = by, bz2 = bz1, bz1 = bz;
+    }
+    const double x = s * bx1 - bx2 + cx_[0];
+    const double y = s * by1 - by2 + cy_[0];
+    const double z = s * bz1 - bz2 + cz_[0];
+    const double perSecond = halfSpan_ > 0 ? 1.0 / halfSpan_ : 0.0;
+    const double xRate = (bx1 + s * dx1 - dx2) * perSecond;
+    const double yRate = (by1 + s * dy1 - dy2) * perSecond;
+    const double zRate = (bz1 + s * dz1 - dz2) * perSecond;
+    const astro::Pair theta = phasorOf(sidereal(t));
+    const Topocentric v = topocentricOf(site_, x, y, z, theta);
+    const Sight sight = sightOf(site_, v);
+    // d/dt of the meridian frame's components, theta' the sidereal rate.
+    const double meridianRate = xRate * theta[0] + yRate * theta[1] - siderealRate_ * v.west;
+    const double westRate =
+        xRate * theta[1] - yRate * theta[0] + siderealRate_ * (v.meridian + site_.rhoCos);
+    const double along =
+        (v.meridian * meridianRate + v.west * westRate + v.pole * zRate) / sight.distance;
+    const double rate = ((site_.sinLatitude * zRate + site_.cosLatitude * meridianRate) -
+                         sight.sinElevation * along) /
+                        sight.distance;
+    return astro::ValueAndSlope{aboveMoonrise(sight), rate};
+  }
 
  private:
+  double scaled(double t) const noexcept { return halfSpan_ > 0 ? (t - middle_) / halfSpan_ : 0.0; }
+  double sidereal(double t) const noexcept {
+    return siderealOrigin_ + siderealRate_ * (t - siderealTime0_) + site_.longitude;
+  }
+
   Site site_;
   double middle_, halfSpan_;
   double cx_[kTrackNodes], cy_[kTrackNodes], cz_[kTrackNodes];
@@ -190,14 +280,14 @@ class Track {
 };
 
 // A crossing found on a track, refined by one Newton step on the series
-// itself: the track's error (0.3") then leaves microseconds, so that
-// searches over different spans agree on the instant (see astro::kSameEvent).
-double polish(const Site& site, const Track& track, double t) noexcept {
+// itself with the track's rate there: the track's error (0.3") then leaves
+// microseconds, so that searches over different spans agree on the instant
+// (see astro::kSameEvent).
+double polish(const Site& site, double t, double slope) noexcept {
   const moon::ApparentMoon m = moon::apparentMoon(t);
   const double g =
       aboveMoonrise(sightOf(site, m.x, m.y, m.z, m.earth.siderealTime + site.longitude));
-  const double slope = track.height(t + 0.5) - track.height(t - 0.5);
-  if (slope == 0) return t;
+  if (!(slope != 0)) return t;
   const double step = -g / slope;
   return std::fabs(step) < 10.0 ? t + step : t;
 }
@@ -210,10 +300,11 @@ void crossingsOf(const Site& site, const Track& track, double a, double b,
   astro::Profile profile;
   astro::buildProfile(
       a, b, [&height](int, double t) { return height(t); }, height, profile);
-  const auto polished = [&](double t, double, double, double, bool) {
-    return polish(site, track, t);
+  const auto withRate = [&track](double t) { return track.heightAndRate(t); };
+  const auto polished = [&site](double t, double slope, double, double, bool) {
+    return polish(site, t, slope);
   };
-  astro::crossingsOf(profile, 0.0, a, b, height, polished, result);
+  astro::crossingsOf(profile, 0.0, a, b, withRate, polished, result);
 }
 
 std::optional<MoonCrossing> searchCrossing(CLLocationCoordinate2D place, Instant from,
@@ -342,8 +433,8 @@ MoonIllumination moonIllumination(Instant when) noexcept {
   // The geocentric elongation psi, cos psi = cos beta cos(lambda - lambda0)
   // (Meeus eq. 48.2), and the phase angle i, tan i = R sin psi / (Delta -
   // R cos psi) (eq. 48.3), R and Delta in km.
-  const double cosLatitude = sun::detail::cosKernel(e.moon.latitude);  // |beta| < 5.3 degrees
-  const double cosElongation = cosLatitude * sun::sinCos(e.inLongitude).cos;
+  const astro::TwoPhasors both = astro::phasorsOf(e.inLongitude, e.moon.latitude);
+  const double cosElongation = both.second[0] * both.first[0];
   const double sinElongation = std::sqrt(std::max(0.0, 1.0 - cosElongation * cosElongation));
   const double sunDistance = e.sun.distance * kAstronomicalUnit;
   const double across = sunDistance * sinElongation;

@@ -3,6 +3,8 @@
 // rounds alike; the trigonometry is this file's own for the same reason.
 #include "astro/SolarSeries.h"
 
+#include "astro/Pair.h"
+
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -59,6 +61,25 @@ inline double cosSeries(double r2) noexcept {
 inline double smallTermCos(double radians) noexcept {
   const double r = withinHalfTurn(radians);
   return cosSeries(r * r);
+}
+
+// The same on both lanes.
+inline astro::Pair smallTermCos(astro::Pair radians) noexcept {
+  using astro::splat;
+  const astro::Pair n = (radians * splat(1.0 / kTwoPi) + splat(6755399441055744.0)) -
+                        splat(6755399441055744.0);  // nearestWhole, lane by lane
+  const astro::Pair r =
+      (radians - n * splat(4.0 * kHalfPiHigh)) - n * splat(4.0 * kHalfPiLow);  // withinHalfTurn
+  const astro::Pair r2 = r * r;
+  astro::Pair p = splat(1.0 / 20922789888000.0);  // cosSeries'
+  p = p * r2 - splat(1.0 / 87178291200.0);
+  p = p * r2 + splat(1.0 / 479001600.0);
+  p = p * r2 - splat(1.0 / 3628800.0);
+  p = p * r2 + splat(1.0 / 40320.0);
+  p = p * r2 - splat(1.0 / 720.0);
+  p = p * r2 + splat(1.0 / 24.0);
+  p = p * r2 - splat(0.5);
+  return splat(1.0) + r2 * p;
 }
 
 // sin(r) / r from r^2.
@@ -302,15 +323,24 @@ EclipticSun eclipticSun(double centuriesTt) noexcept {
   multiples[2] = {multiples[1].sin * multiples[0].cos + multiples[1].cos * multiples[0].sin,
                   multiples[1].cos * multiples[0].cos - multiples[1].sin * multiples[0].sin};
   double l0 = kL0Constant + harmonicSum(kL0, multiples);
-  // Each term apart, then their sum: the loop without a sum carried through
-  // it is one the compiler can vectorise.
+  // Two terms at a time on both lanes (astro::Pair), an odd last one beside
+  // a zero.
   constexpr std::size_t kPerturbations = std::size(kLongitudePerturbations);
-  double perturbation[kPerturbations];
-  for (std::size_t k = 0; k < kPerturbations; ++k) {
-    const PeriodicTerm& term = kLongitudePerturbations[k];
-    perturbation[k] = term.amplitude * smallTermCos(term.phase + term.frequency * tau);
+  astro::Pair perturbations = astro::splat(0.0);
+  const astro::Pair tauPair = astro::splat(tau);
+  for (std::size_t k = 0; k + 1 < kPerturbations; k += 2) {
+    const PeriodicTerm &a = kLongitudePerturbations[k], &b = kLongitudePerturbations[k + 1];
+    perturbations += astro::pairOf(a.amplitude, b.amplitude) *
+                     smallTermCos(astro::pairOf(a.phase, b.phase) +
+                                  astro::pairOf(a.frequency, b.frequency) * tauPair);
   }
-  for (const double term : perturbation) l0 += term;
+  if constexpr (kPerturbations % 2 == 1) {
+    const PeriodicTerm& last = kLongitudePerturbations[kPerturbations - 1];
+    perturbations +=
+        astro::pairOf(last.amplitude, 0.0) *
+        smallTermCos(astro::splat(last.phase) + astro::splat(last.frequency) * tauPair);
+  }
+  l0 += perturbations[0] + perturbations[1];
   const double l1 = kL1Constant + harmonicSum(kL1, multiples);
   const double l2 = kL2Constant + harmonicSum(kL2, multiples);
   const double earthLongitude = (l0 + tau * (l1 + tau * l2)) * kVsopUnit;

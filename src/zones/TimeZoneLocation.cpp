@@ -253,9 +253,21 @@ std::optional<ZoneLocation> zoneLocation(std::string_view name) noexcept {
     constexpr double kNoAngle = std::numeric_limits<double>::quiet_NaN();
     location.coordinate = place ? place->coordinate() : CLLocationCoordinate2D{kNoAngle, kNoAngle};
     location.comment = line->comment;
-    location.iso6709 = record.coordinates;
     if (countries) return sZoneLocationCache.insert(name, std::move(location));
     return location;
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+std::optional<std::string> zoneISO6709(std::string_view name) noexcept {
+  try {
+    if (!isQueryName(name)) return std::nullopt;
+    const std::shared_ptr<const ZoneTab> zones = detail::ownZoneTab();
+    if (!zones) return std::nullopt;
+    const ZoneTab::Line* line = resolve(name, *zones);
+    if (!line) return std::nullopt;
+    return line->record->coordinates;
   } catch (...) {
     return std::nullopt;
   }

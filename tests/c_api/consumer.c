@@ -139,11 +139,11 @@ static void check_system_zone_name(void) {
 static void check_zone_location(void) {
   solvane_zone_location location;
   char long_name[200];
+  char text[16];
 
   CHECK(solvane_zone_location_for_name("Asia/Tokyo", &location) == SOLVANE_OK);
   CHECK(strcmp(location.zone_name, "Asia/Tokyo") == 0);
   CHECK(strcmp(location.country_code, "JP") == 0);
-  CHECK(strcmp(location.iso6709, "+353916+1394441") == 0);
   CHECK(fabs(location.latitude - (35.0 + 39.0 / 60 + 16.0 / 3600)) < 1e-9);
   CHECK(fabs(location.longitude - (139.0 + 44.0 / 60 + 41.0 / 3600)) < 1e-9);
 
@@ -155,10 +155,20 @@ static void check_zone_location(void) {
   CHECK(strcmp(location.zone_name, "Asia/Kolkata") == 0);
   CHECK(strcmp(location.country_code, "IN") == 0);
 
+  /* zone.tab's ISO 6709 text, the longest form (15 bytes), and an old name's. */
+  CHECK(solvane_zone_iso6709("Asia/Tokyo", text, sizeof text) == SOLVANE_OK);
+  CHECK(strcmp(text, "+353916+1394441") == 0);
+  CHECK(solvane_zone_iso6709("US/Eastern", text, sizeof text) == SOLVANE_OK);
+  CHECK(strcmp(text, "+404251-0740023") == 0);
+  CHECK(solvane_zone_iso6709("Asia/Tokyo", text, 15) == SOLVANE_BUFFER_TOO_SMALL &&
+        text[0] == '\0');
+  CHECK(solvane_zone_iso6709("UTC", text, sizeof text) == SOLVANE_NOT_FOUND && text[0] == '\0');
+  CHECK(solvane_zone_iso6709("asia/tokyo", text, sizeof text) == SOLVANE_UNKNOWN_ZONE);
+  CHECK(solvane_zone_iso6709(NULL, text, sizeof text) == SOLVANE_INVALID_ARGUMENT);
+
   /* No place: the answer is cleared. */
   CHECK(solvane_zone_location_for_name("UTC", &location) == SOLVANE_NOT_FOUND);
-  CHECK(location.zone_name[0] == '\0' && location.country_code[0] == '\0' &&
-        location.iso6709[0] == '\0');
+  CHECK(location.zone_name[0] == '\0' && location.country_code[0] == '\0');
   CHECK(isnan(location.latitude) && isnan(location.longitude));
   CHECK(solvane_zone_location_for_name("Etc/GMT+5", &location) == SOLVANE_NOT_FOUND);
   /* No zone at all. */

@@ -736,6 +736,9 @@ calls = [
     lambda: solvane.zone_location("Asia/Tokyo"),
     lambda: solvane.canonical_time_zone_name("Japan"),
     lambda: solvane.time_zones_for_country("JP"),
+    lambda: solvane.zone_people("Asia/Tokyo"),
+    lambda: solvane.find_places("Tokyo", 3),
+    lambda: solvane.nearest_place(35.65, 139.74),
 ]
 for call in calls:
     call()  # the zone and the answers met once, as a program meets them

@@ -201,7 +201,7 @@ std::vector<Place> resolvePlaces(const ParsedOptions& options, PlaceDetail detai
         if (std::isfinite(place.zoneLocation->coordinate.latitude)) {
           listedCoordinate = place.zoneLocation->coordinate;
         }
-        text = place.zoneLocation->iso6709;
+        text = solvane::zoneISO6709(place.listedZone).value_or("");
       }
     }
     if (at) {

@@ -70,7 +70,7 @@ int runZone(Invocation& invocation) {
       json.key("location").beginObject();
       json.key("latitude").number(z.coordinate.latitude, 6);
       json.key("longitude").number(z.coordinate.longitude, 6);
-      json.key("iso6709").string(z.iso6709);
+      json.key("iso6709").string(zoneISO6709(z.zoneName).value_or(""));
       json.endObject();
       json.key("comment").string(z.comment.empty() ? std::nullopt : std::optional(z.comment));
       json.key("people");
@@ -116,7 +116,7 @@ int runZone(Invocation& invocation) {
     }
     std::fprintf(out, "  countries   %s\n", countries.c_str());
     std::fprintf(out, "  location    %s (%s)\n", coordinateText(z.coordinate).c_str(),
-                 z.iso6709.c_str());
+                 zoneISO6709(z.zoneName).value_or("").c_str());
     if (!z.comment.empty()) std::fprintf(out, "  comment     %s\n", z.comment.c_str());
     if (a.people) {
       const ZonePeople& p = *a.people;
