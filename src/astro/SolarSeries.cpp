@@ -58,12 +58,8 @@ inline double cosSeries(double r2) noexcept {
   return 1.0 + r2 * p;
 }
 
-inline double smallTermCos(double radians) noexcept {
-  const double r = withinHalfTurn(radians);
-  return cosSeries(r * r);
-}
-
-// The same on both lanes.
+// The cosine of a small term's argument, reduced as withinHalfTurn does and
+// summed as cosSeries does, on both lanes.
 inline astro::Pair smallTermCos(astro::Pair radians) noexcept {
   using astro::splat;
   const astro::Pair n = (radians * splat(1.0 / kTwoPi) + splat(6755399441055744.0)) -
