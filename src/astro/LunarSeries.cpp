@@ -126,8 +126,6 @@ using astro::swapped;
 using astro::times;
 using astro::TwoPhasors;
 
-inline Pair phasorOf(const sun::SinCos& x) noexcept { return Pair{x.cos, x.sin}; }
-
 // The tables regrouped, once, where they are compiled. A term's argument
 // is (j D + k M) + (l M' + n F): its phasor the product of a group's
 // P = e^(i (j D + k M)) and a companion's Q = e^(i (l M' + n F)). A group's
