@@ -193,6 +193,15 @@ const ZoneTab::Line* resolve(std::string_view name, const ZoneTab& zones) {
   }
 }
 
+// A field of the zone.tab record `name` stands for, by resolve's rules.
+std::optional<std::string> listedField(std::string_view name, std::string QVZoneRecord::*field) {
+  const std::shared_ptr<const ZoneTab> zones = detail::ownZoneTab();
+  if (!zones) return std::nullopt;
+  const ZoneTab::Line* line = resolve(name, *zones);
+  if (!line) return std::nullopt;
+  return (*line->record).*field;
+}
+
 }  // namespace
 
 namespace detail {
@@ -212,13 +221,8 @@ std::optional<std::string> canonicalTimeZoneName(std::string_view name) noexcept
   try {
     if (!isQueryName(name)) return std::nullopt;
     // Looked up without the lock, as the zone table queries do.
-    return cachedOrFound(sCanonicalNameCache, name, [&]() -> std::optional<std::string> {
-      const std::shared_ptr<const ZoneTab> zones = detail::ownZoneTab();
-      if (!zones) return std::nullopt;
-      const ZoneTab::Line* line = resolve(name, *zones);
-      if (!line) return std::nullopt;
-      return line->record->timeZone;
-    });
+    return cachedOrFound(sCanonicalNameCache, name,
+                         [&] { return listedField(name, &QVZoneRecord::timeZone); });
   } catch (...) {
     return std::nullopt;
   }
@@ -263,11 +267,7 @@ std::optional<ZoneLocation> zoneLocation(std::string_view name) noexcept {
 std::optional<std::string> zoneISO6709(std::string_view name) noexcept {
   try {
     if (!isQueryName(name)) return std::nullopt;
-    const std::shared_ptr<const ZoneTab> zones = detail::ownZoneTab();
-    if (!zones) return std::nullopt;
-    const ZoneTab::Line* line = resolve(name, *zones);
-    if (!line) return std::nullopt;
-    return line->record->coordinates;
+    return listedField(name, &QVZoneRecord::coordinates);
   } catch (...) {
     return std::nullopt;
   }

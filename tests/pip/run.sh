@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The pip packages: `python3 -m build --no-isolation` offline writes the
+# sdist and the wheel; each installs with pip, without an index, into a
+# fresh virtual environment, which imports solvane from itself and runs the
+# Python examples against their expected output.
+#
+#   tests/pip/run.sh SOURCE_DIR WORK_DIR
+# Uses Debian's python3 (python3-build python3-venv python3-setuptools
+# python3-wheel python3-pybind11 python3-dev).
+set -euo pipefail
+source_dir=$(cd "$1" && pwd)
+work=$2
+python=${SOLVANE_PYTHON:-/usr/bin/python3}
+rm -rf "$work"
+mkdir -p "$work"
+work=$(cd "$work" && pwd)
+
+# From a copy of the committed tree, so that nothing of a build folder or
+# of the worktree's other files goes into the sdist.
+git -C "$source_dir" archive --format=tar HEAD | (mkdir "$work/source" && tar -x -C "$work/source")
+(cd "$work/source" && "$python" -m build --no-isolation --outdir "$work/dist" . > "$work/build.log" 2>&1) ||
+  { tail -n 40 "$work/build.log" >&2; exit 1; }
+version=$(sed -n 's/^project(Solvane VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
+sdist="$work/dist/solvane-$version.tar.gz"
+wheel=$(ls "$work"/dist/solvane-"$version"-*.whl)
+[[ -f "$sdist" && -f "$wheel" ]]
+
+run_examples() {
+  local venv=$1
+  local where
+  # Imported from the environment, not from a system install or the tree.
+  where=$(cd / && "$venv/bin/python" -c 'import solvane; print(solvane.__file__)')
+  case "$where" in
+    "$venv"/*) ;;
+    *) echo "solvane imported from $where, not from $venv" >&2; exit 1 ;;
+  esac
+  for example in "$source_dir"/examples/python/*.py; do
+    name=$(basename "$example" .py)
+    (cd / && TZ=UTC "$venv/bin/python" "$example") > "$work/$name.out" 2> "$work/$name.err"
+    if [[ -s "$work/$name.err" ]] || ! cmp -s "$work/$name.out" "$source_dir/examples/expected/python_$name.txt"; then
+      echo "$name.py in $venv:" >&2
+      cat "$work/$name.err" >&2
+      diff "$source_dir/examples/expected/python_$name.txt" "$work/$name.out" >&2 || true
+      exit 1
+    fi
+    echo "$(basename "$venv") $name.py: ok"
+  done
+}
+
+"$python" -m venv "$work/wheel-venv"
+"$work/wheel-venv/bin/pip" install --no-index --quiet "$wheel"
+run_examples "$work/wheel-venv"
+
+# Building the sdist needs setuptools and wheel, Debian's: the environment
+# sees the system's packages, and imports solvane from itself all the same.
+"$python" -m venv --system-site-packages "$work/sdist-venv"
+"$work/sdist-venv/bin/pip" install --no-index --no-build-isolation --quiet "$sdist"
+run_examples "$work/sdist-venv"
+echo "pip packages: ok"
