@@ -169,19 +169,14 @@ class Track {
     // from a line over 29 h, by linear interpolation.
     for (int k = 0; k < kTrackNodes; ++k) nodeTime[k] = middle_ + halfSpan_ * kNodes.x[k];
     const int last = kTrackNodes - 1;
-    const sun::EarthOrientation first = sun::earthOrientation(nodeTime[0]);
-    const sun::EarthOrientation final = sun::earthOrientation(nodeTime[last]);
+    first_ = sun::earthOrientation(nodeTime[0]);
+    final_ = sun::earthOrientation(nodeTime[last]);
+    siderealTime0_ = nodeTime[0];
+    orientationSpan_ = nodeTime[last] - nodeTime[0];
     for (int k = 0; k < kTrackNodes; ++k) {
-      sun::EarthOrientation earth = k == 0 ? first : final;
-      if (k != 0 && k != last) {
-        const double u = (nodeTime[k] - nodeTime[0]) / (nodeTime[last] - nodeTime[0]);
-        const auto along = [u](double a, double b) { return a + u * (b - a); };
-        earth.centuriesTt = along(first.centuriesTt, final.centuriesTt);
-        earth.nutationInLongitude = along(first.nutationInLongitude, final.nutationInLongitude);
-        earth.obliquity = {along(first.obliquity.sin, final.obliquity.sin),
-                           along(first.obliquity.cos, final.obliquity.cos)};
-      }
-      const moon::ApparentMoon m = moon::apparentMoon(earth);
+      const moon::ApparentMoon m = moon::apparentMoon(k == 0      ? first_
+                                                      : k == last ? final_
+                                                                  : orientationAt(nodeTime[k]));
       nodeX[k] = m.x;
       nodeY[k] = m.y;
       nodeZ[k] = m.z;
@@ -204,8 +199,7 @@ class Track {
     // The sidereal time at the first and last nodes; between them it gains
     // on the mean rate by nutation's drift, spread evenly.
     siderealOrigin_ = nodeSidereal[0];
-    siderealTime0_ = nodeTime[0];
-    const double span = nodeTime[last] - nodeTime[0];
+    const double span = orientationSpan_;
     double drift = nodeSidereal[last] - nodeSidereal[0] - sun::kSiderealRate * span;
     drift -= kTwoPi * std::nearbyint(drift * (1.0 / kTwoPi));
     siderealRate_ = sun::kSiderealRate + (span != 0 ? drift / span : 0.0);
@@ -267,16 +261,34 @@ class Track {
     return astro::ValueAndSlope{aboveMoonrise(sight), rate};
   }
 
- private:
-  double scaled(double t) const noexcept { return halfSpan_ > 0 ? (t - middle_) / halfSpan_ : 0.0; }
+  // The Earth's orientation at `t` between the first and last nodes' (its
+  // sidereal time unused), by linear interpolation.
+  sun::EarthOrientation orientationAt(double t) const noexcept {
+    const double u = orientationSpan_ != 0 ? (t - siderealTime0_) / orientationSpan_ : 0.0;
+    const auto along = [u](double a, double b) { return a + u * (b - a); };
+    sun::EarthOrientation earth = first_;
+    earth.centuriesTt = along(first_.centuriesTt, final_.centuriesTt);
+    earth.nutationInLongitude = along(first_.nutationInLongitude, final_.nutationInLongitude);
+    earth.obliquity = {along(first_.obliquity.sin, final_.obliquity.sin),
+                       along(first_.obliquity.cos, final_.obliquity.cos)};
+    return earth;
+  }
+
+  const Site& site() const noexcept { return site_; }
+
+  // The sidereal angle of the local meridian at `t`.
   double sidereal(double t) const noexcept {
     return siderealOrigin_ + siderealRate_ * (t - siderealTime0_) + site_.longitude;
   }
 
+ private:
+  double scaled(double t) const noexcept { return halfSpan_ > 0 ? (t - middle_) / halfSpan_ : 0.0; }
   Site site_;
   double middle_, halfSpan_;
   double cx_[kTrackNodes], cy_[kTrackNodes], cz_[kTrackNodes];
   double siderealOrigin_, siderealTime0_, siderealRate_;
+  sun::EarthOrientation first_, final_;
+  double orientationSpan_;
 };
 
 // A crossing found on a track, refined by one Newton step on the series
@@ -294,15 +306,14 @@ double polish(const Site& site, double t, double slope) noexcept {
 
 // Every crossing of the horizon in [a, b) on `track` (which covers
 // [a - step, b + step]), in time order, each made the series' own (polish).
-void crossingsOf(const Site& site, const Track& track, double a, double b,
-                 astro::Crossings& result) noexcept {
+void crossingsOf(const Track& track, double a, double b, astro::Crossings& result) noexcept {
   const auto height = [&track](double t) { return track.height(t); };
   astro::Profile profile;
   astro::buildProfile(
       a, b, [&height](int, double t) { return height(t); }, height, profile);
   const auto withRate = [&track](double t) { return track.heightAndRate(t); };
-  const auto polished = [&site](double t, double slope, double, double, bool) {
-    return polish(site, t, slope);
+  const auto polished = [&track](double t, double slope, double, double, bool) {
+    return polish(track.site(), t, slope);
   };
   astro::crossingsOf(profile, 0.0, a, b, withRate, polished, result);
 }
@@ -316,7 +327,7 @@ std::optional<MoonCrossing> searchCrossing(CLLocationCoordinate2D place, Instant
   // sample step beyond it.
   const auto crossingsIn = [&site](double a, double b, astro::Crossings& crossings) {
     const Track track(*site, a - astro::kSampleStep, b + astro::kSampleStep);
-    crossingsOf(*site, track, a, b + astro::kTimeTolerance, crossings);
+    crossingsOf(track, a, b + astro::kTimeTolerance, crossings);
   };
   const astro::Wanted wanted = !direction                        ? astro::Wanted::either
                                : *direction == Direction::rising ? astro::Wanted::rising
@@ -482,7 +493,7 @@ MoonTimes moonTimes(CLLocationCoordinate2D place, std::chrono::year_month_day da
   const double start = bounds->start, end = bounds->end;
   const Track track(*site, start - astro::kSampleStep, end + astro::kSampleStep);
   astro::Crossings crossings;
-  crossingsOf(*site, track, start, end, crossings);
+  crossingsOf(track, start, end, crossings);
   MoonTimes times{std::nullopt, std::nullopt, HorizonState::crosses};
   for (int i = 0; i < crossings.count; ++i) {
     auto& slot = crossings.at[i].rising ? times.rising : times.setting;

@@ -284,7 +284,9 @@ double solveAngle(const Angle& angle, double target, double estimate, double rat
   double previousT = kNaN, previousG = kNaN;
   for (int i = 0; i < 20; ++i) {
     if (!sun::isSupportedSecond(t)) return kNaN;
-    const double g = std::remainder(angle(t) - target, kTwoPi);
+    // withinHalfTurn, not the C library's remainder: the same to 1.5e-13
+    // rad (a microsecond) for the sun's unreduced longitude of some 200 turns.
+    const double g = withinHalfTurn(angle(t) - target);
     double slope = rate;
     bool secantStep = false;
     if (!std::isnan(previousG) && t != previousT) {

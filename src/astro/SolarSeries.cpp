@@ -58,8 +58,8 @@ inline double cosSeries(double r2) noexcept {
   return 1.0 + r2 * p;
 }
 
-// The cosine of a small term's argument, reduced as withinHalfTurn does and
-// summed as cosSeries does, on both lanes.
+// cos of two such terms' arguments at once, on both lanes: withinHalfTurn
+// and cosSeries lane by lane.
 inline astro::Pair smallTermCos(astro::Pair radians) noexcept {
   using astro::splat;
   const astro::Pair n = (radians * splat(1.0 / kTwoPi) + splat(6755399441055744.0)) -
