@@ -46,6 +46,9 @@ writeFileSync(join(js, "THIRD_PARTY.md"), `# What this package carries
 - cctz 2.3 (https://github.com/google/cctz), compiled into
   dist/solvane_wasm.wasm; Apache License 2.0:
   https://www.apache.org/licenses/LICENSE-2.0
+- zone-people.tab, each zone's people from GeoNames (https://www.geonames.org/),
+  CC BY 4.0 (https://creativecommons.org/licenses/by/4.0/), changed by
+  Solvane's generator (its header says from which dump).
 - The tz database (https://www.iana.org/time-zones), in the public domain:
   the zone rules of release ${zones}, compiled by zic, and the tables
   Solvane carries:

@@ -19,6 +19,10 @@ test("zones: places, old names, no place, unknown names", () => {
   for (const name of ["UTC", "Etc/GMT+5", "asia/tokyo", "", "Nowhere/City"]) {
     assert.equal(solvane.zoneLocation(name), null, name);
   }
+  const people = solvane.zonePeople("US/Eastern");
+  assert.deepEqual(people, solvane.zonePeople("America/New_York"));
+  assert.ok(people.population > 1e8 && people.sunErrorMinutesP90 < people.zoneTabSunErrorMinutesP90);
+  for (const name of ["UTC", "Nowhere/City"]) assert.equal(solvane.zonePeople(name), null, name);
   assert.equal(solvane.canonicalTimeZoneName("US/Eastern"), "America/New_York");
   assert.equal(solvane.countryName("JP"), "Japan");
   assert.equal(solvane.countryName("XX"), null);
