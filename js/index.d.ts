@@ -62,6 +62,16 @@ export interface Solvane {
   zoneLocation(zone: string): ZoneLocation | null;
   zonePeople(zone: string): ZonePeople | null;
   canonicalTimeZoneName(zone: string): string | null;
+  timeZonesForCountry(countryCode: string): string[];
+  /** The zone the almanac's functions take their day in; null: the system's (UTC here). */
+  setDefaultTimeZone(zone: string | null): void;
+  defaultTimeZoneName(): string;
+  /** The Almanac for Computers (specified behaviour): sunEvent 0 rising, other setting, zenith in degrees. */
+  dateForSunEvent(latitude: number, longitude: number, when: Date, sunEvent: number, zenith: number): Instant | null;
+  sunriseDate(latitude: number, longitude: number, when: Date): Instant | null;
+  sunsetDate(latitude: number, longitude: number, when: Date): Instant | null;
+  dawnDate(latitude: number, longitude: number, when: Date): Instant | null;
+  duskDate(latitude: number, longitude: number, when: Date): Instant | null;
   countryName(countryCode: string): string | null;
   sunPosition(latitude: number, longitude: number, when: Date): SunPosition;
   sunPhase(latitude: number, longitude: number, when: Date): SunPhase;

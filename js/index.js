@@ -226,6 +226,52 @@ class Solvane {
     };
   }
 
+  timeZonesForCountry(countryCode) {
+    this.#putText(countryCode, "countryCode");
+    this.#module._solvane_js_zones_for_country();
+    const zones = this.#fields(1)[0];
+    return zones === "" ? [] : zones.split(",");
+  }
+
+  // The zone the almanac's functions take their day in: `zone`, or with
+  // null the system's (UTC in WebAssembly).
+  setDefaultTimeZone(zone) {
+    if (zone === null || zone === undefined) {
+      this.#module._solvane_js_set_default_zone(1);
+      return;
+    }
+    this.#putText(zone, "zone");
+    this.#check(this.#module._solvane_js_set_default_zone(0), zone);
+  }
+
+  defaultTimeZoneName() {
+    this.#module._solvane_js_default_zone_name();
+    return this.#fields(1)[0];
+  }
+
+  #almanac(latitude, longitude, when, event, zenith = 90) {
+    const [seconds, ns] = instantOf(when, "when");
+    const found = this.#check(this.#module._solvane_js_almanac(
+        number(latitude, "latitude"), number(longitude, "longitude"), seconds, ns, event,
+        number(zenith, "zenith")));
+    return found ? this.#instant(0) : null;
+  }
+
+  // The Almanac for Computers' event of the day of `when` in the default
+  // zone: `sunEvent` 0 rising, any other setting, at `zenith` degrees.
+  dateForSunEvent(latitude, longitude, when, sunEvent, zenith) {
+    if (!Number.isInteger(sunEvent)) throw new TypeError("sunEvent: not an integer");
+    return this.#almanac(latitude, longitude, when, sunEvent === 0 ? 0 : 1, zenith);
+  }
+
+  sunriseDate(latitude, longitude, when) { return this.#almanac(latitude, longitude, when, 2); }
+
+  sunsetDate(latitude, longitude, when) { return this.#almanac(latitude, longitude, when, 3); }
+
+  dawnDate(latitude, longitude, when) { return this.#almanac(latitude, longitude, when, 4); }
+
+  duskDate(latitude, longitude, when) { return this.#almanac(latitude, longitude, when, 5); }
+
   canonicalTimeZoneName(zone) {
     this.#putText(zone, "zone");
     return this.#check(this.#module._solvane_js_canonical_name(), zone) ? this.#fields(1)[0] : null;

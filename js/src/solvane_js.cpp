@@ -353,6 +353,74 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_moon_times(double latitude, double longitude
   return kOk;
 }
 
+// The default zone, in which the almanac's functions take their day: the
+// zone named in `in`, or with `clear` none set (the system's, UTC here).
+EMSCRIPTEN_KEEPALIVE int solvane_js_set_default_zone(int clear) {
+  if (clear) {
+    solvane::NSTimeZone::setDefaultTimeZone(nullptr);
+    return kOk;
+  }
+  auto zone = solvane::NSTimeZone::timeZoneWithName(input());
+  if (!zone) return kUnknownZone;
+  solvane::NSTimeZone::setDefaultTimeZone(std::move(zone));
+  return kOk;
+}
+
+// text: the default zone's name.
+EMSCRIPTEN_KEEPALIVE int solvane_js_default_zone_name() {
+  return putText({solvane::NSTimeZone::defaultTimeZone()->name()}) ? kOk : kNone;
+}
+
+// text: the zones of the country code in `in`, comma-separated.
+EMSCRIPTEN_KEEPALIVE int solvane_js_zones_for_country() {
+  std::string zones;
+  for (const std::string& zone : solvane::timeZonesForCountry(input())) {
+    if (!zones.empty()) zones += ',';
+    zones += zone;
+  }
+  return putText({zones}) ? kOk : kNone;
+}
+
+// The almanac's sunEvent (0 rising, 1 setting, 2 sunrise, 3 sunset, 4 dawn,
+// 5 dusk): the Almanac for Computers' event on the day of `when` in the
+// default zone. out: the instant.
+EMSCRIPTEN_KEEPALIVE int solvane_js_almanac(double latitude, double longitude, double whole,
+                                            double nanos, int event, double zenith) {
+  if (!std::isfinite(latitude) || !std::isfinite(longitude) || !std::isfinite(zenith)) {
+    return kInvalidArgument;
+  }
+  if (!std::isfinite(whole) || !std::isfinite(nanos)) return kInvalidArgument;
+  const Instant when = Instant(seconds(static_cast<std::int64_t>(whole))) +
+                       nanoseconds(static_cast<std::int64_t>(nanos));
+  const solvane::CLLocation location({latitude, longitude}, when);
+  std::optional<Instant> found;
+  switch (event) {
+    case 0:
+      found = solvane::dateForSunEvent(location, 0, zenith);
+      break;
+    case 1:
+      found = solvane::dateForSunEvent(location, 1, zenith);
+      break;
+    case 2:
+      found = solvane::sunriseDate(location);
+      break;
+    case 3:
+      found = solvane::sunsetDate(location);
+      break;
+    case 4:
+      found = solvane::dawnDate(location);
+      break;
+    case 5:
+      found = solvane::duskDate(location);
+      break;
+    default:
+      return kInvalidArgument;
+  }
+  if (!found) return kNone;
+  putInstant(0, found);
+  return kOk;
+}
+
 // out: the March equinox, June solstice, September equinox, December solstice.
 EMSCRIPTEN_KEEPALIVE int solvane_js_seasons(int y) {
   const std::optional<solvane::Seasons> seasons = solvane::seasons(year(y));

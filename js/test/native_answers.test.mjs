@@ -61,6 +61,18 @@ function answer(solvane, kind, q) {
       const z = solvane.zoneLocation(q[0]);
       return z === null ? ["-"] : [z.zoneName, z.countryCode, z.latitude, z.longitude];
     }
+    case "almanac": {
+      const [latitude, longitude, when] = [+q[0], +q[1], instantAt(q[2])];
+      solvane.setDefaultTimeZone(q[3]);
+      try {
+        return [solvane.sunriseDate(latitude, longitude, when), solvane.sunsetDate(latitude, longitude, when),
+                solvane.dawnDate(latitude, longitude, when), solvane.duskDate(latitude, longitude, when),
+                solvane.dateForSunEvent(latitude, longitude, when, 0, 90.8333),
+                solvane.dateForSunEvent(latitude, longitude, when, 1, 90.8333)].map(ns);
+      } finally {
+        solvane.setDefaultTimeZone(null);
+      }
+    }
     default: throw new Error(`unknown question ${kind}`);
   }
 }
@@ -83,5 +95,5 @@ test("answers equal the native library's", { skip: fixture ? false : "SOLVANE_AN
     if (JSON.stringify(asText) !== JSON.stringify(expected)) mismatches.push(`${line}\n  got ${asText.join(" ")}`);
   }
   assert.deepEqual(mismatches, []);
-  assert.equal(kinds.size, 10, [...kinds].join(" "));
+  assert.equal(kinds.size, 11, [...kinds].join(" "));
 });

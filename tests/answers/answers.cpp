@@ -12,6 +12,9 @@
 //   nextMoonQuarter AFTER | WHEN QUARTER
 //   seasons YEAR | MARCH JUNE SEPTEMBER DECEMBER
 //   zoneLocation NAME | ZONE COUNTRY LATITUDE LONGITUDE
+//   almanac LAT LON WHEN ZONE | SUNRISE SUNSET DAWN DUSK RISING_90.8333 SETTING_90.8333
+//       (the Almanac for Computers' functions, the day taken in ZONE as the
+//       default zone)
 //
 // "-" stands for an absent answer. Two builds of the library (GCC with
 // libstdc++, clang with libc++; native and WebAssembly) that print the same
@@ -114,6 +117,16 @@ int main() {
                     place.longitude, nanos(t), elevation, next ? text(next->when).c_str() : "-",
                     next ? static_cast<int>(next->direction) : -1);
       }
+      solvane::NSTimeZone::setDefaultTimeZone(zone);
+      const solvane::CLLocation location(at, t);
+      std::printf(
+          "almanac %.17g %.17g %lld %s | %s %s %s %s %s %s\n", place.latitude, place.longitude,
+          nanos(t), place.zone, text(solvane::sunriseDate(location)).c_str(),
+          text(solvane::sunsetDate(location)).c_str(), text(solvane::dawnDate(location)).c_str(),
+          text(solvane::duskDate(location)).c_str(),
+          text(solvane::dateForSunEvent(location, 0, 90.8333)).c_str(),
+          text(solvane::dateForSunEvent(location, 1, 90.8333)).c_str());
+      solvane::NSTimeZone::setDefaultTimeZone(nullptr);
       const solvane::SunPosition sun = solvane::sunPosition(at, t);
       std::printf("sunPosition %.17g %.17g %lld | %.17g %.17g\n", place.latitude, place.longitude,
                   nanos(t), sun.elevation, sun.azimuth);
