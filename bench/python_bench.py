@@ -37,16 +37,16 @@ ZONE = "Europe/Paris"
 # The days of 2026 in Paris, each measured once a round.
 DAYS = [dt.date(2026, 1, 1) + dt.timedelta(days=k) for k in range(365)]
 
-# Targets: Python call / peer (issue 30).
+# Targets: Python call / peer, as docs/performance.md states them.
 TARGETS = {"sun_day / astral": 0.2, "sun_times / PyEphem": 0.02, "moon_times / PyEphem": 0.01}
 
 
 def load_package(name, folder):
-    spec = importlib.util.spec_from_file_location(
+    found = importlib.util.spec_from_file_location(
         name, f"{folder}/solvane/__init__.py", submodule_search_locations=[f"{folder}/solvane"])
-    module = importlib.util.module_from_spec(spec)
+    module = importlib.util.module_from_spec(found)
     sys.modules[name] = module
-    spec.loader.exec_module(module)
+    found.loader.exec_module(module)
     return module
 
 
