@@ -3,6 +3,7 @@
 // the parsers of what users type.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <deque>
@@ -22,6 +23,7 @@
 #include "Command.h"
 #include "Events.h"
 #include "Hooks.h"
+#include "Number.h"
 #include "Place.h"
 #include "TimeText.h"
 #include "Wait.h"
@@ -549,6 +551,53 @@ TEST(Place, Coordinates) {
         "+9100+00000", "+4852+0022", "48520+00220", "+48a2+00220", "0x10,0", "1e2,0"}) {
     EXPECT_FALSE(parseCoordinate(bad)) << bad;
   }
+}
+
+// Numbers are read as std::from_chars reads them (the value to the bit),
+// whatever the standard library: libc++ 14 has no from_chars for doubles.
+TEST(DecimalNumbers, TheFormsTakenAndRefused) {
+  struct Case {
+    const char* text;
+    bool exponent;
+    std::optional<double> value;
+  };
+  const Case cases[] = {
+      {"48.8566", false, 48.8566},
+      {"-0.5", false, -0.5},
+      {".5", false, 0.5},
+      {"5.", false, 5.0},
+      {"-90", false, -90.0},
+      {"1e2", true, 100.0},
+      {"-1.5E-1", true, -0.15},
+      {"1e2", false, {}},
+      {"+1", true, {}},
+      {" 1", true, {}},
+      {"1 ", true, {}},
+      {"", true, {}},
+      {"-", true, {}},
+      {".", true, {}},
+      {"1.2.3", true, {}},
+      {"1e", true, {}},
+      {"1e+", true, {}},
+      {"inf", true, {}},
+      {"nan", true, {}},
+      {"0x1p3", true, {}},
+      {"1e400", true, {}},
+      {"1,5", true, {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(parseDecimal(c.text, c.exponent), c.value) << c.text;
+  }
+  EXPECT_EQ(parseDecimal(std::string(5000, '1')), std::nullopt);
+#if defined(__cpp_lib_to_chars)
+  for (const char* text : {"0.1", "48.856613", "-33.8678", "2.2250738585072014e-308",
+                           "139.74472222222222222222", "1.7976931348623157e308"}) {
+    double expected = 0;
+    const std::string_view view(text);
+    std::from_chars(view.data(), view.data() + view.size(), expected);
+    EXPECT_EQ(parseDecimal(view), expected) << text;
+  }
+#endif
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "Command.h"
-#include "os/DecimalNumber.h"
+#include "Number.h"
 
 namespace solvane::cli {
 
@@ -44,16 +44,12 @@ std::optional<double> decimalDegrees(std::string_view text, double& rounding) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   if (text.starts_with('+')) text.remove_prefix(1);
-  double value = 0;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = solvane::platform::fromChars(text.data(), end, value, std::chars_format::fixed);
-  if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value)) {
-    return std::nullopt;
-  }
+  const std::optional<double> value = parseDecimal(text, false);
+  if (!value) return std::nullopt;
   const std::size_t point = text.find('.');
   const int decimals = point == std::string_view::npos ? 0 : int(text.size() - point - 1);
   rounding = 0.5 * std::pow(10.0, -decimals);
-  return value;
+  return *value;
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include "Schedule.h"
 
+#include "Number.h"
 #include "Subcommands.h"
 #include "SunText.h"
-#include "os/DecimalNumber.h"
 
 #include <charconv>
 #include <cmath>
@@ -32,11 +32,9 @@ EventSchedule scheduleFromInvocation(const Invocation& invocation) {
     if (!invocation.operands.empty()) {
       throw usageError(invocation.operands.front(), "an EVENT and --elevation: give one of them");
     }
-    double elevation = 0;
-    const char* end = elevationText->data() + elevationText->size();
-    auto [ptr, ec] = solvane::platform::fromChars(elevationText->data(), end, elevation);
-    if (elevationText->empty() || ec != std::errc() || ptr != end || !std::isfinite(elevation) ||
-        std::fabs(elevation) > 90) {
+    const std::optional<double> parsed = parseDecimal(*elevationText);
+    const double elevation = parsed.value_or(0.0);
+    if (!parsed || std::fabs(elevation) > 90) {
       throw usageError("--elevation", "not an elevation: " + quotedInput(*elevationText) +
                                           " (degrees from -90 to 90)");
     }

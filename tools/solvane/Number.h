@@ -1,0 +1,20 @@
+// Decimal numbers as the command reads them from its arguments.
+#ifndef SOLVANE_TOOLS_NUMBER_H_
+#define SOLVANE_TOOLS_NUMBER_H_
+
+#include <optional>
+#include <string_view>
+
+namespace solvane::cli {
+
+// `text` whole as a finite decimal number, as std::from_chars reads one:
+// an optional '-', digits with at most one '.', at least one digit, and,
+// where `exponent` allows it, e or E with a signed or unsigned integer. No
+// blanks, no '+', no "inf" or "nan", no hexadecimal. The value is the
+// nearest double (strtod's correct rounding, in the "C" locale the command
+// never leaves). nullopt for anything else and for a value beyond a double.
+std::optional<double> parseDecimal(std::string_view text, bool exponent = true);
+
+}  // namespace solvane::cli
+
+#endif  // SOLVANE_TOOLS_NUMBER_H_
