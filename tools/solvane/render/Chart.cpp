@@ -252,6 +252,23 @@ std::string offsetsText(const std::vector<DayBands>& days, const NSTimeZone& zon
   return text;
 }
 
+// The picture up to its plot: the title, a line naming the zone, the place
+// and the days' offsets, and the plot's area in night's colour, from
+// (x, y), `plotWidth` by `plotHeight`.
+void beginChart(std::string& svg, int width, int height, const std::string& title,
+                const Observer& observer, const std::vector<DayBands>& days, double x, double y,
+                double plotWidth, double plotHeight) {
+  const NSTimeZone& zone = *observer.zone;
+  beginSvg(svg, width, height, title);
+  appendText(svg, x, 24, " font-size=\"16\" font-weight=\"bold\"", title);
+  appendText(svg, x, 42, "",
+             zone.name() + " \u00B7 " + coordinateText(observer.coordinate) +
+                 " \u00B7 local time, " + offsetsText(days, zone));
+  append(svg,
+         "<rect id=\"plot\" x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"%s\"/>\n",
+         x, y, plotWidth, plotHeight, styleOf(Phase::night).fill);
+}
+
 std::string hourText(int hour) {
   std::string text;
   appendDigits(text, hour, 2);
@@ -287,17 +304,9 @@ std::string yearChartSvg(const Observer& observer, std::chrono::year year,
       "Sunlight at " + observer.placeName + " in " + std::to_string(static_cast<int>(year));
   std::string svg;
   svg.reserve(256 * 1024);
-  beginSvg(svg, width, height, title);
-  appendText(svg, kPlotX, 24, " font-size=\"16\" font-weight=\"bold\"", title);
-  appendText(svg, kPlotX, 42, "",
-             zone.name() + " \u00B7 " + coordinateText(observer.coordinate) +
-                 " \u00B7 local time, " + offsetsText(days, zone));
-
   // Night everywhere, then each lighter phase where the sun is above its
   // threshold, one path per phase.
-  append(svg,
-         "<rect id=\"plot\" x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"%s\"/>\n",
-         kPlotX, kPlotY, plotWidth, kPlotHeight, styleOf(Phase::night).fill);
+  beginChart(svg, width, height, title, observer, days, kPlotX, kPlotY, plotWidth, kPlotHeight);
   for (std::size_t k = 0; k < thresholds().size(); ++k) {
     append(svg, "<path fill=\"%s\" d=\"", kPhases[k + 1].fill);
     for (std::size_t i = 0; i < days.size(); ++i) {
@@ -480,16 +489,8 @@ std::string dayChartSvg(const Observer& observer, std::chrono::year_month_day da
   const std::string title = "The sun at " + observer.placeName + " on " + dateText(date);
   std::string svg;
   svg.reserve(64 * 1024);
-  beginSvg(svg, width, height, title);
-  appendText(svg, kPlotX, 24, " font-size=\"16\" font-weight=\"bold\"", title);
-  appendText(svg, kPlotX, 42, "",
-             zone.name() + " \u00B7 " + coordinateText(observer.coordinate) +
-                 " \u00B7 local time, " + offsetsText(days, zone));
-
   // The phases of the day behind the curve, as in the year's columns.
-  append(svg,
-         "<rect id=\"plot\" x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"%s\"/>\n",
-         kPlotX, kPlotY, kPlotWidth, kPlotHeight, styleOf(Phase::night).fill);
+  beginChart(svg, width, height, title, observer, days, kPlotX, kPlotY, kPlotWidth, kPlotHeight);
   for (std::size_t k = 0; k < thresholds().size(); ++k) {
     append(svg, "<path fill=\"%s\" d=\"", kPhases[k + 1].fill);
     aboveIntervals(day, k, zone, [&](double from, double to) {
