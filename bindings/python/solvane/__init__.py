@@ -422,7 +422,8 @@ def _in_default_zone(micros: int | None) -> _dt.datetime | None:
     if when is None:
         return None
     try:
-        zone: _dt.tzinfo = _ZoneInfo(_solvane.default_time_zone_name())
+        # The ZoneInfo kept for the name (zone_argument), made once.
+        zone: _dt.tzinfo = _solvane.zone_argument(_solvane.default_time_zone_name())[1]
     except (_ZoneInfoNotFoundError, ValueError):
         offset = _solvane.default_time_zone_offset(micros)
         zone = _dt.timezone(_dt.timedelta(seconds=offset))
