@@ -206,6 +206,11 @@ std::optional<std::string> listedField(std::string_view name, std::string QVZone
 
 namespace detail {
 
+void noteListedZoneName(std::string_view zoneName) {
+  // A listed name stands for itself: resolve() never follows its links.
+  if (isQueryName(zoneName)) sCanonicalNameCache.insert(zoneName, std::string(zoneName));
+}
+
 void preloadZoneNameTables() noexcept {
   try {
     detail::keepTable(sCountriesByZone, "zone1970", "tab", &parseCountriesByZone);

@@ -73,6 +73,12 @@ void keepZoneTab(std::shared_ptr<const ZoneTab> zoneTab);
 // The kept zone.tab, else the library's own read anew (not kept).
 [[nodiscard]] std::shared_ptr<const ZoneTab> ownZoneTab() noexcept;
 
+// Notes that the library's own zone.tab lists `zoneName` (a line whose zone
+// name is exactly it, found by a one-zone scan), so that canonicalTimeZoneName
+// answers it, itself, without reading the file again: an answer found, kept
+// as every answer found is. Defined with the zone-name queries.
+void noteListedZoneName(std::string_view zoneName);
+
 // Reads the library's zone1970.tab, iso3166.tab and backward into those of
 // their process-wide slots that are still empty; a file that cannot be read
 // leaves its slot empty for a later call. The caller holds
