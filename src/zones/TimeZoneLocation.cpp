@@ -261,7 +261,7 @@ std::optional<ZoneLocation> zoneLocation(std::string_view name) noexcept {
         QV_locationFromCoordinatesString(record.coordinates);
     constexpr double kNoAngle = std::numeric_limits<double>::quiet_NaN();
     location.coordinate = place ? place->coordinate() : CLLocationCoordinate2D{kNoAngle, kNoAngle};
-    location.comment = line->comment;
+    location.comment = zones->comment(*line);
     if (countries) return sZoneLocationCache.insert(name, std::move(location));
     return location;
   } catch (...) {
