@@ -35,6 +35,7 @@ constinit detail::KeptTable<CountriesByZone> sCountriesByZone;
 constinit detail::KeptTable<CountryNames> sCountryNames;
 constinit detail::KeptTable<LinkTargets> sLinkTargets;
 constinit detail::AnswerCache<std::string> sCanonicalNameCache;
+constinit detail::AnswerCache<std::string> sZoneISO6709Cache;
 constinit detail::AnswerCache<ZoneLocation> sZoneLocationCache;
 constinit detail::AnswerCache<std::string> sCountryNameCache;
 constinit detail::AnswerCache<std::vector<std::string>> sCountryZonesCache;
@@ -272,7 +273,8 @@ std::optional<ZoneLocation> zoneLocation(std::string_view name) noexcept {
 std::optional<std::string> zoneISO6709(std::string_view name) noexcept {
   try {
     if (!isQueryName(name)) return std::nullopt;
-    return listedField(name, &QVZoneRecord::coordinates);
+    return cachedOrFound(sZoneISO6709Cache, name,
+                         [&] { return listedField(name, &QVZoneRecord::coordinates); });
   } catch (...) {
     return std::nullopt;
   }
