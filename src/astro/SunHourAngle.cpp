@@ -59,7 +59,7 @@ double crossingFrom(const Site& site, double target, double guess, bool rising,
     const double cosH0 = (target - site.sinLatitude * m.at.sinDeclination) / denominator;
     if (!(std::fabs(cosH0) <= kMaxCosHourAngle)) return astro::kNaN;
     const double hourAngle = m.at.hourAngle + site.longitude;
-    const sun::SinCos h = sun::sinCos(hourAngle);
+    const astro::SinCos h = astro::sinCos(hourAngle);
     // sin h and its rate: sin phi sin delta + cos phi cos delta cos H.
     const double cosDeclinationRate =
         -m.at.sinDeclination * m.sinDeclinationRate / m.at.cosDeclination;
@@ -87,12 +87,11 @@ double crossingFrom(const Site& site, double target, double guess, bool rising,
 // fixed-point steps on the hour angle (its rate is within a part in 10^3 of
 // its mean, so each step gains three digits). NaN outside the table.
 double transitNear(const Site& site, bool upper, double guess) noexcept {
-  constexpr double kPi = 3.141592653589793;
   constexpr double kHolds = 1e-2;  // seconds; the next step would be below 1e-5 s
   double t = guess;
   for (int i = 0; i < 6 && t >= sun::tableFirstSecond() && t < sun::tableEndSecond(); ++i) {
     const double hourAngle = sun::tableHourAngle(t) + site.longitude;
-    const double step = -astro::withinHalfTurn(hourAngle - (upper ? 0.0 : kPi)) / kSolarRate;
+    const double step = -astro::withinHalfTurn(hourAngle - (upper ? 0.0 : astro::kPi)) / kSolarRate;
     t += step;
     if (std::fabs(step) < kHolds) return t;
   }

@@ -20,13 +20,13 @@ constexpr int kSearchDays = 400;
 // every C library.
 bool mayReach(const Site& site, double z0, double z1, double target) noexcept {
   constexpr double kMargin = 0.01;  // radians of declination, beyond a day's change
-  const double latitude = sun::arcTangent(site.sinLatitude, site.cosLatitude);
+  const double latitude = astro::arcTangent(site.sinLatitude, site.cosLatitude);
   const double d0 = astro::arcSine(std::min(z0, z1)) - kMargin;
   const double d1 = astro::arcSine(std::max(z0, z1)) + kMargin;
   const double nearestToLatitude = std::clamp(latitude, d0, d1);
-  const double high = sun::sinCos(latitude - nearestToLatitude).cos;
+  const double high = astro::sinCos(latitude - nearestToLatitude).cos;
   const double nearestToAntipode = std::clamp(-latitude, d0, d1);
-  const double low = -sun::sinCos(latitude + nearestToAntipode).cos;
+  const double low = -astro::sinCos(latitude + nearestToAntipode).cos;
   return target >= low - 1e-6 && target <= high + 1e-6;
 }
 
@@ -41,7 +41,6 @@ std::optional<SunCrossing> quickCrossing(const Site& site, Instant from, double 
                                          const HourCircleMotion& atOrigin, double target,
                                          std::optional<SunDirection> direction,
                                          bool forward) noexcept {
-  constexpr double kTwoPi = 6.283185307179586;
   // Nearer than this to a crossing, or to a day from it, the estimate's
   // error could put it on the wrong side.
   constexpr double kMargin = 3600.0;
@@ -59,8 +58,8 @@ std::optional<SunCrossing> quickCrossing(const Site& site, Instant from, double 
   auto distance = [&](double toward) {
     // Both angles lie in [-pi, pi]: one turn at most brings it into [0, 2 pi).
     double d = forward ? toward - hourAngle : hourAngle - toward;
-    if (d < 0) d += kTwoPi;
-    if (d >= kTwoPi) d -= kTwoPi;
+    if (d < 0) d += astro::kTwoPi;
+    if (d >= astro::kTwoPi) d -= astro::kTwoPi;
     return d / kSolarRate;
   };
   const double toRising = distance(-h0), toSetting = distance(h0);

@@ -29,7 +29,7 @@ inline std::optional<Site> siteOf(CLLocationCoordinate2D place) noexcept {
   // where the series need no reduction: sin = 2 s c, cos = (c - s)(c + s),
   // not below 0 at a pole.
   const double half = place.latitude * (0.5 * astro::kRadiansPerDegree);
-  const double s = sun::detail::sinKernel(half), c = sun::detail::cosKernel(half);
+  const double s = astro::sinKernel(half), c = astro::cosKernel(half);
   return Site{2.0 * s * c, std::max(0.0, (c - s) * (c + s)), longitude * astro::kRadiansPerDegree};
 }
 
@@ -41,7 +41,7 @@ inline std::optional<Site> siteOf(CLLocationCoordinate2D place) noexcept {
 // last few bits, as a crossing near polar day, where the elevation changes
 // slowly, moves by seconds for each 1e-9 of error here.
 constexpr double targetSineOf(double degrees) noexcept {
-  const sun::SinCos h0 = sun::sinCos(degrees * astro::kRadiansPerDegree);
+  const astro::SinCos h0 = astro::sinCos(degrees * astro::kRadiansPerDegree);
   constexpr double p = sun::kSolarParallax;
   const double d = p * h0.cos - p * p * h0.sin * h0.cos;
   return h0.sin * (1.0 - 0.5 * d * d) + h0.cos * d;
@@ -68,7 +68,7 @@ inline double targetSine(double degrees) noexcept {
 inline double topocentricDegrees(double sinElevation) noexcept {
   const double clamped = std::clamp(sinElevation, -1.0, 1.0);
   const double cosElevation = std::sqrt(1.0 - clamped * clamped);
-  const double h = sun::arcTangent(clamped, cosElevation);
+  const double h = astro::arcTangent(clamped, cosElevation);
   return (h - sun::kSolarParallax * cosElevation) * astro::kDegreesPerRadian;
 }
 
@@ -86,7 +86,7 @@ struct Sight {
 // local hour angle given.
 inline Sight sightOf(const Site& site, double x, double y, double z,
                      double localHourAngle) noexcept {
-  const sun::SinCos theta = sun::sinCos(localHourAngle);
+  const astro::SinCos theta = astro::sinCos(localHourAngle);
   Sight sight;
   sight.cosHourAngle = x * theta.cos + y * theta.sin;
   sight.sinHourAngle = x * theta.sin - y * theta.cos;

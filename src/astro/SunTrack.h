@@ -21,7 +21,6 @@ class Track {
   Track(const Site& site, double start, const HourCircleMotion& first, double end,
         const HourCircleMotion& last) noexcept
       : site_(site), start_(start), span_(end - start) {
-    constexpr double kTwoPi = 6.283185307179586;
     const double h = span_ > 0 ? span_ : 0.0;
     // Power-basis coefficients in s = (t - start) / span of the Hermite
     // polynomial through values v0, v1 with rates r0, r1; a rate not known
@@ -52,7 +51,7 @@ class Track {
     // rate (which the hour angle falls behind by a degree a day), the rest
     // from the two values.
     double drift = last.at.hourAngle - first.at.hourAngle - sun::kSiderealRate * h;
-    drift -= kTwoPi * std::nearbyint(drift * (1.0 / kTwoPi));
+    drift = astro::withinHalfTurn(drift);
     fit(0.0, first.hourAngleRate, sun::kSiderealRate * h + drift, last.hourAngleRate, theta_);
     theta_[0] = first.at.hourAngle + site.longitude;
     if (!(span_ > 0)) {
@@ -86,7 +85,7 @@ class Track {
     dy *= norm;
     dz *= norm;
     const double hourAngleRate = rate(theta_) + rateAtStart_[3];
-    const sun::SinCos theta = sun::sinCos(value(theta_));
+    const astro::SinCos theta = astro::sinCos(value(theta_));
     Sight sight;
     sight.cosHourAngle = x * theta.cos + y * theta.sin;
     sight.sinHourAngle = x * theta.sin - y * theta.cos;
