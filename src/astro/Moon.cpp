@@ -25,7 +25,6 @@
 #include "astro/Search.h"
 #include "astro/SolarSeries.h"
 #include "astro/Units.h"
-#include "time/Calendar.h"
 
 namespace solvane {
 
@@ -368,13 +367,17 @@ std::optional<MoonQuarterTime> searchQuarter(Instant from, std::optional<MoonQua
     // there: the estimate's 0.06 degree is seven minutes, which two
     // evaluations of the series bring within kTimeTolerance.
     const double unreduced = atOrigin.angle + (target - now);
-    double t = origin + (target - now) / kElongationRate;
     double rate = kElongationRate;
-    for (int i = 0; i < 3 && sun::isSupportedSecond(t); ++i) {
+    const auto newtonStep = [&](double t) {
+      if (!sun::isSupportedSecond(t)) return astro::Step{kNaN};
       const moon::ElongationEstimate e = estimate(t);
       rate = e.rate;
-      t -= (e.angle - unreduced) / rate;
-    }
+      return astro::Step{-((e.angle - unreduced) / rate)};
+    };
+    constexpr int kEstimateSteps = 3;
+    double t =
+        astro::iterate(newtonStep, origin + (target - now) / kElongationRate, kEstimateSteps, 0.0)
+            .t;
     t = astro::solveAngle(elongation, target, t, rate, nullptr, kElongationCurvature);
     if (std::isnan(t)) return std::nullopt;
     const Instant when = astro::instantOf(t);

@@ -33,12 +33,13 @@ bool mayReach(const Site& site, double z0, double z1, double target) noexcept {
 // The common case of a search, in two ephemeris evaluations: where the
 // elevation is crossed twice a day with room to spare, the next crossing
 // lies where the hour angle next reaches +-H0, cos H0 = (sin h0 - sin phi
-// sin delta) / (cos phi cos delta) (Meeus eq. 15.1); Newton's method on
-// the track from there to the crossing. nullopt where that does not hold
+// sin delta) / (cos phi cos delta) (Meeus eq. 15.1); from there
+// crossingNear (Newton's method on the table's sin h and its rate) finds
+// the crossing. nullopt where that does not hold
 // (near polar day or night, a crossing close to `from` or to a day away),
 // for the full search to decide.
 std::optional<SunCrossing> quickCrossing(const Site& site, Instant from, double origin,
-                                         const HourCircleMotion& atOrigin, double target,
+                                         const HourCirclePlace& atOrigin, double target,
                                          std::optional<SunDirection> direction,
                                          bool forward) noexcept {
   // Nearer than this to a crossing, or to a day from it, the estimate's
@@ -51,10 +52,10 @@ std::optional<SunCrossing> quickCrossing(const Site& site, Instant from, double 
     const double cosH0 = (target - site.sinLatitude * sun.z) / denominator;
     return std::fabs(cosH0) <= kMaxCosHourAngle ? cosH0 : astro::kNaN;
   };
-  const double cosH0 = cosHourAngleOfCrossing(atOrigin.at);
+  const double cosH0 = cosHourAngleOfCrossing(atOrigin);
   if (std::isnan(cosH0)) return std::nullopt;
   const double h0 = astro::arcCosine(cosH0);
-  const double hourAngle = astro::withinHalfTurn(atOrigin.at.hourAngle + site.longitude);
+  const double hourAngle = astro::withinHalfTurn(atOrigin.hourAngle + site.longitude);
   auto distance = [&](double toward) {
     // Both angles lie in [-pi, pi]: one turn at most brings it into [0, 2 pi).
     double d = forward ? toward - hourAngle : hourAngle - toward;
@@ -136,8 +137,8 @@ std::optional<SunCrossing> searchCrossing(CLLocationCoordinate2D place, Instant 
   if (!sun::isSupportedSecond(origin)) return std::nullopt;
   const double target = targetSine(elevation);
   // The common case needs the rates at the estimate only.
-  if (const auto quick = quickCrossing(*site, from, origin, withoutRates(placeAt(origin)), target,
-                                       direction, forward)) {
+  if (const auto quick =
+          quickCrossing(*site, from, origin, placeAt(origin), target, direction, forward)) {
     return quick;
   }
   return searchDayByDay(*site, from, origin, target, direction, forward);

@@ -128,11 +128,6 @@ inline HourCircleMotion motionAt(double seconds) noexcept {
   return motion;
 }
 
-// A node of a track with no rates known.
-inline HourCircleMotion withoutRates(const HourCirclePlace& at) noexcept {
-  return HourCircleMotion{at, astro::kNaN, astro::kNaN, astro::kNaN, astro::kNaN};
-}
-
 // The sine of the geocentric elevation at `t` from the ephemeris itself.
 inline double exactSinElevation(const Site& site, double t) noexcept {
   const HourCirclePlace exact = placeAt(t);

@@ -236,16 +236,10 @@ inline double tableHourAngle(double seconds) noexcept {
   using namespace table;
   const SegmentPoint p = segmentPoint(seconds);
   const std::int32_t(&c)[2 * kSunTableOrder] = kSunTable[p.row - kFirstRow];
-  const double twiceX = 2.0 * p.x;
-  double d1 = 0.0, d2 = 0.0;
-#pragma GCC unroll 16
-  for (int k = kSunTableOrder - 1; k >= 1; --k) {
-    const double d0 = twiceX * d1 - d2 + static_cast<double>(c[kSunTableOrder + k]);
-    d2 = d1;
-    d1 = d0;
-  }
-  const double q = p.x * d1 - d2 + static_cast<double>(c[kSunTableOrder]);
-  return meanSunHourAngle(seconds) + q * kUnit;
+  const auto coefficient = [&c](int, int k) { return static_cast<double>(c[kSunTableOrder + k]); };
+  double q[1];
+  astro::chebyshevSums<kSunTableOrder>(p.x, coefficient, q);
+  return meanSunHourAngle(seconds) + q[0] * kUnit;
 }
 
 inline TableMotion tableMotion(double seconds) noexcept {

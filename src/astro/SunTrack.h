@@ -23,26 +23,13 @@ class Track {
       : site_(site), start_(start), span_(end - start) {
     const double h = span_ > 0 ? span_ : 0.0;
     // Power-basis coefficients in s = (t - start) / span of the Hermite
-    // polynomial through values v0, v1 with rates r0, r1; a rate not known
-    // (NaN: a node from apparentSun alone) leaves a quadratic, or a line.
+    // polynomial through values v0, v1 with rates r0, r1.
     auto fit = [h](double v0, double r0, double v1, double r1, double(&c)[4]) {
       const double difference = v1 - v0;
       c[0] = v0;
-      c[3] = 0.0;
-      if (std::isnan(r0) && std::isnan(r1)) {
-        c[1] = difference;
-        c[2] = 0.0;
-      } else if (std::isnan(r0)) {
-        c[1] = 2.0 * difference - h * r1;
-        c[2] = h * r1 - difference;
-      } else if (std::isnan(r1)) {
-        c[1] = h * r0;
-        c[2] = difference - h * r0;
-      } else {
-        c[1] = h * r0;
-        c[2] = 3.0 * difference - h * (2.0 * r0 + r1);
-        c[3] = -2.0 * difference + h * (r0 + r1);
-      }
+      c[1] = h * r0;
+      c[2] = 3.0 * difference - h * (2.0 * r0 + r1);
+      c[3] = -2.0 * difference + h * (r0 + r1);
     };
     fit(first.at.x, first.dx, last.at.x, last.dx, x_);
     fit(first.at.y, first.dy, last.at.y, last.dy, y_);
@@ -59,9 +46,6 @@ class Track {
       for (double* c : {x_, y_, z_, theta_}) c[1] = c[2] = c[3] = 0.0;
       rateAtStart_[0] = first.dx, rateAtStart_[1] = first.dy, rateAtStart_[2] = first.dz;
       rateAtStart_[3] = first.hourAngleRate;
-      for (double& rate : rateAtStart_) {
-        if (std::isnan(rate)) rate = 0.0;
-      }
     }
   }
 
