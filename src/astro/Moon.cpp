@@ -369,15 +369,14 @@ std::optional<MoonQuarterTime> searchQuarter(Instant from, std::optional<MoonQua
     const double unreduced = atOrigin.angle + (target - now);
     double rate = kElongationRate;
     const auto newtonStep = [&](double t) {
-      if (!sun::isSupportedSecond(t)) return astro::Step{kNaN};
+      if (!sun::isSupportedSecond(t)) return astro::kGiveUp;
       const moon::ElongationEstimate e = estimate(t);
       rate = e.rate;
       return astro::Step{-((e.angle - unreduced) / rate)};
     };
     constexpr int kEstimateSteps = 3;
     double t =
-        astro::iterate(newtonStep, origin + (target - now) / kElongationRate, kEstimateSteps, 0.0)
-            .t;
+        astro::iterate(newtonStep, origin + (target - now) / kElongationRate, kEstimateSteps).t;
     t = astro::solveAngle(elongation, target, t, rate, nullptr, kElongationCurvature);
     if (std::isnan(t)) return std::nullopt;
     const Instant when = astro::instantOf(t);

@@ -241,26 +241,36 @@ struct Step {
   bool last = false;
 };
 
-// Where an iteration without a bracket ends: NaN when a step was NaN
-// (the iteration gave up); `settled` when a step was the last.
+// A step that is the last when it is below `tolerance` in magnitude.
+inline Step stepWithin(double step, double tolerance) noexcept {
+  return Step{step, std::fabs(step) < tolerance};
+}
+
+// The step that gives up: the iteration ends at NaN.
+inline constexpr Step kGiveUp{kNaN, true};
+
+// Where an iteration without a bracket ends; `settled` when a step was the
+// last (t is NaN when that step gave up), otherwise the point after
+// `maxSteps` steps.
 struct Settled {
   double t;
   bool settled;
 };
 
 // The iteration t -> t + step(t) from `t`, at most `maxSteps` steps, which
-// ends after a step below `tolerance` in magnitude or one that `step`
-// marks as the last: Newton's method, a secant or a fixed point from a
-// guess, where the caller's step function knows the body (an hour angle's
-// rate, an angle's mean motion) and a bracket is not at hand. A NaN step
-// ends it with t NaN. Pure; allocates nothing.
+// ends after a step that `stepAt` marks as the last (stepWithin a
+// tolerance, a bound of its own, or kGiveUp): Newton's method, a secant or
+// a fixed point from a guess, where the caller's step function knows the
+// body (an hour angle's rate, an angle's mean motion) and a bracket is not
+// at hand. Pure; allocates nothing. Inlined always, so that the step
+// function is compiled into the loop, at no cost over a loop of its own.
 template <class StepAt>
-Settled iterate(const StepAt& stepAt, double t, int maxSteps, double tolerance) noexcept {
+[[gnu::always_inline]] inline Settled iterate(const StepAt& stepAt, double t,
+                                              int maxSteps) noexcept {
   for (int i = 0; i < maxSteps; ++i) {
     const Step s = stepAt(t);
-    if (std::isnan(s.step)) return Settled{kNaN, false};
     t += s.step;
-    if (s.last || std::fabs(s.step) < tolerance) return Settled{t, true};
+    if (s.last) return Settled{t, true};
   }
   return Settled{t, false};
 }
@@ -425,7 +435,7 @@ double solveAngle(const Angle& angle, double target, double estimate, double rat
   constexpr int kMaxSteps = 20;
   double previousT = kNaN, previousG = kNaN;
   const auto stepAt = [&](double t) {
-    if (!sun::isSupportedSecond(t)) return Step{kNaN};
+    if (!sun::isSupportedSecond(t)) return kGiveUp;
     // withinHalfTurn, not the C library's remainder: the same to 1.5e-13
     // rad (a microsecond) for the sun's unreduced longitude of some 200 turns.
     const double g = withinHalfTurn(angle(t) - target);
@@ -444,9 +454,9 @@ double solveAngle(const Angle& angle, double target, double estimate, double rat
         secantStep && curvature > 0.0 &&
         curvature * std::fabs(step) * (std::fabs(previousStep) + 2.0 * std::fabs(step)) <
             kTimeTolerance;
-    return Step{step, bounded};
+    return Step{step, bounded || std::fabs(step) < kTimeTolerance};
   };
-  const double t = iterate(stepAt, estimate, kMaxSteps, kTimeTolerance).t;
+  const double t = iterate(stepAt, estimate, kMaxSteps).t;
   return sun::isSupportedSecond(t) ? t : kNaN;
 }
 

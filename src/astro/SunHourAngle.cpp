@@ -50,13 +50,13 @@ double crossingFrom(const Site& site, double target, double guess, bool rising,
   // astro::kHourAngleCrossingTolerance the last.
   const auto stepAt = [&](double at) {
     if (!(at >= sun::tableFirstSecond() && at < sun::tableEndSecond())) {
-      return astro::Step{astro::kNaN};
+      return astro::kGiveUp;
     }
     const sun::TableMotion m = sun::tableMotion(at);
     const double denominator = site.cosLatitude * m.at.cosDeclination;
-    if (!(denominator > 0.05)) return astro::Step{astro::kNaN};
+    if (!(denominator > 0.05)) return astro::kGiveUp;
     const double cosH0 = (target - site.sinLatitude * m.at.sinDeclination) / denominator;
-    if (!(std::fabs(cosH0) <= kMaxCosHourAngle)) return astro::Step{astro::kNaN};
+    if (!(std::fabs(cosH0) <= kMaxCosHourAngle)) return astro::kGiveUp;
     const double hourAngle = m.at.hourAngle + site.longitude;
     const astro::SinCos h = astro::sinCos(hourAngle);
     // sin h and its rate: sin phi sin delta + cos phi cos delta cos H.
@@ -78,11 +78,11 @@ double crossingFrom(const Site& site, double target, double guess, bool rising,
     }
     // Not settled: no farther than kHourAngleSearchReach from the guess.
     if (!(std::fabs(at + step - guess) <= astro::kHourAngleSearchReach)) {
-      return astro::Step{astro::kNaN};
+      return astro::kGiveUp;
     }
     return astro::Step{step};
   };
-  const astro::Settled end = astro::iterate(stepAt, t, kMaxSteps, 0.0);
+  const astro::Settled end = astro::iterate(stepAt, t, kMaxSteps);
   return end.settled ? end.t : astro::kNaN;
 }
 
@@ -93,12 +93,14 @@ double transitNear(const Site& site, bool upper, double guess) noexcept {
   constexpr int kMaxSteps = 6;
   const auto stepAt = [&](double t) {
     if (!(t >= sun::tableFirstSecond() && t < sun::tableEndSecond())) {
-      return astro::Step{astro::kNaN};
+      return astro::kGiveUp;
     }
     const double hourAngle = sun::tableHourAngle(t) + site.longitude;
-    return astro::Step{-astro::withinHalfTurn(hourAngle - (upper ? 0.0 : astro::kPi)) / kSolarRate};
+    return astro::stepWithin(
+        -astro::withinHalfTurn(hourAngle - (upper ? 0.0 : astro::kPi)) / kSolarRate,
+        astro::kTransitTolerance);
   };
-  const astro::Settled end = astro::iterate(stepAt, guess, kMaxSteps, astro::kTransitTolerance);
+  const astro::Settled end = astro::iterate(stepAt, guess, kMaxSteps);
   return end.settled ? end.t : astro::kNaN;
 }
 
