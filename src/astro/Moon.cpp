@@ -23,6 +23,7 @@
 #include "astro/LunarSeries.h"
 #include "astro/Maths.h"
 #include "astro/Search.h"
+#include "astro/Sight.h"
 #include "astro/SolarSeries.h"
 #include "astro/Units.h"
 
@@ -56,36 +57,29 @@ constexpr double kEstimateError = 0.1 * kRadiansPerDegree;
 // 1800-2200), with a margin (astro::solveAngle).
 constexpr double kElongationCurvature = 1e-6;
 
-// A place: its geodetic latitude's sine and cosine, its longitude in radians
-// east, and its geocentric position in Earth equatorial radii on the
-// ellipsoid at sea level (Meeus ch. 11: rho sin phi', rho cos phi').
-struct Site {
-  double sinLatitude, cosLatitude, longitude;
+// A site (astro/Sight.h) with its geocentric position in Earth equatorial
+// radii on the ellipsoid at sea level (Meeus ch. 11: rho sin phi', rho cos
+// phi').
+struct Site : astro::Site {
   double rhoSin, rhoCos;
 };
 
 std::optional<Site> siteOf(CLLocationCoordinate2D place) noexcept {
-  if (!astro::isUsablePlace(place)) return std::nullopt;
-  const double longitude = astro::longitudeOf(place);
-  const astro::Pair phasor = astro::phasorOf(place.latitude * kRadiansPerDegree);
-  const astro::SinCos latitude{phasor[1], phasor[0]};
+  const auto site = astro::siteOf(place);
+  if (!site) return std::nullopt;
   // tan u = (b / a) tan phi; rho sin phi' = (b / a) sin u, rho cos phi' =
   // cos u (Meeus p. 82, at height 0), with cos u = cos phi / n and sin u =
   // (b / a) sin phi / n, n = sqrt(cos^2 phi + (b / a)^2 sin^2 phi).
   constexpr double kRatio = moon::kEarthPolarRatio;
-  const double n =
-      std::sqrt(latitude.cos * latitude.cos + kRatio * kRatio * (latitude.sin * latitude.sin));
-  return Site{latitude.sin, latitude.cos, longitude * kRadiansPerDegree,
-              kRatio * kRatio * latitude.sin / n, latitude.cos / n};
+  const double sine = site->sinLatitude, cosine = site->cosLatitude;
+  const double n = std::sqrt(cosine * cosine + kRatio * kRatio * (sine * sine));
+  return Site{*site, kRatio * kRatio * sine / n, cosine / n};
 }
 
-// The moon seen from a site: topocentric, in the site's meridian frame.
-struct Sight {
-  double east;      // -cos(dec) sin(hour angle): toward the east point
-  double meridian;  // cos(dec) cos(hour angle): toward the meridian
-  double pole;      // sin(dec)
+// The moon seen from a site: topocentric, in the site's meridian frame,
+// with its distance.
+struct Sight : astro::Sight {
   double distance;  // Earth radii, from the observer
-  double sinElevation;
 };
 
 // The observer's position taken away from a geocentric one (Earth radii,
@@ -105,11 +99,12 @@ Sight sightOf(const Site& site, const Topocentric& v) noexcept {
   const double distance = std::sqrt(v.meridian * v.meridian + v.west * v.west + v.pole * v.pole);
   const double scale = 1.0 / distance;
   Sight sight;
-  sight.meridian = v.meridian * scale;
-  sight.east = -v.west * scale;
-  sight.pole = v.pole * scale;
+  sight.cosHourAngle = v.meridian * scale;
+  sight.sinHourAngle = v.west * scale;
+  sight.sinDeclination = v.pole * scale;
   sight.distance = distance;
-  sight.sinElevation = site.sinLatitude * sight.pole + site.cosLatitude * sight.meridian;
+  sight.sinElevation =
+      site.sinLatitude * sight.sinDeclination + site.cosLatitude * sight.cosHourAngle;
   return sight;
 }
 
@@ -308,11 +303,8 @@ std::optional<MoonCrossing> searchCrossing(CLLocationCoordinate2D place, Instant
     const Track track(*site, a - astro::kSampleStep, b + astro::kSampleStep);
     crossingsOf(track, a, b + astro::kTimeTolerance, crossings);
   };
-  const astro::Wanted wanted = !direction                        ? astro::Wanted::either
-                               : *direction == Direction::rising ? astro::Wanted::rising
-                                                                 : astro::Wanted::setting;
-  const auto found =
-      astro::searchWindows(from, forward, wanted, kSearchWindows, kSecondsPerDay, crossingsIn);
+  const auto found = astro::searchWindows(from, forward, astro::wantedOf(direction), kSearchWindows,
+                                          kSecondsPerDay, crossingsIn);
   if (!found) return std::nullopt;
   return MoonCrossing{found->when, found->rising ? Direction::rising : Direction::setting};
 }
@@ -398,20 +390,21 @@ MoonPosition moonPosition(CLLocationCoordinate2D place, Instant when) noexcept {
   // Azimuth from the north through the east (Meeus eq. 13.5, turned by 180
   // degrees), from the topocentric hour angle and declination, and the
   // elevation from the same horizontal components.
-  const double north = sight.pole * site->cosLatitude - sight.meridian * site->sinLatitude;
-  double azimuth = astro::arcTangent(sight.east, north) * kDegreesPerRadian;
-  if (azimuth < 0) azimuth += 360.0;
-  if (azimuth >= 360.0) azimuth -= 360.0;
+  const double north =
+      sight.sinDeclination * site->cosLatitude - sight.cosHourAngle * site->sinLatitude;
+  const double azimuth = astro::azimuthDegrees(-sight.sinHourAngle, north);
   // Parallactic angle, Meeus eq. 14.1, tan q = sin H / (tan phi cos dec -
   // sin dec cos H), both sides multiplied by cos phi cos dec.
-  const double cosDeclinationSquared = sight.east * sight.east + sight.meridian * sight.meridian;
+  const double cosDeclinationSquared =
+      sight.sinHourAngle * sight.sinHourAngle + sight.cosHourAngle * sight.cosHourAngle;
   const double parallactic =
-      astro::arcTangent(-sight.east * site->cosLatitude,
+      astro::arcTangent(sight.sinHourAngle * site->cosLatitude,
                         site->sinLatitude * cosDeclinationSquared -
-                            site->cosLatitude * sight.pole * sight.meridian) *
+                            site->cosLatitude * sight.sinDeclination * sight.cosHourAngle) *
       kDegreesPerRadian;
   const double elevation =
-      astro::arcTangent(sight.sinElevation, std::sqrt(sight.east * sight.east + north * north)) *
+      astro::arcTangent(sight.sinElevation,
+                        std::sqrt(sight.sinHourAngle * sight.sinHourAngle + north * north)) *
       kDegreesPerRadian;
   return MoonPosition{elevation, azimuth, sight.distance * moon::kEarthRadius, parallactic};
 }
@@ -475,15 +468,7 @@ MoonTimes moonTimes(CLLocationCoordinate2D place, std::chrono::year_month_day da
   const Track track(*site, start - astro::kSampleStep, end + astro::kSampleStep);
   astro::Crossings crossings;
   crossingsOf(track, start, end, crossings);
-  MoonTimes times{std::nullopt, std::nullopt, HorizonState::crosses};
-  for (int i = 0; i < crossings.count; ++i) {
-    auto& slot = crossings.at[i].rising ? times.rising : times.setting;
-    if (!slot) slot = astro::instantOf(crossings.at[i].t);
-  }
-  if (crossings.count == 0) {
-    times.state = track.height(start) >= 0 ? HorizonState::alwaysAbove : HorizonState::alwaysBelow;
-  }
-  return times;
+  return astro::timesOf<MoonTimes>(crossings, [&] { return track.height(start) >= 0; });
 }
 
 }  // namespace solvane

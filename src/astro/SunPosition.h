@@ -29,11 +29,8 @@ inline PositionTerms positionTerms(const Site& site, double seconds) noexcept {
 }
 
 inline SunPosition positionOf(const PositionTerms& terms) noexcept {
-  // Azimuth from the north through the east.
-  double azimuth = astro::arcTangent(terms.azimuthY, terms.azimuthX) * astro::kDegreesPerRadian;
-  azimuth = azimuth < 0 ? azimuth + 360.0 : azimuth;
-  azimuth = azimuth >= 360.0 ? azimuth - 360.0 : azimuth;
-  return SunPosition{topocentricDegrees(terms.sinElevation), azimuth};
+  return SunPosition{topocentricDegrees(terms.sinElevation),
+                     astro::azimuthDegrees(terms.azimuthY, terms.azimuthX)};
 }
 
 }  // namespace solvane::sun

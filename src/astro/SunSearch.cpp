@@ -117,11 +117,8 @@ namespace {
     node = nextNode;
     nodeTime = next;
   };
-  const astro::Wanted wanted = !direction                           ? astro::Wanted::either
-                               : *direction == SunDirection::rising ? astro::Wanted::rising
-                                                                    : astro::Wanted::setting;
-  const auto found =
-      astro::searchWindows(from, forward, wanted, kSearchDays, astro::kSecondsPerDay, crossingsIn);
+  const auto found = astro::searchWindows(from, forward, astro::wantedOf(direction), kSearchDays,
+                                          astro::kSecondsPerDay, crossingsIn);
   if (!found) return std::nullopt;
   return SunCrossing{found->when, found->rising ? SunDirection::rising : SunDirection::setting};
 }
