@@ -191,8 +191,7 @@ class Track {
     // on the mean rate by nutation's drift, spread evenly.
     siderealOrigin_ = nodeSidereal[0];
     const double span = orientationSpan_;
-    double drift = nodeSidereal[last] - nodeSidereal[0] - sun::kSiderealRate * span;
-    drift = astro::withinHalfTurn(drift);
+    const double drift = sun::siderealDrift(nodeSidereal[0], nodeSidereal[last], span);
     siderealRate_ = sun::kSiderealRate + (span != 0 ? drift / span : 0.0);
   }
 

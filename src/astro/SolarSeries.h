@@ -78,6 +78,15 @@ double apparentSunLongitude(double seconds) noexcept;
 // eq. 12.4: 360.98564736629 degrees per day).
 inline constexpr double kSiderealRate = 360.98564736629 / 86400.0 * astro::kRadiansPerDegree;
 
+// How far an angle that turns at about the sidereal rate (a sidereal time,
+// the sun's hour angle, which falls behind it by a degree a day) gains on
+// that rate from `first` to `last`, `span` seconds later: the whole turns
+// at the sidereal rate taken away, radians in [-pi, pi]. Both tracks of the
+// sun and the moon interpolate the angle between their end nodes by it.
+inline double siderealDrift(double first, double last, double span) noexcept {
+  return astro::withinHalfTurn(last - first - kSiderealRate * span);
+}
+
 // The sun's equatorial horizontal parallax at 1 au, radians (Meeus ch. 40:
 // 8.794 arcseconds); the topocentric elevation is lower by this times cos h.
 inline constexpr double kSolarParallax = 8.794 / 3600.0 * astro::kRadiansPerDegree;

@@ -37,8 +37,7 @@ class Track {
     // The hour angle's growth over the span: whole turns at the sidereal
     // rate (which the hour angle falls behind by a degree a day), the rest
     // from the two values.
-    double drift = last.at.hourAngle - first.at.hourAngle - sun::kSiderealRate * h;
-    drift = astro::withinHalfTurn(drift);
+    const double drift = sun::siderealDrift(first.at.hourAngle, last.at.hourAngle, h);
     fit(0.0, first.hourAngleRate, sun::kSiderealRate * h + drift, last.hourAngleRate, theta_);
     theta_[0] = first.at.hourAngle + site.longitude;
     if (!(span_ > 0)) {
