@@ -276,8 +276,13 @@ PYBIND11_MODULE(_solvane, m) {
   m.def("zone_location", [](const std::string& name) {
     using Record = std::tuple<std::string, std::string, std::vector<std::string>, double, double,
                               std::string, std::string>;
-    const auto location =
-        keptAnswers(kZoneLocations).ask(name, [&] { return solvane::zoneLocation(name); });
+    const auto location = keptAnswers(kZoneLocations).ask(name, [&] {
+      auto found = solvane::zoneLocation(name);
+      // Its ISO 6709 text found here too, without the GIL: the library
+      // keeps it, and the call below reads no file.
+      if (found) (void)solvane::zoneISO6709(found->zoneName);
+      return found;
+    });
     if (!location) return std::optional<Record>();
     return std::optional<Record>(std::in_place, location->zoneName, location->countryCode,
                                  location->countryCodes, location->coordinate.latitude,
