@@ -14,12 +14,14 @@ trap 'rm -rf "$work"' EXIT
 check() {
   local tz=$1
   shift
-  TZ=$tz TZDIR=$zoneinfo strace -f -qq -e trace=open,openat -o "$work/trace" "$solvane" "$@" \
-    > /dev/null
-  # The files opened, shared libraries aside, each with the times it was.
+  # (A sanitized build's leak checker cannot run under ptrace.)
+  TZ=$tz TZDIR=$zoneinfo ASAN_OPTIONS=detect_leaks=0 \
+    strace -f -qq -e trace=open,openat -o "$work/trace" "$solvane" "$@" > /dev/null
+  # The files opened, shared libraries and the kernel's own files (which a
+  # sanitizer's runtime reads) aside, each with the times it was.
   local repeated
   repeated=$(sed -n 's/.*open[a-z]*(.*"\([^"]*\)".*= [0-9][0-9]*$/\1/p' "$work/trace" |
-    grep -v '\.so[.0-9]*$' | sort | uniq -c | awk '$1 > 1')
+    grep -v -e '\.so[.0-9]*$' -e '^/proc/' -e '^/sys/' | sort | uniq -c | awk '$1 > 1')
   if [[ -n "$repeated" ]]; then
     echo "TZ=$tz solvane $*: files opened more than once:" >&2
     echo "$repeated" >&2
