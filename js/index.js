@@ -146,6 +146,7 @@ class Solvane {
   #lastText = null;
 
   constructor(module) {
+    module._solvane_js_start();
     this.#module = module;
     this.#out = module._solvane_js_out() >> 3;
     this.#in = module._solvane_js_in();

@@ -130,7 +130,15 @@ bool isZoneName(std::string_view name) {
 
 }  // namespace
 
+namespace solvane::sun::table {
+void decodeSunTable() noexcept;  // sun_table_rows.cpp, written by js/sun_table_form.py
+}  // namespace solvane::sun::table
+
 extern "C" {
+
+// What the module needs before its first answer, called by load(): the sun's
+// table decoded from the form the module carries it in. Idempotent.
+EMSCRIPTEN_KEEPALIVE void solvane_js_start() { solvane::sun::table::decodeSunTable(); }
 
 EMSCRIPTEN_KEEPALIVE double* solvane_js_out() { return out.data(); }
 EMSCRIPTEN_KEEPALIVE char* solvane_js_in() { return in.data(); }
