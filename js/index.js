@@ -56,10 +56,13 @@ async function wasmBytes() {
     return contents;
   }
   const url = new URL("./dist/solvane_wasm.wasm", import.meta.url);
-  if (typeof process === "object" && process.versions && process.versions.node) {
-    const fsModule = "node:fs/promises";
-    const { readFile } = await import(fsModule);
-    return new Uint8Array(await readFile(url));
+  if (isNode) {
+    // Read at once: the thread pool's round trip of readFile costs more
+    // than reading 0.6 MB, and an import() of node:fs 1 ms (Node 20.16 and
+    // later hand it over synchronously).
+    const fsModule = "node:fs";
+    const { readFileSync } = process.getBuiltinModule?.(fsModule) ?? (await import(fsModule));
+    return readFileSync(url);
   }
   const response = await fetch(url);
   if (!response.ok) throw new Error(`solvane: ${url}: HTTP ${response.status}`);
@@ -67,8 +70,11 @@ async function wasmBytes() {
 }
 
 // GJS: no URL, no fetch, and WebAssembly's promise functions refuse to
-// run (no job queue for them); compiling synchronously works.
+// run (no job queue for them); compiling synchronously works. Node too
+// compiles synchronously: its asynchronous compile takes half as long again
+// (threads handing the work over), and load() is what users wait for.
 const isGjs = typeof imports === "object" && imports !== null && "gi" in imports;
+const isNode = typeof process === "object" && process !== null && !!process.versions?.node;
 
 let loading = null;
 
@@ -80,7 +86,7 @@ export function load(options = {}) {
       const wasmBinary = options.wasm ?? (await wasmBytes());
       // locateFile: the module then makes no URL of its own file name.
       const settings = { wasmBinary, locateFile: (path) => path };
-      if (isGjs) {
+      if (isGjs || isNode) {
         settings.instantiateWasm = (imported, receive) => {
           receive(new WebAssembly.Instance(new WebAssembly.Module(wasmBinary), imported));
           return {};
@@ -145,9 +151,16 @@ class Solvane {
   #text;
   #lastText = null;
 
+  #sunPosition;
+  #sunPhase;
+  #f64s;
+
   constructor(module) {
     module._solvane_js_start();
     this.#module = module;
+    this.#sunPosition = module._solvane_js_sun_position;
+    this.#sunPhase = module._solvane_js_sun_phase;
+    this.#f64s = module.HEAPF64;
     this.#out = module._solvane_js_out() >> 3;
     this.#in = module._solvane_js_in();
     this.#text = module._solvane_js_text();
@@ -283,20 +296,42 @@ class Solvane {
     return this.#check(this.#module._solvane_js_country_name()) ? this.#fields(1)[0] : null;
   }
 
-  #sunPlace(latitude, longitude, when) {
-    const [seconds, ns] = instantOf(when, "when");
-    this.#check(this.#module._solvane_js_sun_position(latitudeOf(latitude), number(longitude, "longitude"),
-                                                      seconds, ns));
+  // The sun's position and phase. The hot path: the module checks the
+  // place and the instant, and only a refused call is checked again here,
+  // for its message; a Date goes over as its milliseconds, an Instant as
+  // its seconds and nanoseconds.
+  #sunCall(fn, latitude, longitude, when) {
+    if (typeof latitude === "number" && typeof longitude === "number" && when instanceof Date) {
+      let status;
+      if (when instanceof Instant) {
+        const [seconds, ns] = when.parts;
+        status = fn(latitude, longitude, seconds, ns);
+      } else {
+        status = fn(latitude, longitude, when.getTime(), NaN);
+      }
+      if (status === OK) return;
+      latitudeOf(latitude), number(longitude, "longitude"), instantOf(when, "when");
+      this.#check(status);
+    }
+    latitudeOf(latitude), number(longitude, "longitude"), instantOf(when, "when");
+  }
+
+  // The view of the module's memory that the numbers out are read from,
+  // taken again only when the memory has grown (the old view is then empty).
+  #heap() {
+    if (this.#f64s.length === 0) this.#f64s = this.#module.HEAPF64;
+    return this.#f64s;
   }
 
   sunPosition(latitude, longitude, when) {
-    this.#sunPlace(latitude, longitude, when);
-    return { elevation: this.#f64(0), azimuth: this.#f64(1) };
+    this.#sunCall(this.#sunPosition, latitude, longitude, when);
+    const heap = this.#heap();
+    return { elevation: heap[this.#out], azimuth: heap[this.#out + 1] };
   }
 
   sunPhase(latitude, longitude, when) {
-    this.#sunPlace(latitude, longitude, when);
-    return SUN_PHASES[this.#f64(2)];
+    this.#sunCall(this.#sunPhase, latitude, longitude, when);
+    return SUN_PHASES[this.#heap()[this.#out]];
   }
 
   sunTimes(latitude, longitude, day, zone, elevation = SUNRISE_ELEVATION) {

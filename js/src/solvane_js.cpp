@@ -67,6 +67,13 @@ std::optional<Instant> instantOf(double whole, double nanos) {
          nanoseconds(static_cast<std::int64_t>(nanos));
 }
 
+// The instant of a JavaScript time value, `ms` milliseconds since 1970
+// (an integer: Date.getTime()), or nullopt outside the supported instants.
+std::optional<Instant> instantOfMilliseconds(double ms) {
+  const double whole = std::floor(ms / 1000);
+  return instantOf(whole, (ms - whole * 1000) * 1e6);
+}
+
 bool isPlace(double latitude, double longitude) {
   return std::isfinite(latitude) && std::isfinite(longitude) && std::fabs(latitude) <= 90;
 }
@@ -193,17 +200,30 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_country_name() {
   return putText({*name}) ? kOk : kNone;
 }
 
-// out: elevation, azimuth, phase.
-EMSCRIPTEN_KEEPALIVE int solvane_js_sun_position(double latitude, double longitude, double whole,
+// The sun's position, the hot path: the place checked by index.js, the
+// instant by instantOf. out: elevation, azimuth. `ms` the instant in
+// milliseconds when `nanos` is NaN (a Date), else `ms` its whole seconds
+// and `nanos` the nanoseconds past them (an Instant).
+EMSCRIPTEN_KEEPALIVE int solvane_js_sun_position(double latitude, double longitude, double ms,
                                                  double nanos) {
   if (!isPlace(latitude, longitude)) return kInvalidArgument;
-  const std::optional<Instant> when = instantOf(whole, nanos);
+  const std::optional<Instant> when =
+      std::isnan(nanos) ? instantOfMilliseconds(ms) : instantOf(ms, nanos);
   if (!when) return kOutOfRange;
-  const solvane::CLLocationCoordinate2D place{latitude, longitude};
-  const solvane::SunPosition position = solvane::sunPosition(place, *when);
+  const solvane::SunPosition position = solvane::sunPosition({latitude, longitude}, *when);
   out[0] = position.elevation;
   out[1] = position.azimuth;
-  out[2] = static_cast<double>(solvane::sunPhase(place, *when));
+  return kOk;
+}
+
+// out: the phase, as sunPosition takes its instant.
+EMSCRIPTEN_KEEPALIVE int solvane_js_sun_phase(double latitude, double longitude, double ms,
+                                              double nanos) {
+  if (!isPlace(latitude, longitude)) return kInvalidArgument;
+  const std::optional<Instant> when =
+      std::isnan(nanos) ? instantOfMilliseconds(ms) : instantOf(ms, nanos);
+  if (!when) return kOutOfRange;
+  out[0] = static_cast<double>(solvane::sunPhase({latitude, longitude}, *when));
   return kOk;
 }
 
