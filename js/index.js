@@ -99,6 +99,15 @@ export function load(options = {}) {
   return loading;
 }
 
+// An argument as a message shows it: a string quoted and cut to 40
+// characters (a message never carries a megabyte of input), a number or a
+// boolean as written, anything else by its type.
+function shown(value) {
+  if (typeof value === "string") return JSON.stringify(value.length > 40 ? `${value.slice(0, 40)}…` : value);
+  if (typeof value === "number" || typeof value === "boolean") return String(value);
+  return value === null ? "null" : `a value of type ${typeof value}`;
+}
+
 function number(value, name) {
   if (typeof value !== "number") throw new TypeError(`${name}: not a number`);
   if (!Number.isFinite(value)) throw new RangeError(`${name}: not a finite number`);
@@ -130,14 +139,14 @@ function instantOf(value, name) {
 function dayOf(value) {
   if (typeof value !== "string") throw new TypeError("day: not a \"YYYY-MM-DD\" string");
   const match = /^(\d{4})-(\d{2})-(\d{2})$/.exec(value);
-  if (!match) throw new RangeError(`day: "${value}" is not YYYY-MM-DD`);
+  if (!match) throw new RangeError(`day: ${shown(value)} is not YYYY-MM-DD`);
   return [Number(match[1]), Number(match[2]), Number(match[3])];
 }
 
 function directionCode(value) {
   if (value === undefined || value === null) return -1;
   const code = DIRECTIONS.indexOf(value);
-  if (code < 0) throw new RangeError(`direction: "${value}", not "rising" or "setting"`);
+  if (code < 0) throw new RangeError(`direction: ${shown(value)}, not "rising" or "setting"`);
   return code;
 }
 
@@ -188,23 +197,34 @@ class Solvane {
     return fields;
   }
 
+  // The name into the module's buffer: false when it can name nothing (a
+  // NUL, or longer than any name: 255 bytes of UTF-8), which the caller
+  // answers as it answers an unknown name.
   #putText(value, name) {
     if (typeof value !== "string") throw new TypeError(`${name}: not a string`);
     // The buffer still holds the last text: a day after day in one zone
     // writes it once.
-    if (value === this.#lastText) return;
+    if (value === this.#lastText) return true;
     this.#lastText = null;
+    // Each UTF-16 unit is one UTF-8 byte at least.
+    if (value.length > 255) return false;
     const bytes = encoder.encode(value);
-    if (bytes.length > 255 || bytes.includes(0)) throw new RangeError(`${name}: "${value}" is no such name`);
+    if (bytes.length > 255 || bytes.includes(0)) return false;
     this.#module.HEAPU8.set(bytes, this.#in);
     this.#module.HEAPU8[this.#in + bytes.length] = 0;
     this.#lastText = value;
+    return true;
+  }
+
+  // A zone for a call that needs one: an unknown zone is a RangeError.
+  #putZone(zone) {
+    if (!this.#putText(zone, "zone")) this.#check(UNKNOWN_ZONE, zone);
   }
 
   #check(status, zone) {
     if (status === OK) return true;
     if (status === NONE) return false;
-    if (status === UNKNOWN_ZONE) throw new RangeError(`zone: "${zone}" is no zone`);
+    if (status === UNKNOWN_ZONE) throw new RangeError(`zone: ${shown(zone)} is no zone`);
     if (status === OUT_OF_RANGE) throw new RangeError("outside the years the library answers");
     if (status === INVALID_ARGUMENT) throw new RangeError("no such day or coordinates");
     throw new Error(`solvane: status ${status}`);
@@ -220,7 +240,7 @@ class Solvane {
   }
 
   zoneLocation(zone) {
-    this.#putText(zone, "zone");
+    if (!this.#putText(zone, "zone")) return null;
     // An unknown name has no place either.
     if (this.#module._solvane_js_zone_location() !== OK) return null;
     const [zoneName, countryCode, countryName, codes, comment] = this.#fields(5);
@@ -231,7 +251,7 @@ class Solvane {
   }
 
   zonePeople(zone) {
-    this.#putText(zone, "zone");
+    if (!this.#putText(zone, "zone")) return null;
     if (this.#module._solvane_js_zone_people() !== OK) return null;
     return {
       latitude: this.#f64(0), longitude: this.#f64(1), population: this.#f64(2),
@@ -241,7 +261,7 @@ class Solvane {
   }
 
   timeZonesForCountry(countryCode) {
-    this.#putText(countryCode, "countryCode");
+    if (!this.#putText(countryCode, "countryCode")) return [];
     this.#module._solvane_js_zones_for_country();
     const zones = this.#fields(1)[0];
     return zones === "" ? [] : zones.split(",");
@@ -254,7 +274,7 @@ class Solvane {
       this.#module._solvane_js_set_default_zone(1);
       return;
     }
-    this.#putText(zone, "zone");
+    this.#putZone(zone);
     this.#check(this.#module._solvane_js_set_default_zone(0), zone);
   }
 
@@ -287,12 +307,12 @@ class Solvane {
   duskDate(latitude, longitude, when) { return this.#almanac(latitude, longitude, when, 5); }
 
   canonicalTimeZoneName(zone) {
-    this.#putText(zone, "zone");
+    this.#putZone(zone);
     return this.#check(this.#module._solvane_js_canonical_name(), zone) ? this.#fields(1)[0] : null;
   }
 
   countryName(countryCode) {
-    this.#putText(countryCode, "countryCode");
+    if (!this.#putText(countryCode, "countryCode")) return null;
     return this.#check(this.#module._solvane_js_country_name()) ? this.#fields(1)[0] : null;
   }
 
@@ -336,7 +356,7 @@ class Solvane {
 
   sunTimes(latitude, longitude, day, zone, elevation = SUNRISE_ELEVATION) {
     const [y, m, d] = dayOf(day);
-    this.#putText(zone, "zone");
+    this.#putZone(zone);
     this.#check(this.#module._solvane_js_sun_times(latitudeOf(latitude), number(longitude, "longitude"),
                                                    y, m, d, elevationOf(elevation)), zone);
     return this.#times(0);
@@ -344,7 +364,7 @@ class Solvane {
 
   sunCrossings(latitude, longitude, day, zone, elevation = SUNRISE_ELEVATION) {
     const [y, m, d] = dayOf(day);
-    this.#putText(zone, "zone");
+    this.#putZone(zone);
     this.#check(this.#module._solvane_js_sun_crossings(latitudeOf(latitude), number(longitude, "longitude"),
                                                        y, m, d, elevationOf(elevation)), zone);
     const crossings = [];
@@ -356,7 +376,7 @@ class Solvane {
 
   sunDay(latitude, longitude, day, zone) {
     const [y, m, d] = dayOf(day);
-    this.#putText(zone, "zone");
+    this.#putZone(zone);
     this.#check(this.#module._solvane_js_sun_day(latitudeOf(latitude), number(longitude, "longitude"),
                                                  y, m, d), zone);
     const noonElevation = this.#f64(38);
@@ -406,7 +426,7 @@ class Solvane {
     let code = -1;
     if (quarter !== undefined && quarter !== null) {
       code = QUARTERS.indexOf(quarter);
-      if (code < 0) throw new RangeError(`quarter: "${quarter}", not one of ${QUARTERS.join(", ")}`);
+      if (code < 0) throw new RangeError(`quarter: ${shown(quarter)}, not one of ${QUARTERS.join(", ")}`);
     }
     const found = this.#check(this.#module._solvane_js_moon_quarter(seconds, ns, code, previous));
     return found ? { when: this.#instant(0), quarter: QUARTERS[this.#f64(2)] } : null;
@@ -433,7 +453,7 @@ class Solvane {
 
   moonTimes(latitude, longitude, day, zone) {
     const [y, m, d] = dayOf(day);
-    this.#putText(zone, "zone");
+    this.#putZone(zone);
     this.#check(this.#module._solvane_js_moon_times(latitudeOf(latitude), number(longitude, "longitude"),
                                                     y, m, d), zone);
     return this.#times(0);
