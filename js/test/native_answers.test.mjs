@@ -1,7 +1,7 @@
 // The package's answers against the native library's on the same questions:
 // the fixture SOLVANE_ANSWERS is the output of the native build's
 // tests/answers/answers.cpp (solvane_answers), run with TZDIR set to the
-// tests' zoneinfo, of the release the package embeds. Instants must agree to
+// tests' zoneinfo, of the release the package embeds. It must be set. Instants must agree to
 // the nanosecond, numbers to the bit.
 import { test } from "node:test";
 import assert from "node:assert/strict";
@@ -77,7 +77,11 @@ function answer(solvane, kind, q) {
   }
 }
 
-test("answers equal the native library's", { skip: fixture ? false : "SOLVANE_ANSWERS is not set" }, async () => {
+// Without a fixture the test fails: a run that compared nothing must not
+// pass for one that compared everything.
+test("answers equal the native library's", async () => {
+  assert.ok(fixture, "SOLVANE_ANSWERS is not set: set it to the output of the native build's " +
+            "tests/solvane_answers, run with TZDIR set to its tests/zoneinfo (docs/javascript.md)");
   const solvane = await load();
   const lines = readFileSync(fixture, "utf8").trim().split("\n");
   assert.ok(lines.length > 100, `${fixture}: only ${lines.length} lines`);
