@@ -83,15 +83,22 @@ let loading = null;
 export function load(options = {}) {
   if (!loading) {
     loading = (async () => {
-      const wasmBinary = options.wasm ?? (await wasmBytes());
+      const bytes = options.wasm ?? (await wasmBytes());
+      // Compiled here, so that a module that does not compile rejects the
+      // promise and nothing keeps its 0.6 MB of bytes once it runs.
+      const compiled = isGjs || isNode ? new WebAssembly.Module(bytes) : await WebAssembly.compile(bytes);
       // locateFile: the module then makes no URL of its own file name.
-      const settings = { wasmBinary, locateFile: (path) => path };
-      if (isGjs || isNode) {
-        settings.instantiateWasm = (imported, receive) => {
-          receive(new WebAssembly.Instance(new WebAssembly.Module(wasmBinary), imported));
+      const settings = {
+        locateFile: (path) => path,
+        instantiateWasm: (imported, receive) => {
+          if (isGjs || isNode) {
+            receive(new WebAssembly.Instance(compiled, imported));
+          } else {
+            WebAssembly.instantiate(compiled, imported).then(receive);
+          }
           return {};
-        };
-      }
+        },
+      };
       return new Solvane(await createSolvaneModule(settings));
     })();
     loading.catch(() => { loading = null; });
@@ -165,8 +172,13 @@ class Solvane {
   #f64s;
 
   constructor(module) {
-    module._solvane_js_start();
     this.#module = module;
+    // Emscripten's exports are wrappers that call the module's function
+    // through apply() until their first call, which puts the function itself
+    // in their place: the hot two are called once (a NaN place, refused at
+    // once) before they are kept.
+    module._solvane_js_sun_position(NaN, NaN, NaN, NaN);
+    module._solvane_js_sun_phase(NaN, NaN, NaN, NaN);
     this.#sunPosition = module._solvane_js_sun_position;
     this.#sunPhase = module._solvane_js_sun_phase;
     this.#f64s = module.HEAPF64;

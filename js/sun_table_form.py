@@ -3,7 +3,7 @@
 the WebAssembly module carries it: the same rows, coded as what the rows
 before them do not foretell, which brotli packs to about half the plain
 table (95 KB for 1900-2100 against 174 KB), and decoded into the table's
-array, exactly, when the package's load() starts the module.
+array, exactly, by the module's first call that may read it.
 
     sun_table_form.py SUNTABLE.inc OUTPUT.inc OUTPUT.cpp
 

@@ -138,14 +138,18 @@ bool isZoneName(std::string_view name) {
 }  // namespace
 
 namespace solvane::sun::table {
-void decodeSunTable() noexcept;  // sun_table_rows.cpp, written by js/sun_table_form.py
+// The sun's table decoded from the form the module carries it in
+// (sun_table_rows.cpp, written by js/sun_table_form.py); at once after the
+// first call. Each function below that may read the table calls it first,
+// so that load() does not wait for it and the zone calls never do.
+void decodeSunTable() noexcept;
 }  // namespace solvane::sun::table
 
-extern "C" {
+namespace {
+using solvane::sun::table::decodeSunTable;
+}  // namespace
 
-// What the module needs before its first answer, called by load(): the sun's
-// table decoded from the form the module carries it in. Idempotent.
-EMSCRIPTEN_KEEPALIVE void solvane_js_start() { solvane::sun::table::decodeSunTable(); }
+extern "C" {
 
 EMSCRIPTEN_KEEPALIVE double* solvane_js_out() { return out.data(); }
 EMSCRIPTEN_KEEPALIVE char* solvane_js_in() { return in.data(); }
@@ -207,6 +211,7 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_country_name() {
 EMSCRIPTEN_KEEPALIVE int solvane_js_sun_position(double latitude, double longitude, double ms,
                                                  double nanos) {
   if (!isPlace(latitude, longitude)) return kInvalidArgument;
+  decodeSunTable();
   const std::optional<Instant> when =
       std::isnan(nanos) ? instantOfMilliseconds(ms) : instantOf(ms, nanos);
   if (!when) return kOutOfRange;
@@ -220,6 +225,7 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_sun_position(double latitude, double longitu
 EMSCRIPTEN_KEEPALIVE int solvane_js_sun_phase(double latitude, double longitude, double ms,
                                               double nanos) {
   if (!isPlace(latitude, longitude)) return kInvalidArgument;
+  decodeSunTable();
   const std::optional<Instant> when =
       std::isnan(nanos) ? instantOfMilliseconds(ms) : instantOf(ms, nanos);
   if (!when) return kOutOfRange;
@@ -230,6 +236,7 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_sun_phase(double latitude, double longitude,
 // out: state, rising, setting.
 EMSCRIPTEN_KEEPALIVE int solvane_js_sun_times(double latitude, double longitude, int y, int m,
                                               int d, double elevation) {
+  decodeSunTable();
   std::shared_ptr<const solvane::NSTimeZone> zone;
   year_month_day day{};
   if (const Status status = dayAndZone(latitude, longitude, y, m, d, zone, day); status != kOk) {
@@ -243,6 +250,7 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_sun_times(double latitude, double longitude,
 // out: count, then each crossing's instant and direction.
 EMSCRIPTEN_KEEPALIVE int solvane_js_sun_crossings(double latitude, double longitude, int y, int m,
                                                   int d, double elevation) {
+  decodeSunTable();
   std::shared_ptr<const solvane::NSTimeZone> zone;
   year_month_day day{};
   if (const Status status = dayAndZone(latitude, longitude, y, m, d, zone, day); status != kOk) {
@@ -265,6 +273,7 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_sun_crossings(double latitude, double longit
 // midnight, noon elevation, daylight seconds.
 EMSCRIPTEN_KEEPALIVE int solvane_js_sun_day(double latitude, double longitude, int y, int m,
                                             int d) {
+  decodeSunTable();
   std::shared_ptr<const solvane::NSTimeZone> zone;
   year_month_day day{};
   if (const Status status = dayAndZone(latitude, longitude, y, m, d, zone, day); status != kOk) {
@@ -292,6 +301,7 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_sun_day(double latitude, double longitude, i
 EMSCRIPTEN_KEEPALIVE int solvane_js_sun_crossing(double latitude, double longitude, double whole,
                                                  double nanos, double elevation, int direction,
                                                  int previous) {
+  decodeSunTable();
   if (!isPlace(latitude, longitude) || !std::isfinite(elevation) || std::fabs(elevation) > 90) {
     return kInvalidArgument;
   }
@@ -310,6 +320,7 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_sun_crossing(double latitude, double longitu
 // out: elevation, azimuth, distance, parallactic angle.
 EMSCRIPTEN_KEEPALIVE int solvane_js_moon_position(double latitude, double longitude, double whole,
                                                   double nanos) {
+  decodeSunTable();
   if (!isPlace(latitude, longitude)) return kInvalidArgument;
   const std::optional<Instant> when = instantOf(whole, nanos);
   if (!when) return kOutOfRange;
@@ -323,6 +334,7 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_moon_position(double latitude, double longit
 
 // out: fraction, phase angle, cycle, phase, waxing.
 EMSCRIPTEN_KEEPALIVE int solvane_js_moon_illumination(double whole, double nanos) {
+  decodeSunTable();
   const std::optional<Instant> when = instantOf(whole, nanos);
   if (!when) return kOutOfRange;
   const solvane::MoonIllumination light = solvane::moonIllumination(*when);
@@ -337,6 +349,7 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_moon_illumination(double whole, double nanos
 // out: instant, quarter. `quarter` -1 for any.
 EMSCRIPTEN_KEEPALIVE int solvane_js_moon_quarter(double whole, double nanos, int quarter,
                                                  int previous) {
+  decodeSunTable();
   const std::optional<Instant> when = instantOf(whole, nanos);
   if (!when) return kOutOfRange;
   if (quarter < -1 || quarter > 3) return kInvalidArgument;
@@ -353,6 +366,7 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_moon_quarter(double whole, double nanos, int
 // out: instant, direction.
 EMSCRIPTEN_KEEPALIVE int solvane_js_moon_crossing(double latitude, double longitude, double whole,
                                                   double nanos, int direction, int previous) {
+  decodeSunTable();
   if (!isPlace(latitude, longitude)) return kInvalidArgument;
   const std::optional<Instant> when = instantOf(whole, nanos);
   if (!when) return kOutOfRange;
@@ -369,6 +383,7 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_moon_crossing(double latitude, double longit
 // out: state, rising, setting.
 EMSCRIPTEN_KEEPALIVE int solvane_js_moon_times(double latitude, double longitude, int y, int m,
                                                int d) {
+  decodeSunTable();
   std::shared_ptr<const solvane::NSTimeZone> zone;
   year_month_day day{};
   if (const Status status = dayAndZone(latitude, longitude, y, m, d, zone, day); status != kOk) {
@@ -414,6 +429,7 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_zones_for_country() {
 // default zone. out: the instant.
 EMSCRIPTEN_KEEPALIVE int solvane_js_almanac(double latitude, double longitude, double whole,
                                             double nanos, int event, double zenith) {
+  decodeSunTable();
   if (!std::isfinite(latitude) || !std::isfinite(longitude) || !std::isfinite(zenith)) {
     return kInvalidArgument;
   }
@@ -451,6 +467,7 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_almanac(double latitude, double longitude, d
 
 // out: the March equinox, June solstice, September equinox, December solstice.
 EMSCRIPTEN_KEEPALIVE int solvane_js_seasons(int y) {
+  decodeSunTable();
   const std::optional<solvane::Seasons> seasons = solvane::seasons(year(y));
   if (!seasons) return kOutOfRange;
   putInstant(0, seasons->marchEquinox);
