@@ -6,15 +6,17 @@
 //
 //   (cd js && npm run build) && node bench/js/startup.mjs [RUNS]
 import { execFileSync } from "node:child_process";
-import { fileURLToPath } from "node:url";
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 
 const runs = Number(process.argv[2] ?? 21);
 const index = new URL("../../js/index.js", import.meta.url).href;
 
-// Node's module loader is started first (an empty module), so that the
-// figures are the package's own.
+// Run as a user's program runs: a file of its own, so that Node's loader of
+// file modules has started (some 2.5 ms, for the first file any program
+// imports) and the figures are the package's own.
 const child = `
-  await import("data:text/javascript,export default 0");
   const before = process.memoryUsage().rss;
   const t0 = performance.now();
   const { load } = await import(${JSON.stringify(index)});
@@ -28,11 +30,16 @@ const child = `
   console.log(JSON.stringify({ import: tImport - t0, load: t1 - tImport, first: t2 - t0, rss: after - before }));
 `;
 
+const dir = mkdtempSync(join(tmpdir(), "solvane-startup-"));
+const program = join(dir, "first-answer.mjs");
+writeFileSync(program, child);
 const samples = [];
-for (let i = 0; i < runs; ++i) {
-  const out = execFileSync(process.execPath, ["--input-type=module", "-e", child],
-                           { encoding: "utf8", cwd: fileURLToPath(new URL(".", import.meta.url)) });
-  samples.push(JSON.parse(out));
+try {
+  for (let i = 0; i < runs; ++i) {
+    samples.push(JSON.parse(execFileSync(process.execPath, [program], { encoding: "utf8" })));
+  }
+} finally {
+  rmSync(dir, { recursive: true, force: true });
 }
 const median = (key) => samples.map((s) => s[key]).sort((a, b) => a - b)[samples.length >> 1];
 console.log(`Node ${process.version}, the median of ${runs} processes`);
