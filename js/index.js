@@ -87,19 +87,27 @@ export function load(options = {}) {
       // Compiled here, so that a module that does not compile rejects the
       // promise and nothing keeps its 0.6 MB of bytes once it runs.
       const compiled = isGjs || isNode ? new WebAssembly.Module(bytes) : await WebAssembly.compile(bytes);
-      // locateFile: the module then makes no URL of its own file name.
+      // locateFile: the module then makes no URL of its own file name. A
+      // module that does not instantiate rejects too (Emscripten would only
+      // log it, and its promise never settle).
+      let fail;
+      const failed = new Promise((resolve, reject) => { fail = reject; });
       const settings = {
         locateFile: (path) => path,
         instantiateWasm: (imported, receive) => {
           if (isGjs || isNode) {
-            receive(new WebAssembly.Instance(compiled, imported));
+            try {
+              receive(new WebAssembly.Instance(compiled, imported));
+            } catch (error) {
+              fail(error);
+            }
           } else {
-            WebAssembly.instantiate(compiled, imported).then(receive);
+            WebAssembly.instantiate(compiled, imported).then(receive, fail);
           }
           return {};
         },
       };
-      return new Solvane(await createSolvaneModule(settings));
+      return new Solvane(await Promise.race([createSolvaneModule(settings), failed]));
     })();
     loading.catch(() => { loading = null; });
   }

@@ -126,3 +126,14 @@ test("the default zone is UTC, named so, until one is set", () => {
   }
   assert.equal(solvane.defaultTimeZoneName(), "UTC");
 });
+
+test("load() rejects bytes that are no module, and can be called again", async () => {
+  // A fresh copy of the package, whose load() has not run yet.
+  const fresh = await import(`../index.js?fresh=${Date.now()}`);
+  await assert.rejects(fresh.load({ wasm: new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1]) }),
+                       WebAssembly.CompileError);
+  // An empty module compiles but lacks every import and export the glue needs.
+  await assert.rejects(fresh.load({ wasm: new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0]) }));
+  const solvaneAgain = await fresh.load();
+  assert.equal(solvaneAgain.defaultTimeZoneName(), "UTC");
+});
