@@ -55,12 +55,13 @@ def main() -> int:
     blob = bytearray()
     placed = {}
     rows = []
-    for path in sorted(entries):
+    # Sorted by their UTF-8 bytes, as std::string_view compares them.
+    for path in sorted(entries, key=lambda p: p.encode("utf-8")):
         data = entries[path]
         if data not in placed:
             placed[data] = len(blob)
             blob += data
-        rows.append(f'    {{"{path}", {placed[data]}, {len(data)}}},')
+        rows.append(f"    {{{literal(path.encode('utf-8'))}, {placed[data]}, {len(data)}}},")
     text = f"""// Written by js/embedded_files.py from the files the build names; do not edit.
 #include <algorithm>
 #include <cstddef>
