@@ -212,6 +212,31 @@ def test_alarm_minutes_before_each_event():
         "--zone", "Asia/Tokyo", "--from", "2026-03-01", "--days", "3")))
 
 
+# --alarm: a bare number is minutes, up to a week; a duration with a unit or
+# as HH:MM[:SS] in whole minutes. Nothing over the week is taken, however
+# it would read as seconds.
+@pytest.mark.parametrize("alarm, minutes", [
+    ("0", 0), ("15", 15), ("10080", 10080), ("0015", 15),
+    ("15m", 15), ("900s", 15), ("1h", 60), ("168h", 10080), ("00:15", 15), ("02:00:00", 120),
+    ("10140s", 169),  # a unit says seconds: 169 minutes
+    ("10140", None), ("10081", None), ("525600", None), ("604800", None),
+    ("99999999999999999999", None), ("169h", None), ("90s", None), ("+15", None), ("15 m", None),
+])
+def test_alarm_a_bare_number_is_minutes_within_a_week(alarm, minutes):
+    arguments = ["--zone", "Asia/Tokyo", "--from", "2026-03-01", "--days", "1", "--events",
+                 "sunrise", "--alarm", alarm]
+    result = run("calendar", *arguments, check=False)
+    if minutes is None:
+        assert result.returncode == 2, result.stdout[:300]
+        assert result.stdout == b""
+        assert result.stderr.startswith(b"solvane: --alarm: "), result.stderr
+        return
+    assert result.returncode == 0, result.stderr
+    (event,) = vevents(result.stdout)
+    (alarm_component,) = event.walk("VALARM")
+    assert alarm_component.decoded("TRIGGER") == dt.timedelta(minutes=-minutes)
+
+
 def last_day_with(zone, of, before):
     """The last day before `before` on which the sun API gives the event."""
     day = before - dt.timedelta(days=1)
