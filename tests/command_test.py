@@ -794,6 +794,30 @@ class SupportedRange(unittest.TestCase):
         self.assertEqual(last.returncode, 0, last.stderr)
         self.assertTrue(json.loads(last.stdout)[0]["sunrise"]["rising"].startswith("2200-12-31"))
 
+    def test_the_first_and_last_instants_have_the_sun(self):
+        # In Tokyo both ends fall in the morning: the sun is up. The last
+        # nanoseconds of 2200, whose seconds a double rounds onto the
+        # excluded 2201, are answered as the second before them.
+        ends = [("1800-01-01T00:00:00Z", -5364662400), ("1800-01-01T00:00:00.000001Z", -5364662400),
+                ("2200-12-31T23:59:59Z", 7289654399), ("2200-12-31T23:59:59.999999Z", 7289654399),
+                ("2200-12-31T23:59:59.9999996Z", 7289654399),
+                ("2200-12-31T23:59:59.999999999Z", 7289654399)]
+        for time_text, second in ends:
+            with self.subTest(time=time_text):
+                result = run("now", "--zone", "Asia/Tokyo", "--time", time_text, "--json")
+                self.assertEqual(result.returncode, 0, result.stderr)
+                now = json.loads(result.stdout)
+                elevation, azimuth, phase = answers("position", *TOKYO, second).split()
+                self.assertAlmostEqual(now["elevation"], float(elevation), delta=0.005)
+                self.assertAlmostEqual(now["azimuth"], float(azimuth), delta=0.005)
+                self.assertEqual((now["phase"], phase), ("day", "day"))
+                text = run("now", "--zone", "Asia/Tokyo", "--time", time_text)
+                self.assertNotIn("nan", text.stdout)
+                self.assertEqual(run("is", "day", "--zone", "Asia/Tokyo", "--time",
+                                     time_text).returncode, 0)
+                self.assertEqual(run("is", "dark", "--zone", "Asia/Tokyo", "--time",
+                                     time_text).returncode, 1)
+
     def test_a_day_the_zone_skipped(self):
         # Samoa moved across the date line: 29 December 2011 was followed by
         # the 31st.
