@@ -377,6 +377,34 @@ def test_output_replaces_the_file_whole(tmp_path):
     assert missing.returncode == 2 and b"--output" in missing.stderr
 
 
+@pytest.mark.parametrize("form", ["ics", "csv", "json"])
+def test_a_century_is_written_whole_as_it_is_made(tmp_path, form):
+    # The longest calendar, written in pieces: to standard output and to a
+    # file the same bytes, every day there and the file whole to its end.
+    days = ["--zone", "Europe/Oslo", "--from", "2100-01-01", "--days", "36600", "--events", "all"]
+    arguments = days + ["--format", form] + (["--alarm", "15"] if form == "ics" else [])
+    text = calendar(*arguments)
+    run("calendar", *arguments, "--output", str(tmp_path / "sun"))
+    assert (tmp_path / "sun").read_bytes() == text
+    assert [path.name for path in tmp_path.iterdir()] == ["sun"]
+    last = (dt.date(2100, 1, 1) + dt.timedelta(days=36599)).isoformat()
+    if form == "json":
+        rows = json.loads(text)["days"]
+        assert (len(rows), rows[0]["date"], rows[-1]["date"]) == (36600, "2100-01-01", last)
+    elif form == "csv":
+        rows = list(csv.reader(io.StringIO(text.decode(), newline="")))
+        assert (len(rows), rows[1][0], rows[-1][0]) == (36601, "2100-01-01", last)
+    else:
+        assert text.startswith(b"BEGIN:VCALENDAR\r\n") and text.endswith(b"END:VCALENDAR\r\n")
+        # As many entries as the same days' rows have events, solar noon
+        # among them.
+        rows = list(csv.reader(io.StringIO(calendar(*days, "--format", "csv").decode(),
+                                           newline="")))
+        happen = sum(1 for row in rows[1:] for cell in row[2:-2] if cell)
+        assert text.count(b"BEGIN:VEVENT\r\n") == text.count(b"END:VEVENT\r\n") == happen
+        assert last.replace("-", "").encode() + b"-solar-midnight-" in text
+
+
 # ---------------------------------------------------------------- bad input
 
 @pytest.mark.parametrize("arguments", [

@@ -155,7 +155,10 @@ int runCalendar(Invocation& invocation) {
     }
   }
 
-  writeAnswer(invocation, calendarText(place, request));
+  // Written as it is made, into --output's temporary or standard output.
+  AnswerStream answer(invocation);
+  writeCalendar(place, request, [&answer](std::string_view text) { answer.write(text); });
+  answer.finish();
   return kExitTrue;
 }
 
