@@ -198,7 +198,7 @@ void AnswerStream::Destination::catchEndingSignals() {
     struct sigaction removing {};
     removing.sa_handler = removeTemporaryAndEnd;
     ::sigemptyset(&removing.sa_mask);
-    removing.sa_flags = SA_RESETHAND;
+    removing.sa_flags = static_cast<int>(SA_RESETHAND);
     caught_[i] = ::sigaction(kEndingSignals[i], &removing, nullptr) == 0;
   }
 }

@@ -49,8 +49,11 @@ std::chrono::year_month_day requestDay(const CalendarRequest& request, int i) {
   return std::chrono::year_month_day(std::chrono::sys_days(request.first) + std::chrono::days(i));
 }
 
-// The text of a calendar, handed to its sink a chunk at a time: a few
-// system calls for a century of events, and never the whole text in memory.
+// What a calendar's text gathers before it goes to its sink: a few system
+// calls for a century of events, and never the whole text in memory.
+constexpr std::size_t kChunkBytes = std::size_t(1) << 16;
+
+// The text of a calendar, handed to its sink a chunk at a time.
 class TextChunks {
  public:
   explicit TextChunks(const TextSink& sink) : sink_(sink) { text_.reserve(kChunkBytes + 4096); }
@@ -69,7 +72,6 @@ class TextChunks {
   }
 
  private:
-  static constexpr std::size_t kChunkBytes = std::size_t(1) << 16;
   const TextSink& sink_;
   std::string text_;
 };
@@ -373,8 +375,6 @@ void writeCsv(TextChunks& chunks, const Observer& observer, const CalendarReques
   chunks.pass();
 }
 
-constexpr std::size_t kJsonChunkBytes = std::size_t(1) << 16;
-
 // The command's --json conventions (JsonWriter): the zone and place, then
 // one object per day, instants in RFC 3339 with the zone's offset, null for
 // what does not happen.
@@ -410,7 +410,7 @@ void writeJson(TextChunks& chunks, const Place& place, const Observer& observer,
     json.key("noon_elevation").number(day.noonElevation, 4);
     json.key("daylight_seconds").integer(static_cast<long long>(day.daylight.count()));
     json.endObject();
-    if (json.text().size() >= kJsonChunkBytes) {
+    if (json.text().size() >= kChunkBytes) {
       chunks.text() += json.text();
       json.forgetText();
       chunks.pass();
