@@ -1089,6 +1089,13 @@ class OutputFile(unittest.TestCase):
                if os.geteuid() == 0 else [])
     USER = (65534, 65534) if os.geteuid() == 0 else (os.geteuid(), os.getegid())
 
+    def need_the_user(self):
+        """Skips unless the user may run the command (the build tree may lie
+        in a folder only root may enter, such as /root)."""
+        if self.AS_USER and subprocess.run([*self.AS_USER, PROGRAM, "--version"],
+                                           capture_output=True).returncode != 0:
+            self.skipTest(f"nobody (uid 65534) cannot run {PROGRAM}")
+
     def user_write(self, target):
         result = subprocess.run([*self.AS_USER, PROGRAM, *zone_tab_point(self.ARGUMENTS),
                                  "--output", target], env=dict(os.environ, TZ="UTC"),
@@ -1115,6 +1122,7 @@ class OutputFile(unittest.TestCase):
         return path
 
     def test_what_the_shells_redirection_refuses_is_refused(self):
+        self.need_the_user()
         folder = self.made(self.path("users"), 0o755, content=None)
         cases = [("read-only", self.made(os.path.join(folder, "read-only.csv"), 0o444))]
         if os.geteuid() == 0:
@@ -1138,6 +1146,7 @@ class OutputFile(unittest.TestCase):
 
     @unittest.skipUnless(os.geteuid() == 0, "another user's file needs root to make")
     def test_another_users_writable_file_in_a_sticky_folder_is_written_in_place(self):
+        self.need_the_user()
         # /tmp's kind of folder: only a file's owner may replace it, but its
         # mode lets the user write into it, as `>` does.
         folder = self.made(self.path("sticky"), 0o1777, owner=(0, 0), content=None)
@@ -1152,6 +1161,7 @@ class OutputFile(unittest.TestCase):
         self.assertEqual(os.listdir(folder), ["shared.csv"])
 
     def test_a_writable_file_in_a_read_only_folder_is_written_in_place(self):
+        self.need_the_user()
         folder = self.made(self.path("read-only"), 0o755, content=None)
         path = self.made(os.path.join(folder, "sun.csv"), 0o644)
         os.link(path, os.path.join(folder, "link.csv"))
