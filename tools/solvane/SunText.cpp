@@ -50,7 +50,7 @@ void writeLocation(JsonWriter& json, const Place& place) {
   json.key("latitude").number(place.coordinate->degrees.latitude, 6);
   json.key("longitude").number(place.coordinate->degrees.longitude, 6);
   json.key("text").string(place.coordinate->text);
-  json.key("source").string(pointSourceName(place.source));
+  json.key("source").string(placeSourceName(place));
   json.endObject();
 }
 
