@@ -55,7 +55,7 @@ const std::array kElevations{
     Elevation{"golden_hour", "sun 6\u00B0 above the horizon",
               "the sun stays above 6\u00B0: no golden hour", "the sun stays below 6\u00B0",
               &SunDay::goldenHour},
-    // Blue hour spans two elevations: in the JSON only, as no event's.
+    // Blue hour's elevation: in the JSON only (its events are next's).
     Elevation{"blue_hour", nullptr, nullptr, nullptr, &SunDay::blueHour},
 };
 
@@ -72,15 +72,6 @@ struct Now {
   std::optional<SunCrossing> next;  // of the sunrise or civil-twilight elevation
   const EventKind* nextEvent = nullptr;
 };
-
-// The moon's phases as the outputs name them, in MoonPhase's order.
-constexpr const char* kMoonPhaseNames[] = {"new-moon",       "waxing-crescent", "first-quarter",
-                                           "waxing-gibbous", "full-moon",       "waning-gibbous",
-                                           "last-quarter",   "waning-crescent"};
-
-const char* moonPhaseName(MoonPhase phase) noexcept {
-  return kMoonPhaseNames[static_cast<int>(phase)];
-}
 
 struct Report {
   Place place;
@@ -107,7 +98,7 @@ Report report(Place place, std::optional<std::chrono::year_month_day> requested,
   for (const Elevation& e : kElevations) {
     const EventKind* dawn = sunDayEvent(e.times, SunDirection::rising);
     const EventKind* dusk = sunDayEvent(e.times, SunDirection::setting);
-    if (!dawn || !dusk) continue;
+    if (!dawn || !dusk || !e.note) continue;
     const SunTimes& times = r.day.*e.times;
     if (times.rising) r.lines.push_back({*times.rising, dawn, e.note});
     if (times.setting) r.lines.push_back({*times.setting, dusk, e.note});
