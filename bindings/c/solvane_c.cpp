@@ -668,6 +668,25 @@ solvane_status solvane_previous_moon_crossing(double latitude, double longitude,
   });
 }
 
+solvane_status solvane_moon_phase_of_day(int year, int month, int day, const char* zone_name,
+                                         solvane_moon_phase* out) noexcept {
+  if (zone_name == nullptr || out == nullptr) return SOLVANE_INVALID_ARGUMENT;
+  std::chrono::year_month_day date;
+  if (const solvane_status status = supportedDate(year, month, day, date); status != SOLVANE_OK) {
+    return status;
+  }
+  return guarded([&] {
+    std::shared_ptr<const solvane::NSTimeZone> zone;
+    if (const solvane_status found = namedZone(zone_name, zone); found != SOLVANE_OK) {
+      return found;
+    }
+    const std::optional<solvane::MoonPhase> phase = solvane::moonPhaseOfDay(date, *zone);
+    if (!phase) return SOLVANE_INVALID_ARGUMENT;  // a date the zone skipped
+    *out = static_cast<solvane_moon_phase>(*phase);
+    return SOLVANE_OK;
+  });
+}
+
 solvane_status solvane_moon_times_for_day(double latitude, double longitude, int year, int month,
                                           int day, const char* zone_name,
                                           solvane_moon_times* out) noexcept {

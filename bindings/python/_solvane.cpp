@@ -480,6 +480,15 @@ void defineMoon(py::module_& m) {
   });
   // Any integral year (operator.index) but a bool; one outside the
   // supported years, however large, is a ValueError.
+  // The moon's phase of a local day: its MoonPhase code.
+  m.def("moon_phase_of_day", [](const py::handle& day, const py::str& zone) {
+    const auto ymd = solvane::python::dayArgument(day.ptr());
+    const solvane::NSTimeZone& rules = zoneNamed(zone);
+    solvane::python::checkSupportedDay(ymd);
+    const auto phase = solvane::moonPhaseOfDay(ymd, rules);
+    if (!phase) throw py::value_error("the zone has no such local date");
+    return static_cast<int>(*phase);
+  });
   m.def("seasons", [](const py::handle& year) {
     if (PyBool_Check(year.ptr())) throw py::type_error("year must be an int, not bool");
     py::object index = py::reinterpret_steal<py::object>(PyNumber_Index(year.ptr()));

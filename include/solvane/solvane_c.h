@@ -409,6 +409,20 @@ SOLVANE_API solvane_status solvane_moon_times_for_day(double latitude, double lo
                                                       int month, int day, const char* zone_name,
                                                       solvane_moon_times* out) SOLVANE_C_NOEXCEPT;
 
+/* The moon's phase of one local calendar day (moonPhaseOfDay): a quarter's
+ * phase when its instant falls in the day, else the phase between the
+ * quarter before and the next (Lyon's 2026-06-30, Europe/Paris, is
+ * SOLVANE_MOON_PHASE_FULL; the 29th SOLVANE_MOON_PHASE_WAXING_GIBBOUS).
+ *   SOLVANE_OK               `*out` is set
+ *   SOLVANE_INVALID_ARGUMENT `zone_name` or `out` is NULL, the date is not a
+ *                            calendar date, or the zone skipped it
+ *   SOLVANE_OUT_OF_RANGE     the date lies outside 1800-01-01 to 2200-12-31
+ *   SOLVANE_UNKNOWN_ZONE, SOLVANE_OUT_OF_MEMORY as for solvane_sun_times_for_day
+ * Since 1.2.0. */
+SOLVANE_API solvane_status solvane_moon_phase_of_day(int year, int month, int day,
+                                                     const char* zone_name,
+                                                     solvane_moon_phase* out) SOLVANE_C_NOEXCEPT;
+
 /* The equinoxes and solstices of `year` (1800 to 2200): the instants the
  * sun's apparent geocentric ecliptic longitude is 0, 90, 180, 270 degrees.
  *   SOLVANE_OK               `*out` is set

@@ -82,3 +82,17 @@ test("userTimeZone is Intl's zone", () => {
   // The zone engines report, old names included, loads.
   assert.equal(solvane.sunTimes(...tokyo, "2026-06-21", userTimeZone()).state, "crosses");
 });
+
+test("moonPhaseOfDay: one day for each quarter, as PyEphem's quarters have it", async () => {
+  const { readFileSync } = await import("node:fs");
+  const table = new URL("../../tests/reference/moon_phase_days.csv", import.meta.url);
+  const rows = readFileSync(table, "utf8").split("\n")
+    .filter((line) => line && !line.startsWith("#") && !line.startsWith("zone,"));
+  assert.equal(rows.length, 92);
+  const camel = (name) => name.replace(/_([a-z])/g, (_, c) => c.toUpperCase());
+  for (const row of rows) {
+    const [zone, day, phase] = row.split(",");
+    assert.equal(solvane.moonPhaseOfDay(day, zone), camel(phase), `${zone} ${day}`);
+  }
+  assert.throws(() => solvane.moonPhaseOfDay("2011-12-30", "Pacific/Apia"), RangeError);
+});
