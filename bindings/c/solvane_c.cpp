@@ -368,6 +368,28 @@ solvane_status solvane_nearest_place(double latitude, double longitude,
   return status;
 }
 
+solvane_status solvane_nearest_places(double latitude, double longitude, solvane_place* out,
+                                      size_t capacity, size_t* count) noexcept {
+  if (count != nullptr) *count = 0;
+  if (count == nullptr || (out == nullptr && capacity > 0) || !isPlace(latitude, longitude)) {
+    return SOLVANE_INVALID_ARGUMENT;
+  }
+  if (capacity == 0) return SOLVANE_OK;
+  return guarded([&] {
+    const std::vector<solvane::Place> places =
+        solvane::nearestPlaces({latitude, longitude}, capacity);
+    for (std::size_t i = 0; i < places.size(); ++i) {
+      clear(&out[i]);
+      if (!copyPlace(places[i], &out[i])) {
+        clear(&out[i]);
+        return SOLVANE_BUFFER_TOO_SMALL;
+      }
+    }
+    *count = places.size();
+    return SOLVANE_OK;
+  });
+}
+
 solvane_status solvane_country_name(const char* country_code, char* buffer, size_t size) noexcept {
   if (buffer != nullptr && size > 0) buffer[0] = '\0';
   if (country_code == nullptr || buffer == nullptr) return SOLVANE_INVALID_ARGUMENT;

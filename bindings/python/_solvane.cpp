@@ -304,6 +304,15 @@ PYBIND11_MODULE(_solvane, m) {
     return found ? std::optional<PlaceRecord>(placeRecord(*found)) : std::nullopt;
   });
 
+  m.def("nearest_places", [placeRecord](double latitude, double longitude, std::size_t limit) {
+    const auto at = place(latitude, longitude);
+    const auto places = askPlaces([&] { return solvane::nearestPlaces(at, limit); });
+    std::vector<PlaceRecord> records;
+    records.reserve(places.size());
+    for (const solvane::Place& found : places) records.push_back(placeRecord(found));
+    return records;
+  });
+
   // The sun.
   m.def("sun_position", [](double latitude, double longitude, Micros when) {
     const auto at = place(latitude, longitude);

@@ -525,6 +525,17 @@ SOLVANE_API solvane_status solvane_find_places(const char* text, solvane_place* 
 SOLVANE_API solvane_status solvane_nearest_place(double latitude, double longitude,
                                                  solvane_place* out) SOLVANE_C_NOEXCEPT;
 
+/* The `capacity` places nearest to (`latitude`, `longitude`), nearest first
+ * (the first is solvane_nearest_place's), in `out`, their number in `*count`.
+ *   SOLVANE_OK               `*count` is set (0 when the table cannot be read)
+ *   SOLVANE_INVALID_ARGUMENT `count` is NULL, `out` is NULL with a capacity,
+ *                            a number is not finite, or |latitude| > 90
+ *   SOLVANE_BUFFER_TOO_SMALL, SOLVANE_OUT_OF_MEMORY as for solvane_find_places
+ * On any status but SOLVANE_OK, `*count` (when not NULL) is 0. Since 1.2.0. */
+SOLVANE_API solvane_status solvane_nearest_places(double latitude, double longitude,
+                                                  solvane_place* out, size_t capacity,
+                                                  size_t* count) SOLVANE_C_NOEXCEPT;
+
 #ifdef __cplusplus
 }
 #endif

@@ -53,6 +53,7 @@ __all__ = [
     "dusk_date",
     "find_places",
     "nearest_place",
+    "nearest_places",
     "next_sun_crossing",
     "previous_sun_crossing",
     "set_default_time_zone",
@@ -293,6 +294,17 @@ def nearest_place(latitude: float, longitude: float) -> Place | None:
     None when the data cannot be read."""
     record = _solvane.nearest_place(latitude, longitude)
     return None if record is None else Place(*record)
+
+
+def nearest_places(latitude: float, longitude: float, limit: int) -> list[Place]:
+    """The `limit` places nearest to (latitude, longitude), nearest first
+    (nearest_place's first); empty when the data cannot be read. A negative
+    limit is a ValueError."""
+    if isinstance(limit, bool) or not isinstance(limit, int):
+        raise TypeError("limit must be an int")
+    if limit < 0:
+        raise ValueError("limit must not be negative")
+    return [Place(*record) for record in _solvane.nearest_places(latitude, longitude, limit)]
 
 
 def canonical_time_zone_name(name: str) -> str | None:

@@ -82,7 +82,8 @@ struct Report {
   std::vector<std::string> words;  // elevations not crossed, in words
   std::optional<Now> now;
   MoonTimes moon{};
-  MoonIllumination moonLight{};  // at local noon
+  MoonIllumination moonLight{};              // at local noon
+  MoonPhase moonPhase = MoonPhase::newMoon;  // of the day (moonPhaseOfDay)
 };
 
 Report report(Place place, std::optional<std::chrono::year_month_day> requested, Instant now) {
@@ -118,6 +119,8 @@ Report report(Place place, std::optional<std::chrono::year_month_day> requested,
   }
   r.moon = moonTimes(where, r.date, zone);
   r.moonLight = moonIllumination(noon);
+  // The day's phase: a quarter's only on the day that holds its instant.
+  r.moonPhase = moonPhaseOfDay(r.date, zone).value_or(r.moonLight.phase);
   constexpr const char* kMoonNote = "the moon's upper edge on the horizon";
   if (r.moon.rising) r.lines.push_back({*r.moon.rising, findEvent("moonrise"), kMoonNote});
   if (r.moon.setting) r.lines.push_back({*r.moon.setting, findEvent("moonset"), kMoonNote});
@@ -205,7 +208,7 @@ void printText(const Report& r, std::FILE* out) {
   std::fprintf(out, "  %s %s\n", padded("day length", 18).c_str(),
                durationText(r.day.daylight).c_str());
   std::fprintf(out, "  %s %s, %.0f%% lit at noon\n", padded("moon", 18).c_str(),
-               moonPhaseName(r.moonLight.phase), 100.0 * r.moonLight.fraction);
+               moonPhaseName(r.moonPhase), 100.0 * r.moonLight.fraction);
   if (r.now) {
     const Now& n = *r.now;
     std::fprintf(out, "  %s %s  sun %.2f\u00B0 high, azimuth %.1f\u00B0, %s",
@@ -274,7 +277,7 @@ void writeJson(const Report& r, JsonWriter& json) {
   json.key("moonset");
   instant(json, r.moon.setting, zone);
   json.key("moon_state").string(stateName(r.moon.state));
-  json.key("moon_phase").string(moonPhaseName(r.moonLight.phase));
+  json.key("moon_phase").string(moonPhaseName(r.moonPhase));
   json.key("moon_fraction").number(r.moonLight.fraction, 4);
   json.key("now");
   if (r.now) {
