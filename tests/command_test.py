@@ -24,6 +24,8 @@ if len(sys.argv) < 4:
     sys.exit(__doc__)
 PROGRAM, SUN_ANSWERS, MANUAL = sys.argv[1:4]
 del sys.argv[1:4]
+# No config file of the user's: the tests of it name their own.
+os.environ["SOLVANE_CONFIG"] = ""
 
 # Events as the command names them, with the sun API's elevation and direction.
 CROSSINGS = {
@@ -717,9 +719,9 @@ class Errors(unittest.TestCase):
             (["is"], "PHASE: missing"),
             (["frobnicate"], "frobnicate: unknown subcommand"),
             (["day", "--frobnicate"], "--frobnicate: unknown option"),
-            (["next", "sunset", "--zone", "UTC"], "--at: the zone UTC has no place"),
+            (["next", "sunset", "--zone", "UTC"], "--zone: the zone UTC has no place"),
             (["next", "sunset", "--zone", "Etc/GMT+5"], "give the place with --at LAT,LON"),
-            (["day", "--zone", "UTC"], "--at: the zone UTC has no place"),
+            (["day", "--zone", "UTC"], "--zone: the zone UTC has no place"),
             (["now", "--time", "noon"], '--time: not an instant: "noon"'),
             (["next", "sunset", "sunrise"], "sunrise: unexpected argument"),
         ]
@@ -921,7 +923,10 @@ class BrokenTZ(unittest.TestCase):
             with self.subTest(tz=tz):
                 result = run("next", "sunset", tz=tz)
                 self.assertEqual(result.returncode, 2)
-                self.assertIn("--at: the zone UTC has no place", result.stderr)
+                # The cause is the zone, not an --at that was never given.
+                self.assertIn("solvane: the system's zone is UTC, which has no place",
+                              result.stderr)
+                self.assertNotIn("--at:", result.stderr)
                 self.assertNotIn("TZ:", result.stderr)
         paris = run("zone", tz=os.path.join(zoneinfo, "Europe", "Paris"))
         self.assertEqual(paris.returncode, 0, paris.stderr)
@@ -1239,11 +1244,11 @@ printf '%s\n' "${COMPREPLY[@]}"
         self.assertEqual(self.complete("run", "sunset", "--", "--zo"), set())
 
     def test_calendar_takes_the_suns_events_and_its_formats(self):
-        # A comma-separated list: the item after the last comma, among the
-        # sun's events alone (next's list also holds the moon's).
+        # A comma-separated list: the item after the last comma, among every
+        # event next takes (the moon's and the seasons' too).
         self.assertEqual(self.complete("calendar", "--events", "sunrise,su"),
                          {"sunrise,sunrise", "sunrise,sunset"})
-        self.assertEqual(self.complete("calendar", "--events", "mo"), set())
+        self.assertEqual(self.complete("calendar", "--events", "mo"), {"moonrise", "moonset"})
         self.assertEqual(self.complete("calendar", "--format", ""), {"ics", "csv", "json"})
 
     def test_every_option_that_takes_a_value_completes_its_value(self):
@@ -1310,7 +1315,7 @@ class Wait(unittest.TestCase):
             (["run", "sunset", "--zone", "Europe/Paris"], "COMMAND: missing"),
             (["run", "sunset", "--zone", "Europe/Paris", "--", "no-such-program-here"],
              'COMMAND: not an executable file, nor found on PATH: "no-such-program-here"'),
-            (["run", "sunset", "--zone", "UTC", "--", "true"], "--at: the zone UTC has no place"),
+            (["run", "sunset", "--zone", "UTC", "--", "true"], "--zone: the zone UTC has no place"),
             (["run", "sunset", "sunrise", "--zone", "Europe/Paris", "--", "true"],
              "sunrise: unexpected argument"),
             (["run", "--zone", "Europe/Paris", "--", "true"], "EVENT: missing"),
