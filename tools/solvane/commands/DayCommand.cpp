@@ -186,17 +186,18 @@ void printText(const Report& r, std::FILE* out) {
   if (r.place.people) {
     std::fprintf(out,
                  "  location    %s (the people of %s: the sun within %.0f min for 90 %% of "
-                 "them; give --at for your own place)\n",
+                 "them; give --at for your own place)%s\n",
                  coordinateText(c.degrees).c_str(), r.place.listedZone.c_str(),
-                 r.place.people->sunErrorMinutesP90);
+                 r.place.people->sunErrorMinutesP90, configNote(r.place).c_str());
   } else if (r.place.atPlace) {
     const solvane::Place& named = *r.place.atPlace;
-    std::fprintf(out, "  location    %s (--at %s, %s%s%s)\n", coordinateText(c.degrees).c_str(),
+    std::fprintf(out, "  location    %s (--at %s, %s%s%s)%s\n", coordinateText(c.degrees).c_str(),
                  named.name.c_str(), named.countryCode.c_str(),
-                 named.divisionCode.empty() ? "" : " ", named.divisionCode.c_str());
+                 named.divisionCode.empty() ? "" : " ", named.divisionCode.c_str(),
+                 configNote(r.place).c_str());
   } else {
-    std::fprintf(out, "  location    %s (%s%s)\n", coordinateText(c.degrees).c_str(),
-                 r.place.fromAt ? "--at " : "", c.text.c_str());
+    std::fprintf(out, "  location    %s (%s%s)%s\n", coordinateText(c.degrees).c_str(),
+                 r.place.fromAt ? "--at " : "", c.text.c_str(), configNote(r.place).c_str());
   }
   std::fprintf(out, "  date        %s (UTC%s)\n", dateText(r.date).c_str(),
                offsetText(r.secondsFromGMT, true).c_str());
