@@ -1423,6 +1423,7 @@ class ConfigFile(unittest.TestCase):
             ("# a place\n--at\n", 2, "--at: needs a value"),
             ("--at=Lyon\n--at=Paris\n", 2, "--at: given more than once"),
             ("--help\n", 1, "--help: not for a config file"),
+            ("--output=sun.ics\n", 1, "--output: not for a config file"),
             # A value the subcommand refuses is told by its line too.
             ("# zone\n--zone=Nowhere/City\n", 2, "--zone: unknown time zone"),
             ("--offset=soon\n", 1, "--offset: not an offset"),

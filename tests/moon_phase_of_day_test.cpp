@@ -10,6 +10,8 @@
 #include "reference_table.h"
 #include "solvane/Moon.h"
 #include "solvane/NSTimeZone.h"
+#include "solvane/Places.h"
+#include "solvane/solvane_c.h"
 
 namespace solvane {
 namespace {
@@ -55,6 +57,39 @@ TEST(MoonPhaseOfDay, NoAnswerForADayThatIsNone) {
   EXPECT_TRUE(moonPhaseOfDay(year(2011) / December / 31, *apia));
   EXPECT_TRUE(moonPhaseOfDay(year(1800) / January / 1, *paris));
   EXPECT_TRUE(moonPhaseOfDay(year(2200) / December / 31, *paris));
+}
+
+// The C function answers as the C++ one, with its statuses.
+TEST(MoonPhaseOfDay, TheCFunctionAnswersAsTheCppOne) {
+  solvane_moon_phase phase = SOLVANE_MOON_PHASE_NEW;
+  EXPECT_EQ(solvane_moon_phase_of_day(2026, 6, 30, "Europe/Paris", &phase), SOLVANE_OK);
+  EXPECT_EQ(phase, SOLVANE_MOON_PHASE_FULL);
+  EXPECT_EQ(solvane_moon_phase_of_day(2026, 6, 29, "Europe/Paris", &phase), SOLVANE_OK);
+  EXPECT_EQ(phase, SOLVANE_MOON_PHASE_WAXING_GIBBOUS);
+  EXPECT_EQ(solvane_moon_phase_of_day(2011, 12, 30, "Pacific/Apia", &phase),
+            SOLVANE_INVALID_ARGUMENT);
+  EXPECT_EQ(solvane_moon_phase_of_day(2201, 1, 1, "Europe/Paris", &phase), SOLVANE_OUT_OF_RANGE);
+  EXPECT_EQ(solvane_moon_phase_of_day(2026, 6, 30, "Nowhere/City", &phase), SOLVANE_UNKNOWN_ZONE);
+  EXPECT_EQ(solvane_moon_phase_of_day(2026, 6, 30, nullptr, &phase), SOLVANE_INVALID_ARGUMENT);
+}
+
+// nearestPlaces: nearestPlace's answer first, then ever farther ones.
+TEST(NearestPlaces, TheNearestFirstAsNearestPlaceHasIt) {
+  const CLLocationCoordinate2D lyon{45.76, 4.84};
+  const auto nearest = nearestPlace(lyon);
+  const auto places = nearestPlaces(lyon, 5);
+  ASSERT_TRUE(nearest);
+  ASSERT_EQ(places.size(), 5u);
+  EXPECT_EQ(places.front().name, nearest->name);
+  EXPECT_TRUE(nearestPlaces(lyon, 0).empty());
+  EXPECT_TRUE(nearestPlaces({91, 0}, 3).empty());
+  solvane_place out[3];
+  std::size_t count = 9;
+  EXPECT_EQ(solvane_nearest_places(45.76, 4.84, out, 3, &count), SOLVANE_OK);
+  ASSERT_EQ(count, 3u);
+  EXPECT_EQ(std::string(out[0].name), nearest->name);
+  EXPECT_EQ(solvane_nearest_places(45.76, 4.84, nullptr, 3, &count), SOLVANE_INVALID_ARGUMENT);
+  EXPECT_EQ(count, 0u);
 }
 
 }  // namespace

@@ -860,3 +860,12 @@ def test_moon_phase_of_day_names_one_day_for_each_quarter():
         solvane.moon_phase_of_day(dt.date(2011, 12, 30), "Pacific/Apia")
     with pytest.raises(ValueError):
         solvane.moon_phase_of_day(dt.date(2201, 1, 1), "Europe/Paris")
+
+
+def test_nearest_places_begin_with_the_nearest():
+    nearest = solvane.nearest_place(45.76, 4.84)
+    places = solvane.nearest_places(45.76, 4.84, 4)
+    assert len(places) == 4 and places[0] == nearest
+    assert solvane.nearest_places(45.76, 4.84, 0) == []
+    with pytest.raises(ValueError):
+        solvane.nearest_places(45.76, 4.84, -1)

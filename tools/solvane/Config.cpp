@@ -147,6 +147,11 @@ void applyConfigFile(const Subcommand& command, ParsedArguments& parsed) {
     const OptionRule* rule = anyRule(name, owner);
     if (!rule) throw lineError(origin, name, "unknown option (no subcommand takes it)");
     if (name == "--help") throw lineError(origin, name, "not for a config file");
+    // One file for every run would have calendar and chart write over each
+    // other's answer.
+    if (name == "--output") {
+      throw lineError(origin, name, "not for a config file: name the file on the command line");
+    }
     const bool applies = takes(command, name);
     if (applies) {
       const OptionRule* own = nullptr;

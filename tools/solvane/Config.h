@@ -11,7 +11,8 @@
 // An option the subcommand run takes applies as if it were given before the
 // command line's; one that another subcommand takes is ignored; one that no
 // subcommand takes, a line that is no option, a value missing or given to a
-// flag, and an option the file gives twice (not being repeatable) are usage
+// flag, an option the file gives twice (not being repeatable), --help and
+// --output (which would have calendar and chart write one file) are usage
 // errors naming the file and the line. The command line overrides the file
 // option by option, and the place as a whole: --at, --zone or
 // --zone-tab-point on the command line (or zone's NAME operands) drop all

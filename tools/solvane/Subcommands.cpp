@@ -87,6 +87,9 @@ std::string overallHelp() {
   }
   text += "\nglobal options:\n" + optionLines(kGlobalOptions) +
           "  --version             print the version and exit\n"
+          "\nconfig file: ~/.config/solvane/config ($XDG_CONFIG_HOME/solvane/config, or\n"
+          "SOLVANE_CONFIG=FILE), options one a line (--at=Perth, AU); the command line\n"
+          "overrides it.\n"
           "\nexit status: 0 success or true, 1 false or no such event, 2 usage or bad input,\n"
           "3 a missed wait. 'solvane SUBCOMMAND --help' tells more; see solvane(1).\n";
   return text;
