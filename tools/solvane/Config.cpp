@@ -59,30 +59,24 @@ std::optional<std::string> configText(const ConfigLocation& location) {
   return text;
 }
 
-const OptionRule* anyRule(std::string_view name, const Subcommand*& owner) {
-  for (const Subcommand& command : subcommands()) {
-    for (const OptionRule& rule : command.options) {
-      if (rule.name == name) {
-        owner = &command;
-        return &rule;
-      }
-    }
-  }
-  for (const OptionRule& rule : globalOptions()) {
-    if (rule.name == name) {
-      owner = nullptr;
-      return &rule;
-    }
+const OptionRule* ruleIn(std::span<const OptionRule> rules, std::string_view name) {
+  for (const OptionRule& rule : rules) {
+    if (rule.name == name) return &rule;
   }
   return nullptr;
 }
 
-bool takes(const Subcommand& command, std::string_view name) {
-  const auto has = [&](std::span<const OptionRule> rules) {
-    return std::any_of(rules.begin(), rules.end(),
-                       [&](const OptionRule& rule) { return rule.name == name; });
-  };
-  return has(command.options) || has(globalOptions());
+// The rule `command` parses `name` with (its own or a global one), and
+// whether it takes it; else the rule of another subcommand that does.
+const OptionRule* ruleFor(const Subcommand& command, std::string_view name, bool& taken) {
+  taken = true;
+  if (const OptionRule* rule = ruleIn(command.options, name)) return rule;
+  if (const OptionRule* rule = ruleIn(globalOptions(), name)) return rule;
+  taken = false;
+  for (const Subcommand& other : subcommands()) {
+    if (const OptionRule* rule = ruleIn(other.options, name)) return rule;
+  }
+  return nullptr;
 }
 
 std::string_view trimmed(std::string_view line) {
@@ -143,23 +137,14 @@ void applyConfigFile(const Subcommand& command, ParsedArguments& parsed) {
     }
     const std::size_t equals = line.find('=');
     const std::string_view name = line.substr(0, equals);
-    const Subcommand* owner = nullptr;
-    const OptionRule* rule = anyRule(name, owner);
+    bool applies = false;
+    const OptionRule* rule = ruleFor(command, name, applies);
     if (!rule) throw lineError(origin, name, "unknown option (no subcommand takes it)");
     if (name == "--help") throw lineError(origin, name, "not for a config file");
     // One file for every run would have calendar and chart write over each
     // other's answer.
     if (name == "--output") {
       throw lineError(origin, name, "not for a config file: name the file on the command line");
-    }
-    const bool applies = takes(command, name);
-    if (applies) {
-      const OptionRule* own = nullptr;
-      for (const OptionRule& r : command.options)
-        if (r.name == name) own = &r;
-      for (const OptionRule& r : globalOptions())
-        if (r.name == name) own = &r;
-      rule = own;
     }
     if (!rule->repeatable && std::find(given.begin(), given.end(), name) != given.end()) {
       throw lineError(origin, name, "given more than once");
@@ -179,8 +164,7 @@ void applyConfigFile(const Subcommand& command, ParsedArguments& parsed) {
   if (awaiting) {
     throw lineError(awaitingOrigin, awaiting->name,
                     std::string("needs a value, ").append(awaiting->value) +
-                        " (on the same line, "
-                        "after =, or on the next)");
+                        " (after = on its line, or on the next)");
   }
 
   // The command line overrides the file: option by option, and the place
