@@ -11,6 +11,7 @@ import json
 import math
 import os
 import re
+import signal
 import socket
 import stat
 import subprocess
@@ -796,6 +797,30 @@ class SupportedRange(unittest.TestCase):
         self.assertEqual(last.returncode, 0, last.stderr)
         self.assertTrue(json.loads(last.stdout)[0]["sunrise"]["rising"].startswith("2200-12-31"))
 
+    def test_the_first_and_last_instants_have_the_sun(self):
+        # In Tokyo both ends fall in the morning: the sun is up. The last
+        # nanoseconds of 2200, whose seconds a double rounds onto the
+        # excluded 2201, are answered as the second before them.
+        ends = [("1800-01-01T00:00:00Z", -5364662400), ("1800-01-01T00:00:00.000001Z", -5364662400),
+                ("2200-12-31T23:59:59Z", 7289654399), ("2200-12-31T23:59:59.999999Z", 7289654399),
+                ("2200-12-31T23:59:59.9999996Z", 7289654399),
+                ("2200-12-31T23:59:59.999999999Z", 7289654399)]
+        for time_text, second in ends:
+            with self.subTest(time=time_text):
+                result = run("now", "--zone", "Asia/Tokyo", "--time", time_text, "--json")
+                self.assertEqual(result.returncode, 0, result.stderr)
+                now = json.loads(result.stdout)
+                elevation, azimuth, phase = answers("position", *TOKYO, second).split()
+                self.assertAlmostEqual(now["elevation"], float(elevation), delta=0.005)
+                self.assertAlmostEqual(now["azimuth"], float(azimuth), delta=0.005)
+                self.assertEqual((now["phase"], phase), ("day", "day"))
+                text = run("now", "--zone", "Asia/Tokyo", "--time", time_text)
+                self.assertNotIn("nan", text.stdout)
+                self.assertEqual(run("is", "day", "--zone", "Asia/Tokyo", "--time",
+                                     time_text).returncode, 0)
+                self.assertEqual(run("is", "dark", "--zone", "Asia/Tokyo", "--time",
+                                     time_text).returncode, 1)
+
     def test_a_day_the_zone_skipped(self):
         # Samoa moved across the date line: 29 December 2011 was followed by
         # the 31st.
@@ -964,7 +989,9 @@ class OutputFile(unittest.TestCase):
         new = self.path("new.csv")
         self.assertEqual(self.write(new).returncode, 0)
         self.assertHolds(new)
-        for mode in (0o400, 0o640, 0o604):
+        # A file its owner may not write only root's `>` writes (below, the
+        # refusal for others).
+        for mode in (0o400, 0o640, 0o604) if os.geteuid() == 0 else (0o640, 0o604):
             with self.subTest(mode=oct(mode)):
                 existing = self.path(f"existing-{mode:o}.csv")
                 with open(existing, "w", encoding="utf-8") as file:
@@ -978,7 +1005,8 @@ class OutputFile(unittest.TestCase):
                 self.assertEqual((after.st_uid, after.st_gid), (before.st_uid, before.st_gid))
                 self.assertHolds(existing)
         self.assertEqual(sorted(os.listdir(self.folder.name)),
-                         ["existing-400.csv", "existing-604.csv", "existing-640.csv", "new.csv"])
+                         (["existing-400.csv"] if os.geteuid() == 0 else []) +
+                         ["existing-604.csv", "existing-640.csv", "new.csv"])
 
     def test_a_symbolic_link_is_written_through(self):
         target = self.path("target.csv")
@@ -1058,6 +1086,167 @@ class OutputFile(unittest.TestCase):
         self.assertEqual(os.listdir(self.path("folder")), [])
         self.assertTrue(stat.S_ISSOCK(os.lstat(self.path("socket")).st_mode))
         self.assertEqual(sorted(os.listdir(self.folder.name)), ["folder", "socket"])
+
+    # The user the next tests write as: when they run as root (as in CI),
+    # nobody, whom no file or folder lets through by privilege; else the
+    # user running them.
+    AS_USER = (["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"]
+               if os.geteuid() == 0 else [])
+    USER = (65534, 65534) if os.geteuid() == 0 else (os.geteuid(), os.getegid())
+
+    def need_the_user(self):
+        """Skips unless the user may run the command (the build tree may lie
+        in a folder only root may enter, such as /root)."""
+        if self.AS_USER and subprocess.run([*self.AS_USER, PROGRAM, "--version"],
+                                           capture_output=True).returncode != 0:
+            self.skipTest(f"nobody (uid 65534) cannot run {PROGRAM}")
+
+    def user_write(self, target):
+        result = subprocess.run([*self.AS_USER, PROGRAM, *zone_tab_point(self.ARGUMENTS),
+                                 "--output", target], env=dict(os.environ, TZ="UTC"),
+                                capture_output=True, timeout=60)
+        result.stderr = result.stderr.decode("utf-8")
+        return result
+
+    def shell_may_write(self, path):
+        """Whether the user's shell would open `path` to write: `>>`, which
+        asks what `>` asks and changes nothing."""
+        return subprocess.run([*self.AS_USER, "sh", "-c", ': >> "$1"', "sh", path],
+                              capture_output=True).returncode == 0
+
+    def made(self, path, mode, owner=None, content=b"old\n"):
+        os.chmod(self.folder.name, 0o755)  # that the user may reach the files
+        if content is None:
+            os.mkdir(path)
+        else:
+            with open(path, "wb") as file:
+                file.write(content)
+        if os.geteuid() == 0:
+            os.chown(path, *(owner or self.USER))
+        os.chmod(path, mode)
+        return path
+
+    def test_what_the_shells_redirection_refuses_is_refused(self):
+        self.need_the_user()
+        folder = self.made(self.path("users"), 0o755, content=None)
+        cases = [("read-only", self.made(os.path.join(folder, "read-only.csv"), 0o444))]
+        if os.geteuid() == 0:
+            # Root's file in a folder the user may write: replacing it would
+            # give it to the user.
+            cases.append(("another user's", self.made(os.path.join(folder, "roots.csv"), 0o644,
+                                                      owner=(0, 0))))
+        for what, path in cases:
+            with self.subTest(file=what):
+                before = os.stat(path)
+                self.assertFalse(self.shell_may_write(path))
+                result = self.user_write(path)
+                self.assertEqual(result.returncode, 2, result.stderr)
+                self.assertIn(f'--output: cannot write "{path}": Permission denied', result.stderr)
+                after = os.stat(path)
+                self.assertEqual((after.st_ino, after.st_uid, after.st_mode),
+                                 (before.st_ino, before.st_uid, before.st_mode))
+                with open(path, "rb") as file:
+                    self.assertEqual(file.read(), b"old\n")
+        self.assertEqual(sorted(os.listdir(folder)), sorted(os.path.basename(p) for _, p in cases))
+
+    @unittest.skipUnless(os.geteuid() == 0, "another user's file needs root to make")
+    def test_another_users_writable_file_in_a_sticky_folder_is_written_in_place(self):
+        self.need_the_user()
+        # /tmp's kind of folder: only a file's owner may replace it, but its
+        # mode lets the user write into it, as `>` does.
+        folder = self.made(self.path("sticky"), 0o1777, owner=(0, 0), content=None)
+        path = self.made(os.path.join(folder, "shared.csv"), 0o666, owner=(0, 0))
+        inode = os.stat(path).st_ino
+        self.assertTrue(self.shell_may_write(path))
+        result = self.user_write(path)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("written in place", result.stderr)
+        self.assertHolds(path)
+        self.assertEqual((os.stat(path).st_ino, os.stat(path).st_uid), (inode, 0))
+        self.assertEqual(os.listdir(folder), ["shared.csv"])
+
+    def test_a_writable_file_in_a_read_only_folder_is_written_in_place(self):
+        self.need_the_user()
+        folder = self.made(self.path("read-only"), 0o755, content=None)
+        path = self.made(os.path.join(folder, "sun.csv"), 0o644)
+        os.link(path, os.path.join(folder, "link.csv"))
+        os.chmod(folder, 0o555)
+        self.addCleanup(os.chmod, folder, 0o755)
+        inode = os.stat(path).st_ino
+        self.assertTrue(self.shell_may_write(path))
+        result = self.user_write(path)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stdout, b"")
+        self.assertEqual(result.stderr,
+                         f'solvane: --output: "{path}" is in a folder that takes no new file '
+                         "(Permission denied): written in place, not replaced\n")
+        self.assertHolds(path)
+        self.assertEqual(os.stat(path).st_ino, inode)
+        self.assertHolds(os.path.join(folder, "link.csv"))  # in place: one file, both names
+        # A new file there: refused, as by `>`.
+        new = os.path.join(folder, "new.csv")
+        result = self.user_write(new)
+        self.assertEqual(result.returncode, 2)
+        self.assertIn(f'--output: cannot create "{new}": Permission denied', result.stderr)
+        self.assertEqual(sorted(os.listdir(folder)), ["link.csv", "sun.csv"])
+
+    def test_a_replaced_file_leaves_its_other_hard_links_as_they_were(self):
+        path = self.path("sun.csv")
+        with open(path, "w", encoding="utf-8") as file:
+            file.write("old\n")
+        os.link(path, self.path("copy.csv"))
+        result = self.write(path)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertHolds(path)
+        with open(self.path("copy.csv"), "rb") as file:
+            self.assertEqual(file.read(), b"old\n")
+        self.assertEqual((os.stat(path).st_nlink, os.stat(self.path("copy.csv")).st_nlink), (1, 1))
+
+    def test_names_up_to_the_longest_a_folder_takes(self):
+        for length in (249, 255):
+            for existing in (False, True):
+                with self.subTest(length=length, existing=existing):
+                    path = self.path("s" * (length - 4) + ".csv")
+                    if existing:
+                        with open(path, "w", encoding="utf-8") as file:
+                            file.write("old\n")
+                    result = self.write(path)
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    self.assertHolds(path)
+                    self.assertEqual(os.listdir(self.folder.name), [os.path.basename(path)])
+                    os.unlink(path)
+        result = self.write(self.path("s" * 256))
+        self.assertEqual(result.returncode, 2)
+        self.assertIn("File name too long", result.stderr)
+
+    def test_a_signal_while_writing_removes_the_temporary(self):
+        # A century of every event: long enough to be caught while it writes.
+        arguments = ["calendar", "--zone", "Europe/Oslo", "--from", "1850-01-01", "--days", "36600",
+                     "--events", "all", "--alarm", "15"]
+        for signal_number in (signal.SIGTERM, signal.SIGINT):
+            for existing in (False, True):
+                with self.subTest(signal=signal_number.name, existing=existing):
+                    path = self.path("sun.ics")
+                    if existing:
+                        with open(path, "w", encoding="utf-8") as file:
+                            file.write("old\n")
+                    process = subprocess.Popen([PROGRAM, *zone_tab_point(arguments), "--output",
+                                                path], env=dict(os.environ, TZ="UTC"),
+                                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+                    deadline = time.monotonic() + 60
+                    while (process.poll() is None and time.monotonic() < deadline and
+                           set(os.listdir(self.folder.name)) <= {"sun.ics"}):
+                        time.sleep(0.0005)
+                    seen = process.poll() is None
+                    process.send_signal(signal_number)
+                    _, error = process.communicate(timeout=60)
+                    self.assertTrue(seen, "no temporary while it wrote")
+                    self.assertEqual(process.returncode, -signal_number, error)
+                    self.assertEqual(os.listdir(self.folder.name), ["sun.ics"] if existing else [])
+                    if existing:
+                        with open(path, "rb") as file:
+                            self.assertEqual(file.read(), b"old\n")
+                        os.unlink(path)
 
     def test_png_is_refused_by_calendar_as_by_chart(self):
         for subcommand in ("calendar", "chart"):

@@ -1,5 +1,6 @@
 // solvane calendar: the sun's events of a year, or of --days from --from, as
 // an iCalendar file, CSV or JSON (Calendar.h).
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -130,10 +131,20 @@ int runCalendar(Invocation& invocation) {
 
   if (const auto alarm = options.value("--alarm")) {
     if (request.format != CalendarFormat::ics) throw usageError("--alarm", "only for --format ics");
-    // A bare number is minutes, as it always was; with a unit or as
-    // HH:MM[:SS], a duration as every duration option takes it.
-    request.alarmMinutes = parseCount(*alarm, 0, kMaxAlarmMinutes);
-    if (!request.alarmMinutes) {
+    // One rule: a bare number is minutes, as it always was, and one over
+    // the bound is refused (read as seconds it would pass: 10140 is 169
+    // minutes); with a unit or as HH:MM[:SS], a duration as every duration
+    // option takes it, in whole minutes.
+    const bool bare = !alarm->empty() && std::all_of(alarm->begin(), alarm->end(),
+                                                     [](char c) { return c >= '0' && c <= '9'; });
+    if (bare) {
+      request.alarmMinutes = parseCount(*alarm, 0, kMaxAlarmMinutes);
+      if (!request.alarmMinutes) {
+        throw usageError("--alarm", quotedInput(*alarm) +
+                                        " minutes is more than a week, 10080 (a bare number "
+                                        "is minutes)");
+      }
+    } else {
       const auto duration = parseDuration(*alarm, false, std::chrono::minutes(kMaxAlarmMinutes));
       if (duration && duration->count() % 60 == 0) {
         request.alarmMinutes = static_cast<int>(duration->count() / 60);
@@ -147,7 +158,10 @@ int runCalendar(Invocation& invocation) {
     }
   }
 
-  writeAnswer(invocation, calendarText(place, request));
+  // Written as it is made, into --output's temporary or standard output.
+  AnswerStream answer(invocation);
+  writeCalendar(place, request, [&answer](std::string_view text) { answer.write(text); });
+  answer.finish();
   return kExitTrue;
 }
 

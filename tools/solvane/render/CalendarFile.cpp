@@ -44,15 +44,37 @@ std::string_view dayState(const SunDay& day) noexcept {
   return day.sunrise.rising ? "rises_only" : "sets_only";
 }
 
-std::vector<SunDay> sunDays(const Observer& observer, const CalendarRequest& request) {
-  std::vector<SunDay> days;
-  days.reserve(static_cast<std::size_t>(request.days));
-  std::chrono::sys_days day(request.first);
-  for (int i = 0; i < request.days; ++i, day += std::chrono::days(1)) {
-    days.push_back(sunDay(observer.coordinate, std::chrono::year_month_day(day), *observer.zone));
-  }
-  return days;
+// The local day `i` days after the request's first.
+std::chrono::year_month_day requestDay(const CalendarRequest& request, int i) {
+  return std::chrono::year_month_day(std::chrono::sys_days(request.first) + std::chrono::days(i));
 }
+
+// What a calendar's text gathers before it goes to its sink: a few system
+// calls for a century of events, and never the whole text in memory.
+constexpr std::size_t kChunkBytes = std::size_t(1) << 16;
+
+// The text of a calendar, handed to its sink a chunk at a time.
+class TextChunks {
+ public:
+  explicit TextChunks(const TextSink& sink) : sink_(sink) { text_.reserve(kChunkBytes + 4096); }
+  TextChunks(const TextChunks&) = delete;
+  TextChunks& operator=(const TextChunks&) = delete;
+
+  std::string& text() noexcept { return text_; }
+  // Passes the text on once it holds a chunk (called between days, so a
+  // chunk ends on a whole entry or row).
+  void mayPass() {
+    if (text_.size() >= kChunkBytes) pass();
+  }
+  void pass() {
+    if (!text_.empty()) sink_(text_);
+    text_.clear();
+  }
+
+ private:
+  const TextSink& sink_;
+  std::string text_;
+};
 
 // ---------------------------------------------------------------- ics
 
@@ -179,9 +201,9 @@ std::string sinceText(const EventKind& info, const SunDay& day, const SunDay& da
   return text + ".";
 }
 
-void writeIcs(std::string& out, const Observer& observer, const CalendarRequest& request) {
+void writeIcs(TextChunks& chunks, const Observer& observer, const CalendarRequest& request) {
+  std::string& out = chunks.text();
   const NSTimeZone& zone = *observer.zone;
-  const std::vector<SunDay> days = sunDays(observer, request);
   const std::string digest = placeDigest(observer);
   const std::string title = "Sun at " + observer.placeName;
 
@@ -248,10 +270,10 @@ void writeIcs(std::string& out, const Observer& observer, const CalendarRequest&
   };
   std::vector<Entry> entries;
   DayEvents dayEvents(request.events, observer.coordinate, zone, request.jitter);
-  std::chrono::sys_days date(request.first);
   std::string description, local, value;
-  for (const SunDay& day : days) {
-    const std::chrono::year_month_day ymd(date);
+  for (int i = 0; i < request.days; ++i) {
+    const std::chrono::year_month_day ymd = requestDay(request, i);
+    const SunDay day = sunDay(observer.coordinate, ymd, zone);
     // Without a METHOD, DTSTAMP is when the event's information last
     // changed (RFC 5545 section 3.8.7.2). Here it is a function of the day,
     // the place and the zone alone: the first instant of the event's local
@@ -299,9 +321,10 @@ void writeIcs(std::string& out, const Observer& observer, const CalendarRequest&
       out += text.tail;
     }
     dayBefore = day;
-    date += std::chrono::days(1);
+    chunks.mayPass();
   }
   ics.line("END:VCALENDAR");
+  chunks.pass();
 }
 
 // ---------------------------------------------------------------- csv, json
@@ -324,7 +347,8 @@ std::string noonElevationText(double degrees) {
 
 // RFC 4180: a header row, CRLF ends. No field can hold a comma, a quote or a
 // line break, so none is quoted.
-void writeCsv(std::string& out, const Observer& observer, const CalendarRequest& request) {
+void writeCsv(TextChunks& chunks, const Observer& observer, const CalendarRequest& request) {
+  std::string& out = chunks.text();
   const NSTimeZone& zone = *observer.zone;
   const std::vector<const EventKind*> events = rowEvents(request);
   std::string row = "date,state";
@@ -332,15 +356,13 @@ void writeCsv(std::string& out, const Observer& observer, const CalendarRequest&
   row += ",solar_noon,noon_elevation,daylight_seconds\r\n";
   out += row;
   DayEvents dayEvents(events, observer.coordinate, zone, request.jitter);
-  std::chrono::sys_days date(request.first);
-  for (const SunDay& day : sunDays(observer, request)) {
+  for (int i = 0; i < request.days; ++i) {
+    const std::chrono::year_month_day date = requestDay(request, i);
+    const SunDay day = sunDay(observer.coordinate, date, zone);
     // The days are supported ones: a day without an answer is one the zone
     // skipped (Pacific/Apia's 2011-12-30), which has no local time to show.
-    if (day.sunrise.state == SunState::noAnswer) {
-      date += std::chrono::days(1);
-      continue;
-    }
-    row = dateText(std::chrono::year_month_day(date));
+    if (day.sunrise.state == SunState::noAnswer) continue;
+    row = dateText(date);
     (row += ',') += dayState(day);
     for (std::size_t e = 0; e < events.size(); ++e) {
       row += ',';
@@ -352,14 +374,15 @@ void writeCsv(std::string& out, const Observer& observer, const CalendarRequest&
     row += std::to_string(day.daylight.count());
     row += "\r\n";
     out += row;
-    date += std::chrono::days(1);
+    chunks.mayPass();
   }
+  chunks.pass();
 }
 
 // The command's --json conventions (JsonWriter): the zone and place, then
 // one object per day, instants in RFC 3339 with the zone's offset, null for
 // what does not happen.
-void writeJson(std::string& out, const Place& place, const Observer& observer,
+void writeJson(TextChunks& chunks, const Place& place, const Observer& observer,
                const CalendarRequest& request) {
   const NSTimeZone& zone = *observer.zone;
   const std::vector<const EventKind*> events = rowEvents(request);
@@ -376,14 +399,12 @@ void writeJson(std::string& out, const Place& place, const Observer& observer,
   json.key("place").string(observer.placeName);
   json.key("days").beginArray();
   DayEvents dayEvents(events, observer.coordinate, zone, request.jitter);
-  std::chrono::sys_days date(request.first);
-  for (const SunDay& day : sunDays(observer, request)) {
-    if (day.sunrise.state == SunState::noAnswer) {  // a skipped day, as in the csv
-      date += std::chrono::days(1);
-      continue;
-    }
+  for (int i = 0; i < request.days; ++i) {
+    const std::chrono::year_month_day date = requestDay(request, i);
+    const SunDay day = sunDay(observer.coordinate, date, zone);
+    if (day.sunrise.state == SunState::noAnswer) continue;  // a skipped day, as in the csv
     json.beginObject();
-    json.key("date").string(dateText(std::chrono::year_month_day(date)));
+    json.key("date").string(dateText(date));
     json.key("state").string(dayState(day));
     for (std::size_t e = 0; e < events.size(); ++e) {
       json.key(eventKey(events[e]->name));
@@ -394,11 +415,16 @@ void writeJson(std::string& out, const Place& place, const Observer& observer,
     json.key("noon_elevation").number(day.noonElevation, 4);
     json.key("daylight_seconds").integer(static_cast<long long>(day.daylight.count()));
     json.endObject();
-    date += std::chrono::days(1);
+    if (json.text().size() >= kChunkBytes) {
+      chunks.text() += json.text();
+      json.forgetText();
+      chunks.pass();
+    }
   }
   json.endArray();
   json.endObject();
-  out += json.text();
+  chunks.text() += json.text();
+  chunks.pass();
 }
 
 }  // namespace
@@ -459,21 +485,25 @@ std::optional<std::vector<const EventKind*>> sunEventList(std::string_view list)
   return events;
 }
 
-std::string calendarText(const Place& place, const CalendarRequest& request) {
+void writeCalendar(const Place& place, const CalendarRequest& request, const TextSink& sink) {
   const Observer observer = observerOf(place);
-  std::string out;
-  out.reserve(static_cast<std::size_t>(request.days) * request.events.size() * 400);
+  TextChunks chunks(sink);
   switch (request.format) {
     case CalendarFormat::ics:
-      writeIcs(out, observer, request);
+      writeIcs(chunks, observer, request);
       break;
     case CalendarFormat::csv:
-      writeCsv(out, observer, request);
+      writeCsv(chunks, observer, request);
       break;
     case CalendarFormat::json:
-      writeJson(out, place, observer, request);
+      writeJson(chunks, place, observer, request);
       break;
   }
+}
+
+std::string calendarText(const Place& place, const CalendarRequest& request) {
+  std::string out;
+  writeCalendar(place, request, [&out](std::string_view text) { out += text; });
   return out;
 }
 

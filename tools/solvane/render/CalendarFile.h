@@ -4,6 +4,7 @@
 #define SOLVANE_TOOLS_RENDER_CALENDARFILE_H_
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -65,6 +66,15 @@ struct CalendarRequest {
 // (2026-03-28T06:55:30+01:00), absent ones empty (null), solar noon, its
 // elevation and the daylight in seconds; a day the zone skipped has no row.
 std::string calendarText(const Place& place, const CalendarRequest& request);
+
+// Where a calendar's text goes as it is made.
+using TextSink = std::function<void(std::string_view)>;
+
+// calendarText's text, handed to `sink` in pieces of about 64 KiB, each
+// ending on a whole entry or row, and the last at the end: a century of
+// every event (200 MB of ics) is written with no more than a piece in
+// memory. Exceptions `sink` throws pass through.
+void writeCalendar(const Place& place, const CalendarRequest& request, const TextSink& sink);
 
 }  // namespace solvane::cli
 
