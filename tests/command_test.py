@@ -797,6 +797,26 @@ class SupportedRange(unittest.TestCase):
         self.assertEqual(last.returncode, 0, last.stderr)
         self.assertTrue(json.loads(last.stdout)[0]["sunrise"]["rising"].startswith("2200-12-31"))
 
+    def test_none_at_the_end_of_the_range_names_the_end(self):
+        # A search cut short by the end of 2200 says so, whatever its own
+        # span (400 days for the sun's crossings, 60 for the moon's, none of
+        # its own for the phases and seasons).
+        end = "before the end of the supported years (2200-12-31T23:59:59Z)"
+        for event, after in (("new-moon", "2200-12-25T00:00:00Z"),
+                             ("march-equinox", "2200-06-01T00:00:00Z"),
+                             ("sunrise", "2200-12-31T12:00:00Z"),
+                             ("moonrise", "2200-12-31T23:00:00Z"),
+                             ("solar-noon", "2200-12-31T13:00:00Z")):
+            with self.subTest(event=event):
+                result = run("next", event, "--zone", "UTC", "--at", "0,0", "--after", after)
+                self.assertEqual(result.returncode, 1, result.stdout)
+                self.assertEqual(result.stdout, "")
+                self.assertEqual(result.stderr,
+                                 f"solvane: no {event} at 0.0000\u00b0 N 0.0000\u00b0 E {end}\n")
+        now = run("now", "--zone", "UTC", "--at", "0,0", "--time", "2200-12-31T12:00:00Z")
+        self.assertEqual(now.returncode, 0, now.stderr)
+        self.assertRegex(now.stdout, r"\nnew-moon +none " + re.escape(end) + "\n")
+
     def test_the_first_and_last_instants_have_the_sun(self):
         # In Tokyo both ends fall in the morning: the sun is up. The last
         # nanoseconds of 2200, whose seconds a double rounds onto the

@@ -51,12 +51,13 @@ TEST(MoonPhaseOfDay, NoAnswerForADayThatIsNone) {
   ASSERT_TRUE(paris && apia);
   using namespace std::chrono;
   EXPECT_FALSE(moonPhaseOfDay(year(2026) / February / 30, *paris));
-  EXPECT_FALSE(moonPhaseOfDay(year(1799) / December / 31, *paris));
-  EXPECT_FALSE(moonPhaseOfDay(year(2201) / January / 1, *paris));
+  constexpr year kFirst{SOLVANE_FIRST_YEAR}, kLast{SOLVANE_LAST_YEAR};
+  EXPECT_FALSE(moonPhaseOfDay((kFirst - years(1)) / December / 31, *paris));
+  EXPECT_FALSE(moonPhaseOfDay((kLast + years(1)) / January / 1, *paris));
   EXPECT_FALSE(moonPhaseOfDay(year(2011) / December / 30, *apia));  // skipped by the zone
   EXPECT_TRUE(moonPhaseOfDay(year(2011) / December / 31, *apia));
-  EXPECT_TRUE(moonPhaseOfDay(year(1800) / January / 1, *paris));
-  EXPECT_TRUE(moonPhaseOfDay(year(2200) / December / 31, *paris));
+  EXPECT_TRUE(moonPhaseOfDay(kFirst / January / 1, *paris));
+  EXPECT_TRUE(moonPhaseOfDay(kLast / December / 31, *paris));
 }
 
 // The C function answers as the C++ one, with its statuses.
@@ -68,7 +69,8 @@ TEST(MoonPhaseOfDay, TheCFunctionAnswersAsTheCppOne) {
   EXPECT_EQ(phase, SOLVANE_MOON_PHASE_WAXING_GIBBOUS);
   EXPECT_EQ(solvane_moon_phase_of_day(2011, 12, 30, "Pacific/Apia", &phase),
             SOLVANE_INVALID_ARGUMENT);
-  EXPECT_EQ(solvane_moon_phase_of_day(2201, 1, 1, "Europe/Paris", &phase), SOLVANE_OUT_OF_RANGE);
+  EXPECT_EQ(solvane_moon_phase_of_day(SOLVANE_LAST_YEAR + 1, 1, 1, "Europe/Paris", &phase),
+            SOLVANE_OUT_OF_RANGE);
   EXPECT_EQ(solvane_moon_phase_of_day(2026, 6, 30, "Nowhere/City", &phase), SOLVANE_UNKNOWN_ZONE);
   EXPECT_EQ(solvane_moon_phase_of_day(2026, 6, 30, nullptr, &phase), SOLVANE_INVALID_ARGUMENT);
 }

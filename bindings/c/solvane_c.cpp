@@ -247,6 +247,13 @@ extern "C" {
 
 const char* solvane_version(void) noexcept { return SOLVANE_VERSION_TEXT; }
 
+// "1800-2200": the supported years (Sun.h), as text where the compiler
+// writes it, so that the messages are static strings.
+#define SOLVANE_TEXT_OF(x) #x
+#define SOLVANE_TEXT(x) SOLVANE_TEXT_OF(x)
+#define SOLVANE_SUPPORTED_YEARS_TEXT \
+  SOLVANE_TEXT(SOLVANE_FIRST_YEAR) "-" SOLVANE_TEXT(SOLVANE_LAST_YEAR)
+
 const char* solvane_status_message(solvane_status status) noexcept {
   switch (status) {
     case SOLVANE_OK:
@@ -258,7 +265,7 @@ const char* solvane_status_message(solvane_status status) noexcept {
     case SOLVANE_BUFFER_TOO_SMALL:
       return "the buffer is too small for the answer";
     case SOLVANE_OUT_OF_RANGE:
-      return "the instant or day lies outside the supported years 1800-2200";
+      return "the instant or day lies outside the supported years " SOLVANE_SUPPORTED_YEARS_TEXT;
     case SOLVANE_UNKNOWN_ZONE:
       return "no time zone has this name";
     case SOLVANE_OUT_OF_MEMORY:
@@ -748,7 +755,7 @@ solvane_status solvane_moon_times_for_day(double latitude, double longitude, int
 solvane_status solvane_seasons(int year, solvane_season_times* out) noexcept {
   if (out != nullptr) *out = solvane_season_times{kNaN, kNaN, kNaN, kNaN};
   if (out == nullptr) return SOLVANE_INVALID_ARGUMENT;
-  if (year < 1800 || year > 2200) return SOLVANE_OUT_OF_RANGE;
+  if (year < SOLVANE_FIRST_YEAR || year > SOLVANE_LAST_YEAR) return SOLVANE_OUT_OF_RANGE;
   return guarded([&] {
     const auto s = solvane::seasons(std::chrono::year(year));
     if (!s) return SOLVANE_OUT_OF_RANGE;

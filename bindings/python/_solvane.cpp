@@ -505,8 +505,10 @@ void defineMoon(py::module_& m) {
     int overflow = 0;
     const long long value = PyLong_AsLongLongAndOverflow(index.ptr(), &overflow);
     if (value == -1 && PyErr_Occurred() != nullptr) throw py::error_already_set();
-    if (overflow != 0 || value < 1800 || value > 2200) {
-      throw py::value_error("the year lies outside the years Solvane supports (1800-2200)");
+    if (overflow != 0 || value < SOLVANE_FIRST_YEAR || value > SOLVANE_LAST_YEAR) {
+      throw py::value_error("the year lies outside the years Solvane supports (" +
+                            std::to_string(SOLVANE_FIRST_YEAR) + "-" +
+                            std::to_string(SOLVANE_LAST_YEAR) + ")");
     }
     const auto s = solvane::seasons(std::chrono::year(static_cast<int>(value)));
     if (!s) throw py::value_error("the year lies outside the years Solvane supports");

@@ -134,8 +134,12 @@ struct MoonCrossing {
   Direction direction;
 };
 
+// The days a search for the moon's next or previous crossing covers at most.
+inline constexpr int kMoonCrossingSearchDays = 60;
+
 // The first moonrise or moonset strictly after `after` (strictly before
-// `before`), in `direction` or in either; searched over at most 60 days
+// `before`), in `direction` or in either; searched over at most
+// kMoonCrossingSearchDays (60 days)
 // (the moon crosses the horizon at least twice a month everywhere but within
 // a few arcminutes of a pole); nullopt when there is none in that span, at
 // the end (the start) of the supported years, or for bad input. A crossing

@@ -60,8 +60,8 @@ std::optional<MoonPhase> moonPhaseOfDay(std::chrono::year_month_day day,
   if (quarter) {
     return quarter->when >= start ? phaseAt(quarter->quarter) : phaseAfter(quarter->quarter);
   }
-  // The first days of 1800, whose quarter before lies outside the supported
-  // instants: the phase before the next quarter.
+  // The first supported days, whose quarter before lies outside the
+  // supported instants: the phase before the next quarter.
   const auto next = nextMoonQuarter(std::max(start, kFirstSupportedInstant));
   if (!next) return std::nullopt;
   if (next->when < end) return phaseAt(next->quarter);

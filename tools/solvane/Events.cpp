@@ -224,6 +224,26 @@ EventKind elevationEvent(double elevation, SunDirection direction) noexcept {
                    .direction = direction};
 }
 
+std::string searchedSpanText(const EventKind& event, Instant from, const NSTimeZone& zone,
+                             bool forward) {
+  // The days the library searches for the event, 0 for none but the
+  // supported years'.
+  const int searchDays = event.next == nextCrossing   ? kSunCrossingSearchDays
+                         : event.next == nextMoonrise ? kMoonCrossingSearchDays
+                                                      : 0;
+  const days span(searchDays);
+  if (forward && searchDays > 0 && from + span < kEndSupportedInstant) {
+    return "within " + std::to_string(searchDays) + " days after " + rfc3339Text(from, zone);
+  }
+  if (!forward && searchDays > 0 && from - span >= kFirstSupportedInstant) {
+    return "within " + std::to_string(searchDays) + " days before " + rfc3339Text(from, zone);
+  }
+  return forward
+             ? "before the end of the supported years (" +
+                   utcText(kEndSupportedInstant - seconds(1)) + ")"
+             : "after the start of the supported years (" + utcText(kFirstSupportedInstant) + ")";
+}
+
 std::string eventKey(std::string_view name) {
   std::string key(name);
   std::replace(key.begin(), key.end(), '-', '_');

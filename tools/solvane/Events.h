@@ -26,8 +26,8 @@ namespace solvane::cli {
 struct EventKind;
 
 // The first instant of `event` at `place` strictly after `after`; nullopt
-// when there is none within the span the API searches (400 days for the
-// sun). `zone` is the zone of the local days, for events defined by them.
+// when there is none within the span the API searches (searchedSpanText).
+// `zone` is the zone of the local days, for events defined by them.
 using NextEventFunction = std::optional<Instant> (*)(const EventKind& event,
                                                      CLLocationCoordinate2D place,
                                                      const NSTimeZone& zone, Instant after);
@@ -75,6 +75,16 @@ std::string lowercaseTitle(const EventKind& event);
 // A crossing of `elevation` degrees in `direction`: --elevation DEG with
 // --rising or --setting.
 EventKind elevationEvent(double elevation, SunDirection direction) noexcept;
+
+// How far a search for `event` from `from` looked, for the message that
+// finds none: "within 400 days after 2026-01-01T00:00:00+01:00" (before,
+// searching back), the span the library's search covers
+// (kSunCrossingSearchDays, kMoonCrossingSearchDays), or "before the end of
+// the supported years (2200-12-31T23:59:59Z)" ("after the start ...") where
+// that comes first, as it always does for the events found wherever the
+// supported years go on (transits, the moon's phases, the seasons).
+std::string searchedSpanText(const EventKind& event, Instant from, const NSTimeZone& zone,
+                             bool forward = true);
 
 // The name as a JSON key: "civil_dawn".
 std::string eventKey(std::string_view name);

@@ -89,7 +89,8 @@ int runCalendar(Invocation& invocation) {
   if (yearText) {
     const auto year = parseSunYear(*yearText);
     if (!year)
-      throw usageError("--year", "not a year from 1800 to 2200: " + quotedInput(*yearText));
+      throw usageError("--year",
+                       "not a year from " + supportedYearsText() + ": " + quotedInput(*yearText));
     request.first = *year / January / 1;
     request.days = static_cast<int>(
         (sys_days((*year + years(1)) / January / 1) - sys_days(request.first)).count());
@@ -115,8 +116,9 @@ int runCalendar(Invocation& invocation) {
   }
   const sys_days last = sys_days(request.first) + days(request.days - 1);
   if (request.first.year() < kFirstSunYear || year_month_day(last).year() > kLastSunYear) {
-    throw usageError(fromText ? "--from" : "--year",
-                     "the days must lie in the years 1800 to 2200, which the sun API answers for");
+    throw usageError(fromText ? "--from" : "--year", "the days must lie in the years " +
+                                                         supportedYearsText() +
+                                                         ", which the sun API answers for");
   }
 
   const std::string list = options.value("--events").value_or("sunrise,sunset");

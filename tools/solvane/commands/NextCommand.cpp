@@ -84,9 +84,8 @@ int runNext(Invocation& invocation) {
     }
   }
   if (!occurrence) {
-    std::fprintf(invocation.err, "solvane: no %s at %s within 400 days after %s\n",
-                 scheduleName(schedule).c_str(), coordinateText(coordinate.degrees).c_str(),
-                 rfc3339Text(after, zone).c_str());
+    std::fputs(noOccurrenceMessage(schedule, coordinate.degrees, after, zone).c_str(),
+               invocation.err);
     return kExitFalse;
   }
   return kExitTrue;

@@ -136,13 +136,15 @@ int runNow(Invocation& invocation) {
   std::fprintf(out, "%s %.2f\u00B0\n", padded("moon azimuth", 18).c_str(), moon.azimuth);
   std::fprintf(out, "%s %.0f%%\n", padded("moon lit", 18).c_str(), 100.0 * moonLight.fraction);
   std::fprintf(out, "%s %s\n", padded("moon phase", 18).c_str(), moonPhaseName(moonLight.phase));
-  // The next instants in time order; those with none within 400 days last.
+  // The next instants in time order; those with none in the span searched
+  // last.
   std::stable_sort(next.begin(), next.end(), [](const Next& a, const Next& b) {
     return a.when && (!b.when || *a.when < *b.when);
   });
   for (const Next& n : next) {
     std::fprintf(out, "%s %s\n", padded(n.event->name, 18).c_str(),
-                 n.when ? rfc3339Text(*n.when, zone).c_str() : "none within 400 days");
+                 n.when ? rfc3339Text(*n.when, zone).c_str()
+                        : ("none " + searchedSpanText(*n.event, now, zone)).c_str());
   }
   return kExitTrue;
 }

@@ -183,7 +183,9 @@ std::string sinceText(const EventKind& info, const SunDay& day, const SunDay& da
   if (info.crossings == nullptr) return text + " after a day without one.";
   const auto previous =
       previousSunCrossing(observer.coordinate, day.start, info.elevation, info.direction);
-  if (!previous) return text + ": none in the 400 days before.";
+  if (!previous) {
+    return text + ": none " + searchedSpanText(info, day.start, *observer.zone, false) + ".";
+  }
   const std::chrono::year_month_day since = localDate(previous->when, *observer.zone);
   const auto between = (std::chrono::sys_days(date) - std::chrono::sys_days(since)).count() - 1;
   text += " since " + dateText(since) + ": none on the " + std::to_string(between) +
