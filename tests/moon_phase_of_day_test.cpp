@@ -11,6 +11,7 @@
 #include "solvane/Moon.h"
 #include "solvane/NSTimeZone.h"
 #include "solvane/Places.h"
+#include "solvane/Sun.h"
 #include "solvane/solvane_c.h"
 
 namespace solvane {
