@@ -20,8 +20,8 @@ struct EventKind;
 
 inline constexpr OptionRule kJitterOption{
     "--jitter", "DURATION",
-    "move each instant by a pseudo-random amount within \u00B1DURATION, the same for an "
-    "event, a day and a place in every run (default 0)"};
+    "move each instant by up to \u00B1DURATION, alike for an event, day and place in every "
+    "run (default 0)"};
 
 // The largest --jitter: half a day, so that an event keeps its day.
 inline constexpr std::chrono::seconds kMaxJitter{12 * 3600};
