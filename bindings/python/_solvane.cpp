@@ -320,6 +320,15 @@ PYBIND11_MODULE(_solvane, m) {
     return found ? std::optional<PlaceRecord>(placeRecord(*found)) : std::nullopt;
   });
 
+  m.def("nearest_places", [placeRecord](double latitude, double longitude, std::size_t limit) {
+    const auto at = place(latitude, longitude);
+    const auto places = askPlaces([&] { return solvane::nearestPlaces(at, limit); });
+    std::vector<PlaceRecord> records;
+    records.reserve(places.size());
+    for (const solvane::Place& found : places) records.push_back(placeRecord(found));
+    return records;
+  });
+
   // The sun.
   m.def("sun_position", [](Argument latitude, Argument longitude, Micros when) {
     const auto at = place(latitude, longitude);
@@ -503,6 +512,15 @@ void defineMoon(py::module_& m) {
   });
   // Any integral year (operator.index) but a bool; one outside the
   // supported years, however large, is a ValueError.
+  // The moon's phase of a local day: its MoonPhase code.
+  m.def("moon_phase_of_day", [](const py::handle& day, const py::str& zone) {
+    const auto ymd = solvane::python::dayArgument(day.ptr());
+    const solvane::NSTimeZone& rules = zoneNamed(zone);
+    solvane::python::checkSupportedDay(ymd);
+    const auto phase = solvane::moonPhaseOfDay(ymd, rules);
+    if (!phase) throw py::value_error("the zone has no such local date");
+    return static_cast<int>(*phase);
+  });
   m.def("seasons", [](const py::handle& year) {
     if (PyBool_Check(year.ptr())) throw py::type_error("year must be an int, not bool");
     py::object index = py::reinterpret_steal<py::object>(PyNumber_Index(year.ptr()));

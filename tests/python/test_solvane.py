@@ -929,3 +929,28 @@ def test_places_as_the_c_interface(c_library, text):
     assert c_library.solvane_nearest_place(ctypes.c_double(-33.9), ctypes.c_double(18.4),
                                            ctypes.byref(nearest)) == 0
     assert c_place(nearest) == solvane.nearest_place(-33.9, 18.4)
+
+
+def test_moon_phase_of_day_names_one_day_for_each_quarter():
+    """moon_phase_of_day against the table of PyEphem's quarters that the C++
+    and JavaScript tests read too (tests/reference/moon_phase_days.csv)."""
+    path = pathlib.Path(__file__).resolve().parents[1] / "reference" / "moon_phase_days.csv"
+    rows = [line.split(",") for line in path.read_text().splitlines()
+            if line and not line.startswith(("#", "zone,"))]
+    assert len(rows) == 92
+    for zone, day, phase, _ in rows:
+        got = solvane.moon_phase_of_day(dt.date.fromisoformat(day), ZoneInfo(zone))
+        assert got == solvane.MoonPhase[phase.upper()], (zone, day)
+    with pytest.raises(ValueError):
+        solvane.moon_phase_of_day(dt.date(2011, 12, 30), "Pacific/Apia")
+    with pytest.raises(ValueError):
+        solvane.moon_phase_of_day(dt.date(2201, 1, 1), "Europe/Paris")
+
+
+def test_nearest_places_begin_with_the_nearest():
+    nearest = solvane.nearest_place(45.76, 4.84)
+    places = solvane.nearest_places(45.76, 4.84, 4)
+    assert len(places) == 4 and places[0] == nearest
+    assert solvane.nearest_places(45.76, 4.84, 0) == []
+    with pytest.raises(ValueError):
+        solvane.nearest_places(45.76, 4.84, -1)
