@@ -320,7 +320,7 @@ PYBIND11_MODULE(_solvane, m) {
     return found ? std::optional<PlaceRecord>(placeRecord(*found)) : std::nullopt;
   });
 
-  m.def("nearest_places", [placeRecord](double latitude, double longitude, std::size_t limit) {
+  m.def("nearest_places", [placeRecord](Argument latitude, Argument longitude, std::size_t limit) {
     const auto at = place(latitude, longitude);
     const auto places = askPlaces([&] { return solvane::nearestPlaces(at, limit); });
     std::vector<PlaceRecord> records;
