@@ -52,7 +52,7 @@ if ! grep -q -F "ExecStart=$prefix/bin/solvane run %i " "$prefix/$unit"; then
   grep ExecStart "$prefix/$unit" >&2
   exit 1
 fi
-if ! grep -q -F "ExecStart=$prefix/bin/solvane watch " "$prefix/$light_dark_unit"; then
+if ! grep -q -x -F "ExecStart=$prefix/bin/solvane watch" "$prefix/$light_dark_unit"; then
   echo "the light and dark unit does not run $prefix/bin/solvane:" >&2
   grep ExecStart "$prefix/$light_dark_unit" >&2
   exit 1

@@ -162,7 +162,7 @@ bash -c 'source /usr/share/bash-completion/bash_completion &&
 unit=/usr/lib/systemd/user/solvane-hooks@.service
 light_dark_unit=/usr/lib/systemd/user/solvane-light-dark.service
 grep -q -F "ExecStart=/usr/bin/solvane run %i " "$unit"
-grep -q -F "ExecStart=/usr/bin/solvane watch " "$light_dark_unit"
+grep -q -x -F "ExecStart=/usr/bin/solvane watch" "$light_dark_unit"
 mkdir -p "$work/units" "$work/runtime"
 chmod 700 "$work/runtime"
 cp "$unit" "$work/units/solvane-hooks@sunset.service"

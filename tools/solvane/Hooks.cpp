@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -16,6 +15,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "Config.h"
 #include "Schedule.h"
 
 extern char** environ;
@@ -140,20 +140,9 @@ bool isExecutableFile(const std::string& path) {
 }  // namespace
 
 std::string stateHookFolder(std::string_view state) {
-  std::string config;
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') {
-    config = xdg;
-  } else {
-    std::string home;
-    if (const char* variable = std::getenv("HOME"); variable && variable[0] != '\0') {
-      home = variable;
-    } else if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) {
-      home = entry->pw_dir;
-    }
-    if (home.empty()) return {};
-    config = home + "/.config";
-  }
-  return config + "/solvane/hooks/" + std::string(state) + ".d";
+  const std::optional<std::string> config = userConfigFolder();
+  if (!config) return {};
+  return *config + "/solvane/hooks/" + std::string(state) + ".d";
 }
 
 std::vector<std::string> folderHooks(const std::string& folder) {

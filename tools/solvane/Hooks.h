@@ -111,10 +111,9 @@ inline constexpr std::chrono::hours kStateRecheck{24};
 WatchResult watchStates(const StateFunction& stateAt, std::optional<long long> count,
                         WaitClock& clock, const StateHandler& handle);
 
-// The folder of a state's hooks: $XDG_CONFIG_HOME/solvane/hooks/STATE.d,
-// XDG_CONFIG_HOME taken as ~/.config when unset, empty or not absolute (the
-// XDG Base Directory Specification, 0.8), ~ as HOME or, without it, the
-// user's home folder in the password database. Empty when there is none.
+// The folder of a state's hooks: STATE.d in solvane/hooks/ of the user's
+// configuration folder (userConfigFolder: $XDG_CONFIG_HOME, or ~/.config),
+// beside the config file. Empty when there is none.
 std::string stateHookFolder(std::string_view state);
 
 // The hooks of `folder`: its executable files (or links to them) in byte

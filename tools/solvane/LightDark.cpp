@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Jitter.h"
 #include "Number.h"
 #include "Subcommands.h"
 #include "SunText.h"
@@ -20,15 +21,28 @@ using std::chrono::days;
 // day's events are found in the first, a polar night's sunset in a later.
 constexpr std::array kSearchedBack{days(2), days(8), days(40), days(400)};
 
+// The first instant of `event`, moved by the rule's jitter, strictly
+// after `after`.
+std::optional<Instant> nextEvent(const EventKind& event, const StateRule& rule,
+                                 CLLocationCoordinate2D place, const NSTimeZone& zone,
+                                 Instant after) {
+  const EventSchedule schedule{event, std::chrono::seconds(0), std::nullopt, std::nullopt,
+                               rule.jitter};
+  const std::optional<Occurrence> occurrence = nextOccurrence(schedule, place, zone, after);
+  if (!occurrence) return std::nullopt;
+  return occurrence->when;
+}
+
 // The last instant of `event` at or before `when`: the first after the
 // start of a span back, then each next one while it is not after `when`.
-std::optional<Instant> lastAtOrBefore(const EventKind& event, CLLocationCoordinate2D place,
-                                      const NSTimeZone& zone, Instant when) {
+std::optional<Instant> lastAtOrBefore(const EventKind& event, const StateRule& rule,
+                                      CLLocationCoordinate2D place, const NSTimeZone& zone,
+                                      Instant when) {
   for (const days span : kSearchedBack) {
-    std::optional<Instant> last = event.next(event, place, zone, when - span);
+    std::optional<Instant> last = nextEvent(event, rule, place, zone, when - span);
     if (!last || *last > when) continue;
     while (true) {
-      const std::optional<Instant> next = event.next(event, place, zone, *last);
+      const std::optional<Instant> next = nextEvent(event, rule, place, zone, *last);
       if (!next || *next > when) return last;
       last = next;
     }
@@ -64,10 +78,11 @@ StateRule stateRuleFromOptions(const ParsedOptions& options) {
                        "not an elevation: " + quotedInput(*text) + " (degrees from -90 to 90)");
     }
     return StateRule{elevationEvent(*parsed, SunDirection::rising),
-                     elevationEvent(*parsed, SunDirection::setting), *parsed};
+                     elevationEvent(*parsed, SunDirection::setting), *parsed,
+                     jitterFromOptions(options)};
   }
   StateRule rule{namedEvent(options, "--light", "sunrise"), namedEvent(options, "--dark", "sunset"),
-                 std::nullopt};
+                 std::nullopt, jitterFromOptions(options)};
   if (rule.light.name == rule.dark.name) {
     throw usageError(options.has("--dark") ? "--dark" : "--light",
                      "the same event as " +
@@ -79,8 +94,8 @@ StateRule stateRuleFromOptions(const ParsedOptions& options) {
 
 std::optional<StateSpan> stateAt(const StateRule& rule, CLLocationCoordinate2D place,
                                  const NSTimeZone& zone, Instant when) {
-  const std::optional<Instant> lastLight = lastAtOrBefore(rule.light, place, zone, when);
-  const std::optional<Instant> lastDark = lastAtOrBefore(rule.dark, place, zone, when);
+  const std::optional<Instant> lastLight = lastAtOrBefore(rule.light, rule, place, zone, when);
+  const std::optional<Instant> lastDark = lastAtOrBefore(rule.dark, rule, place, zone, when);
   StateSpan span{LightState::dark, std::nullopt, std::nullopt};
   if (!lastLight && !lastDark) {
     // No change within the span: the sun stays on one side of the elevation.
@@ -95,11 +110,11 @@ std::optional<StateSpan> stateAt(const StateRule& rule, CLLocationCoordinate2D p
     const bool light = span.state == LightState::light;
     const EventKind& begins = light ? rule.light : rule.dark;
     if (const std::optional<Instant> otherLast = light ? lastDark : lastLight) {
-      span.since = begins.next(begins, place, zone, *otherLast);
+      span.since = nextEvent(begins, rule, place, zone, *otherLast);
     }
   }
   const EventKind& ends = span.state == LightState::light ? rule.dark : rule.light;
-  span.until = ends.next(ends, place, zone, when);
+  span.until = nextEvent(ends, rule, place, zone, when);
   return span;
 }
 

@@ -9,6 +9,7 @@
 #include <solvane/CLLocation.h>
 #include <solvane/NSTimeZone.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -31,6 +32,9 @@ struct StateRule {
   // --elevation: both are its crossings, and with none within the span
   // searched the state is the sun's side of it.
   std::optional<double> elevation;
+  // --jitter: each event moved as run moves it (jitterOf, by the event,
+  // its local day and the place), so that watch, state, next and run agree.
+  std::chrono::seconds jitter{0};
 };
 
 struct StateSpan {
@@ -50,9 +54,9 @@ inline constexpr OptionRule kStateElevationOption{
     "instead of --light and --dark: light while the sun's centre is above DEG degrees"};
 
 // The rule the options name: --light and --dark (sunrise and sunset for
-// the one not given), or --elevation DEG. Throws a usage error for an
-// unknown event, one event for both states, a bad elevation, or
-// --elevation with --light or --dark.
+// the one not given), or --elevation DEG, and --jitter. Throws a usage
+// error for an unknown event, one event for both states, a bad elevation,
+// --elevation with --light or --dark, or a bad --jitter.
 StateRule stateRuleFromOptions(const ParsedOptions& options);
 
 // The state at `place` at `when`: the one whose event came last, at or

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "Jitter.h"
 #include "LightDark.h"
 #include "Moment.h"
 #include "Place.h"
@@ -15,7 +16,8 @@ namespace solvane::cli {
 
 namespace {
 
-const std::array kOptions{kLightOption, kDarkOption, kStateElevationOption, kTimeOption};
+const std::array kOptions{kLightOption, kDarkOption, kStateElevationOption, kJitterOption,
+                          kTimeOption};
 
 }  // namespace
 

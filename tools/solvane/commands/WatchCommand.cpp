@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Hooks.h"
+#include "Jitter.h"
 #include "LightDark.h"
 #include "Moment.h"
 #include "Place.h"
@@ -22,6 +23,7 @@ const std::array kOptions{
     kLightOption,
     kDarkOption,
     kStateElevationOption,
+    kJitterOption,
     OptionRule{"--count", "N", "stop after N runs of the hooks, exit 0, 4 if a hook failed"},
 };
 
