@@ -26,6 +26,7 @@
 #include "Hooks.h"
 #include "LightDark.h"
 #include "Number.h"
+#include "Output.h"
 #include "Place.h"
 #include "TimeText.h"
 #include "Wait.h"
@@ -755,6 +756,31 @@ TEST(Command, OutputToStandardOutputIsTheInvocationsOwn) {
     EXPECT_EQ(run.status, kExitTrue) << run.err;
     EXPECT_EQ(run.out, direct.out) << target;
   }
+}
+
+// A file that another writer makes at --output's path while the answer is
+// written (two runs at once) is replaced, as one that was there before.
+TEST(Command, OutputReplacesAFileMadeWhileItWrites) {
+  char folder[] = "/tmp/solvane-output-XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const std::string path = std::string(folder) + "/sun.csv";
+  const Subcommand command{};
+  std::FILE* err = std::tmpfile();
+  Invocation invocation{command, {}, {}, {}, stdout, err};
+  invocation.options.add("--output", path);
+  {
+    AnswerStream answer(invocation);
+    std::ofstream(path) << "other\n";
+    answer.write("answer\n");
+    EXPECT_NO_THROW(answer.finish());
+  }
+  std::ifstream file(path);
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "answer\n");
+  EXPECT_EQ(std::ftell(err), 0);
+  std::fclose(err);
+  EXPECT_EQ(::unlink(path.c_str()), 0);
+  EXPECT_EQ(::rmdir(folder), 0) << "a temporary left in " << folder;
 }
 
 TEST(Place, Coordinates) {
