@@ -17,7 +17,9 @@ input:
   point Solvane gives for its people and the error that point leaves;
 - NameFolding.inc: the letters of the shipped names folded to ASCII for
   accent-insensitive matching (NFKD without its combining marks, and the
-  few Latin letters NFKD keeps whole).
+  few Latin letters NFKD keeps whole; other letters to their NFD without
+  its marks), and CombiningMarks.inc beside it, the marks the search drops
+  so that decomposed accents match as composed ones do.
 
 Every place of the dump counts for the people figures, weighted by its
 population; a place's zone is GeoNames' zone mapped through backward to
@@ -50,6 +52,9 @@ kWorldTarget = 25.0  # minutes
 kFarOff = 60.0  # minutes
 kP90Weight = 0.25
 kMeanWeight = 0.05
+# GeoNames' feature code of a section of a populated place (readme.txt,
+# https://www.geonames.org/export/codes.html).
+kSectionFeatureCode = "PPLX"
 
 
 def day_of_year(month, day):
@@ -331,13 +336,32 @@ kExtraFolds = {"ß": "ss", "ẞ": "ss", "æ": "ae", "Æ": "ae", "ø": "o", "Ø":
 
 
 def fold_letter(ch):
-    """The ASCII a non-ASCII letter folds to, or None."""
+    """What a non-ASCII letter folds to, or None: its ASCII where NFKD
+    without the combining marks gives one, else its canonical decomposition
+    (NFD) without them, so that a name folds alike whether its accents come
+    composed or as combining marks, which the search drops."""
     if ch in kExtraFolds:
         return kExtraFolds[ch]
     base = "".join(c for c in unicodedata.normalize("NFKD", ch) if not unicodedata.combining(c))
     if base and base != ch and all(" " < c < "\x7f" for c in base):
         return base.lower()
+    base = "".join(c for c in unicodedata.normalize("NFD", ch) if not unicodedata.combining(c))
+    if base and base != ch:
+        return base
     return None
+
+
+def combining_ranges():
+    """The code points of a non-zero canonical combining class (Unicode's
+    combining marks, as unicodedata.combining tells), as inclusive ranges."""
+    ranges = []
+    for c in range(0x110000):
+        if unicodedata.combining(chr(c)):
+            if ranges and ranges[-1][1] == c - 1:
+                ranges[-1][1] = c
+            else:
+                ranges.append([c, c])
+    return ranges
 
 
 def clean(field):
@@ -369,6 +393,7 @@ def main():
     places = []
     unmapped = {}
     latest = ""
+    sections = 0
     for line in raw.decode("utf-8").split("\n"):
         if not line or line.startswith("#"):
             continue
@@ -382,6 +407,12 @@ def main():
         if not (-90.0 <= lat <= 90.0 and -180.0 <= lon <= 180.0) or people < 0:
             continue
         latest = max(latest, f[18])
+        # A section of a city (feature code PPLX: Lyon 03, Paris 15e) is part
+        # of its city, whose population already holds its people; shipped or
+        # counted, it would be the city again.
+        if f[7] == kSectionFeatureCode:
+            sections += 1
+            continue
         zone = canonical(f[17], zones, links)
         if zone is None:
             unmapped[f[17]] = unmapped.get(f[17], 0) + people
@@ -407,12 +438,12 @@ def main():
         " do not edit.",
     ]
     ordered_zones = [z for z in zone_order if z in figures]
-    zone_index = {z: i for i, z in enumerate(ordered_zones)}
 
     with open(f"{args.out}/zone-people.tab", "w", encoding="utf-8", newline="\n") as out:
         out.write("# Where each zone's people are: the point Solvane gives for them and the"
                   " sun error it leaves.\n")
         out.write("\n".join(header) + "\n")
+        out.write(f"# Records: {len(ordered_zones)}\n")
         out.write("# Columns: zone, latitude, longitude (degrees), people counted, radius_km_p90,"
                   " sun_error_minutes_p50, sun_error_minutes_p90,"
                   " zone_tab_sun_error_minutes_p90\n")
@@ -426,31 +457,43 @@ def main():
     with open(f"{args.out}/places.tab", "w", encoding="utf-8", newline="\n") as out:
         out.write(f"# Places of {args.min_population} or more people, most populous first.\n")
         out.write("\n".join(header) + "\n")
+        out.write(f"# Records: {len(shipped)}\n")
         out.write("# Columns: name, ASCII name (empty when the same), latitude, longitude,"
-                  " country, first-level division, zone (the number of its data line in"
-                  " zone-people.tab, from 0),"
+                  " country, first-level division, zone (a zone of zone-people.tab),"
                   " population\n")
         for p in shipped:
             ascii_name = "" if p[2] == p[1] else p[2]
             out.write(f"{p[1]}\t{ascii_name}\t{p[3]}\t{p[4]}\t{p[7]}\t{p[8]}"
-                      f"\t{zone_index[p[9]]}\t{p[10]}\n")
+                      f"\t{p[9]}\t{p[10]}\n")
 
     if args.folding:
-        # Every Latin letter a user may type, and whatever else the names hold.
+        # Every Latin letter a user may type, and whatever else the names hold
         letters = {ch for p in shipped for ch in p[1] + p[2] if ord(ch) > 0x7f}
-        letters |= {chr(c) for c in list(range(0xC0, 0x250)) + list(range(0x1E00, 0x1F00))}
+        # (and the Greek and Cyrillic ones, whose accented letters decompose
+        # too).
+        letters |= {chr(c) for c in list(range(0xC0, 0x250)) + list(range(0x370, 0x530))
+                    + list(range(0x1E00, 0x2000))}
         letters = sorted(letters)
         folds = [(ch, fold_letter(ch)) for ch in letters]
         folds = [(ch, f) for ch, f in folds if f is not None]
         with open(args.folding, "w", encoding="utf-8", newline="\n") as out:
-            out.write("// The Latin letters, and those of the shipped place names, folded to ASCII\n"
-                      "// by code point:\n"
-                      "// Unicode's NFKD without its combining marks, and a few Latin letters\n"
-                      "// NFKD keeps whole (ß -> ss, ø -> o, ł -> l ...). Written by\n"
+            out.write("// The Latin letters, and those of the shipped place names, folded by code\n"
+                      "// point: to ASCII by Unicode's NFKD without its combining marks, and a few\n"
+                      "// Latin letters NFKD keeps whole (ß -> ss, ø -> o, ł -> l ...); other\n"
+                      "// letters to their NFD without its combining marks (й -> и). Written by\n"
                       "// resources/generator/places.py; do not edit.\n")
             for ch, f in folds:
                 escaped = f.replace("\\", "\\\\").replace("'", "\\'")
                 out.write(f"{{0x{ord(ch):04X}, \"{escaped}\"}},\n")
+        marks = args.folding.rsplit("/", 1)
+        marks = (marks[0] + "/" if len(marks) > 1 else "") + "CombiningMarks.inc"
+        with open(marks, "w", encoding="utf-8", newline="\n") as out:
+            out.write(f"// The combining marks (a non-zero canonical combining class) of Unicode\n"
+                      f"// {unicodedata.unidata_version}, as inclusive ranges of code points, which the"
+                      f" name search\n"
+                      f"// drops. Written by resources/generator/places.py; do not edit.\n")
+            for low, high in combining_ranges():
+                out.write(f"{{0x{low:04X}, 0x{high:04X}}},\n")
 
     world = [s for r in figures.values() for s in r["samples"]]
     world_tab = [s for r in figures.values() for s in r["tab_samples"]]
@@ -461,7 +504,7 @@ def main():
         return 100.0 * sum(w for v, w in samples if v > limit) / total
 
     lines = [f"input sha256 {checksum}, {len(places)} places of {len(figures)} zones, "
-             f"{len(shipped)} shipped; unmapped zones: {sorted(unmapped.items())}"]
+             f"{len(shipped)} shipped, {sections} city sections left out; unmapped zones: {sorted(unmapped.items())}"]
     for label, samples in (("zone.tab points", world_tab), ("weighted centres", world_centre),
                            ("people points", world)):
         p50, p90 = weighted_quantiles(samples, [0.5, 0.9])

@@ -25,6 +25,23 @@ constexpr Folding kFoldings[] = {
 #include "zones/NameFolding.inc"
 };
 
+struct CodePointRange {
+  char32_t first, last;
+};
+
+// Sorted, as the generator writes them.
+constexpr CodePointRange kCombiningMarks[] = {
+#include "zones/CombiningMarks.inc"
+};
+
+bool isCombiningMark(char32_t c) noexcept {
+  const auto* end = std::end(kCombiningMarks);
+  const auto* found = std::lower_bound(
+      std::begin(kCombiningMarks), end, c,
+      [](const CodePointRange& range, char32_t wanted) { return range.last < wanted; });
+  return found != end && found->first <= c;
+}
+
 constexpr std::size_t kMaxFieldBytes = 255;
 constexpr double kDegreesToRadians = std::numbers::pi / 180.0;
 
@@ -93,6 +110,9 @@ std::string foldedName(std::string_view text) {
       blank = !folded.empty();
       continue;
     }
+    // A mark is dropped as the folding drops a composed letter's accent, so
+    // that "u" and U+0308 fold as "ü" does.
+    if (c >= 0x300 && isCombiningMark(c)) continue;
     if (blank) folded.push_back(' ');
     blank = false;
     if (c < 0x80) {
@@ -107,62 +127,181 @@ std::string foldedName(std::string_view text) {
   return folded;
 }
 
-ZonePeopleTable ZonePeopleTable::parse(std::string_view text) {
+namespace {
+
+constexpr std::string_view kRecordsLine = "# Records: ";
+// Longer than any division code of GeoNames' (they are at most 20 bytes),
+// and what solvane_place's field holds.
+constexpr std::size_t kMaxDivisionBytes = 20;
+// Half the Earth's circumference, and a day: no radius or error exceeds them.
+constexpr double kMaxRadiusKm = 20040.0;
+constexpr double kMaxErrorMinutes = 1440.0;
+
+// A number in [low, high], read whole: NaN and infinities are refused, as
+// is text that holds more than the number.
+bool readInRange(std::string_view field, double low, double high, double& value) noexcept {
+  return readNumber(field, value) && value >= low && value <= high;
+}
+
+std::string quoted(std::string_view field) {
+  constexpr std::size_t kShown = 40;
+  std::string text = "\"";
+  text.append(field.substr(0, kShown));
+  if (field.size() > kShown) text.append("...");
+  return text.append("\"");
+}
+
+// Calls `visit(line, number)` with every data line of `text` (comments and
+// empty lines skipped), numbered from 1 in the file, each without a
+// trailing "\r"; `visit` returns false to stop. Gives the count the
+// "# Records: N" line states, or nullopt when the table has none, or more
+// than one, or it does not read.
+template <class Visit>
+std::optional<std::size_t> forEachNumberedLine(std::string_view text, TableDamage& damage,
+                                               Visit&& visit) {
+  std::optional<std::size_t> records;
+  bool countRead = true;
+  std::size_t number = 0;
+  for (std::size_t start = 0; start <= text.size();) {
+    const std::string_view raw = lineAt(text, start);
+    start += raw.size() + 1;
+    ++number;
+    const std::string_view line = withoutCarriageReturn(raw);
+    if (line.starts_with(kRecordsLine)) {
+      std::size_t count = 0;
+      if (records || !readNumber(line.substr(kRecordsLine.size()), count)) countRead = false;
+      records = count;
+      continue;
+    }
+    if (line.empty() || isCommentLine(line)) continue;
+    if (!visit(line, number)) return std::nullopt;
+  }
+  if (!records || !countRead) {
+    damage = {0, "no one \"# Records: N\" line giving the number of its records"};
+    return std::nullopt;
+  }
+  return records;
+}
+
+}  // namespace
+
+std::optional<ZonePeopleTable> ZonePeopleTable::parse(std::string_view text, TableDamage& damage) {
   ZonePeopleTable table;
-  forEachDataLine(text, [&](std::string_view line) {
-    std::array<std::string_view, 8> f;
-    if (!splitFields(line, f) || f[0].empty()) return;
-    ZonePeople zone;
-    const bool read =
-        readNumber(f[1], zone.point.latitude) && readNumber(f[2], zone.point.longitude) &&
-        readNumber(f[3], zone.population) && readNumber(f[4], zone.radiusKmP90) &&
-        readNumber(f[5], zone.sunErrorMinutesP50) && readNumber(f[6], zone.sunErrorMinutesP90) &&
-        readNumber(f[7], zone.zoneTabSunErrorMinutesP90);
-    table.indexByZoneName.insert_or_assign(std::string(f[0]), table.zoneNames.size());
-    table.zoneNames.emplace_back(f[0]);
-    table.people.push_back(read ? std::optional(zone) : std::nullopt);
-  });
+  std::size_t lines = 0;
+  bool whole = true;
+  const auto records =
+      forEachNumberedLine(text, damage, [&](std::string_view line, std::size_t number) {
+        const auto fail = [&](std::string reason) {
+          damage = {number, std::move(reason)};
+          whole = false;
+          return false;
+        };
+        std::array<std::string_view, 8> f;
+        if (!splitFields(line, f)) return fail("not the 8 fields of a zone's people");
+        if (f[0].empty() || f[0].size() > kMaxFieldBytes) return fail("no zone name");
+        ZonePeople zone;
+        if (!readInRange(f[1], -90.0, 90.0, zone.point.latitude)) {
+          return fail("latitude " + quoted(f[1]) + " is not a number of degrees in [-90, 90]");
+        }
+        if (!readInRange(f[2], -180.0, 180.0, zone.point.longitude)) {
+          return fail("longitude " + quoted(f[2]) + " is not a number of degrees in [-180, 180]");
+        }
+        if (!readNumber(f[3], zone.population)) {
+          return fail("population " + quoted(f[3]) + " is not a whole number");
+        }
+        if (!readInRange(f[4], 0.0, kMaxRadiusKm, zone.radiusKmP90)) {
+          return fail("radius " + quoted(f[4]) + " is not a distance in km");
+        }
+        if (!readInRange(f[5], 0.0, kMaxErrorMinutes, zone.sunErrorMinutesP50) ||
+            !readInRange(f[6], 0.0, kMaxErrorMinutes, zone.sunErrorMinutesP90) ||
+            !readInRange(f[7], 0.0, kMaxErrorMinutes, zone.zoneTabSunErrorMinutesP90)) {
+          return fail("a sun error is not a number of minutes in [0, 1440]");
+        }
+        if (!table.peopleByZoneName.emplace(std::string(f[0]), zone).second) {
+          return fail("the zone " + quoted(f[0]) + " a second time");
+        }
+        ++lines;
+        return true;
+      });
+  if (!whole || !records) return std::nullopt;
+  if (*records != lines) {
+    damage = {0, std::to_string(lines) + " records where it says " + std::to_string(*records)};
+    return std::nullopt;
+  }
   return table;
 }
 
 const ZonePeople* ZonePeopleTable::find(std::string_view zoneName) const noexcept {
-  const auto found = indexByZoneName.find(zoneName);
-  if (found == indexByZoneName.end() || !people[found->second]) return nullptr;
-  return &*people[found->second];
+  const auto found = peopleByZoneName.find(zoneName);
+  return found == peopleByZoneName.end() ? nullptr : &found->second;
 }
 
-PlaceTable PlaceTable::parse(std::string text, const ZonePeopleTable& zones) {
+std::optional<PlaceTable> PlaceTable::parse(std::string text, const ZonePeopleTable& zones,
+                                            TableDamage& damage) {
   PlaceTable table;
   table.text_ = std::move(text);
-  table.zoneNames_ = zones.zoneNames;
   const std::string_view all = table.text_;
-  if (all.size() > std::numeric_limits<std::uint32_t>::max()) return table;
+  if (all.size() > std::numeric_limits<std::uint32_t>::max()) {
+    damage = {0, "larger than 4 GiB"};
+    return std::nullopt;
+  }
   const auto offset = [&](std::string_view field) {
     return static_cast<std::uint32_t>(field.data() - all.data());
   };
-  forEachDataLine(all, [&](std::string_view line) {
-    std::array<std::string_view, 8> f;
-    if (!splitFields(line, f) || f[0].empty()) return;
-    for (const std::string_view field : f) {
-      if (field.size() > kMaxFieldBytes) return;
-    }
-    Record record{};
-    if (!readNumber(f[2], record.latitude) || !readNumber(f[3], record.longitude) ||
-        !readNumber(f[6], record.zone) || !readNumber(f[7], record.population)) {
-      return;
-    }
-    if (!(std::fabs(record.latitude) <= 90.0) || !(std::fabs(record.longitude) <= 180.0) ||
-        record.zone >= table.zoneNames_.size()) {
-      return;
-    }
-    record.nameAt = offset(f[0]);
-    record.countryAt = offset(f[4]);
-    record.nameSize = static_cast<std::uint8_t>(f[0].size());
-    record.asciiSize = static_cast<std::uint8_t>(f[1].size());
-    record.countrySize = static_cast<std::uint8_t>(f[4].size());
-    record.divisionSize = static_cast<std::uint8_t>(f[5].size());
-    table.records_.push_back(record);
-  });
+  StringMap<std::uint32_t> zoneNumbers;
+  bool whole = true;
+  const auto records =
+      forEachNumberedLine(all, damage, [&](std::string_view line, std::size_t number) {
+        const auto fail = [&](std::string reason) {
+          damage = {number, std::move(reason)};
+          whole = false;
+          return false;
+        };
+        std::array<std::string_view, 8> f;
+        if (!splitFields(line, f)) return fail("not the 8 fields of a place");
+        for (const std::string_view field : f) {
+          if (field.size() > kMaxFieldBytes) return fail("a field longer than 255 bytes");
+        }
+        if (f[0].empty()) return fail("no name");
+        Record record{};
+        if (!readInRange(f[2], -90.0, 90.0, record.latitude)) {
+          return fail("latitude " + quoted(f[2]) + " is not a number of degrees in [-90, 90]");
+        }
+        if (!readInRange(f[3], -180.0, 180.0, record.longitude)) {
+          return fail("longitude " + quoted(f[3]) + " is not a number of degrees in [-180, 180]");
+        }
+        const auto isCapital = [](char c) { return c >= 'A' && c <= 'Z'; };
+        if (f[4].size() != 2 || !isCapital(f[4][0]) || !isCapital(f[4][1])) {
+          return fail("country " + quoted(f[4]) + " is not an ISO 3166 code");
+        }
+        if (f[5].size() > kMaxDivisionBytes) {
+          return fail("division " + quoted(f[5]) + " is longer than 20 bytes");
+        }
+        if (!readNumber(f[7], record.population)) {
+          return fail("population " + quoted(f[7]) + " is not a whole number");
+        }
+        auto zone = zoneNumbers.find(f[6]);
+        if (zone == zoneNumbers.end()) {
+          if (!zones.find(f[6])) return fail("zone " + quoted(f[6]) + " has no people's line");
+          zone = zoneNumbers.emplace(std::string(f[6]), table.zoneNames_.size()).first;
+          table.zoneNames_.emplace_back(f[6]);
+        }
+        record.zone = zone->second;
+        record.nameAt = offset(f[0]);
+        record.countryAt = offset(f[4]);
+        record.nameSize = static_cast<std::uint8_t>(f[0].size());
+        record.asciiSize = static_cast<std::uint8_t>(f[1].size());
+        record.countrySize = static_cast<std::uint8_t>(f[4].size());
+        record.divisionSize = static_cast<std::uint8_t>(f[5].size());
+        table.records_.push_back(record);
+        return true;
+      });
+  if (!whole || !records) return std::nullopt;
+  if (*records != table.records_.size()) {
+    damage = {0, std::to_string(table.records_.size()) + " records where it says " +
+                     std::to_string(*records)};
+    return std::nullopt;
+  }
   // Most populous first, the file's order among equals, whatever order the
   // file has: the search takes the lowest record numbers of a range.
   std::stable_sort(table.records_.begin(), table.records_.end(),
@@ -229,18 +368,28 @@ std::vector<Place> PlaceTable::find(std::string_view text, std::size_t limit) co
   constexpr std::size_t kMaxQueryBytes = 200;
   if (limit == 0 || text.size() > kMaxQueryBytes || !platform::isValidUTF8(text)) return {};
 
-  // "NAME, CC": the country is the two letters after the last comma.
-  std::string country;
+  // "NAME, CC": the places of that country named NAME, when the two letters
+  // after the last comma are a country of the table's and it has such a
+  // place; else the whole text is the name ("New Century, KS").
   if (const std::size_t comma = text.rfind(','); comma != std::string_view::npos) {
     std::string_view code = text.substr(comma + 1);
     while (!code.empty() && (code.front() == ' ' || code.front() == '\t')) code.remove_prefix(1);
     while (!code.empty() && (code.back() == ' ' || code.back() == '\t')) code.remove_suffix(1);
     const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
     if (code.size() == 2 && isLetter(code[0]) && isLetter(code[1])) {
+      std::string country;
       for (const char c : code) country.push_back(c >= 'a' ? static_cast<char>(c - 'a' + 'A') : c);
-      text = text.substr(0, comma);
+      if (placesByCountry_.contains(country)) {
+        std::vector<Place> found = findIn(text.substr(0, comma), country, limit);
+        if (!found.empty()) return found;
+      }
     }
   }
+  return findIn(text, {}, limit);
+}
+
+std::vector<Place> PlaceTable::findIn(std::string_view text, std::string_view country,
+                                      std::size_t limit) const {
   const std::string query = foldedName(text);
   if (query.empty()) return {};
 
@@ -290,7 +439,7 @@ std::vector<Place> PlaceTable::find(std::string_view text, std::size_t limit) co
       if (country.empty()) {
         for (std::uint32_t i = 0; i < records_.size() && !walk(i); ++i) {
         }
-      } else if (const auto places = placesByCountry_.find(country);
+      } else if (const auto places = placesByCountry_.find(std::string(country));
                  places != placesByCountry_.end()) {
         for (const std::uint32_t i : places->second) {
           if (walk(i)) break;
