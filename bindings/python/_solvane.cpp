@@ -298,6 +298,19 @@ PYBIND11_MODULE(_solvane, m) {
     for (const solvane::Place& place : places) records.push_back(placeRecord(place));
     return records;
   });
+  // Why the place tables cannot be used: None, or (kind, file, line,
+  // reason), the kind as PlaceDataFaultKind's name.
+  m.def("place_data_fault", [](bool places) {
+    using Record = std::tuple<std::string, std::string, std::size_t, std::string>;
+    const auto fault = withoutGil([&] {
+      return solvane::placeDataFault(places ? solvane::PlaceData::places
+                                            : solvane::PlaceData::zonePeople);
+    });
+    if (!fault) return std::optional<Record>();
+    constexpr const char* kKinds[] = {"missing", "unreadable", "too_large", "not_utf8", "damaged"};
+    return std::optional<Record>(std::in_place, kKinds[static_cast<int>(fault->kind)], fault->file,
+                                 fault->line, fault->reason);
+  });
   m.def("nearest_place", [placeRecord](double latitude, double longitude) {
     const auto at = place(latitude, longitude);
     const auto found = askPlaces([&] { return solvane::nearestPlace(at); });
