@@ -667,6 +667,29 @@ class People(unittest.TestCase):
         self.assertEqual(near[0]["zone"], "Australia/Sydney")
         self.assertEqual(run("places", "Xyzzyville").returncode, 1)
 
+    def test_names_as_people_type_them(self):
+        # Accents as combining marks find what composed ones find, in places
+        # and in --at; a comma whose tail finds no place of a country is part
+        # of the name; a city's sections are the city's.
+        for composed, decomposed in [("Z\u00fcrich", "Zu\u0308rich"),
+                                     ("S\u00e3o Paulo", "Sa\u0303o Paulo")]:
+            with self.subTest(text=composed):
+                first = run("places", composed, "--limit", "1")
+                second = run("places", decomposed, "--limit", "1")
+                self.assertEqual(second.returncode, 0, second.stderr)
+                self.assertEqual(first.stdout, second.stdout)
+                day = run("day", "--at", decomposed, "--date", "2026-06-21")
+                self.assertEqual(day.returncode, 0, day.stderr)
+                self.assertIn(f"(--at {composed},", day.stdout)
+        century = run("places", "New Century, KS")
+        self.assertEqual(century.returncode, 0, century.stderr)
+        self.assertTrue(century.stdout.startswith("New Century, KS\tUS\tKS\t"), century.stdout)
+        lyon = run("places", "Lyon", "--limit", "20").stdout.splitlines()
+        self.assertEqual([l for l in lyon if l.startswith("Lyon\t")], lyon[:1])
+        self.assertFalse([l for l in lyon if l.startswith("Lyon 0")], lyon)
+        near = run("places", "--near", "45.76,4.84").stdout
+        self.assertTrue(near.startswith("Lyon\tFR\t"), near)
+
     def test_geolocation_radius(self):
         people = self.zone_json("Asia/Tokyo")["people"]
         for extra, radius in [([], math.ceil(people["radius_km_p90"] * 1000)),
