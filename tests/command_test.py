@@ -494,8 +494,8 @@ Europe/Zurich
   country     CH, Switzerland
   countries   CH, Switzerland; DE, Germany; LI, Liechtenstein
   location    47.3833\u00b0 N 8.5333\u00b0 E (+4723+00832)
-  people      47.2816\u00b0 N 8.0344\u00b0 E, 7783082 people, 90 % within 142 km
-  sun error   2 min for half of them, 6 min for 90 % (7 min from the zone table's place)
+  people      46.7881\u00b0 N 7.9218\u00b0 E, 6490113 people, 90 % within 134 km
+  sun error   3 min for half of them, 6 min for 90 % (8 min from the zone table's place)
 
 US/Eastern
   canonical   America/New_York
@@ -503,7 +503,7 @@ US/Eastern
   countries   US, United States
   location    40.7142\u00b0 N 74.0064\u00b0 W (+404251-0740023)
   comment     Eastern (most areas)
-  people      39.1256\u00b0 N 78.3068\u00b0 W, 114099604 people, 90 % within 1215 km
+  people      39.1354\u00b0 N 78.3242\u00b0 W, 111646269 people, 90 % within 1221 km
   sun error   16 min for half of them, 30 min for 90 % (42 min from the zone table's place)
 """)
         system = run("zone", tz="Asia/Calcutta")
