@@ -364,6 +364,121 @@ def combining_ranges():
     return ranges
 
 
+def folded_name(text, folds):
+    """`text` as the library's foldedName folds it (src/zones/PlaceTable.h):
+    ASCII letters in lower case, the letters of `folds` as they fold, the
+    combining marks dropped, hyphens and tabs as blanks, runs of blanks as
+    one and none at either end."""
+    out = []
+    blank = False
+    for ch in text:
+        if ch in " \t-":
+            blank = bool(out)
+            continue
+        if unicodedata.combining(ch):
+            continue
+        if blank:
+            out.append(" ")
+        blank = False
+        if ch < "\x80":
+            out.append(ch.lower() if "A" <= ch <= "Z" else ch)
+        else:
+            out.append(folds.get(ch, ch))
+    return "".join(out).encode("utf-8")
+
+
+# places.bin: the places as the library reads them in place (mapped, never
+# parsed), little-endian. A header of kIndexHeaderFields 32-bit words
+# (after the 8-byte magic), then the sections it locates:
+# records (24 bytes a place, most populous first: the string offset, the
+# name's, ASCII name's and division's sizes, a zero byte, the country's two
+# letters, the zone's number, latitude and longitude in 1e-5 degrees, the
+# population), the name index (a place's number times two, plus one for
+# its ASCII name, sorted by folded name and then place), the k-d tree (12
+# bytes a place: its number, latitude and longitude; each range split at its
+# median by x, y, z of the unit vector in turn, as PlaceTable.h's PlaceIndex
+# searches it), the countries (two letters,
+# two zero bytes, the first and the number of its places in the next
+# section), the countries' places (most populous first), the zones (offset
+# and size of each name in the strings), and the strings.
+kIndexMagic = b"SOLVPLC1"
+kIndexVersion = 1
+kIndexHeaderFields = 16
+kRecordBytes = 24
+kTreeLeafSize = 8
+
+
+def write_index(path, shipped, folds):
+    import struct
+    strings = bytearray()
+    zone_numbers = {}
+    zones = []
+    records = bytearray()
+    keys = []
+    points = []
+    countries = {}
+    for i, p in enumerate(shipped):
+        name, ascii_name = p[1].encode("utf-8"), ("" if p[2] == p[1] else p[2]).encode("utf-8")
+        division = p[8].encode("utf-8")
+        at = len(strings)
+        strings += name + ascii_name + division
+        zone = zone_numbers.setdefault(p[9], len(zone_numbers))
+        if zone == len(zones):
+            zones.append(p[9])
+        lat, lon = round(float(p[3]) * 1e5), round(float(p[4]) * 1e5)
+        assert lat / 1e5 == float(p[3]) and lon / 1e5 == float(p[4]), p
+        assert len(name) < 256 and len(ascii_name) < 256 and len(division) <= 20 and p[10] < 2**32
+        records += struct.pack("<IBBBB2sHiiI", at, len(name), len(ascii_name), len(division), 0,
+                               p[7].encode("ascii"), zone, lat, lon, p[10])
+        name_key = folded_name(p[1], folds)
+        ascii_key = folded_name(p[2], folds) if ascii_name else b""
+        if name_key:
+            keys.append((name_key, 2 * i))
+        if ascii_key and ascii_key != name_key:
+            keys.append((ascii_key, 2 * i + 1))
+        phi, lam = lat / 1e5 * (math.pi / 180.0), lon / 1e5 * (math.pi / 180.0)
+        points.append((math.cos(phi) * math.cos(lam), math.cos(phi) * math.sin(lam),
+                       math.sin(phi), i, lat, lon))
+        countries.setdefault(p[7], []).append(i)
+    keys.sort(key=lambda k: (k[0], k[1] >> 1))
+
+    def build(begin, end, axis):
+        if end - begin <= kTreeLeafSize:
+            return
+        points[begin:end] = sorted(points[begin:end], key=lambda q: (q[axis], q[3]))
+        middle = begin + (end - begin) // 2
+        build(begin, middle, (axis + 1) % 3)
+        build(middle + 1, end, (axis + 1) % 3)
+
+    build(0, len(points), 0)
+    zone_entries = bytearray()
+    for zone in zones:
+        encoded = zone.encode("utf-8")
+        zone_entries += struct.pack("<II", len(strings), len(encoded))
+        strings += encoded
+    country_entries = bytearray()
+    country_places = bytearray()
+    for code in sorted(countries):
+        country_entries += struct.pack("<2sHII", code.encode("ascii"), 0,
+                                       len(country_places) // 4, len(countries[code]))
+        country_places += struct.pack(f"<{len(countries[code])}I", *countries[code])
+    index = struct.pack(f"<{len(keys)}I", *(k[1] for k in keys))
+    tree = b"".join(struct.pack("<Iii", q[3], q[4], q[5]) for q in points)
+    sections = [records, index, tree, country_entries, country_places, zone_entries, strings]
+    at = len(kIndexMagic) + 4 * kIndexHeaderFields
+    offsets = []
+    for section in sections:
+        offsets.append(at)
+        at += len(section)
+    header = [kIndexVersion, len(shipped), len(keys), len(countries), len(zones), len(strings),
+              *offsets, at, 0, 0]
+    assert len(header) == kIndexHeaderFields
+    with open(path, "wb") as out:
+        out.write(kIndexMagic + struct.pack(f"<{kIndexHeaderFields}I", *header))
+        for section in sections:
+            out.write(section)
+
+
 def clean(field):
     # Tabs and line ends never occur in the dump's fields; a hand-made one
     # must not break the table's lines either.
@@ -466,16 +581,17 @@ def main():
             out.write(f"{p[1]}\t{ascii_name}\t{p[3]}\t{p[4]}\t{p[7]}\t{p[8]}"
                       f"\t{p[9]}\t{p[10]}\n")
 
+    # Every Latin letter a user may type, and whatever else the names hold
+    letters = {ch for p in shipped for ch in p[1] + p[2] if ord(ch) > 0x7f}
+    # (and the Greek and Cyrillic ones, whose accented letters decompose
+    # too).
+    letters |= {chr(c) for c in list(range(0xC0, 0x250)) + list(range(0x370, 0x530))
+                + list(range(0x1E00, 0x2000))}
+    letters = sorted(letters)
+    folds = [(ch, fold_letter(ch)) for ch in letters]
+    folds = [(ch, f) for ch, f in folds if f is not None]
+    write_index(f"{args.out}/places.bin", shipped, dict(folds))
     if args.folding:
-        # Every Latin letter a user may type, and whatever else the names hold
-        letters = {ch for p in shipped for ch in p[1] + p[2] if ord(ch) > 0x7f}
-        # (and the Greek and Cyrillic ones, whose accented letters decompose
-        # too).
-        letters |= {chr(c) for c in list(range(0xC0, 0x250)) + list(range(0x370, 0x530))
-                    + list(range(0x1E00, 0x2000))}
-        letters = sorted(letters)
-        folds = [(ch, fold_letter(ch)) for ch in letters]
-        folds = [(ch, f) for ch, f in folds if f is not None]
         with open(args.folding, "w", encoding="utf-8", newline="\n") as out:
             out.write("// The Latin letters, and those of the shipped place names, folded by code\n"
                       "// point: to ASCII by Unicode's NFKD without its combining marks, and a few\n"

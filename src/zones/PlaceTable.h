@@ -1,6 +1,6 @@
 // The place tables as the library reads them: zone-people.tab (each zone's
-// people) and places.tab (places by name and by position), both written by
-// resources/generator/places.py. Private to the library.
+// people) and places.bin (places by name and by position, read in place),
+// both written by resources/generator/places.py. Private to the library.
 #ifndef SOLVANE_SRC_ZONES_PLACETABLE_H_
 #define SOLVANE_SRC_ZONES_PLACETABLE_H_
 
@@ -47,69 +47,93 @@ struct ZonePeopleTable {
   [[nodiscard]] std::size_t size() const noexcept { return peopleByZoneName.size(); }
 };
 
-// places.tab: "name<tab>ASCII name<tab>latitude<tab>longitude<tab>country
-// <tab>division<tab>zone<tab>population", the zone by its name, one of
-// zone-people.tab's; "# Records: N" as in zone-people.tab. Read whole or not
-// at all: nullopt, with `damage` set, for a line of another number of
-// fields, a coordinate off the Earth, a country that is not two capital
-// letters, a field longer than 255 bytes (a division longer than 20), a
-// zone zone-people.tab does not list, or a count that does not hold. Kept as
-// the file's text with, per place, where its fields lie, an index of the
-// folded names sorted for prefix search, and a k-d tree of the places' unit
-// vectors for the nearest.
-class PlaceTable {
+// Where PlaceIndex reads its bytes: a file it reads at offsets (pread), so
+// that a lookup reads the few records it visits and the process holds no
+// more of the file than that; or bytes in memory (the tests). `read` is
+// false when the bytes are not all there (a file truncated since).
+class ByteSource {
  public:
-  static std::optional<PlaceTable> parse(std::string text, const ZonePeopleTable& zones,
-                                         TableDamage& damage);
+  static ByteSource ofFile(int fd, std::size_t size) noexcept { return ByteSource(fd, {}, size); }
+  static ByteSource ofBytes(std::string_view bytes) noexcept {
+    return ByteSource(-1, bytes, bytes.size());
+  }
+  ByteSource() = default;
 
-  [[nodiscard]] std::vector<Place> find(std::string_view text, std::size_t limit) const;
-  [[nodiscard]] std::optional<Place> nearest(CLLocationCoordinate2D coordinate) const noexcept;
-  [[nodiscard]] std::size_t size() const noexcept { return records_.size(); }
+  [[nodiscard]] std::size_t size() const noexcept { return size_; }
+  [[nodiscard]] int descriptor() const noexcept { return fd_; }
+  [[nodiscard]] bool read(std::size_t at, std::size_t count, char* out) const noexcept;
+
+ private:
+  ByteSource(int fd, std::string_view bytes, std::size_t size) noexcept
+      : fd_(fd), bytes_(bytes), size_(size) {}
+
+  int fd_ = -1;
+  std::string_view bytes_;
+  std::size_t size_ = 0;
+};
+
+// places.bin, the places as resources/generator/places.py writes them for
+// reading in place (its write_index tells the layout): the records, the
+// folded names' index, the k-d tree of the places' unit vectors and the
+// countries' places, each a section the header locates. It never parses or
+// copies the file: a lookup reads the few records it visits. open checks
+// the header (the magic, the version, every section within the file, the
+// file no longer than they are), the zones (each one of zone-people.tab's,
+// by name) and the countries; a record is checked when it is read (its
+// strings within the file and UTF-8, its coordinate on the Earth, its zone
+// and country valid, its number within the table), and a lookup that meets
+// a bad one answers nothing and sets `damage`.
+class PlaceIndex {
+ public:
+  static std::optional<PlaceIndex> open(ByteSource source, const ZonePeopleTable& zones,
+                                        TableDamage& damage);
+
+  [[nodiscard]] std::vector<Place> find(std::string_view text, std::size_t limit,
+                                        TableDamage& damage) const;
+  [[nodiscard]] std::optional<Place> nearest(CLLocationCoordinate2D coordinate,
+                                             TableDamage& damage) const;
+  [[nodiscard]] std::size_t size() const noexcept { return count_; }
+  [[nodiscard]] const ByteSource& source() const noexcept { return source_; }
 
  private:
   struct Record {
-    std::uint32_t nameAt;     // the ASCII name follows the name and a tab
-    std::uint32_t countryAt;  // the division follows the country and a tab
-    std::uint32_t keyAt;      // the folded name in keys_, the folded ASCII name after it
-    std::uint8_t nameSize, asciiSize, countrySize, divisionSize;
-    std::uint16_t keySize, asciiKeySize;  // asciiKeySize 0 when it folds as the name
-    std::uint32_t zone;                   // in zoneNames_
-    double latitude, longitude;
-    std::uint64_t population;
+    char text[3 * 255];  // the name, the ASCII name and the division
+    std::string_view name, ascii, division;
+    char country[2];
+    std::uint16_t zone;
+    double latitude, longitude;  // degrees
+    std::uint32_t population;
   };
-  struct Key {
-    std::uint32_t at;  // in keys_
-    std::uint32_t size;
-    std::uint32_t place;  // in records_, which are most populous first
-  };
-  // A place's unit vector, stored in the k-d tree's order.
   struct Point {
     double x, y, z;
-    std::uint32_t place;
   };
+  struct Section {
+    std::size_t at = 0, count = 0;
+  };
+  struct Country {
+    char code[2];
+    std::uint32_t first, count;
+  };
+  // The search's state: a record that does not read ends it.
+  struct Search;
 
-  [[nodiscard]] std::string_view keyOf(const Key& key) const noexcept {
-    return std::string_view(keys_).substr(key.at, key.size);
-  }
-  [[nodiscard]] Place place(std::uint32_t index) const;
-  // The places named `text` (folded) or with a name it begins, of
-  // `country` alone when it is not empty.
+  [[nodiscard]] bool record(std::uint32_t place, Record& out, Search& search) const;
+  [[nodiscard]] bool key(std::size_t entry, std::string& out, std::uint32_t& place,
+                         Search& search) const;
+  [[nodiscard]] bool word(const Section& section, std::size_t i, std::uint32_t& out,
+                          Search& search) const;
+  [[nodiscard]] Place place(const Record& record) const;
+  [[nodiscard]] const Country* country(std::string_view code) const noexcept;
   [[nodiscard]] std::vector<Place> findIn(std::string_view text, std::string_view country,
-                                          std::size_t limit) const;
-  [[nodiscard]] bool inCountry(std::uint32_t place, std::string_view country) const noexcept;
-  [[nodiscard]] bool keyBegins(std::uint32_t place, std::string_view query) const noexcept;
-  static double axisOf(const Point& p, int axis) noexcept;
-  void buildTree(std::size_t begin, std::size_t end, int axis);
+                                          std::size_t limit, Search& search) const;
   void searchTree(std::size_t begin, std::size_t end, int axis, const Point& target,
-                  const Point*& best, double& bestDistance) const noexcept;
+                  std::uint32_t& best, double& bestDistance, Search& search) const;
 
-  std::string text_;
-  std::vector<std::string> zoneNames_;  // the zones places name, in the order first named
-  std::vector<Record> records_;
-  std::string keys_;
-  std::vector<Key> index_;                                 // sorted by key, then place
-  StringMap<std::vector<std::uint32_t>> placesByCountry_;  // each most populous first
-  std::vector<Point> tree_;  // each range split at its median, by axis x, y, z in turn
+  ByteSource source_;
+  std::size_t count_ = 0;
+  Section records_, index_, tree_, countryPlaces_, strings_;
+  std::vector<Country> countries_;
+  std::vector<std::string> zoneNames_;
 };
 
 }  // namespace solvane::detail

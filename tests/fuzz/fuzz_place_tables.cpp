@@ -1,12 +1,14 @@
-// The place tables' readers on any bytes: zone-people.tab and places.tab,
+// The place tables' readers on any bytes: zone-people.tab and places.bin,
 // both mutated, in one input split at its first NUL byte (the people's
-// table first). Properties: no crash and no read out of bounds (the
-// sanitizers); a table is taken only when a plain reading of it agrees that
-// it is whole (its "# Records: N" holds, every line has its 8 fields, every
-// coordinate is on the Earth, every place's zone is a zone of the people's
-// table); and the lookups on a table taken answer from it alone: each
-// place found lies on the Earth in a zone of the table, and a place's own
-// name finds a place.
+// table first; places.bin holds NUL bytes of its own). Properties: no crash
+// and no read out of bounds (the sanitizers); zone-people.tab is taken only
+// when a plain reading of it agrees that it is whole (its "# Records: N"
+// holds, every line has its 8 fields); and the lookups on an index that
+// opens either say it is damaged or answer from it alone: each place found
+// is UTF-8, on the Earth, of a country code and of a zone of the people's
+// table. (An index whose order was changed answers what its order finds:
+// telling that would take reading it all, which a lookup never does.)
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -16,9 +18,11 @@
 #include <string_view>
 #include <vector>
 
+#include "os/Text.h"
 #include "zones/PlaceTable.h"
 
-using solvane::detail::PlaceTable;
+using solvane::detail::ByteSource;
+using solvane::detail::PlaceIndex;
 using solvane::detail::TableDamage;
 using solvane::detail::ZonePeopleTable;
 
@@ -120,41 +124,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     zoneNames.emplace(fields[0]);
   }
 
-  std::optional<PlaceTable> places = PlaceTable::parse(std::string(placesText), *zones, damage);
-  const PlainTable plainPlaces = plainRead(placesText);
+  const std::optional<PlaceIndex> places =
+      PlaceIndex::open(ByteSource::ofBytes(placesText), *zones, damage);
   if (!places) {
     check(!damage.reason.empty());
     return 0;
   }
-  check(whole(plainPlaces));
-  check(places->size() == plainPlaces.lines.size());
-  for (const auto& fields : plainPlaces.lines) check(zoneNames.contains(fields[6]));
-
   const auto checkPlace = [&](const solvane::Place& place) {
     check(onEarth(place.coordinate.latitude, place.coordinate.longitude));
     check(zoneNames.contains(place.zoneName));
-    check(place.countryCode.size() == 2);
-    check(!place.name.empty());
+    check(place.countryCode.size() == 2 && place.countryCode[0] >= 'A' &&
+          place.countryCode[0] <= 'Z' && place.countryCode[1] >= 'A' &&
+          place.countryCode[1] <= 'Z');
+    check(!place.name.empty() && solvane::platform::isValidUTF8(place.name) &&
+          solvane::platform::isValidUTF8(place.divisionCode));
   };
-  // Each of the first places by its own name, its name's first bytes, and
-  // the name and its country.
-  for (std::size_t i = 0; i < plainPlaces.lines.size() && i < 4; ++i) {
-    const std::string_view name = plainPlaces.lines[i][0];
-    const std::vector<solvane::Place> found = places->find(name, 5);
+  // An answer, or the damage that stopped it, never both.
+  std::vector<std::string> names{"a", "Lyon", "zurich", "New Century, KS", "Perth, GB"};
+  for (const std::string& text : names) {
+    solvane::detail::TableDamage lookup;
+    const std::vector<solvane::Place> found = places->find(text, 5, lookup);
+    check(found.empty() || lookup.reason.empty());
     for (const solvane::Place& place : found) checkPlace(place);
-    if (solvane::detail::foldedName(name).empty() || name.size() > 200 ||
-        name.find(',') != std::string_view::npos) {
-      continue;
-    }
-    check(!found.empty());
-    for (const solvane::Place& place : places->find(name.substr(0, 2), 3)) checkPlace(place);
-    const std::string withCountry = std::string(name) + ", " + std::string(plainPlaces.lines[i][4]);
-    for (const solvane::Place& place : places->find(withCountry, 3)) checkPlace(place);
   }
   for (const auto& [latitude, longitude] :
        {std::pair{0.0, 0.0}, {45.76, 4.84}, {-90.0, 180.0}, {89.9, -179.9}}) {
-    const std::optional<solvane::Place> near = places->nearest({latitude, longitude});
-    check(near.has_value() == (places->size() > 0));
+    solvane::detail::TableDamage lookup;
+    const std::optional<solvane::Place> near = places->nearest({latitude, longitude}, lookup);
+    check(!near || lookup.reason.empty());
+    check(near || !lookup.reason.empty() || places->size() == 0);
     if (near) checkPlace(*near);
   }
   return 0;

@@ -11,12 +11,15 @@ data beside it (lib/ and share/solvane/, as installed), damages a table
 there, and runs the command, a C caller (ctypes) and the Python package in
 processes that load that copy (LD_LIBRARY_PATH). The damage is the kind a
 disk, an editor or a partial upgrade leaves: a zone's line deleted, a NaN
-or 999 latitude, a table missing, unreadable, far too large, not UTF-8.
+or 999 latitude (in zone-people.tab's text, and in a record of
+places.bin), a table missing, unreadable, far too large, cut short, not
+UTF-8.
 """
 import json
 import os
 import pathlib
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -54,14 +57,22 @@ def latitude_of_paris(value):
 
 
 def latitude_of_lyon(folder):
-    table = folder / "places.tab"
-    lines = table.read_text(encoding="utf-8").splitlines(keepends=True)
-    for i, line in enumerate(lines):
-        if line.startswith("Lyon\t\t"):
-            fields = line.split("\t")
-            fields[2] = "999"
-            lines[i] = "\t".join(fields)
-    table.write_text("".join(lines), encoding="utf-8")
+    # Lyon's record in places.bin (its layout: resources/generator/places.py's
+    # write_index) given a latitude of 999 degrees.
+    index = bytearray((folder / "places.bin").read_bytes())
+    header = struct.unpack_from("<16I", index, 8)
+    count, records, strings = header[1], header[6], header[12]
+    for i in range(count):
+        at, size = struct.unpack_from("<IB", index, records + 24 * i)
+        if index[strings + at:strings + at + size] == b"Lyon":
+            struct.pack_into("<i", index, records + 24 * i + 12, 99900000)
+            break
+    (folder / "places.bin").write_bytes(bytes(index))
+
+
+def cut_short(folder):
+    index = (folder / "places.bin").read_bytes()
+    (folder / "places.bin").write_bytes(index[:len(index) // 2])
 
 
 def missing(name):
@@ -79,7 +90,7 @@ def unreadable(name):
 
 def oversized(folder):
     # Sparse: 32 MiB of file, no disk.
-    with open(folder / "places.tab", "r+b") as f:
+    with open(folder / "places.bin", "r+b") as f:
         f.truncate(32 << 20)
 
 
@@ -95,14 +106,16 @@ CASES = {
     "dubai_deleted": (delete_dubai, "zone-people.tab", "damaged", "records where it says"),
     "nan_latitude": (latitude_of_paris("nan"), "zone-people.tab", "damaged", "latitude \"nan\""),
     "latitude_999": (latitude_of_paris("999"), "zone-people.tab", "damaged", "latitude \"999\""),
-    "place_latitude_999": (latitude_of_lyon, "places.tab", "damaged", "latitude \"999\""),
-    "places_missing": (missing("places.tab"), "places.tab", "missing", "not found"),
     "people_missing": (missing("zone-people.tab"), "zone-people.tab", "missing", "not found"),
-    "places_unreadable": (unreadable("places.tab"), "places.tab", "unreadable", ""),
-    "places_oversized": (oversized, "places.tab", "too_large", "larger than"),
-    "places_not_utf8": (not_utf8("places.tab"), "places.tab", "not_utf8", "UTF-8"),
     "people_not_utf8": (not_utf8("zone-people.tab"), "zone-people.tab", "not_utf8", "UTF-8"),
+    "place_latitude_999": (latitude_of_lyon, "places.bin", "damaged", "off the Earth"),
+    "places_cut_short": (cut_short, "places.bin", "damaged", "where the header says"),
+    "places_missing": (missing("places.bin"), "places.bin", "missing", "not found"),
+    "places_unreadable": (unreadable("places.bin"), "places.bin", "unreadable", ""),
+    "places_oversized": (oversized, "places.bin", "too_large", "larger than"),
 }
+
+
 @pytest.fixture(params=sorted(CASES))
 def damaged(request):
     damage, table, kind, words = CASES[request.param]
@@ -128,9 +141,10 @@ def command(case, *arguments):
 
 def test_the_command_exits_2_naming_the_table(damaged):
     people_damaged = damaged["table"].endswith("/zone-people.tab")
-    # Places by name and by position read both tables.
+    # Places by name and by position read both tables (places.bin where a
+    # lookup meets it: Lyon's record is where its damage is).
     failing = [
-        ["places", "Paris"],
+        ["places", "Lyon"],
         ["places", "--near", "45.76,4.84"],
         ["next", "sunset", "--at", "Lyon"],
         ["day", "--at", "Lyon", "--date", "2026-06-21"],
@@ -178,7 +192,7 @@ kind = ctypes.c_int(99)
 text = ctypes.create_string_buffer(4096)
 out = {
     "people": lib.solvane_zone_people(b"Europe/Paris", people),
-    "find": lib.solvane_find_places(b"Paris", places, ctypes.c_size_t(3), ctypes.byref(count)),
+    "find": lib.solvane_find_places(b"Lyon", places, ctypes.c_size_t(3), ctypes.byref(count)),
     "count": count.value,
     "nearest": lib.solvane_nearest_place(ctypes.c_double(45.76), ctypes.c_double(4.84), places),
     "fault_people": lib.solvane_place_data_fault(0, ctypes.byref(kind), text, 4096),
@@ -218,7 +232,7 @@ PYTHON_CALLER = r"""
 import json, solvane
 out = {}
 for name, call in [("people", lambda: solvane.zone_people("Europe/Paris")),
-                   ("find", lambda: solvane.find_places("Paris")),
+                   ("find", lambda: solvane.find_places("Lyon")),
                    ("nearest", lambda: solvane.nearest_place(45.76, 4.84))]:
     try:
         call()

@@ -4,6 +4,7 @@
 
     test_generator.py GENERATOR RESOURCES
 """
+import struct
 import subprocess
 import sys
 import tempfile
@@ -91,10 +92,28 @@ class Generator(unittest.TestCase):
         marks = (self.out / "CombiningMarks.inc").read_text(encoding="utf-8")
         self.assertIn("{0x0300, 0x034E},", marks)  # the combining diacritical marks
 
+    def test_the_index_holds_the_places(self):
+        # places.bin: its header's counts, its records in places.tab's order.
+        index = (self.out / "places.bin").read_bytes()
+        self.assertEqual(index[:8], b"SOLVPLC1")
+        header = struct.unpack_from("<16I", index, 8)
+        version, count, keys, countries, zones, strings = header[:6]
+        self.assertEqual((version, count, countries, zones), (1, len(self.places), 5, 5))
+        # One key a place: each ASCII name folds as its name does.
+        self.assertEqual(keys, len(self.places))
+        self.assertEqual(header[13], len(index))
+        for i, place in enumerate(self.places):
+            at, name, ascii_name, division, _, country, zone, lat, lon, people = \
+                struct.unpack_from("<IBBBB2sHiiI", index, header[6] + 24 * i)
+            text = index[header[12] + at:header[12] + at + name].decode()
+            self.assertEqual((text, country.decode(), lat / 1e5, lon / 1e5, people),
+                             (place[0], place[4], float(place[2]), float(place[3]),
+                              int(place[7])))
+
     def test_same_input_same_bytes(self):
         with tempfile.TemporaryDirectory() as again:
             run(Path(again))
-            for name in ["places.tab", "zone-people.tab", "NameFolding.inc",
+            for name in ["places.tab", "places.bin", "zone-people.tab", "NameFolding.inc",
                          "CombiningMarks.inc"]:
                 self.assertEqual((self.out / name).read_bytes(), (Path(again) / name).read_bytes())
 
