@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
 #include <numbers>
 #include <type_traits>
 
@@ -277,6 +280,58 @@ bool isCountryCode(std::string_view code) noexcept {
 
 }  // namespace
 
+constexpr std::size_t kBlockBytes = 4096;
+
+struct ByteSource::Blocks {
+  explicit Blocks(std::size_t count) : slots(new std::atomic<char*>[count]), size(count) {
+    for (std::size_t i = 0; i < count; ++i) slots[i].store(nullptr, std::memory_order_relaxed);
+  }
+  Blocks(const Blocks&) = delete;
+  Blocks& operator=(const Blocks&) = delete;
+  ~Blocks() {
+    for (std::size_t i = 0; i < size; ++i) delete[] slots[i].load(std::memory_order_relaxed);
+  }
+
+  std::unique_ptr<std::atomic<char*>[]> slots;
+  std::size_t size;
+};
+
+ByteSource ByteSource::ofFile(int fd, std::size_t size) {
+  ByteSource source;
+  source.fd_ = fd;
+  source.size_ = size;
+  source.blocks_ = std::make_shared<Blocks>((size + kBlockBytes - 1) / kBlockBytes);
+  return source;
+}
+
+ByteSource ByteSource::ofBytes(std::string_view bytes) noexcept {
+  ByteSource source;
+  source.bytes_ = bytes;
+  source.size_ = bytes.size();
+  return source;
+}
+
+const char* ByteSource::block(std::size_t number) const noexcept {
+  std::atomic<char*>& slot = blocks_->slots[number];
+  if (const char* kept = slot.load(std::memory_order_acquire)) return kept;
+  const std::size_t at = number * kBlockBytes;
+  const std::size_t count = std::min(kBlockBytes, size_ - at);
+  std::unique_ptr<char[]> bytes(new (std::nothrow) char[count]);
+  if (!bytes) return nullptr;
+  for (std::size_t done = 0; done < count;) {
+    const ssize_t got =
+        ::pread(fd_, bytes.get() + done, count - done, static_cast<off_t>(at + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return nullptr;
+    done += static_cast<std::size_t>(got);
+  }
+  char* expected = nullptr;
+  if (slot.compare_exchange_strong(expected, bytes.get(), std::memory_order_acq_rel)) {
+    return bytes.release();
+  }
+  return expected;
+}
+
 bool ByteSource::read(std::size_t at, std::size_t count, char* out) const noexcept {
   if (at > size_ || count > size_ - at) return false;
   if (fd_ < 0) {
@@ -284,10 +339,11 @@ bool ByteSource::read(std::size_t at, std::size_t count, char* out) const noexce
     return true;
   }
   while (count > 0) {
-    const ssize_t got = ::pread(fd_, out, count, static_cast<off_t>(at));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    const auto n = static_cast<std::size_t>(got);
+    const char* bytes = block(at / kBlockBytes);
+    if (bytes == nullptr) return false;
+    const std::size_t offset = at % kBlockBytes;
+    const std::size_t n = std::min(count, kBlockBytes - offset);
+    std::memcpy(out, bytes + offset, n);
     out += n;
     at += n;
     count -= n;
@@ -435,7 +491,11 @@ bool PlaceIndex::record(std::uint32_t place, Record& out, Search& search) const 
   out.latitude = static_cast<std::int32_t>(littleEndian32(p + 12)) / kCoordinateUnitsPerDegree;
   out.longitude = static_cast<std::int32_t>(littleEndian32(p + 16)) / kCoordinateUnitsPerDegree;
   out.population = littleEndian32(p + 20);
-  if (out.name.empty() || !platform::isValidUTF8(text)) return bad("a name that is not UTF-8");
+  // Each string on its own: a character may not run from one into the next.
+  if (out.name.empty() || !platform::isValidUTF8(out.name) || !platform::isValidUTF8(out.ascii) ||
+      !platform::isValidUTF8(out.division)) {
+    return bad("a name that is not UTF-8");
+  }
   if (divisionSize > kMaxDivisionBytes) return bad("a division longer than 20 bytes");
   if (!(std::fabs(out.latitude) <= 90.0) || !(std::fabs(out.longitude) <= 180.0)) {
     return bad("a coordinate off the Earth");

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,16 +48,18 @@ struct ZonePeopleTable {
   [[nodiscard]] std::size_t size() const noexcept { return peopleByZoneName.size(); }
 };
 
-// Where PlaceIndex reads its bytes: a file it reads at offsets (pread), so
-// that a lookup reads the few records it visits and the process holds no
-// more of the file than that; or bytes in memory (the tests). `read` is
-// false when the bytes are not all there (a file truncated since).
+// Where PlaceIndex reads its bytes: a file read at offsets (pread), a block
+// of 4 KiB at a time, each block kept once read, so that a lookup reads the
+// few blocks it visits, the process holds no more of the file than those,
+// and a lookup that visits them again reads memory; or bytes in memory (the
+// tests). Thread-safe: a block is published once (a thread that loses the
+// race drops its copy), and never changed or freed while the source lives.
+// `read` is false when the bytes are not all there (a file cut short since
+// it was opened).
 class ByteSource {
  public:
-  static ByteSource ofFile(int fd, std::size_t size) noexcept { return ByteSource(fd, {}, size); }
-  static ByteSource ofBytes(std::string_view bytes) noexcept {
-    return ByteSource(-1, bytes, bytes.size());
-  }
+  static ByteSource ofFile(int fd, std::size_t size);
+  static ByteSource ofBytes(std::string_view bytes) noexcept;
   ByteSource() = default;
 
   [[nodiscard]] std::size_t size() const noexcept { return size_; }
@@ -64,12 +67,14 @@ class ByteSource {
   [[nodiscard]] bool read(std::size_t at, std::size_t count, char* out) const noexcept;
 
  private:
-  ByteSource(int fd, std::string_view bytes, std::size_t size) noexcept
-      : fd_(fd), bytes_(bytes), size_(size) {}
+  struct Blocks;
+
+  [[nodiscard]] const char* block(std::size_t number) const noexcept;
 
   int fd_ = -1;
   std::string_view bytes_;
   std::size_t size_ = 0;
+  std::shared_ptr<Blocks> blocks_;
 };
 
 // places.bin, the places as resources/generator/places.py writes them for
