@@ -1,5 +1,5 @@
 // Places by name, the nearest place and each zone's people, over the
-// library's own places.tab and zone-people.tab (GeoNames' data).
+// library's own places.bin and zone-people.tab (GeoNames' data).
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -401,8 +401,8 @@ solvane_status solvane_place_data_fault(solvane_place_data data, int* kind, char
     if (!fault) return SOLVANE_OK;
     *kind = static_cast<int>(fault->kind);
     std::string text = fault->file;
-    if (fault->line > 0) text += ":" + std::to_string(fault->line);
-    text += ": " + fault->reason;
+    if (fault->line > 0) text.append(":").append(std::to_string(fault->line));
+    text.append(": ").append(fault->reason);
     const solvane_status copied = copyText(text, buffer, size);
     return copied == SOLVANE_OK ? SOLVANE_DATA_UNREADABLE : copied;
   });

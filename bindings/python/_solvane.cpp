@@ -140,8 +140,8 @@ KeptAnswers& keptAnswers(int query) {
 }
 enum : int { kCanonicalNames, kCountryNames, kCountryZones, kZoneLocations, kZonePeople };
 
-// Places.h reads places.tab once, on the first call that answers, and keeps
-// it; after that findPlaces and nearestPlace take microseconds, and keep the
+// Places.h reads its tables on the first call that answers, and keeps
+// them; after that findPlaces and nearestPlace take microseconds, and keep the
 // GIL.
 bool placeTableRead = false;  // read and written under the GIL
 

@@ -1,6 +1,6 @@
 // Where a zone's people live, and places by name: GeoNames' populated places
 // (geonames.org, CC BY 4.0) as the library carries them in its resources
-// (places.tab, zone-people.tab; docs/places.md tells the data and the
+// (places.bin, zone-people.tab; docs/places.md tells the data and the
 // method). Offline: nothing here touches the network.
 #ifndef SOLVANE_PLACES_H_
 #define SOLVANE_PLACES_H_
@@ -82,7 +82,7 @@ struct Place {
 enum class PlaceDataFaultKind {
   missing,     // the table is not in the library's resource folder
   unreadable,  // it cannot be opened or read, or is not a regular file
-  tooLarge,    // larger than any table of the data (places.tab: 24 MB)
+  tooLarge,    // larger than any table of the data (places.bin: 24 MB)
   notUTF8,     // not valid UTF-8 text
   damaged,     // a line that does not read, a field out of its range, a
                // place whose zone has no people's line, or fewer or more
@@ -91,13 +91,13 @@ enum class PlaceDataFaultKind {
 
 struct PlaceDataFault {
   PlaceDataFaultKind kind = PlaceDataFaultKind::damaged;
-  std::string file;    // the table's path ("/usr/share/solvane/places.tab")
+  std::string file;    // the table's path ("/usr/share/solvane/places.bin")
   std::size_t line;    // from 1, the line of the damage; 0 for the file as a whole
   std::string reason;  // in words: "latitude \"999\" is not a number of degrees in [-90, 90]"
 };
 
 // The tables a query reads: zonePeople zone-people.tab, findPlaces and
-// nearestPlace places.tab too (its places name their zones there).
+// nearestPlace places.bin too (its places name their zones there).
 enum class PlaceData { zonePeople, places };
 
 // nullopt when the tables of `data` read whole (and then stay read), else
@@ -106,13 +106,16 @@ enum class PlaceData { zonePeople, places };
 // they read it; thread-safe.
 [[nodiscard]] SOLVANE_API std::optional<PlaceDataFault> placeDataFault(PlaceData data) noexcept;
 
-// All three are thread-safe. Each table is read once, on the first call that
-// needs it, through the library's lock, and kept for the life of the
-// process; a table that cannot be read whole is read again on the next
-// call. After
-// that first call findPlaces takes a few microseconds, nearestPlace about a
-// microsecond, zonePeople a hash probe (bench/places.cpp); places.tab holds
-// about 6.6 MB and takes about 20 MB once read.
+// All three are thread-safe. zone-people.tab is read once, on the first
+// call that needs it, through the library's lock, and kept for the life of
+// the process; a table that cannot be read whole is read again on the next
+// call. places.bin is never read whole: a lookup reads the 4 KiB blocks its
+// search visits, keeps them, and reads them from memory the next time (a
+// first lookup reads some tens of KiB); findPlaces then takes a few
+// microseconds, nearestPlace some 15, zonePeople a hash probe
+// (bench/places.cpp). A damaged record of places.bin, found when a lookup
+// reads it, makes that lookup and every later one answer nothing
+// (placeDataFault tells it).
 
 }  // namespace solvane
 

@@ -58,7 +58,7 @@ void requirePlaceData(PlaceData data) {
   const std::optional<PlaceDataFault> fault = placeDataFault(data);
   if (!fault) return;
   std::string where = fault->file;
-  if (fault->line > 0) where += ":" + std::to_string(fault->line);
+  if (fault->line > 0) where.append(":").append(std::to_string(fault->line));
   throw CommandError(kExitUsage, where + ": cannot use the place table: " + fault->reason +
                                      " (reinstall the library's data, or give --at LAT,LON)");
 }

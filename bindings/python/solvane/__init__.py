@@ -204,7 +204,7 @@ class Place:
 
 
 class PlaceDataError(OSError):
-    """A place table (places.tab, zone-people.tab) cannot be read whole:
+    """A place table (places.bin, zone-people.tab) cannot be read whole:
     missing, unreadable, too large, not UTF-8 or damaged. zone_people,
     find_places and nearest_place raise it rather than answer None or [] as
     for a place that is not in the data. `kind` says which ("missing",
