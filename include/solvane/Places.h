@@ -76,6 +76,13 @@ struct Place {
 [[nodiscard]] SOLVANE_API std::optional<Place> nearestPlace(
     CLLocationCoordinate2D coordinate) noexcept;
 
+// The `limit` places nearest to `coordinate`, nearest first, by the
+// distance nearestPlace goes by (its answer first); empty when it has none
+// or `limit` is 0 (placeDataFault tells why when the tables cannot be
+// read). The k-d tree searched for `limit` places. Since 1.2.0.
+[[nodiscard]] SOLVANE_API std::vector<Place> nearestPlaces(CLLocationCoordinate2D coordinate,
+                                                           std::size_t limit) noexcept;
+
 // Why the place tables cannot be used, when they cannot: the answer to ask
 // for when zonePeople, findPlaces or nearestPlace gave nothing, to tell "no
 // such place" from "no data".

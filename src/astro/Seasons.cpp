@@ -16,7 +16,7 @@ namespace solvane {
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+using astro::kPi;
 constexpr double kJulianDayOfUnixEpoch = 2440587.5;  // 1970-01-01T00:00:00Z
 
 // Meeus ch. 27, Table 27.B (years +1000 to +3000): the mean instants of the
@@ -37,7 +37,7 @@ constexpr double kMeanEvents[4][5] = {
 double sunLongitudeRate(double T) noexcept {
   constexpr double kPerCentury = astro::kRadiansPerDegree / (36525.0 * astro::kSecondsPerDay);
   const double anomaly = (357.52911 + 35999.05029 * T) * astro::kRadiansPerDegree;
-  const sun::SinCos m = sun::sinCos(anomaly);
+  const astro::SinCos m = astro::sinCos(anomaly);
   const double cos2m = 2.0 * m.cos * m.cos - 1.0;
   return (36000.76983 + 35999.05029 * astro::kRadiansPerDegree *
                             ((1.914602 - 0.004817 * T) * m.cos + 2.0 * 0.019993 * cos2m)) *

@@ -3,13 +3,12 @@
 // A in 1e-8 rad, tau in Julian millennia of TT from J2000.0 (ch. 32).
 #include "astro/SunLongitude.h"
 
-#include "astro/Pair.h"
+#include "astro/Maths.h"
 
 namespace solvane::sun {
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
 constexpr double kVsopUnit = 1e-8;  // radians
 
 struct Term {
@@ -47,17 +46,8 @@ constexpr Term kL1[] = {
 // cos x to 1e-4 (Taylor's series on [-pi, pi] to x^12), for two terms at
 // once: on terms of at most 492e-8 rad that is below 0.0001".
 inline astro::Pair roughCos(astro::Pair x) noexcept {
-  using astro::splat;
-  constexpr double kRounder = 6755399441055744.0;  // 1.5 * 2^52: rounds to a whole number
-  const astro::Pair turns = (x * splat(1.0 / kTwoPi) + splat(kRounder)) - splat(kRounder);
-  const astro::Pair r = x - splat(kTwoPi) * turns;
-  const astro::Pair r2 = r * r;
-  return splat(1.0) +
-         r2 * (splat(-0.5) +
-               r2 * (splat(1.0 / 24.0) +
-                     r2 * (splat(-1.0 / 720.0) +
-                           r2 * (splat(1.0 / 40320.0) +
-                                 r2 * (splat(-1.0 / 3628800.0) + r2 * splat(1.0 / 479001600.0))))));
+  const astro::Pair r = astro::withinHalfTurn(x);
+  return astro::cosSeries<12>(r * r);
 }
 
 // The terms two by two on the lanes; an odd last term beside a zero.

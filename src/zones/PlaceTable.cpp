@@ -685,7 +685,7 @@ std::vector<Place> PlaceIndex::findIn(std::string_view text, std::string_view co
 }
 
 void PlaceIndex::searchTree(std::size_t begin, std::size_t end, int axis, const Point& target,
-                            std::uint32_t& best, double& bestDistance, Search& search) const {
+                            Nearest& best, Search& search) const {
   if (search.failed) return;
   // The nodes of a leaf, or the one splitting a range, read at once.
   char nodes[kTreeLeafSize * kTreeNodeBytes];
@@ -711,11 +711,7 @@ void PlaceIndex::searchTree(std::size_t begin, std::size_t end, int axis, const 
     const double phi = latitude * kDegreesToRadians, lambda = longitude * kDegreesToRadians;
     p = {std::cos(phi) * std::cos(lambda), std::cos(phi) * std::sin(lambda), std::sin(phi)};
     const double dx = p.x - target.x, dy = p.y - target.y, dz = p.z - target.z;
-    const double distance = dx * dx + dy * dy + dz * dz;
-    if (distance < bestDistance || (distance == bestDistance && place < best)) {
-      best = place;
-      bestDistance = distance;
-    }
+    best.consider(dx * dx + dy * dy + dz * dz, place);
     return true;
   };
   if (leaf) {
@@ -729,35 +725,43 @@ void PlaceIndex::searchTree(std::size_t begin, std::size_t end, int axis, const 
   const int next = (axis + 1) % 3;
   // `along` is the node's side of the target: the target's side first.
   if (along > 0) {
-    searchTree(begin, middle, next, target, best, bestDistance, search);
-    if (along * along <= bestDistance) {
-      searchTree(middle + 1, end, next, target, best, bestDistance, search);
-    }
+    searchTree(begin, middle, next, target, best, search);
+    if (along * along <= best.bound()) searchTree(middle + 1, end, next, target, best, search);
   } else {
-    searchTree(middle + 1, end, next, target, best, bestDistance, search);
-    if (along * along <= bestDistance) {
-      searchTree(begin, middle, next, target, best, bestDistance, search);
-    }
+    searchTree(middle + 1, end, next, target, best, search);
+    if (along * along <= best.bound()) searchTree(begin, middle, next, target, best, search);
   }
 }
 
 std::optional<Place> PlaceIndex::nearest(CLLocationCoordinate2D coordinate,
                                          TableDamage& damage) const {
+  std::vector<Place> places = nearest(coordinate, 1, damage);
+  if (places.empty()) return std::nullopt;
+  return std::move(places.front());
+}
+
+std::vector<Place> PlaceIndex::nearest(CLLocationCoordinate2D coordinate, std::size_t limit,
+                                       TableDamage& damage) const {
   if (!std::isfinite(coordinate.latitude) || !std::isfinite(coordinate.longitude) ||
-      std::fabs(coordinate.latitude) > 90.0 || count_ == 0) {
-    return std::nullopt;
+      std::fabs(coordinate.latitude) > 90.0 || count_ == 0 || limit == 0) {
+    return {};
   }
   const double phi = coordinate.latitude * kDegreesToRadians;
   const double lambda = std::fmod(coordinate.longitude, 360.0) * kDegreesToRadians;
   const Point target{std::cos(phi) * std::cos(lambda), std::cos(phi) * std::sin(lambda),
                      std::sin(phi)};
   Search search{damage};
-  std::uint32_t best = 0;
-  double bestDistance = std::numeric_limits<double>::infinity();
-  searchTree(0, count_, 0, target, best, bestDistance, search);
+  Nearest best(std::min(limit, count_));
+  searchTree(0, count_, 0, target, best, search);
+  if (search.failed) return {};
+  std::vector<Place> places;
+  places.reserve(best.places.size());
   Record r;
-  if (search.failed || !record(best, r, search)) return std::nullopt;
-  return place(r);
+  for (const auto& [distance, place] : best.places) {
+    if (!record(place, r, search)) return {};
+    places.push_back(this->place(r));
+  }
+  return places;
 }
 
 }  // namespace solvane::detail

@@ -4,12 +4,15 @@
 #ifndef SOLVANE_SRC_ZONES_PLACETABLE_H_
 #define SOLVANE_SRC_ZONES_PLACETABLE_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "solvane/Places.h"
@@ -97,6 +100,10 @@ class PlaceIndex {
                                         TableDamage& damage) const;
   [[nodiscard]] std::optional<Place> nearest(CLLocationCoordinate2D coordinate,
                                              TableDamage& damage) const;
+  // The `limit` nearest, nearest first, equally near ones in the table's
+  // order (nearestPlaces).
+  [[nodiscard]] std::vector<Place> nearest(CLLocationCoordinate2D coordinate, std::size_t limit,
+                                           TableDamage& damage) const;
   [[nodiscard]] std::size_t size() const noexcept { return count_; }
   [[nodiscard]] const ByteSource& source() const noexcept { return source_; }
 
@@ -121,6 +128,25 @@ class PlaceIndex {
   };
   // The search's state: a record that does not read ends it.
   struct Search;
+  // The `wanted` nearest places met so far, by squared chord and then place
+  // number, nearest first.
+  struct Nearest {
+    explicit Nearest(std::size_t count) : wanted(count) { places.reserve(count + 1); }
+    // How far a place may lie to count: the farthest kept, once there are
+    // `wanted` of them.
+    [[nodiscard]] double bound() const noexcept {
+      return places.size() < wanted ? std::numeric_limits<double>::infinity() : places.back().first;
+    }
+    void consider(double distance, std::uint32_t place) {
+      const std::pair<double, std::uint32_t> candidate{distance, place};
+      if (places.size() == wanted && !(candidate < places.back())) return;
+      places.insert(std::upper_bound(places.begin(), places.end(), candidate), candidate);
+      if (places.size() > wanted) places.pop_back();
+    }
+
+    std::size_t wanted;
+    std::vector<std::pair<double, std::uint32_t>> places;
+  };
 
   [[nodiscard]] bool record(std::uint32_t place, Record& out, Search& search) const;
   [[nodiscard]] bool key(std::size_t entry, std::string& out, std::uint32_t& place,
@@ -131,8 +157,8 @@ class PlaceIndex {
   [[nodiscard]] const Country* country(std::string_view code) const noexcept;
   [[nodiscard]] std::vector<Place> findIn(std::string_view text, std::string_view country,
                                           std::size_t limit, Search& search) const;
-  void searchTree(std::size_t begin, std::size_t end, int axis, const Point& target,
-                  std::uint32_t& best, double& bestDistance, Search& search) const;
+  void searchTree(std::size_t begin, std::size_t end, int axis, const Point& target, Nearest& best,
+                  Search& search) const;
 
   ByteSource source_;
   std::size_t count_ = 0;

@@ -244,6 +244,23 @@ std::optional<Place> nearestPlace(CLLocationCoordinate2D coordinate) noexcept {
   }
 }
 
+std::vector<Place> nearestPlaces(CLLocationCoordinate2D coordinate, std::size_t limit) noexcept {
+  try {
+    PlaceDataFault fault;
+    const PlaceFile* table = placeTable(fault);
+    if (!table) return {};
+    detail::TableDamage damage;
+    std::vector<Place> places = table->index.nearest(coordinate, limit, damage);
+    if (!damage.reason.empty()) {
+      noteDamage(*table, damage);
+      return {};
+    }
+    return places;
+  } catch (...) {
+    return {};
+  }
+}
+
 std::optional<PlaceDataFault> placeDataFault(PlaceData data) noexcept {
   try {
     PlaceDataFault fault;

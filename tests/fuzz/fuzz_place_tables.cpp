@@ -154,6 +154,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(!near || lookup.reason.empty());
     check(near || !lookup.reason.empty() || places->size() == 0);
     if (near) checkPlace(*near);
+    solvane::detail::TableDamage some;
+    const std::vector<solvane::Place> three = places->nearest({latitude, longitude}, 3, some);
+    check(three.empty() || some.reason.empty());
+    check(three.size() <= 3 && three.size() <= places->size());
+    for (const solvane::Place& place : three) checkPlace(place);
   }
   return 0;
 }

@@ -103,6 +103,22 @@ TEST(PlaceIndex, NearestAgreesWithAScanOfEveryPlace) {
     TableDamage damage;
     const auto found = index.nearest({lat, lon}, damage);
     ASSERT_TRUE(found) << damage.reason;
+    // The five nearest (nearestPlaces), nearest first, as the scan ranks them.
+    if (trial % 10 == 0) {
+      std::vector<double> distances;
+      for (const auto& [plat, plon] : points)
+        distances.push_back(greatCircle(lat, lon, plat, plon));
+      std::partial_sort(distances.begin(), distances.begin() + 5, distances.end());
+      const std::vector<solvane::Place> five = index.nearest({lat, lon}, 5, damage);
+      ASSERT_EQ(five.size(), 5u);
+      EXPECT_EQ(five.front().name, found->name);
+      for (std::size_t i = 0; i < five.size(); ++i) {
+        EXPECT_NEAR(
+            greatCircle(lat, lon, five[i].coordinate.latitude, five[i].coordinate.longitude),
+            distances[i], 1e-12)
+            << i;
+      }
+    }
     EXPECT_NEAR(greatCircle(lat, lon, found->coordinate.latitude, found->coordinate.longitude),
                 greatCircle(lat, lon, points[best].first, points[best].second), 1e-12)
         << lat << " " << lon << ": " << found->name << " not " << tables.rows[best][0];

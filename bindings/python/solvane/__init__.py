@@ -55,6 +55,7 @@ __all__ = [
     "dusk_date",
     "find_places",
     "nearest_place",
+    "nearest_places",
     "place_data_fault",
     "next_sun_crossing",
     "previous_sun_crossing",
@@ -297,6 +298,21 @@ def zone_location(name: str) -> ZoneLocation | None:
                         longitude, comment, iso6709)
 
 
+def _limit(limit: int) -> int:
+    """A number of places: any integral (operator.index: a NumPy integer
+    too), not a bool; a TypeError for anything else, a ValueError when
+    negative."""
+    if isinstance(limit, bool):
+        raise TypeError("limit must be an int, not bool")
+    try:
+        limit = _operator.index(limit)
+    except TypeError:
+        raise TypeError(f"limit must be an int, not {type(limit).__name__}") from None
+    if limit < 0:
+        raise ValueError("limit must not be negative")
+    return limit
+
+
 def zone_people(name: str) -> ZonePeople | None:
     """The people of the zone `name` stands for (by zone_location's rules),
     or None: a name of no listed zone, a zone without places in the data.
@@ -323,14 +339,7 @@ def find_places(text: str, limit: int = 10) -> list[Place]:
     TypeError. A PlaceDataError when the tables cannot be read whole."""
     if not isinstance(text, str):
         raise TypeError(f"text must be a str, not {type(text).__name__}")
-    if isinstance(limit, bool):
-        raise TypeError("limit must be an int, not bool")
-    try:
-        limit = _operator.index(limit)
-    except TypeError:
-        raise TypeError(f"limit must be an int, not {type(limit).__name__}") from None
-    if limit < 0:
-        raise ValueError("limit must not be negative")
+    limit = _limit(limit)
     if not _is_text(text):
         return []
     records = _solvane.find_places(text, limit)
@@ -347,6 +356,18 @@ def nearest_place(latitude: float, longitude: float) -> Place | None:
         _require_place_data(True)
         return None
     return Place(*record)
+
+
+def nearest_places(latitude: float, longitude: float, limit: int) -> list[Place]:
+    """The `limit` places nearest to (latitude, longitude), nearest first
+    (nearest_place's first). A negative limit is a ValueError; any integral
+    limit is taken, as by find_places. A PlaceDataError when the tables
+    cannot be read whole."""
+    limit = _limit(limit)
+    records = _solvane.nearest_places(latitude, longitude, limit)
+    if not records and limit > 0:
+        _require_place_data(True)
+    return [Place(*record) for record in records]
 
 
 def canonical_time_zone_name(name: str) -> str | None:
@@ -476,7 +497,8 @@ def _in_default_zone(micros: int | None) -> _dt.datetime | None:
     if when is None:
         return None
     try:
-        zone: _dt.tzinfo = _ZoneInfo(_solvane.default_time_zone_name())
+        # The ZoneInfo kept for the name (zone_argument), made once.
+        zone: _dt.tzinfo = _solvane.zone_argument(_solvane.default_time_zone_name())[1]
     except (_ZoneInfoNotFoundError, ValueError):
         offset = _solvane.default_time_zone_offset(micros)
         zone = _dt.timezone(_dt.timedelta(seconds=offset))
@@ -529,6 +551,7 @@ __all__ += [
     "Seasons",
     "moon_illumination",
     "moon_position",
+    "moon_phase_of_day",
     "moon_times",
     "next_moon_crossing",
     "next_moon_quarter",
@@ -676,6 +699,17 @@ def moon_times(latitude: float, longitude: float, day: _dt.date, zone: Zone) -> 
     skipped (Pacific/Apia's 2011-12-30) or one whose local hours reach outside
     the supported instants (Asia/Tokyo's 1800-01-01), is a ``ValueError``."""
     return _solvane.moon_times(latitude, longitude, day, zone)
+
+
+def moon_phase_of_day(day: _dt.date, zone: Zone) -> MoonPhase:
+    """The moon's phase of the local calendar day `day` in `zone` (a zone
+    name or a ZoneInfo): the quarter's (NEW_MOON, FIRST_QUARTER, FULL_MOON,
+    LAST_QUARTER) when its instant falls in the day, else the phase between
+    the quarter before and the next (Lyon's 2026-06-30 in Europe/Paris is
+    FULL_MOON, the 29th WAXING_GIBBOUS, 1 July WANING_GIBBOUS). A date the
+    zone skipped, or outside 1800-01-01 to 2200-12-31, is a ``ValueError``."""
+    name, _ = _zone(zone)
+    return MoonPhase(_solvane.moon_phase_of_day(day, name))
 
 
 def seasons(year: int) -> Seasons:
