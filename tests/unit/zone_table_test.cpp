@@ -13,6 +13,8 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "time/CctzRules.h"
 #include "time/TimeZoneRules.h"
@@ -121,6 +123,33 @@ TEST(ZoneTableTest, TheLazyZoneIsTheBytesTheTableWasMadeFrom) {
   EXPECT_EQ(offsetAt(cctzZone(*parisRules), in2150), 3600);
   EXPECT_EQ(offsetAt(cctzZone(*tokyoRules), in2150), 9 * 3600);
   EXPECT_EQ(offsetAt(cctzZone(*parisRules), in2150 + 180 * 86400), 7200);
+}
+
+// Threads that meet a zone's slow path together load its cctz zone once,
+// and all see the same (under TSan: without a race).
+TEST(ZoneTableTest, ThreadsLoadTheLazyZoneOnce) {
+  const char* folder = std::getenv("TZDIR");
+  ASSERT_NE(folder, nullptr);
+  const auto rules = TimeZoneRules::fromTzif(
+      fileBytes(std::filesystem::path(folder) / "America/New_York"), "America/New_York");
+  ASSERT_TRUE(rules);
+  constexpr int kThreads = 16;
+  std::vector<const cctz::time_zone*> seen(kThreads);
+  std::vector<int> offsets(kThreads);
+  {
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+      threads.emplace_back([&, i] {
+        seen[i] = &cctzZone(*rules);
+        offsets[i] = offsetAt(*seen[i], 5680281600);  // 2150-01-01T00:00:00Z
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
+  }
+  for (int i = 0; i < kThreads; ++i) {
+    EXPECT_EQ(seen[i], seen[0]);
+    EXPECT_EQ(offsets[i], -5 * 3600);
+  }
 }
 
 }  // namespace
