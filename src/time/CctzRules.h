@@ -34,12 +34,17 @@ struct CctzRules {
 // paths, outside a zone's table or near its changes, come here.
 [[gnu::noinline]] const cctz::time_zone& lazyCctzZone(const CctzRules& rules) noexcept;
 
+// cctz's UTC, made on first use and never freed: the zone of every fixed
+// offset, which keeps no cctz zone of its own.
+[[gnu::noinline]] const cctz::time_zone& cctzUtc() noexcept;
+
 // The cctz zone of `rules`: the zone's own, or UTC for a fixed offset (whose
 // civil answers are shifted by the offset).
 [[nodiscard]] inline const cctz::time_zone& cctzZone(const TimeZoneRules& rules) noexcept {
-  const CctzRules& cctzRules = *rules.cctzRules;
-  if (cctzRules.isLoaded.load(std::memory_order_acquire)) return cctzRules.zone;
-  return lazyCctzZone(cctzRules);
+  const CctzRules* cctzRules = rules.cctzRules.get();
+  if (cctzRules == nullptr) return cctzUtc();
+  if (cctzRules->isLoaded.load(std::memory_order_acquire)) return cctzRules->zone;
+  return lazyCctzZone(*cctzRules);
 }
 
 }  // namespace solvane::detail

@@ -106,9 +106,7 @@ std::shared_ptr<const NSTimeZone> detail::registeredZone(
 constexpr std::int64_t kTableStart = -2208988800;  // 1900-01-01T00:00:00Z
 constexpr std::int64_t kTableEnd = 4102444800;     // 2100-01-01T00:00:00Z
 
-detail::TimeZoneRules::TimeZoneRules(int secondsFromGMT)
-    : cctzRules(std::make_unique<const CctzRules>(cctz::utc_time_zone())),
-      fixedSecondsFromGMT(secondsFromGMT) {}
+detail::TimeZoneRules::TimeZoneRules(int secondsFromGMT) : fixedSecondsFromGMT(secondsFromGMT) {}
 
 detail::TimeZoneRules::~TimeZoneRules() = default;
 
@@ -225,6 +223,11 @@ std::unique_ptr<const detail::TimeZoneRules> detail::TimeZoneRules::fromTzif(std
   }
   rules->makeTable(offsetAt, nextChange);
   return rules;
+}
+
+const cctz::time_zone& detail::cctzUtc() noexcept {
+  static const cctz::time_zone* const utc = new cctz::time_zone(cctz::utc_time_zone());
+  return *utc;
 }
 
 const cctz::time_zone& detail::lazyCctzZone(const CctzRules& rules) noexcept {

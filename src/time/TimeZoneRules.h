@@ -46,8 +46,8 @@ struct TimeZoneRules {
 
   // A zone `secondsFromGMT` east of UTC for ever: one span over every
   // instant, no table, and no cctz zone of its own (cctz keeps each zone it
-  // makes for ever, about a kilobyte each): `zone` is UTC, whose civil
-  // answers are shifted by the offset.
+  // makes for ever, about a kilobyte each): its cctz zone is UTC
+  // (cctzZone), whose civil answers are shifted by the offset.
   explicit TimeZoneRules(int secondsFromGMT);
   ~TimeZoneRules();
   TimeZoneRules(const TimeZoneRules&) = delete;
@@ -73,7 +73,7 @@ struct TimeZoneRules {
                       offsets[index]};
   }
 
-  std::unique_ptr<const CctzRules> cctzRules;  // never null
+  std::unique_ptr<const CctzRules> cctzRules;  // null for a fixed zone (cctz's UTC)
   std::vector<std::int64_t> starts;            // starts[i] begins the span with offsets[i]
   std::vector<int> offsets;
   // spanIndex[k] is the span holding starts[0] + k * 2^kSpanIndexShift
