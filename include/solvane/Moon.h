@@ -55,6 +55,7 @@
 #include "solvane/Horizon.h"
 #include "solvane/Instant.h"
 #include "solvane/NSTimeZone.h"
+#include "solvane/Observer.h"
 
 namespace solvane {
 
@@ -63,6 +64,11 @@ struct MoonPosition {
   double azimuth;           // degrees east of north, [0, 360)
   double distance;          // km, from the observer to the moon's centre
   double parallacticAngle;  // degrees
+  // The position angle of the midpoint of the bright limb measured from
+  // the observer's zenith toward the east, degrees (-180, 180]: the bright
+  // limb angle (MoonIllumination) less the parallactic angle, what a
+  // picture of the moon upright on the screen must be turned by. Since 1.1.0.
+  double brightLimbZenithAngle;
 };
 
 // The moon seen from `place` (latitude and longitude in degrees, north and
@@ -73,6 +79,12 @@ struct MoonPosition {
 // unsupported instant. Costs one evaluation of the lunar series (some 120
 // periodic terms) and of the Earth's orientation.
 SOLVANE_API MoonPosition moonPosition(CLLocationCoordinate2D place, Instant when) noexcept;
+
+// The same seen by `observer` (Observer.h): the elevation apparent when
+// `apparent` (the refraction of sunPosition's overload), true otherwise.
+// Every field NaN also for a bad observer. Since 1.1.0.
+SOLVANE_API MoonPosition moonPosition(CLLocationCoordinate2D place, Instant when,
+                                      const Observer& observer, bool apparent) noexcept;
 
 // The values are fixed, equal to those of the C interface (solvane_c.h)
 // and the Python module.
@@ -97,11 +109,17 @@ struct MoonIllumination {
   // cycle in [15/16, 1) and [0, 1/16), waxingCrescent for [1/16, 3/16) ...
   MoonPhase phase;
   bool waxing;  // cycle < 0.5
+  // The position angle of the midpoint of the bright limb, degrees [0,
+  // 360) from the celestial north through the east (Meeus eq. 48.5,
+  // geocentric): about 270 while waxing (lit on the west, toward the sun),
+  // 90 while waning. Since 1.1.0.
+  double brightLimbAngle;
 };
 
 // The moon's phase at `when`, seen from the Earth's centre (Meeus ch. 48,
 // eqs. 48.2 and 48.1 with the geocentric elongation). For an unsupported
-// instant: fraction, phaseAngle and cycle NaN, phase newMoon, waxing false.
+// instant: fraction, phaseAngle, cycle and brightLimbAngle NaN, phase
+// newMoon, waxing false.
 // Costs one evaluation of the lunar series and one of the sun's.
 SOLVANE_API MoonIllumination moonIllumination(Instant when) noexcept;
 

@@ -59,6 +59,7 @@
 #include "solvane/Horizon.h"
 #include "solvane/Instant.h"
 #include "solvane/NSTimeZone.h"
+#include "solvane/Observer.h"
 
 namespace solvane {
 
@@ -115,6 +116,37 @@ struct SunPosition {
 // cosine and two arc tangents: about 0.55 times the almanac's arithmetic
 // for one sunrise (docs/sun-table.md).
 SOLVANE_API SunPosition sunPosition(CLLocationCoordinate2D place, Instant when) noexcept;
+
+// The same seen by `observer` (Observer.h): the elevation apparent when
+// `apparent`, the true one raised by the refraction of the observer's air
+// (Saemundsson's formula, Meeus eq. 16.4, scaled by its pressure and
+// temperature; below -1.9 degrees the refraction there, lessened in
+// proportion to 0 at -90), and true otherwise: the observer's height and
+// horizon do not move the sun, they only make an observer bad when out of
+// range. Both NaN also for a bad observer. Since 1.1.0.
+SOLVANE_API SunPosition sunPosition(CLLocationCoordinate2D place, Instant when,
+                                    const Observer& observer, bool apparent) noexcept;
+
+// The sun's apparent geocentric coordinates on the true equator and
+// equinox of date, and the equation of time.
+struct SunCoordinates {
+  double rightAscension;  // degrees, [0, 360)
+  double declination;     // degrees, [-90, 90]
+  double distance;        // au, from the Earth's centre
+  // Apparent less mean solar time, minutes, (-20, 20): the sun's Greenwich
+  // hour angle plus 12 h, less UT.
+  double equationOfTime;
+};
+
+// The sun's coordinates at `when`: the declination and hour angle of the
+// ephemeris sunPosition uses, the right ascension from them and the
+// apparent sidereal time (Meeus ch. 12, nutation's four main terms), the
+// distance from the Earth's series of Meeus' ch. 32 as the library keeps it
+// (the radius' largest terms). Against ERFA (IAU 2006/2000A, the same TT -
+// UT) over 1800-2200: 0.73" in right ascension (times cos dec), 0.27" in
+// declination, 0.007 s in the equation of time, 7e-5 au in distance
+// (docs/sun.md). Every field NaN for an unsupported instant. Since 1.1.0.
+SOLVANE_API SunCoordinates sunCoordinates(Instant when) noexcept;
 
 // The sun seen from `place` at each instant of `when`, into the same index
 // of `out`: out[i] is sunPosition(place, when[i]), bit for bit, NaN for an

@@ -21,9 +21,11 @@
 
 #include "astro/LocalDay.h"
 #include "astro/LunarSeries.h"
+#include "astro/ObserverSight.h"
 #include "astro/Pair.h"
 #include "astro/Search.h"
 #include "astro/SolarSeries.h"
+#include "astro/SunTable.h"
 #include "astro/Units.h"
 #include "time/Calendar.h"
 
@@ -344,11 +346,13 @@ struct Elongation {
   double inLongitude;
   moon::EclipticMoon moon;
   sun::EclipticSun sun;
+  double centuriesTt;
 };
 
 Elongation elongationAt(double seconds) noexcept {
   Elongation e;
   const double T = sun::centuriesTt(seconds);
+  e.centuriesTt = T;
   e.moon = moon::eclipticMoon(T);
   e.sun = sun::eclipticSun(T);
   const double d = e.moon.longitude - e.sun.longitude;
@@ -407,12 +411,41 @@ std::optional<MoonQuarterTime> searchQuarter(Instant from, std::optional<MoonQua
   return std::nullopt;
 }
 
+// The position angle, radians (-pi, pi], at the moon's direction `m` of
+// the great circle toward the sun's `s`, measured from the direction toward
+// the pole `n` through the east (all unit vectors in one frame): Meeus eq.
+// 48.5 as vectors, tan chi = n . (m x s) / (n . s - (n . m)(m . s)), both
+// sides multiplied by cos(declination).
+double positionAngle(const double (&n)[3], const double (&m)[3], const double (&s)[3]) noexcept {
+  const double across = n[0] * (m[1] * s[2] - m[2] * s[1]) + n[1] * (m[2] * s[0] - m[0] * s[2]) +
+                        n[2] * (m[0] * s[1] - m[1] * s[0]);
+  const double nm = n[0] * m[0] + n[1] * m[1] + n[2] * m[2];
+  const double ms = m[0] * s[0] + m[1] * s[1] + m[2] * s[2];
+  const double along = n[0] * s[0] + n[1] * s[1] + n[2] * s[2] - nm * ms;
+  return sun::arcTangent(across, along);
+}
+
+// The bright limb's position angle from the moon's geocentric position `m`
+// (true equator and equinox of date, any unit) at `seconds`, radians: the
+// sun's direction from its table (declination and Greenwich hour angle,
+// turned by the apparent sidereal time `sidereal`).
+double brightLimbOf(double x, double y, double z, double sidereal, double seconds) noexcept {
+  const sun::TablePlace place = sun::tablePlace(seconds);
+  const astro::Pair ra = phasorOf(sidereal - place.hourAngle);
+  const double s[3] = {place.cosDeclination * ra[0], place.cosDeclination * ra[1],
+                       place.sinDeclination};
+  const double scale = 1.0 / std::sqrt(x * x + y * y + z * z);
+  const double m[3] = {x * scale, y * scale, z * scale};
+  constexpr double kPole[3] = {0.0, 0.0, 1.0};
+  return positionAngle(kPole, m, s);
+}
+
 }  // namespace
 
 MoonPosition moonPosition(CLLocationCoordinate2D place, Instant when) noexcept {
   const auto site = siteOf(place);
   const double seconds = astro::secondsOf(when);
-  if (!site || !sun::isSupportedSecond(seconds)) return MoonPosition{kNaN, kNaN, kNaN, kNaN};
+  if (!site || !sun::isSupportedSecond(seconds)) return MoonPosition{kNaN, kNaN, kNaN, kNaN, kNaN};
   const moon::ApparentMoon m = moon::apparentMoon(seconds);
   const Sight sight = sightOf(*site, m.x, m.y, m.z, m.earth.siderealTime + site->longitude);
   // Azimuth from the north through the east (Meeus eq. 13.5, turned by 180
@@ -432,13 +465,32 @@ MoonPosition moonPosition(CLLocationCoordinate2D place, Instant when) noexcept {
   const double elevation =
       sun::arcTangent(sight.sinElevation, std::sqrt(sight.east * sight.east + north * north)) *
       kDegreesPerRadian;
-  return MoonPosition{elevation, azimuth, sight.distance * moon::kEarthRadius, parallactic};
+  // The bright limb from the zenith: chi - q, into (-180, 180].
+  const double chi = brightLimbOf(m.x, m.y, m.z, m.earth.siderealTime, seconds) * kDegreesPerRadian;
+  double zenithAngle = chi - parallactic;
+  if (zenithAngle > 180.0) zenithAngle -= 360.0;
+  if (zenithAngle <= -180.0) zenithAngle += 360.0;
+  return MoonPosition{elevation, azimuth, sight.distance * moon::kEarthRadius, parallactic,
+                      zenithAngle};
+}
+
+MoonPosition moonPosition(CLLocationCoordinate2D place, Instant when, const Observer& observer,
+                          bool apparent) noexcept {
+  const auto sightline = astro::sightlineOf(observer);
+  if (!sightline) return MoonPosition{kNaN, kNaN, kNaN, kNaN, kNaN};
+  MoonPosition position = moonPosition(place, when);
+  if (apparent && !std::isnan(position.elevation)) {
+    position.elevation =
+        std::min(90.0, position.elevation + astro::trueToApparentRefraction(
+                                                position.elevation, sightline->refractionScale));
+  }
+  return position;
 }
 
 MoonIllumination moonIllumination(Instant when) noexcept {
   const double seconds = astro::secondsOf(when);
   if (!sun::isSupportedSecond(seconds)) {
-    return MoonIllumination{kNaN, kNaN, kNaN, MoonPhase::newMoon, false};
+    return MoonIllumination{kNaN, kNaN, kNaN, MoonPhase::newMoon, false, kNaN};
   }
   const Elongation e = elongationAt(seconds);
   // The geocentric elongation psi, cos psi = cos beta cos(lambda - lambda0)
@@ -460,6 +512,24 @@ MoonIllumination moonIllumination(Instant when) noexcept {
   const int octant = static_cast<int>(std::floor(result.cycle * 8.0 + 0.5)) % 8;
   result.phase = static_cast<MoonPhase>(octant);
   result.waxing = result.cycle < 0.5;
+  // The bright limb in the ecliptic frame turned so that the sun (whose
+  // latitude, below 1", is left out) lies on x: the moon at elongation
+  // (lambda - lambda0, beta), the equator's pole at longitude 90 degrees and
+  // latitude 90 - epsilon, turned by lambda0. Both longitudes are without
+  // the nutation, so epsilon is the mean obliquity (Meeus eq. 22.2).
+  const double T = e.centuriesTt;
+  const double obliquity =
+      (23.0 + 26.0 / 60.0 + (21.448 - T * (46.8150 + T * (0.00059 - T * 0.001813))) / 3600.0) *
+      kRadiansPerDegree;
+  const astro::TwoPhasors sunAndObliquity = astro::phasorsOf(e.sun.longitude, obliquity);
+  const astro::Pair l0 = sunAndObliquity.first, eps = sunAndObliquity.second;
+  const double pole[3] = {eps[1] * l0[1], eps[1] * l0[0], eps[0]};
+  const double moonDirection[3] = {both.second[0] * both.first[0], both.second[0] * both.first[1],
+                                   both.second[1]};
+  constexpr double kSun[3] = {1.0, 0.0, 0.0};
+  double chi = positionAngle(pole, moonDirection, kSun) * kDegreesPerRadian;
+  if (chi < 0.0) chi += 360.0;
+  result.brightLimbAngle = chi < 360.0 ? chi : 0.0;
   return result;
 }
 

@@ -24,12 +24,14 @@
 // an instant first tries the hour angle, and otherwise goes day by day.
 #include "solvane/Sun.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <utility>
 
 #include "astro/LocalDay.h"
+#include "astro/ObserverSight.h"
 #include "astro/SunLocalDay.h"
 #include "astro/SunPosition.h"
 #include "astro/SunSearch.h"
@@ -51,6 +53,45 @@ SunPosition sunPosition(CLLocationCoordinate2D place, Instant when) noexcept {
   const double seconds = astro::secondsOf(when);
   if (!site || !sun::isSupportedSecond(seconds)) return SunPosition{astro::kNaN, astro::kNaN};
   return positionOf(positionTerms(*site, seconds));
+}
+
+SunPosition sunPosition(CLLocationCoordinate2D place, Instant when, const Observer& observer,
+                        bool apparent) noexcept {
+  const auto sightline = astro::sightlineOf(observer);
+  if (!sightline) return SunPosition{astro::kNaN, astro::kNaN};
+  SunPosition position = sunPosition(place, when);
+  if (apparent && !std::isnan(position.elevation)) {
+    position.elevation =
+        std::min(90.0, position.elevation + astro::trueToApparentRefraction(
+                                                position.elevation, sightline->refractionScale));
+  }
+  return position;
+}
+
+SunCoordinates sunCoordinates(Instant when) noexcept {
+  const double seconds = astro::secondsOf(when);
+  if (!sun::isSupportedSecond(seconds)) {
+    return SunCoordinates{astro::kNaN, astro::kNaN, astro::kNaN, astro::kNaN};
+  }
+  const sun::TablePlace place = sun::tablePlace(seconds);
+  // The right ascension: the apparent sidereal time less the Greenwich
+  // hour angle, into [0, 2 pi).
+  double ra =
+      std::remainder(sun::earthOrientation(seconds).siderealTime - place.hourAngle, astro::kTwoPi);
+  if (ra < 0.0) ra += astro::kTwoPi;
+  // The equation of time: the hour angle plus a half turn (apparent solar
+  // time) less the day's fraction of a turn (UT), within half a turn.
+  const double dayFraction =
+      (seconds - astro::kSecondsPerDay * std::floor(seconds / astro::kSecondsPerDay)) /
+      astro::kSecondsPerDay;
+  const double equation =
+      std::remainder(place.hourAngle + astro::kPi - astro::kTwoPi * dayFraction, astro::kTwoPi);
+  constexpr double kMinutesPerRadian = 1440.0 / astro::kTwoPi;
+  double raDegrees = ra * astro::kDegreesPerRadian;
+  if (!(raDegrees < 360.0)) raDegrees = 0.0;
+  return SunCoordinates{
+      raDegrees, std::atan2(place.sinDeclination, place.cosDeclination) * astro::kDegreesPerRadian,
+      sun::apparentSun(seconds).distance, equation * kMinutesPerRadian};
 }
 
 SunPhase sunPhase(CLLocationCoordinate2D place, Instant when) noexcept {

@@ -53,7 +53,7 @@ Rows:
   rise,<body>,<lat>,<lon>,<after>,<height>,<horizon>,<temp>,<pressure>,
       <true semidiameter 0|1>,<conv rising>,<conv setting>,<native rising>,
       <native setting>   (horizon: empty, a number, or az:el pairs by blanks)
-  refraction,<true elevation>,<temp>,<pressure>,<ephem>,<erfa or empty>
+  refraction,<lat>,<lon>,<time>,<true elevation>,<temp>,<pressure>,<ephem>,<erfa or empty>
   coordinates,<time>,<ra deg>,<dec deg>,<au>,<equation of time min>
   limb,<lat>,<lon>,<time>,<bright limb angle>,<zenith angle>
   transit,<lat>,<lon>,<after>,<lower 0|1>,<time>,<elevation>
@@ -238,8 +238,8 @@ def refraction_rows(out):
             for _ in range(20):  # the observed z with z + dz(z) = z0
                 z = z0 - (refa * math.tan(z) + refb * math.tan(z)**3)
             text = "%.7f" % math.degrees(z0 - z)
-        out.write("refraction,%.6f,%g,%g,%.7f,%s\n" % (elevation, temp, pressure,
-                                                       seen - elevation, text))
+        out.write("refraction,%.4f,%.4f,%.3f,%.6f,%g,%g,%.7f,%s\n" % (
+            lat, lon, t, elevation, temp, pressure, seen - elevation, text))
 
 
 def coordinates_rows(out):

@@ -1,0 +1,127 @@
+// The observer and the sky it asks for against independent references:
+// tests/reference/observer_reference.csv, written once by
+// tests/reference/make_observer_reference.py from PyEphem (rising and
+// setting by the observer's height, horizon and air, refraction, the moon's
+// bright limb and transits, shadows, azimuths) and ERFA (refraction, the
+// sun's apparent coordinates), and moon_apsis_reference.csv from
+// astronomy-engine (make_apsis_reference.cjs). Each test prints its maxima,
+// which docs/sun.md and docs/moon.md quote.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "reference_table.h"
+#include "solvane/Moon.h"
+#include "solvane/Sun.h"
+
+namespace solvane {
+namespace {
+
+using reference::instant;
+using reference::seconds;
+using reference::split;
+
+void report(const char* what, const std::vector<double>& values, const char* unit) {
+  reference::report(what, values, unit, 50, 5);
+}
+
+// The table's rows of one kind, each split into fields.
+std::vector<std::vector<std::string>> rows(const char* path, const std::string& kind) {
+  std::ifstream in(path);
+  EXPECT_TRUE(in) << path;
+  std::vector<std::vector<std::string>> found;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    auto f = split(line, ',');
+    if (f[0] == kind) found.push_back(std::move(f));
+  }
+  EXPECT_FALSE(found.empty()) << kind;
+  return found;
+}
+
+std::vector<std::vector<std::string>> observerRows(const std::string& kind) {
+  return rows(SOLVANE_TEST_OBSERVER_REFERENCE, kind);
+}
+
+// The difference of two angles in degrees, into [-180, 180].
+double angleDifference(double a, double b) { return std::remainder(a - b, 360.0); }
+
+// The refraction of the apparent positions against PyEphem's (every
+// elevation from -1 degree up) and ERFA's (zenith distances to 80 degrees).
+TEST(ObserverReference, Refraction) {
+  std::vector<double> ephemLow, ephemHigh, erfa;
+  for (const auto& f : observerRows("refraction")) {
+    const CLLocationCoordinate2D place{std::stod(f[1]), std::stod(f[2])};
+    const Instant when = instant(std::stod(f[3]));
+    const double elevation = std::stod(f[4]);
+    Observer observer;
+    observer.temperature = std::stod(f[5]);
+    observer.pressure = std::stod(f[6]);
+    // The sun's apparent less its true elevation: the refraction alone, at
+    // the row's true elevation to a few ten-thousandths of a degree.
+    const double mine =
+        sunPosition(place, when, observer, true).elevation - sunPosition(place, when).elevation;
+    const double ephem = std::stod(f[7]);
+    (elevation < 5.0 ? ephemLow : ephemHigh).push_back(std::fabs(mine - ephem) * 60.0);
+    if (!f[8].empty()) erfa.push_back(std::fabs(mine - std::stod(f[8])) * 60.0);
+  }
+  report("refraction - PyEphem's, below 5 degrees, arcmin", ephemLow, "'");
+  report("refraction - PyEphem's, 5 degrees and up, arcmin", ephemHigh, "'");
+  report("refraction - ERFA's, to z = 80 degrees, arcmin", erfa, "'");
+  EXPECT_LT(reference::maximum(ephemLow), 1.0);
+  EXPECT_LT(reference::maximum(ephemHigh), 0.25);
+  EXPECT_LT(reference::maximum(erfa), 0.2);
+}
+
+// The sun's apparent coordinates and the equation of time against ERFA's
+// over 1800-2200, with the same TT - UT.
+TEST(ObserverReference, SunCoordinates) {
+  std::vector<double> ra, dec, distance, equation;
+  for (const auto& f : observerRows("coordinates")) {
+    const SunCoordinates c = sunCoordinates(instant(std::stod(f[1])));
+    const double declination = std::stod(f[3]);
+    ra.push_back(std::fabs(angleDifference(c.rightAscension, std::stod(f[2]))) * 3600.0 *
+                 std::cos(declination * 0.017453292519943295));
+    dec.push_back(std::fabs(c.declination - declination) * 3600.0);
+    distance.push_back(std::fabs(c.distance - std::stod(f[4])));
+    equation.push_back(std::fabs(c.equationOfTime - std::stod(f[5])) * 60.0);
+  }
+  report("sun right ascension x cos(dec) - ERFA's, arcsec", ra, "\"");
+  report("sun declination - ERFA's, arcsec", dec, "\"");
+  report("sun distance - ERFA's, au", distance, "au");
+  report("equation of time - ERFA's, seconds", equation, "s");
+  EXPECT_LT(reference::maximum(ra), 1.0);
+  EXPECT_LT(reference::maximum(dec), 1.0);
+  EXPECT_LT(reference::maximum(distance), 1e-4);
+  EXPECT_LT(reference::maximum(equation), 0.1);
+}
+
+// The moon's bright limb against Meeus eq. 48.5 on PyEphem's places, in
+// both hemispheres (the zenith angle of a waxing moon is about -90 in the
+// north and +90 in the south: the icon turned the other way).
+TEST(ObserverReference, BrightLimb) {
+  std::vector<double> limb, north, south;
+  for (const auto& f : observerRows("limb")) {
+    const CLLocationCoordinate2D place{std::stod(f[1]), std::stod(f[2])};
+    const Instant when = instant(std::stod(f[3]));
+    limb.push_back(
+        std::fabs(angleDifference(moonIllumination(when).brightLimbAngle, std::stod(f[4]))));
+    const double zenith = moonPosition(place, when).brightLimbZenithAngle;
+    EXPECT_GT(zenith, -180.0);
+    EXPECT_LE(zenith, 180.0);
+    (place.latitude >= 0 ? north : south)
+        .push_back(std::fabs(angleDifference(zenith, std::stod(f[5]))));
+  }
+  report("bright limb angle - PyEphem's, degrees", limb, "deg");
+  report("bright limb from the zenith, north, degrees", north, "deg");
+  report("bright limb from the zenith, south, degrees", south, "deg");
+  EXPECT_LT(reference::maximum(limb), 0.05);
+  EXPECT_LT(reference::maximum(north), 0.05);
+  EXPECT_LT(reference::maximum(south), 0.05);
+}
+
+}  // namespace
+}  // namespace solvane
