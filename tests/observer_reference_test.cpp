@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,70 @@ TEST(ObserverReference, Refraction) {
   EXPECT_LT(reference::maximum(ephemLow), 1.0);
   EXPECT_LT(reference::maximum(ephemHigh), 0.25);
   EXPECT_LT(reference::maximum(erfa), 0.2);
+}
+
+// A reference row's observer: height, horizon ("", a number, or
+// azimuth:elevation pairs by blanks), temperature, pressure, true
+// semidiameter.
+struct RowObserver {
+  std::vector<HorizonPoint> skyline;
+  Observer observer;
+};
+
+RowObserver observerOf(const std::vector<std::string>& f, std::size_t first) {
+  RowObserver row;
+  row.observer.height = std::stod(f[first]);
+  const std::string& horizon = f[first + 1];
+  if (horizon.find(':') != std::string::npos) {
+    for (const std::string& pair : split(horizon, ' ')) {
+      const auto parts = split(pair, ':');
+      row.skyline.push_back({std::stod(parts[0]), std::stod(parts[1])});
+    }
+  } else if (!horizon.empty()) {
+    row.skyline.push_back({0.0, std::stod(horizon)});
+  }
+  if (!f[first + 2].empty()) row.observer.temperature = std::stod(f[first + 2]);
+  if (!f[first + 3].empty()) row.observer.pressure = std::stod(f[first + 3]);
+  row.observer.trueSemidiameter = f[first + 4] == "1";
+  row.observer.horizon = row.skyline;
+  return row;
+}
+
+// Rising and setting for a table of observers (heights, flat and profiled
+// horizons, temperatures and pressures, none) against the convention of
+// Observer.h on PyEphem's positions, and how far PyEphem's own refraction
+// below the horizon puts them.
+TEST(ObserverReference, RisingAndSetting) {
+  std::vector<double> sun, moon, sunNative, moonNative;
+  for (const auto& f : observerRows("rise")) {
+    const bool isSun = f[1] == "sun";
+    const CLLocationCoordinate2D place{std::stod(f[2]), std::stod(f[3])};
+    const Instant after = instant(std::stod(f[4]));
+    const RowObserver row = observerOf(f, 5);
+    for (int k = 0; k < 2; ++k) {
+      const Direction direction = k == 0 ? Direction::rising : Direction::setting;
+      std::optional<Instant> found;
+      if (isSun) {
+        const auto c = nextSunCrossing(place, after, row.observer, direction);
+        if (c) found = c->when;
+      } else {
+        const auto c = nextMoonCrossing(place, after, row.observer, direction);
+        if (c) found = c->when;
+      }
+      const std::string& convention = f[10 + k];
+      const std::string& native = f[12 + k];
+      ASSERT_EQ(found.has_value(), !convention.empty()) << f[1] << " " << f[2] << " " << f[6];
+      if (!found) continue;
+      const double error = std::fabs(seconds(*found) - std::stod(convention));
+      (isSun ? sun : moon).push_back(error);
+      (isSun ? sunNative : moonNative).push_back(std::fabs(seconds(*found) - std::stod(native)));
+      EXPECT_LT(error, isSun ? 1.0 : 5.0) << f[1] << " " << f[2] << " " << f[6] << " " << k;
+    }
+  }
+  report("sunrise/sunset by the observer, seconds", sun, "s");
+  report("moonrise/moonset by the observer, seconds", moon, "s");
+  report("sun, PyEphem's own refraction, seconds", sunNative, "s");
+  report("moon, PyEphem's own refraction, seconds", moonNative, "s");
 }
 
 // The sun's apparent coordinates and the equation of time against ERFA's

@@ -169,6 +169,20 @@ SOLVANE_API std::optional<MoonCrossing> previousMoonCrossing(
     CLLocationCoordinate2D place, Instant before,
     std::optional<Direction> direction = std::nullopt) noexcept;
 
+// Moonrise and moonset as `observer` sees them (Observer.h): the upper limb
+// on its horizon, the centre's true elevation -(34' s + semidiameter +
+// dip) over a flat one (found and costing as above; the default observer's
+// are the calls' above to the nanosecond); over a skyline the moon's height
+// above it is sampled every 5 minutes on the day's track and each change
+// of sign refined to a millisecond (a crossing that comes and goes within
+// 5 minutes can be missed). nullopt also for a bad observer. Since 1.1.0.
+SOLVANE_API std::optional<MoonCrossing> nextMoonCrossing(
+    CLLocationCoordinate2D place, Instant after, const Observer& observer,
+    std::optional<Direction> direction = std::nullopt) noexcept;
+SOLVANE_API std::optional<MoonCrossing> previousMoonCrossing(
+    CLLocationCoordinate2D place, Instant before, const Observer& observer,
+    std::optional<Direction> direction = std::nullopt) noexcept;
+
 // The local day [midnight, next midnight) in `zone`, as for sunTimes (a day
 // of 23 or 25 hours on a change day; a skipped midnight starts the day at the
 // first local time that exists).
@@ -191,6 +205,11 @@ struct MoonTimes {
 // interpolated positions.
 SOLVANE_API MoonTimes moonTimes(CLLocationCoordinate2D place, std::chrono::year_month_day day,
                                 const NSTimeZone& zone) noexcept;
+
+// The same as `observer` sees them (nextMoonCrossing's overload); state
+// noAnswer also for a bad observer. Since 1.1.0.
+SOLVANE_API MoonTimes moonTimes(CLLocationCoordinate2D place, std::chrono::year_month_day day,
+                                const NSTimeZone& zone, const Observer& observer) noexcept;
 
 // The year's equinoxes and solstices: the instants the sun's apparent
 // geocentric ecliptic longitude is 0, 90, 180, 270 degrees.

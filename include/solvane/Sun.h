@@ -200,6 +200,25 @@ SOLVANE_API std::optional<SunCrossing> previousSunCrossing(
     CLLocationCoordinate2D place, Instant before, double elevation,
     std::optional<SunDirection> direction = std::nullopt) noexcept;
 
+// Sunrise and sunset as `observer` sees them (Observer.h): the sun's upper
+// limb on its horizon. Over a flat horizon these are the crossings of one
+// elevation, -(34' s + 16' + dip) (with trueSemidiameter the day's
+// semidiameter for 16', taken at the instant searched from and again at
+// the crossing found), found and costing as above; the default observer's
+// are those of kSunriseElevation, to the nanosecond. Over a skyline the
+// elevation depends on the sun's azimuth: the sun's height above it is
+// sampled every 5 minutes and each change of sign refined to a
+// millisecond, day by day over at most 400 days (some 300 positions a
+// day); a crossing that comes and goes within 5 minutes (the sun grazing a
+// notch of the skyline) can be missed. nullopt also for a bad observer.
+// Since 1.1.0.
+SOLVANE_API std::optional<SunCrossing> nextSunCrossing(
+    CLLocationCoordinate2D place, Instant after, const Observer& observer,
+    std::optional<SunDirection> direction = std::nullopt) noexcept;
+SOLVANE_API std::optional<SunCrossing> previousSunCrossing(
+    CLLocationCoordinate2D place, Instant before, const Observer& observer,
+    std::optional<SunDirection> direction = std::nullopt) noexcept;
+
 // One elevation over one local calendar day [local midnight, next local midnight).
 //
 // A day without an answer (bad input, a date outside 1800-01-01 through
@@ -224,6 +243,14 @@ struct SunTimes {
 // day. An elevation beyond +90 (-90) is alwaysBelow (alwaysAbove).
 SOLVANE_API SunTimes sunTimes(CLLocationCoordinate2D place, std::chrono::year_month_day day,
                               const NSTimeZone& zone, double elevation) noexcept;
+
+// Sunrise and sunset as `observer` sees them (as nextSunCrossing's
+// overload; the day's semidiameter at its middle) during the local day;
+// state noAnswer also for a bad observer. Over a skyline, alwaysAbove or
+// alwaysBelow by the sun's height above it at the day's first instant.
+// Since 1.1.0.
+SOLVANE_API SunTimes sunTimes(CLLocationCoordinate2D place, std::chrono::year_month_day day,
+                              const NSTimeZone& zone, const Observer& observer) noexcept;
 
 // The whole local day at `place` in `zone`: each field as sunTimes and the
 // searches give it, each crossing by the hour angle as nextSunCrossing
@@ -256,6 +283,13 @@ struct SunDay {
 SOLVANE_API SunDay sunDay(CLLocationCoordinate2D place, std::chrono::year_month_day day,
                           const NSTimeZone& zone) noexcept;
 
+// The same with `sunrise` and `daylight` as `observer` sees them (sunTimes'
+// overload); the twilights, golden and blue hours stay true elevations
+// below the astronomical horizon, whatever the observer. A bad observer
+// gives the day without an answer. Since 1.1.0.
+SOLVANE_API SunDay sunDay(CLLocationCoordinate2D place, std::chrono::year_month_day day,
+                          const NSTimeZone& zone, const Observer& observer) noexcept;
+
 // Every crossing of a local day.
 
 // No local day holds more crossings of one elevation than this. (The
@@ -274,6 +308,14 @@ inline constexpr std::size_t kMaxSunCrossingsInADay = 16;
 // state noAnswer). Costs as sunTimes.
 SOLVANE_API std::size_t sunCrossings(CLLocationCoordinate2D place, std::chrono::year_month_day day,
                                      const NSTimeZone& zone, double elevation,
+                                     std::span<SunCrossing> out) noexcept;
+
+// Every sunrise and sunset of the local day as `observer` sees them
+// (sunTimes' overload), written and counted as above; 0 also for a bad
+// observer. A jagged skyline may give more than kMaxSunCrossingsInADay;
+// the first of them are kept. Since 1.1.0.
+SOLVANE_API std::size_t sunCrossings(CLLocationCoordinate2D place, std::chrono::year_month_day day,
+                                     const NSTimeZone& zone, const Observer& observer,
                                      std::span<SunCrossing> out) noexcept;
 
 }  // namespace solvane

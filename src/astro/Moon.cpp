@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "astro/HorizonSearch.h"
 #include "astro/LocalDay.h"
 #include "astro/LunarSeries.h"
 #include "astro/ObserverSight.h"
@@ -131,9 +132,11 @@ Sight sightOf(const Site& site, double x, double y, double z, double localSidere
 // semidiameter, which has the sign of h + 34' + s and the same roots.
 // Small-angle series keep it free of inverse sines: 34' + s < 0.016 rad, so
 // sin x = x - x^3 / 6 and asin y = y + y^3 / 6 leave below 1e-11.
-double aboveMoonrise(const Sight& sight) noexcept {
+// `depression` is the horizon's in radians, 34' or an observer's 34' s +
+// dip (astro::Sightline), below 0.02 rad for any height below 6 km.
+double aboveMoonrise(const Sight& sight, double depression) noexcept {
   const double ratio = moon::kMoonRadius / (sight.distance * moon::kEarthRadius);
-  const double x = kHorizonRefraction + ratio * (1.0 + ratio * ratio * (1.0 / 6.0));
+  const double x = depression + ratio * (1.0 + ratio * ratio * (1.0 / 6.0));
   return sight.sinElevation + x * (1.0 - x * x * (1.0 / 6.0));
 }
 
@@ -162,8 +165,11 @@ constexpr ChebyshevNodes kNodes = makeNodes();
 // sidereal time at the rate of the Earth's rotation plus nutation's drift.
 class Track {
  public:
-  Track(const Site& site, double start, double end) noexcept
-      : site_(site), middle_(0.5 * (start + end)), halfSpan_(0.5 * (end - start)) {
+  Track(const Site& site, double start, double end, double depression = kHorizonRefraction) noexcept
+      : site_(site),
+        middle_(0.5 * (start + end)),
+        halfSpan_(0.5 * (end - start)),
+        depression_(depression) {
     double nodeX[kTrackNodes], nodeY[kTrackNodes], nodeZ[kTrackNodes];
     double nodeTime[kTrackNodes], nodeSidereal[kTrackNodes];
     // The Earth's orientation at the first and last nodes; between them,
@@ -207,7 +213,10 @@ class Track {
     siderealRate_ = sun::kSiderealRate + (span != 0 ? drift / span : 0.0);
   }
 
-  double height(double t) const noexcept {
+  double height(double t) const noexcept { return aboveMoonrise(sightAt(t), depression_); }
+
+  // The moon seen from the site at `t`, from the track.
+  Sight sightAt(double t) const noexcept {
     const double s = scaled(t);
     // Clenshaw's recurrence for the three series at once.
     double bx1 = 0, bx2 = 0, by1 = 0, by2 = 0, bz1 = 0, bz2 = 0;
@@ -220,7 +229,7 @@ class Track {
     const double x = s * bx1 - bx2 + cx_[0];
     const double y = s * by1 - by2 + cy_[0];
     const double z = s * bz1 - bz2 + cz_[0];
-    return aboveMoonrise(sightOf(site_, topocentricOf(site_, x, y, z, phasorOf(sidereal(t)))));
+    return sightOf(site_, topocentricOf(site_, x, y, z, phasorOf(sidereal(t))));
   }
 
   // The height and its rate, per second: the recurrence differentiated
@@ -260,7 +269,7 @@ class Track {
     const double rate = ((site_.sinLatitude * zRate + site_.cosLatitude * meridianRate) -
                          sight.sinElevation * along) /
                         sight.distance;
-    return astro::ValueAndSlope{aboveMoonrise(sight), rate};
+    return astro::ValueAndSlope{aboveMoonrise(sight, depression_), rate};
   }
 
   // The Earth's orientation at `t` between the first and last nodes' (its
@@ -277,6 +286,7 @@ class Track {
   }
 
   const Site& site() const noexcept { return site_; }
+  double depression() const noexcept { return depression_; }
 
   // The sidereal angle of the local meridian at `t`.
   double sidereal(double t) const noexcept {
@@ -289,6 +299,7 @@ class Track {
   double middle_, halfSpan_;
   double cx_[kTrackNodes], cy_[kTrackNodes], cz_[kTrackNodes];
   double siderealOrigin_, siderealTime0_, siderealRate_;
+  double depression_;
   sun::EarthOrientation first_, final_;
   double orientationSpan_;
 };
@@ -297,10 +308,10 @@ class Track {
 // itself with the track's rate there: the track's error (0.3") then leaves
 // microseconds, so that searches over different spans agree on the instant
 // (see astro::kSameEvent).
-double polish(const Site& site, double t, double slope) noexcept {
+double polish(const Site& site, double depression, double t, double slope) noexcept {
   const moon::ApparentMoon m = moon::apparentMoon(t);
-  const double g =
-      aboveMoonrise(sightOf(site, m.x, m.y, m.z, m.earth.siderealTime + site.longitude));
+  const double g = aboveMoonrise(
+      sightOf(site, m.x, m.y, m.z, m.earth.siderealTime + site.longitude), depression);
   if (!(slope != 0)) return t;
   const double step = -g / slope;
   return std::fabs(step) < 10.0 ? t + step : t;
@@ -315,21 +326,70 @@ void crossingsOf(const Track& track, double a, double b, astro::Crossings& resul
       a, b, [&height](int, double t) { return height(t); }, height, profile);
   const auto withRate = [&track](double t) { return track.heightAndRate(t); };
   const auto polished = [&track](double t, double slope, double, double, bool) {
-    return polish(track.site(), t, slope);
+    return polish(track.site(), track.depression(), t, slope);
   };
   astro::crossingsOf(profile, 0.0, a, b, withRate, polished, result);
 }
 
+// The horizon's depression for the moon over an observer's flat horizon,
+// radians: 34' s + dip, the same bits as kHorizonRefraction for the
+// default observer.
+double depressionOf(const astro::Sightline& sightline) noexcept {
+  return (astro::kHorizonRefractionArcminutes * sightline.refractionScale + sightline.dip) / 60.0 *
+         kRadiansPerDegree;
+}
+
+// The moon's centre above the elevation at which its upper limb meets the
+// observer's skyline at its azimuth, degrees.
+double aboveSkyline(const Site& site, const astro::Sightline& sightline,
+                    const Sight& sight) noexcept {
+  const double north = sight.pole * site.cosLatitude - sight.meridian * site.sinLatitude;
+  double azimuth = sun::arcTangent(sight.east, north) * kDegreesPerRadian;
+  if (azimuth < 0) azimuth += 360.0;
+  const double elevation =
+      sun::arcTangent(sight.sinElevation, std::sqrt(sight.east * sight.east + north * north)) *
+      kDegreesPerRadian;
+  const double ratio = moon::kMoonRadius / (sight.distance * moon::kEarthRadius);
+  const double semidiameter = astro::arcSine(ratio) * kDegreesPerRadian * 60.0;
+  return elevation - astro::limbOnHorizon(sightline, azimuth, semidiameter);
+}
+
+// Every moonrise and moonset in [a, b) over the observer's skyline, on
+// `track` (covering [a, b]).
+void skylineCrossingsOf(const Track& track, const astro::Sightline& sightline, double a, double b,
+                        astro::Crossings& result) noexcept {
+  const auto above = [&](double t) {
+    return aboveSkyline(track.site(), sightline, track.sightAt(t));
+  };
+  astro::horizonCrossings(above, a, b, result);
+}
+
+// The crossings of [a, b) seen by `sightline` (nullptr: the default
+// observer), on a track over [a - kSampleStep, b + kSampleStep]; with the
+// track, for the state of a day without any.
+void observedCrossings(const Site& site, const astro::Sightline* sightline, double a, double b,
+                       astro::Crossings& crossings, bool* aboveAtStart) noexcept {
+  const double depression =
+      sightline && sightline->flat() ? depressionOf(*sightline) : kHorizonRefraction;
+  const Track track(site, a - astro::kSampleStep, b + astro::kSampleStep, depression);
+  if (sightline && !sightline->flat()) {
+    skylineCrossingsOf(track, *sightline, a, b, crossings);
+    if (aboveAtStart) *aboveAtStart = aboveSkyline(site, *sightline, track.sightAt(a)) >= 0;
+  } else {
+    crossingsOf(track, a, b, crossings);
+    if (aboveAtStart) *aboveAtStart = track.height(a) >= 0;
+  }
+}
+
 std::optional<MoonCrossing> searchCrossing(CLLocationCoordinate2D place, Instant from,
-                                           std::optional<Direction> direction,
-                                           bool forward) noexcept {
+                                           std::optional<Direction> direction, bool forward,
+                                           const astro::Sightline* sightline = nullptr) noexcept {
   const auto site = siteOf(place);
   if (!site) return std::nullopt;
   // [a, b] with b included, as the sun's: a track over the window and a
   // sample step beyond it.
-  const auto crossingsIn = [&site](double a, double b, astro::Crossings& crossings) {
-    const Track track(*site, a - astro::kSampleStep, b + astro::kSampleStep);
-    crossingsOf(track, a, b + astro::kTimeTolerance, crossings);
+  const auto crossingsIn = [&site, sightline](double a, double b, astro::Crossings& crossings) {
+    observedCrossings(*site, sightline, a, b + astro::kTimeTolerance, crossings, nullptr);
   };
   const astro::Wanted wanted = !direction                        ? astro::Wanted::either
                                : *direction == Direction::rising ? astro::Wanted::rising
@@ -553,26 +613,58 @@ std::optional<MoonCrossing> previousMoonCrossing(CLLocationCoordinate2D place, I
   return searchCrossing(place, before, direction, false);
 }
 
-MoonTimes moonTimes(CLLocationCoordinate2D place, std::chrono::year_month_day day,
-                    const NSTimeZone& zone) noexcept {
-  constexpr MoonTimes kNoMoonTimes{std::nullopt, std::nullopt, HorizonState::noAnswer};
+namespace {
+
+constexpr MoonTimes kNoMoonTimes{std::nullopt, std::nullopt, HorizonState::noAnswer};
+
+MoonTimes observedTimes(CLLocationCoordinate2D place, std::chrono::year_month_day day,
+                        const NSTimeZone& zone, const astro::Sightline* sightline) noexcept {
   const auto site = siteOf(place);
   if (!site) return kNoMoonTimes;
   const auto bounds = astro::localDay(zone, day);
   if (!bounds) return kNoMoonTimes;
-  const double start = bounds->start, end = bounds->end;
-  const Track track(*site, start - astro::kSampleStep, end + astro::kSampleStep);
   astro::Crossings crossings;
-  crossingsOf(track, start, end, crossings);
+  bool above = false;
+  observedCrossings(*site, sightline, bounds->start, bounds->end, crossings, &above);
   MoonTimes times{std::nullopt, std::nullopt, HorizonState::crosses};
   for (int i = 0; i < crossings.count; ++i) {
     auto& slot = crossings.at[i].rising ? times.rising : times.setting;
     if (!slot) slot = astro::instantOf(crossings.at[i].t);
   }
   if (crossings.count == 0) {
-    times.state = track.height(start) >= 0 ? HorizonState::alwaysAbove : HorizonState::alwaysBelow;
+    times.state = above ? HorizonState::alwaysAbove : HorizonState::alwaysBelow;
   }
   return times;
+}
+
+}  // namespace
+
+MoonTimes moonTimes(CLLocationCoordinate2D place, std::chrono::year_month_day day,
+                    const NSTimeZone& zone) noexcept {
+  return observedTimes(place, day, zone, nullptr);
+}
+
+MoonTimes moonTimes(CLLocationCoordinate2D place, std::chrono::year_month_day day,
+                    const NSTimeZone& zone, const Observer& observer) noexcept {
+  const auto sightline = astro::sightlineOf(observer);
+  if (!sightline) return kNoMoonTimes;
+  return observedTimes(place, day, zone, &*sightline);
+}
+
+std::optional<MoonCrossing> nextMoonCrossing(CLLocationCoordinate2D place, Instant after,
+                                             const Observer& observer,
+                                             std::optional<Direction> direction) noexcept {
+  const auto sightline = astro::sightlineOf(observer);
+  if (!sightline) return std::nullopt;
+  return searchCrossing(place, after, direction, true, &*sightline);
+}
+
+std::optional<MoonCrossing> previousMoonCrossing(CLLocationCoordinate2D place, Instant before,
+                                                 const Observer& observer,
+                                                 std::optional<Direction> direction) noexcept {
+  const auto sightline = astro::sightlineOf(observer);
+  if (!sightline) return std::nullopt;
+  return searchCrossing(place, before, direction, false, &*sightline);
 }
 
 }  // namespace solvane

@@ -1,0 +1,47 @@
+// The crossings of an observer's skyline (solvane/Observer.h), where the
+// elevation a body's centre must reach depends on its azimuth: a search on
+// the body's elevation less that target, sampled every kHorizonStep and
+// each change of sign refined.
+#ifndef SOLVANE_SRC_ASTRO_HORIZONSEARCH_H_
+#define SOLVANE_SRC_ASTRO_HORIZONSEARCH_H_
+
+#include <algorithm>
+#include <cmath>
+
+#include "astro/Search.h"
+
+namespace solvane::astro {
+
+// Samples of a height over a skyline lie this far apart, seconds: the sun
+// turns by about 1.25 degrees of azimuth in that time, so a skyline's
+// points a degree or two apart are met one by one; a crossing that comes
+// and goes within one step (a notch narrower than that) can be missed.
+constexpr double kHorizonStep = 300.0;
+
+// Every crossing of 0 by `height(t)` (degrees above the target) in [a, b),
+// in time order, rising where it grows through 0; the first
+// kMaxCrossings.
+template <class Height>
+void horizonCrossings(const Height& height, double a, double b, Crossings& result) noexcept {
+  result.count = 0;
+  if (!(b > a)) return;
+  const int n = std::max(1, static_cast<int>(std::ceil((b - a) / kHorizonStep)));
+  const double step = (b - a) / n;
+  double t0 = a, g0 = height(a);
+  for (int i = 1; i <= n; ++i) {
+    const double t1 = i == n ? b : a + i * step;
+    const double g1 = height(t1);
+    if ((g0 >= 0) != (g1 >= 0)) {
+      const double t = refineRoot(height, t0, g0, t1, g1);
+      if (t >= a && t < b && result.count < kMaxCrossings) {
+        result.at[result.count++] = Crossing{t, g1 >= 0};
+      }
+    }
+    t0 = t1;
+    g0 = g1;
+  }
+}
+
+}  // namespace solvane::astro
+
+#endif  // SOLVANE_SRC_ASTRO_HORIZONSEARCH_H_
