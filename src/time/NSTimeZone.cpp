@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "time/CctzRules.h"
 #include "time/SystemZone.h"
 #include "time/TimeZoneRules.h"
 #include "time/ZoneInfo.h"
@@ -102,10 +103,15 @@ std::shared_ptr<const NSTimeZone> detail::registeredZone(
 constexpr std::int64_t kTableStart = -2208988800;  // 1900-01-01T00:00:00Z
 constexpr std::int64_t kTableEnd = 4102444800;     // 2100-01-01T00:00:00Z
 
-detail::TimeZoneRules::TimeZoneRules(int secondsFromGMT) noexcept
-    : zone(cctz::utc_time_zone()), fixedSecondsFromGMT(secondsFromGMT) {}
+detail::TimeZoneRules::TimeZoneRules(int secondsFromGMT)
+    : cctzRules(std::make_unique<const CctzRules>(CctzRules{cctz::utc_time_zone()})),
+      fixedSecondsFromGMT(secondsFromGMT) {}
 
-detail::TimeZoneRules::TimeZoneRules(cctz::time_zone rules) : zone(rules) {
+detail::TimeZoneRules::~TimeZoneRules() = default;
+
+detail::TimeZoneRules::TimeZoneRules(const CctzRules& rules)
+    : cctzRules(std::make_unique<const CctzRules>(rules)) {
+  const cctz::time_zone& zone = cctzRules->zone;
   using Seconds = cctz::time_point<cctz::seconds>;
   constexpr int kMaxSpans = 4096;
   Seconds at{cctz::seconds(kTableStart)};
@@ -152,7 +158,8 @@ std::shared_ptr<const NSTimeZone> NSTimeZone::timeZoneWithName(std::string_view 
     // Loading reads one file; do it outside the registry's lock.
     cctz::time_zone rules;
     if (!cctz::load_time_zone(key, &rules)) return nullptr;
-    ZonePointer zone(new NSTimeZone(key, std::make_unique<const detail::TimeZoneRules>(rules)));
+    ZonePointer zone(new NSTimeZone(
+        key, std::make_unique<const detail::TimeZoneRules>(detail::CctzRules{rules})));
     return registerZone(key, std::move(zone));
   } catch (...) {
     return nullptr;
@@ -216,7 +223,7 @@ int NSTimeZone::secondsFromGMTForDate(Instant date) const noexcept {
   if (const auto span = rules_->spanAt(seconds.time_since_epoch().count())) {
     return span->secondsFromGMT;
   }
-  return rules_->zone.lookup(seconds).offset;
+  return detail::cctzZone(*rules_).lookup(seconds).offset;
 }
 
 }  // namespace solvane

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "os/Text.h"
+#include "time/CctzRules.h"
 #include "time/PosixTimeZone.h"
 #include "time/TimeZoneRules.h"
 #include "time/Tzif.h"
@@ -197,11 +198,13 @@ ZonePointer zoneFromFile(const fs::path& path, const std::string& ownName,
       }
       if (name != ownName) break;
     }
-    return detail::registeredZone("system:right:" + fs::absolute(path).lexically_normal().native(),
-                                  name, std::make_unique<const detail::TimeZoneRules>(*loaded));
+    return detail::registeredZone(
+        "system:right:" + fs::absolute(path).lexically_normal().native(), name,
+        std::make_unique<const detail::TimeZoneRules>(detail::CctzRules{*loaded}));
   }
-  return detail::registeredZone("system:" + ownName, ownName,
-                                std::make_unique<const detail::TimeZoneRules>(rules));
+  return detail::registeredZone(
+      "system:" + ownName, ownName,
+      std::make_unique<const detail::TimeZoneRules>(detail::CctzRules{rules}));
 }
 
 // The zone of a POSIX TZ rule string, named by the string.
@@ -219,7 +222,8 @@ ZonePointer zoneFromRules(const std::string& text) {
       platform::loadTzif(platform::tzifWithRules(*zone, kLastRulesYear, true));
   if (!rules) rules = platform::loadTzif(platform::tzifWithRules(*zone, kLastWrittenYear, false));
   if (!rules) return nullptr;
-  return detail::registeredZone(key, text, std::make_unique<const detail::TimeZoneRules>(*rules));
+  return detail::registeredZone(
+      key, text, std::make_unique<const detail::TimeZoneRules>(detail::CctzRules{*rules}));
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
-// The tz rules behind an NSTimeZone, for the library's own use.
+// The tz rules behind an NSTimeZone, for the library's own use: the table of
+// offsets that the layers above read inline through the time layer's seam
+// (ZoneOffsets.h, Calendar.h), and an opaque handle to cctz's zone, which
+// only the time layer's sources see (CctzRules.h), so that no header the
+// layers above include brings in cctz.
 #ifndef SOLVANE_SRC_TIME_TIMEZONERULES_H_
 #define SOLVANE_SRC_TIME_TIMEZONERULES_H_
-
-#include <cctz/time_zone.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -27,14 +29,21 @@ struct OffsetSpan {
 
 namespace detail {
 
+// cctz's zone behind a zone's rules (CctzRules.h).
+struct CctzRules;
+
 struct TimeZoneRules {
-  explicit TimeZoneRules(cctz::time_zone rules);
+  // A zone with `rules`' offsets; its table made from them.
+  explicit TimeZoneRules(const CctzRules& rules);
 
   // A zone `secondsFromGMT` east of UTC for ever: one span over every
   // instant, no table, and no cctz zone of its own (cctz keeps each zone it
   // makes for ever, about a kilobyte each): `zone` is UTC, whose civil
   // answers are shifted by the offset.
-  explicit TimeZoneRules(int secondsFromGMT) noexcept;
+  explicit TimeZoneRules(int secondsFromGMT);
+  ~TimeZoneRules();
+  TimeZoneRules(const TimeZoneRules&) = delete;
+  TimeZoneRules& operator=(const TimeZoneRules&) = delete;
 
   // The span holding `seconds`, for the years 1900 to 2100, from a table made
   // when the zone is loaded; nullopt outside them. A fixed zone's one span
@@ -56,8 +65,8 @@ struct TimeZoneRules {
                       offsets[index]};
   }
 
-  cctz::time_zone zone;
-  std::vector<std::int64_t> starts;  // starts[i] begins the span with offsets[i]
+  std::unique_ptr<const CctzRules> cctzRules;  // never null
+  std::vector<std::int64_t> starts;            // starts[i] begins the span with offsets[i]
   std::vector<int> offsets;
   // spanIndex[k] is the span holding starts[0] + k * 2^kSpanIndexShift
   // seconds, where spanAt's search begins: every 97 days, so that a few

@@ -18,8 +18,9 @@
 //
 // "-" stands for an absent answer. Two builds of the library (GCC with
 // libstdc++, clang with libc++; native and WebAssembly) that print the same
-// text answer the same to the nanosecond: CI compares them, and the npm
-// package's tests compare its answers with this program's.
+// text answer the same to the nanosecond: the test answers.match compares
+// every build's output with the committed answers.txt, and the npm
+// package's tests compare its answers with that file.
 #include <solvane/Solvane.h>
 
 #include <array>
