@@ -16,6 +16,7 @@
 
 #include "reference_table.h"
 #include "solvane/Moon.h"
+#include "solvane/NSTimeZone.h"
 #include "solvane/Sun.h"
 
 namespace solvane {
@@ -186,6 +187,90 @@ TEST(ObserverReference, BrightLimb) {
   EXPECT_LT(reference::maximum(limb), 0.05);
   EXPECT_LT(reference::maximum(north), 0.05);
   EXPECT_LT(reference::maximum(south), 0.05);
+}
+
+// Azimuth crossings at a few latitudes, from the equator to 78 N, where
+// the sun and the moon reach the azimuth and where they do not (10 N and
+// the equator in June, south; 10 S in December, north).
+TEST(ObserverReference, Azimuths) {
+  std::vector<double> sun, moon;
+  for (const auto& f : observerRows("azimuth")) {
+    const bool isSun = f[1] == "sun";
+    const CLLocationCoordinate2D place{std::stod(f[2]), std::stod(f[3])};
+    const Instant after = instant(std::stod(f[4]));
+    const double azimuth = std::stod(f[5]);
+    const auto found =
+        isSun ? nextSunAzimuth(place, after, azimuth) : nextMoonAzimuth(place, after, azimuth);
+    ASSERT_EQ(found.has_value(), !f[6].empty()) << f[1] << " " << f[2] << " " << f[5];
+    if (!found) continue;
+    const double error = std::fabs(seconds(*found) - std::stod(f[6]));
+    (isSun ? sun : moon).push_back(error);
+    // Back from just after it, the same crossing.
+    const auto back = isSun ? previousSunAzimuth(place, *found + std::chrono::seconds(1), azimuth)
+                            : previousMoonAzimuth(place, *found + std::chrono::seconds(1), azimuth);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_LT(std::fabs(seconds(*back) - seconds(*found)), 0.05);
+    // And on from it, the next one, not itself.
+    const auto next =
+        isSun ? nextSunAzimuth(place, *found, azimuth) : nextMoonAzimuth(place, *found, azimuth);
+    if (next) {
+      EXPECT_GT(seconds(*next) - seconds(*found), 60.0);
+    }
+  }
+  report("sun azimuth crossings, seconds", sun, "s");
+  report("moon azimuth crossings, seconds", moon, "s");
+  EXPECT_LT(reference::maximum(sun), 1.0);
+  EXPECT_LT(reference::maximum(moon), 5.0);
+}
+
+// The afternoon shadow instants (ratios 0.5, 1 and 2) from the tropics to
+// polar night, where there is none.
+TEST(ObserverReference, ShadowTimes) {
+  std::vector<double> errors;
+  for (const auto& f : observerRows("shadow")) {
+    const CLLocationCoordinate2D place{std::stod(f[1]), std::stod(f[2])};
+    const auto zone = NSTimeZone::timeZoneWithName(f[3]);
+    ASSERT_TRUE(zone) << f[3];
+    const auto found = sunShadowTime(place, reference::date(f[4]), *zone, std::stod(f[5]));
+    ASSERT_EQ(found.has_value(), !f[6].empty()) << f[1] << " " << f[4] << " " << f[5];
+    if (found) errors.push_back(std::fabs(seconds(*found) - std::stod(f[6])));
+  }
+  report("shadow times, seconds", errors, "s");
+  EXPECT_LT(reference::maximum(errors), 1.0);
+}
+
+// Upper and lower transits of the moon against PyEphem's.
+TEST(ObserverReference, MoonTransits) {
+  std::vector<double> times, elevations;
+  for (const auto& f : observerRows("transit")) {
+    const CLLocationCoordinate2D place{std::stod(f[1]), std::stod(f[2])};
+    const auto found = nextMoonTransit(place, instant(std::stod(f[3])), f[4] == "1");
+    ASSERT_TRUE(found.has_value());
+    times.push_back(std::fabs(seconds(found->when) - std::stod(f[5])));
+    elevations.push_back(std::fabs(found->elevation - std::stod(f[6])));
+  }
+  report("moon transits, seconds", times, "s");
+  report("moon transit elevations, degrees", elevations, "deg");
+  EXPECT_LT(reference::maximum(times), 5.0);
+  EXPECT_LT(reference::maximum(elevations), 0.01);
+}
+
+// Perigees and apogees against astronomy-engine's over 1900-2100.
+TEST(ObserverReference, MoonApsides) {
+  std::vector<double> times, distances, mismatched;
+  for (const auto& f : rows(SOLVANE_TEST_APSIS_REFERENCE, "apsis")) {
+    const auto found = nextMoonApsis(instant(std::stod(f[1])));
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->perigee, f[2] == "1") << f[1];
+    times.push_back(std::fabs(seconds(found->when) - std::stod(f[3])) / 60.0);
+    distances.push_back(std::fabs(found->distanceKm - std::stod(f[4])));
+    EXPECT_NEAR(found->diameterDegrees,
+                2.0 * std::asin(1737.4 / found->distanceKm) * 57.29577951308232, 1e-9);
+  }
+  report("moon apsides, minutes", times, "min");
+  report("moon apsis distances, km", distances, "km");
+  EXPECT_LT(reference::maximum(times), 30.0);
+  EXPECT_LT(reference::maximum(distances), 20.0);
 }
 
 }  // namespace

@@ -211,6 +211,50 @@ SOLVANE_API MoonTimes moonTimes(CLLocationCoordinate2D place, std::chrono::year_
 SOLVANE_API MoonTimes moonTimes(CLLocationCoordinate2D place, std::chrono::year_month_day day,
                                 const NSTimeZone& zone, const Observer& observer) noexcept;
 
+// The first instant strictly after `after` (strictly before `before`),
+// within two days, at which the moon's topocentric azimuth (as
+// moonPosition gives it, whatever the elevation) is `azimuth` (modulo
+// 360), as nextSunAzimuth; nullopt where it is not reached in those two
+// days (where the moon passes north of the zenith all day it never stands
+// in the south), or for bad input. Some 600 interpolated positions for two
+// days without one. Since 1.1.0.
+SOLVANE_API std::optional<Instant> nextMoonAzimuth(CLLocationCoordinate2D place, Instant after,
+                                                   double azimuth) noexcept;
+SOLVANE_API std::optional<Instant> previousMoonAzimuth(CLLocationCoordinate2D place, Instant before,
+                                                       double azimuth) noexcept;
+
+// The moon on the local meridian: the topocentric hour angle 0 (upper
+// culmination, the moon at its highest) or 180 degrees (lower).
+struct MoonTransit {
+  Instant when;
+  double elevation;  // degrees, the topocentric true elevation then (moonPosition)
+};
+
+// The first upper (lower) transit strictly after `after`, within two days
+// (the moon's day is about 24 h 50 min: there is always one); one less
+// than 0.1 s after `after` counts as its own, so that a search from a
+// transit found gives the next; nullopt for bad input or beyond the
+// supported years. Against PyEphem's next_transit
+// within a second (docs/moon.md). Since 1.1.0.
+SOLVANE_API std::optional<MoonTransit> nextMoonTransit(CLLocationCoordinate2D place, Instant after,
+                                                       bool lower = false) noexcept;
+
+// The moon nearest (perigee) or farthest (apogee) from the Earth's centre.
+struct MoonApsis {
+  Instant when;
+  bool perigee;
+  double distanceKm;       // between the centres
+  double diameterDegrees;  // the moon's geocentric apparent diameter then
+};
+
+// The first perigee or apogee strictly after `after`: the extremum of the
+// geocentric distance of the lunar series (Meeus ch. 47), by the root of
+// its rate, sampled every 12 hours over 20 days; nullopt beyond the
+// supported years. Against astronomy-engine within minutes and kilometres
+// (an apsis is a flat extremum: a kilometre is some minutes; docs/moon.md).
+// Since 1.1.0.
+SOLVANE_API std::optional<MoonApsis> nextMoonApsis(Instant after) noexcept;
+
 // The year's equinoxes and solstices: the instants the sun's apparent
 // geocentric ecliptic longitude is 0, 90, 180, 270 degrees.
 struct Seasons {

@@ -24,7 +24,7 @@
 // observer's horizon: over the flat horizon, the centre's true elevation is
 // -(34' s + semidiameter + dip), s the scale above (34' the standard
 // refraction at the horizon); where the skyline at the body's azimuth
-// stands higher, h - R(h) s - semidiameter, h the skyline's elevation and R
+// stands as high or higher, h - R(h) s - semidiameter, h the skyline's elevation and R
 // Bennett's refraction for an apparent elevation (Meeus eq. 16.3; below
 // -1.7 degrees, where that formula peaks, its value there). The sun's
 // semidiameter is 16' unless `trueSemidiameter` asks for its value of the

@@ -318,6 +318,35 @@ SOLVANE_API std::size_t sunCrossings(CLLocationCoordinate2D place, std::chrono::
                                      const NSTimeZone& zone, const Observer& observer,
                                      std::span<SunCrossing> out) noexcept;
 
+// The first instant strictly after `after` (strictly before `before`),
+// within two days, at which the sun's azimuth (degrees east of north, as
+// sunPosition gives it, whatever the elevation: also below the horizon)
+// is `azimuth` (taken modulo 360); nullopt when the sun does not reach it
+// in those two days, as where it passes north of the zenith all day (at
+// 10 N in June it never stands in the south, azimuth 180), or for bad
+// input, or beyond the supported years. A crossing less than 0.1 s from
+// the instant searched from counts as that instant's own. Samples every 5
+// minutes, each crossing refined to a millisecond: some 600 positions for
+// two days without one; a crossing that comes and goes within 5 minutes
+// (the sun within a few arcminutes of the zenith) can be missed. Since
+// 1.1.0.
+SOLVANE_API std::optional<Instant> nextSunAzimuth(CLLocationCoordinate2D place, Instant after,
+                                                  double azimuth) noexcept;
+SOLVANE_API std::optional<Instant> previousSunAzimuth(CLLocationCoordinate2D place, Instant before,
+                                                      double azimuth) noexcept;
+
+// The afternoon instant of the local day at which an object's shadow is
+// `ratio` times its height longer than at solar noon (ratio 1 and 2 are
+// the two conventions of the Asr prayer): the sun's centre setting through
+// the true elevation atan(1 / (ratio + cot h0)), h0 the elevation at the
+// day's solar noon (SunDay::noonElevation). nullopt when the sun does not
+// stand above the horizon at noon or does not reach that elevation before
+// the day ends, for a ratio not finite or not above 0, and for bad input.
+// Since 1.1.0.
+SOLVANE_API std::optional<Instant> sunShadowTime(CLLocationCoordinate2D place,
+                                                 std::chrono::year_month_day day,
+                                                 const NSTimeZone& zone, double ratio) noexcept;
+
 }  // namespace solvane
 
 #endif  // SOLVANE_SUN_H_

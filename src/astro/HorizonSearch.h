@@ -42,6 +42,41 @@ void horizonCrossings(const Height& height, double a, double b, Crossings& resul
   }
 }
 
+// Samples of an azimuth lie this far apart, seconds, and a search for one
+// covers this span: two days, in which the sun and the moon each turn
+// through every azimuth they reach at least once.
+constexpr double kAzimuthStep = 300.0;
+constexpr double kAzimuthSpan = 2.0 * 86400.0;
+
+// The first instant after `origin` (forward) or before it, within
+// kAzimuthSpan and the supported years, at which `azimuthAt(t)` (degrees)
+// passes through `target`; NaN for none. The azimuth's difference from the
+// target, wrapped into [-180, 180], changes sign at a crossing and at the
+// opposite azimuth, where it jumps by about 360 degrees: only the first
+// are crossings. Sampling starts 0.1 s from `origin` (the moon's crossings,
+// found on tracks of different days, agree to some 20 ms), so that a
+// search from a crossing found gives the next.
+template <class Azimuth>
+double azimuthCrossing(const Azimuth& azimuthAt, double target, double origin,
+                       bool forward) noexcept {
+  const auto g = [&](double t) { return std::remainder(azimuthAt(t) - target, 360.0); };
+  const double sign = forward ? 1.0 : -1.0;
+  const double start = origin + sign * 0.1;
+  double t0 = start, g0 = g(start);
+  const int n = static_cast<int>(kAzimuthSpan / kAzimuthStep);
+  for (int i = 1; i <= n; ++i) {
+    const double t1 = start + sign * i * kAzimuthStep;
+    if (!sun::isSupportedSecond(t1)) return kNaN;
+    const double g1 = g(t1);
+    if ((g0 >= 0) != (g1 >= 0) && std::fabs(g0 - g1) < 180.0) {
+      return forward ? refineRoot(g, t0, g0, t1, g1) : refineRoot(g, t1, g1, t0, g0);
+    }
+    t0 = t1;
+    g0 = g1;
+  }
+  return kNaN;
+}
+
 }  // namespace solvane::astro
 
 #endif  // SOLVANE_SRC_ASTRO_HORIZONSEARCH_H_

@@ -667,4 +667,130 @@ std::optional<MoonCrossing> previousMoonCrossing(CLLocationCoordinate2D place, I
   return searchCrossing(place, before, direction, false, &*sightline);
 }
 
+namespace {
+
+// The moon's azimuth from a sight, degrees [0, 360).
+double azimuthOf(const Site& site, const Sight& sight) noexcept {
+  const double north = sight.pole * site.cosLatitude - sight.meridian * site.sinLatitude;
+  double azimuth = sun::arcTangent(sight.east, north) * kDegreesPerRadian;
+  if (azimuth < 0) azimuth += 360.0;
+  return azimuth < 360.0 ? azimuth : 0.0;
+}
+
+// The moon's sight at `t` on a track of the day about it, made anew each
+// time the search moves out of the one it has.
+class TrackedSight {
+ public:
+  explicit TrackedSight(const Site& site) noexcept : site_(site) {}
+  Sight at(double t) noexcept {
+    if (!track_ || t < start_ || t > start_ + kSecondsPerDay) {
+      start_ = t - 0.5 * kSecondsPerDay;
+      track_.emplace(site_, start_ - astro::kSampleStep,
+                     start_ + kSecondsPerDay + astro::kSampleStep);
+    }
+    return track_->sightAt(t);
+  }
+
+ private:
+  Site site_;
+  std::optional<Track> track_;
+  double start_ = 0.0;
+};
+
+std::optional<Instant> searchAzimuth(CLLocationCoordinate2D place, Instant from, double azimuth,
+                                     bool forward) noexcept {
+  const auto site = siteOf(place);
+  const double origin = astro::secondsOf(from);
+  if (!site || !std::isfinite(azimuth) || !sun::isSupportedSecond(origin)) return std::nullopt;
+  TrackedSight tracked(*site);
+  const auto azimuthAt = [&](double t) { return azimuthOf(*site, tracked.at(t)); };
+  const double t = astro::azimuthCrossing(azimuthAt, azimuth, origin, forward);
+  if (std::isnan(t)) return std::nullopt;
+  return astro::instantOf(t);
+}
+
+// The moon's geocentric distance, km, at `seconds`.
+double distanceAt(double seconds) noexcept {
+  return moon::eclipticMoon(sun::centuriesTt(seconds)).distance;
+}
+
+}  // namespace
+
+std::optional<Instant> nextMoonAzimuth(CLLocationCoordinate2D place, Instant after,
+                                       double azimuth) noexcept {
+  return searchAzimuth(place, after, azimuth, true);
+}
+
+std::optional<Instant> previousMoonAzimuth(CLLocationCoordinate2D place, Instant before,
+                                           double azimuth) noexcept {
+  return searchAzimuth(place, before, azimuth, false);
+}
+
+std::optional<MoonTransit> nextMoonTransit(CLLocationCoordinate2D place, Instant after,
+                                           bool lower) noexcept {
+  const auto site = siteOf(place);
+  const double origin = astro::secondsOf(after);
+  if (!site || !sun::isSupportedSecond(origin)) return std::nullopt;
+  // The topocentric hour angle through 0 (upper) or 180 degrees (lower):
+  // the sight's eastward component, -cos(dec) sin(H), falls through 0 with
+  // the meridian's component positive, or rises through 0 with it negative.
+  // Over two days, on one track a day, samples an hour apart.
+  constexpr double kStep = 3600.0;
+  const double start = origin + 0.1;  // as astro::azimuthCrossing's
+
+  for (int day = 0; day < 2; ++day) {
+    const double a = start + day * kSecondsPerDay, b = a + kSecondsPerDay;
+    if (!sun::isSupportedSecond(b)) return std::nullopt;
+    const Track track(*site, a - kStep, b + kStep);
+    const auto east = [&track, lower](double t) {
+      const double e = track.sightAt(t).east;
+      return lower ? -e : e;
+    };
+    double t0 = a, g0 = east(a);
+    for (double t1 = a + kStep; t0 < b; t1 += kStep) {
+      const double g1 = east(t1);
+      if (g0 > 0 && g1 <= 0) {
+        const double t = astro::refineRoot(east, t0, g0, t1, g1);
+        const Sight sight = track.sightAt(t);
+        if ((sight.meridian > 0) != lower) {
+          const Instant when = astro::instantOf(t);
+          return MoonTransit{when, moonPosition(place, when).elevation};
+        }
+      }
+      t0 = t1;
+      g0 = g1;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<MoonApsis> nextMoonApsis(Instant after) noexcept {
+  const double origin = astro::secondsOf(after);
+  if (!sun::isSupportedSecond(origin)) return std::nullopt;
+  // The distance's rate by a central difference (over two minutes, where
+  // the rate changes by 1e-4 of itself), sampled every 12 hours over 20
+  // days (an apsis comes every 14 days or so), its first change of sign
+  // refined: a perigee where it rises through 0.
+  constexpr double kHalfStep = 60.0;
+  constexpr double kStep = 12.0 * 3600.0;
+  const auto rate = [](double t) { return distanceAt(t + kHalfStep) - distanceAt(t - kHalfStep); };
+  const double start = origin + 0.01;
+  double t0 = start, g0 = rate(start);
+  for (int i = 1; i <= 40; ++i) {
+    const double t1 = start + i * kStep;
+    if (!sun::isSupportedSecond(t1)) return std::nullopt;
+    const double g1 = rate(t1);
+    if ((g0 >= 0) != (g1 >= 0)) {
+      const double t = astro::refineRoot(rate, t0, g0, t1, g1);
+      const double distance = distanceAt(t);
+      const double diameter =
+          2.0 * astro::arcSine(moon::kMoonRadius / distance) * kDegreesPerRadian;
+      return MoonApsis{astro::instantOf(t), g1 >= 0, distance, diameter};
+    }
+    t0 = t1;
+    g0 = g1;
+  }
+  return std::nullopt;
+}
+
 }  // namespace solvane

@@ -115,12 +115,14 @@ inline double limbOnFlatHorizon(const Sightline& sight, double semidiameter) noe
 }
 
 // The same at `azimuth` (solvane/Observer.h): where the skyline h stands
-// higher than the flat horizon lowered by the dip, h - R(h) s - semidiameter.
+// as high as the flat horizon lowered by the dip or higher, h - R(h) s -
+// semidiameter (so that a skyline at 0 degrees gives one answer at every
+// height, the dip hidden).
 inline double limbOnHorizon(const Sightline& sight, double azimuth, double semidiameter) noexcept {
   const double flat = limbOnFlatHorizon(sight, semidiameter);
   if (sight.flat()) return flat;
   const double h = skylineAt(sight.skyline, azimuth);
-  if (!(h > -sight.dip / 60.0)) return flat;
+  if (!(h >= -sight.dip / 60.0)) return flat;
   return h - apparentToTrueRefraction(h, sight.refractionScale) - semidiameter / 60.0;
 }
 

@@ -382,4 +382,51 @@ std::size_t sunCrossings(CLLocationCoordinate2D place, std::chrono::year_month_d
   return count;
 }
 
+namespace {
+
+std::optional<Instant> searchAzimuth(CLLocationCoordinate2D place, Instant from, double azimuth,
+                                     bool forward) noexcept {
+  const auto site = siteOf(place);
+  const double origin = astro::secondsOf(from);
+  if (!site || !std::isfinite(azimuth) || !sun::isSupportedSecond(origin)) return std::nullopt;
+  const auto azimuthAt = [&site](double t) { return positionOf(positionTerms(*site, t)).azimuth; };
+  const double t = astro::azimuthCrossing(azimuthAt, azimuth, origin, forward);
+  if (std::isnan(t)) return std::nullopt;
+  return astro::instantOf(t);
+}
+
+}  // namespace
+
+std::optional<Instant> nextSunAzimuth(CLLocationCoordinate2D place, Instant after,
+                                      double azimuth) noexcept {
+  return searchAzimuth(place, after, azimuth, true);
+}
+
+std::optional<Instant> previousSunAzimuth(CLLocationCoordinate2D place, Instant before,
+                                          double azimuth) noexcept {
+  return searchAzimuth(place, before, azimuth, false);
+}
+
+std::optional<Instant> sunShadowTime(CLLocationCoordinate2D place, std::chrono::year_month_day day,
+                                     const NSTimeZone& zone, double ratio) noexcept {
+  const auto site = siteOf(place);
+  if (!site || !std::isfinite(ratio) || !(ratio > 0.0)) return std::nullopt;
+  const auto bounds = astro::localDay(zone, day);
+  if (!bounds) return std::nullopt;
+  LocalDayAt at(*site, bounds->start, bounds->end);
+  const double noon = at.transit(true);
+  if (std::isnan(noon)) return std::nullopt;
+  const double noonElevation =
+      topocentricDegrees(exactSinElevation(*site, noon)) * astro::kRadiansPerDegree;
+  if (!(noonElevation > 0.0)) return std::nullopt;
+  // An object of height 1 casts a shadow of cot(h); the shadow asked for is
+  // ratio + cot(noon elevation) long, at elevation atan(1 / that).
+  const double length = ratio + std::cos(noonElevation) / std::sin(noonElevation);
+  const double elevation = std::atan(1.0 / length) * astro::kDegreesPerRadian;
+  const auto found =
+      searchCrossing(place, astro::instantOf(noon), elevation, SunDirection::setting, true);
+  if (!found || astro::secondsOf(found->when) >= bounds->end) return std::nullopt;
+  return found->when;
+}
+
 }  // namespace solvane

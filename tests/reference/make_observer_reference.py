@@ -13,7 +13,7 @@ Rising and setting seen by an observer (PyEphem, topocentric):
     elevation (pressure 0, use_center): the centre at -(34' s + semidiameter
     + 1.76' sqrt(height)) over a flat horizon, where s = (P / 1010)(283 /
     (273 + T)) scales the refraction (Meeus ch. 16); where the skyline h
-    stands higher than the flat horizon lowered by the dip, h - R(h) s -
+    stands as high as the flat horizon lowered by the dip or higher, h - R(h) s -
     semidiameter, R Bennett's refraction (Meeus eq. 16.3) for an apparent
     elevation, taken at -1.7 degrees below that (where the formula peaks).
     The semidiameter is 16' for the sun, or PyEphem's own (its true value),
@@ -189,7 +189,7 @@ def rise_rows(out):
             b = true_sky.at(t)
             sd = math.degrees(b.radius) if (body == "moon" or true_sd) else 16.0 / 60.0
             h = skyline_at(horizon, math.degrees(b.az))
-            if h is not None and h > -dip:
+            if h is not None and h >= -dip:
                 target = h - bennett(h) * s - sd
             else:
                 target = -(34.0 / 60.0 * s + sd + dip)
