@@ -82,7 +82,7 @@ double wrap(double value, double period) noexcept {
 // longitude): such a value is first reduced by division, so that the loops
 // end at once; ordinary values never reach the division and keep the
 // almanac's exact arithmetic.
-double intoRange(double value, double period) noexcept {
+double wrapFarOut(double value, double period) noexcept {
   if (std::fabs(value) > 16.0 * period) value = std::fmod(value, period);
   return wrap(value, period);
 }
@@ -139,7 +139,7 @@ std::optional<Instant> asOptional(EventInstant event) noexcept {
 // Longitudes up to this many degrees either way keep every value of the
 // almanac's arithmetic within a few periods of its range: |t| < 370 days,
 // the true longitude below 700 degrees and the event's UT within 150 hours
-// of 0, so that wrap() ends after a few steps and intoRange() would not
+// of 0, so that wrap() ends after a few steps and wrapFarOut() would not
 // divide. Any real longitude is within 180.
 constexpr double kMaxOrdinaryLongitude = 1000.0;  // degrees
 
@@ -164,7 +164,7 @@ static_assert(dayOfYear(2024, 3, 1) == 61 && dayOfYear(2023, 12, 31) == 365 &&
 // day `n` of the year (step 1) at `latitude`, `longitude` (degrees, finite)
 // for `zenith` (degrees, finite); NaN when the sun does not reach the zenith
 // that day. With `kOrdinaryLongitude` the longitude is within
-// kMaxOrdinaryLongitude, so that no value needs intoRange()'s division.
+// kMaxOrdinaryLongitude, so that no value needs wrapFarOut()'s division.
 template <bool kOrdinaryLongitude>
 [[gnu::always_inline]] inline double universalTimeOfEvent(double latitude, double longitude,
                                                           double n, bool rising,
@@ -183,7 +183,7 @@ template <bool kOrdinaryLongitude>
       trueLongitude + std::sin(rad(meanAnomaly + meanAnomaly)) * kCentreSecondCoefficient;
   trueLongitude = trueLongitude + kSunLongitudeAtPerigee;
   trueLongitude = kOrdinaryLongitude ? wrap(trueLongitude, kDegreesPerTurn)
-                                     : intoRange(trueLongitude, kDegreesPerTurn);
+                                     : wrapFarOut(trueLongitude, kDegreesPerTurn);
 
   // Step 5a: the sun's right ascension, into [0, 360); atan puts it within
   // [-90, 90] degrees, so it needs no reduction by division.
@@ -220,7 +220,7 @@ template <bool kOrdinaryLongitude>
   universalTime = universalTime - kSiderealTimeAtYearStart;
   universalTime = universalTime - lngHour;
   return kOrdinaryLongitude ? wrap(universalTime, kHoursPerDay)
-                            : intoRange(universalTime, kHoursPerDay);
+                            : wrapFarOut(universalTime, kHoursPerDay);
 }
 
 // Step 10 by the calendar, for an event `universalTime` hours after 0 h UT

@@ -12,6 +12,15 @@
 
 namespace solvane::astro {
 
+// The root of `g` between a and b (a < b), where its values ga and gb lie
+// on either side of 0: false position by the Illinois rule to
+// kTimeTolerance (refineRoot).
+template <class Function>
+double rootIn(const Function& g, double a, double ga, double b, double gb) noexcept {
+  const Bracket bracket{a, ga, b, gb};
+  return refineRoot<RootMethod::falsePosition>(g, bracket, falsePosition(bracket));
+}
+
 // Samples of a height over a skyline lie this far apart, seconds: the sun
 // turns by about 1.25 degrees of azimuth in that time, so a skyline's
 // points a degree or two apart are met one by one; a crossing that comes
@@ -32,7 +41,7 @@ void horizonCrossings(const Height& height, double a, double b, Crossings& resul
     const double t1 = i == n ? b : a + i * step;
     const double g1 = height(t1);
     if ((g0 >= 0) != (g1 >= 0)) {
-      const double t = refineRoot(height, t0, g0, t1, g1);
+      const double t = rootIn(height, t0, g0, t1, g1);
       if (t >= a && t < b && result.count < kMaxCrossings) {
         result.at[result.count++] = Crossing{t, g1 >= 0};
       }
@@ -69,7 +78,7 @@ double azimuthCrossing(const Azimuth& azimuthAt, double target, double origin,
     if (!sun::isSupportedSecond(t1)) return kNaN;
     const double g1 = g(t1);
     if ((g0 >= 0) != (g1 >= 0) && std::fabs(g0 - g1) < 180.0) {
-      return forward ? refineRoot(g, t0, g0, t1, g1) : refineRoot(g, t1, g1, t0, g0);
+      return forward ? rootIn(g, t0, g0, t1, g1) : rootIn(g, t1, g1, t0, g0);
     }
     t0 = t1;
     g0 = g1;

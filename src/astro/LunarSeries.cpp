@@ -3,7 +3,7 @@
 // that every build rounds alike.
 #include "astro/LunarSeries.h"
 
-#include "astro/Pair.h"
+#include "astro/Maths.h"
 
 #include <array>
 #include <cmath>
@@ -14,8 +14,7 @@ namespace solvane::moon {
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kRadiansPerDegree = 0.017453292519943295;  // pi / 180
+using astro::kRadiansPerDegree;
 
 // One periodic term of Table 47.A: the multiples of D, M, M', F in its
 // argument, and its coefficients in longitude (sin, 1e-6 degree) and
@@ -357,12 +356,7 @@ inline Pair groupPhasor(const Powers<4>& d, const Powers<2>& m,
   }
 }
 
-// `radians` into [0, 2 pi).
-inline double intoTurn(double radians) noexcept {
-  double reduced = radians - kTwoPi * sun::detail::nearestWhole(radians * (1.0 / kTwoPi));
-  if (reduced < 0.0) reduced += kTwoPi;
-  return reduced < kTwoPi ? reduced : 0.0;
-}
+using astro::withinTurn;
 
 }  // namespace
 
@@ -434,7 +428,7 @@ EclipticMoon eclipticMoon(double T) noexcept {
 
   // Longitude, latitude and distance (p. 342).
   EclipticMoon moon;
-  moon.longitude = intoTurn(lPrime) + sumL * (1e-6 * kRadiansPerDegree);
+  moon.longitude = withinTurn(lPrime) + sumL * (1e-6 * kRadiansPerDegree);
   moon.latitude = sumB * (1e-6 * kRadiansPerDegree);
   moon.distance = 385000.56 + sumR * 1e-3;
   return moon;
@@ -510,16 +504,16 @@ ApparentMoon apparentMoon(const sun::EarthOrientation& earth) noexcept {
   moon.earth = earth;
   const EclipticMoon ecliptic = eclipticMoon(moon.earth.centuriesTt);
   // The longitude made apparent with the nutation in longitude (p. 343).
-  moon.longitude = intoTurn(ecliptic.longitude + moon.earth.nutationInLongitude);
+  moon.longitude = withinTurn(ecliptic.longitude + moon.earth.nutationInLongitude);
   moon.latitude = ecliptic.latitude;
   moon.distance = ecliptic.distance;
 
   // Ecliptic to equatorial on the true obliquity (eqs. 13.3 and 13.4), as
   // a vector in Earth radii.
   const TwoPhasors lambdaAndBeta = phasorsOf(moon.longitude, moon.latitude);
-  const sun::SinCos lambda{lambdaAndBeta.first[1], lambdaAndBeta.first[0]};
+  const astro::SinCos lambda{lambdaAndBeta.first[1], lambdaAndBeta.first[0]};
   const double sinBeta = lambdaAndBeta.second[1], cosBeta = lambdaAndBeta.second[0];
-  const sun::SinCos& epsilon = moon.earth.obliquity;
+  const astro::SinCos& epsilon = moon.earth.obliquity;
   const double r = moon.distance * (1.0 / kEarthRadius);
   moon.x = r * cosBeta * lambda.cos;
   moon.y = r * (cosBeta * lambda.sin * epsilon.cos - sinBeta * epsilon.sin);

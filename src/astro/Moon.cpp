@@ -22,13 +22,13 @@
 #include "astro/HorizonSearch.h"
 #include "astro/LocalDay.h"
 #include "astro/LunarSeries.h"
+#include "astro/Maths.h"
 #include "astro/ObserverSight.h"
-#include "astro/Pair.h"
 #include "astro/Search.h"
+#include "astro/Sight.h"
 #include "astro/SolarSeries.h"
 #include "astro/SunTable.h"
 #include "astro/Units.h"
-#include "time/Calendar.h"
 
 namespace solvane {
 
@@ -60,39 +60,29 @@ constexpr double kEstimateError = 0.1 * kRadiansPerDegree;
 // 1800-2200), with a margin (astro::solveAngle).
 constexpr double kElongationCurvature = 1e-6;
 
-// A place: its geodetic latitude's sine and cosine, its longitude in radians
-// east, and its geocentric position in Earth equatorial radii on the
-// ellipsoid at sea level (Meeus ch. 11: rho sin phi', rho cos phi').
-struct Site {
-  double sinLatitude, cosLatitude, longitude;
+// A site (astro/Sight.h) with its geocentric position in Earth equatorial
+// radii on the ellipsoid at sea level (Meeus ch. 11: rho sin phi', rho cos
+// phi').
+struct Site : astro::Site {
   double rhoSin, rhoCos;
 };
 
-// e^(i theta), one lane of astro::phasorsOf.
-astro::Pair phasorOf(double radians) noexcept { return astro::phasorsOf(radians, 0.0).first; }
-
 std::optional<Site> siteOf(CLLocationCoordinate2D place) noexcept {
-  if (!astro::isUsablePlace(place)) return std::nullopt;
-  const double longitude = astro::longitudeOf(place);
-  const astro::Pair phasor = phasorOf(place.latitude * kRadiansPerDegree);
-  const sun::SinCos latitude{phasor[1], phasor[0]};
+  const auto site = astro::siteOf(place);
+  if (!site) return std::nullopt;
   // tan u = (b / a) tan phi; rho sin phi' = (b / a) sin u, rho cos phi' =
   // cos u (Meeus p. 82, at height 0), with cos u = cos phi / n and sin u =
   // (b / a) sin phi / n, n = sqrt(cos^2 phi + (b / a)^2 sin^2 phi).
   constexpr double kRatio = moon::kEarthPolarRatio;
-  const double n =
-      std::sqrt(latitude.cos * latitude.cos + kRatio * kRatio * (latitude.sin * latitude.sin));
-  return Site{latitude.sin, latitude.cos, longitude * kRadiansPerDegree,
-              kRatio * kRatio * latitude.sin / n, latitude.cos / n};
+  const double sine = site->sinLatitude, cosine = site->cosLatitude;
+  const double n = std::sqrt(cosine * cosine + kRatio * kRatio * (sine * sine));
+  return Site{*site, kRatio * kRatio * sine / n, cosine / n};
 }
 
-// The moon seen from a site: topocentric, in the site's meridian frame.
-struct Sight {
-  double east;      // -cos(dec) sin(hour angle): toward the east point
-  double meridian;  // cos(dec) cos(hour angle): toward the meridian
-  double pole;      // sin(dec)
+// The moon seen from a site: topocentric, in the site's meridian frame,
+// with its distance.
+struct Sight : astro::Sight {
   double distance;  // Earth radii, from the observer
-  double sinElevation;
 };
 
 // The observer's position taken away from a geocentric one (Earth radii,
@@ -112,11 +102,12 @@ Sight sightOf(const Site& site, const Topocentric& v) noexcept {
   const double distance = std::sqrt(v.meridian * v.meridian + v.west * v.west + v.pole * v.pole);
   const double scale = 1.0 / distance;
   Sight sight;
-  sight.meridian = v.meridian * scale;
-  sight.east = -v.west * scale;
-  sight.pole = v.pole * scale;
+  sight.cosHourAngle = v.meridian * scale;
+  sight.sinHourAngle = v.west * scale;
+  sight.sinDeclination = v.pole * scale;
   sight.distance = distance;
-  sight.sinElevation = site.sinLatitude * sight.pole + site.cosLatitude * sight.meridian;
+  sight.sinElevation =
+      site.sinLatitude * sight.sinDeclination + site.cosLatitude * sight.cosHourAngle;
   return sight;
 }
 
@@ -124,7 +115,7 @@ Sight sightOf(const Site& site, const Topocentric& v) noexcept {
 // with the local apparent sidereal time: the observer's own position taken
 // away (Meeus ch. 40, rigorous in both coordinates).
 Sight sightOf(const Site& site, double x, double y, double z, double localSidereal) noexcept {
-  return sightOf(site, topocentricOf(site, x, y, z, phasorOf(localSidereal)));
+  return sightOf(site, topocentricOf(site, x, y, z, astro::phasorOf(localSidereal)));
 }
 
 // Positive while the upper limb is above the horizon 34' down: sin h +
@@ -150,9 +141,9 @@ struct ChebyshevNodes {
 constexpr ChebyshevNodes makeNodes() {
   ChebyshevNodes nodes{};
   for (int k = 0; k < kTrackNodes; ++k) {
-    nodes.x[k] = sun::sinCos(kPi * (k + 0.5) / kTrackNodes).cos;
+    nodes.x[k] = astro::sinCos(kPi * (k + 0.5) / kTrackNodes).cos;
     for (int j = 0; j < kTrackNodes; ++j) {
-      nodes.w[j][k] = sun::sinCos(kPi * j * (k + 0.5) / kTrackNodes).cos;
+      nodes.w[j][k] = astro::sinCos(kPi * j * (k + 0.5) / kTrackNodes).cos;
     }
   }
   return nodes;
@@ -200,16 +191,15 @@ class Track {
         cz += nodeZ[k] * w;
       }
       const double scale = (j == 0 ? 1.0 : 2.0) / kTrackNodes;
-      cx_[j] = cx * scale;
-      cy_[j] = cy * scale;
-      cz_[j] = cz * scale;
+      c_[0][j] = cx * scale;
+      c_[1][j] = cy * scale;
+      c_[2][j] = cz * scale;
     }
     // The sidereal time at the first and last nodes; between them it gains
     // on the mean rate by nutation's drift, spread evenly.
     siderealOrigin_ = nodeSidereal[0];
     const double span = orientationSpan_;
-    double drift = nodeSidereal[last] - nodeSidereal[0] - sun::kSiderealRate * span;
-    drift -= kTwoPi * std::nearbyint(drift * (1.0 / kTwoPi));
+    const double drift = sun::siderealDrift(nodeSidereal[0], nodeSidereal[last], span);
     siderealRate_ = sun::kSiderealRate + (span != 0 ? drift / span : 0.0);
   }
 
@@ -217,47 +207,23 @@ class Track {
 
   // The moon seen from the site at `t`, from the track.
   Sight sightAt(double t) const noexcept {
-    const double s = scaled(t);
-    // Clenshaw's recurrence for the three series at once.
-    double bx1 = 0, bx2 = 0, by1 = 0, by2 = 0, bz1 = 0, bz2 = 0;
-    for (int j = kTrackNodes - 1; j >= 1; --j) {
-      const double bx = 2.0 * s * bx1 - bx2 + cx_[j];
-      const double by = 2.0 * s * by1 - by2 + cy_[j];
-      const double bz = 2.0 * s * bz1 - bz2 + cz_[j];
-      bx2 = bx1, bx1 = bx, by2 = by1, by1 = by, bz2 = bz1, bz1 = bz;
-    }
-    const double x = s * bx1 - bx2 + cx_[0];
-    const double y = s * by1 - by2 + cy_[0];
-    const double z = s * bz1 - bz2 + cz_[0];
-    return sightOf(site_, topocentricOf(site_, x, y, z, phasorOf(sidereal(t))));
+    double p[3];
+    astro::chebyshevSums<kTrackNodes>(scaled(t), coefficients(), p);
+    return sightOf(site_, topocentricOf(site_, p[0], p[1], p[2], astro::phasorOf(sidereal(t))));
   }
 
-  // The height and its rate, per second: the recurrence differentiated
-  // (b'_j = 2 b_{j+1} + 2s b'_{j+1} - b'_{j+2}) and the frame's rotation.
-  // The semidiameter's rate (below 1e-9 of the height's) is left out: the
-  // rate only steers Newton's method to the height's own root.
+  // The height and its rate, per second: the sums' slopes and the frame's
+  // rotation. The semidiameter's rate (below 1e-9 of the height's) is left
+  // out: the rate only steers Newton's method to the height's own root.
   astro::ValueAndSlope heightAndRate(double t) const noexcept {
-    const double s = scaled(t);
-    double bx1 = 0, bx2 = 0, by1 = 0, by2 = 0, bz1 = 0, bz2 = 0;
-    double dx1 = 0, dx2 = 0, dy1 = 0, dy2 = 0, dz1 = 0, dz2 = 0;
-    for (int j = kTrackNodes - 1; j >= 1; --j) {
-      const double dx = 2.0 * bx1 + 2.0 * s * dx1 - dx2;
-      const double dy = 2.0 * by1 + 2.0 * s * dy1 - dy2;
-      const double dz = 2.0 * bz1 + 2.0 * s * dz1 - dz2;
-      dx2 = dx1, dx1 = dx, dy2 = dy1, dy1 = dy, dz2 = dz1, dz1 = dz;
-      const double bx = 2.0 * s * bx1 - bx2 + cx_[j];
-      const double by = 2.0 * s * by1 - by2 + cy_[j];
-      const double bz = 2.0 * s * bz1 - bz2 + cz_[j];
-      bx2 = bx1, bx1 = bx, by2 = by1, by1 = by, bz2 = bz1, bz1 = bz;
-    }
-    const double x = s * bx1 - bx2 + cx_[0];
-    const double y = s * by1 - by2 + cy_[0];
-    const double z = s * bz1 - bz2 + cz_[0];
+    double p[3], slope[3];
+    astro::chebyshevSumsAndSlopes<kTrackNodes>(scaled(t), coefficients(), p, slope);
+    const double x = p[0], y = p[1], z = p[2];
     const double perSecond = halfSpan_ > 0 ? 1.0 / halfSpan_ : 0.0;
-    const double xRate = (bx1 + s * dx1 - dx2) * perSecond;
-    const double yRate = (by1 + s * dy1 - dy2) * perSecond;
-    const double zRate = (bz1 + s * dz1 - dz2) * perSecond;
-    const astro::Pair theta = phasorOf(sidereal(t));
+    const double xRate = slope[0] * perSecond;
+    const double yRate = slope[1] * perSecond;
+    const double zRate = slope[2] * perSecond;
+    const astro::Pair theta = astro::phasorOf(sidereal(t));
     const Topocentric v = topocentricOf(site_, x, y, z, theta);
     const Sight sight = sightOf(site_, v);
     // d/dt of the meridian frame's components, theta' the sidereal rate.
@@ -295,9 +261,15 @@ class Track {
 
  private:
   double scaled(double t) const noexcept { return halfSpan_ > 0 ? (t - middle_) / halfSpan_ : 0.0; }
+  // The three series' coefficients, lane by lane (x, y, z).
+  struct Coefficients {
+    const double (&c)[3][kTrackNodes];
+    double operator()(int lane, int j) const noexcept { return c[lane][j]; }
+  };
+  Coefficients coefficients() const noexcept { return Coefficients{c_}; }
   Site site_;
   double middle_, halfSpan_;
-  double cx_[kTrackNodes], cy_[kTrackNodes], cz_[kTrackNodes];
+  double c_[3][kTrackNodes];  // x, y, z
   double siderealOrigin_, siderealTime0_, siderealRate_;
   double depression_;
   sun::EarthOrientation first_, final_;
@@ -343,11 +315,12 @@ double depressionOf(const astro::Sightline& sightline) noexcept {
 // observer's skyline at its azimuth, degrees.
 double aboveSkyline(const Site& site, const astro::Sightline& sightline,
                     const Sight& sight) noexcept {
-  const double north = sight.pole * site.cosLatitude - sight.meridian * site.sinLatitude;
-  double azimuth = sun::arcTangent(sight.east, north) * kDegreesPerRadian;
-  if (azimuth < 0) azimuth += 360.0;
+  const double north =
+      sight.sinDeclination * site.cosLatitude - sight.cosHourAngle * site.sinLatitude;
+  const double azimuth = astro::azimuthDegrees(-sight.sinHourAngle, north);
   const double elevation =
-      sun::arcTangent(sight.sinElevation, std::sqrt(sight.east * sight.east + north * north)) *
+      astro::arcTangent(sight.sinElevation,
+                        std::sqrt(sight.sinHourAngle * sight.sinHourAngle + north * north)) *
       kDegreesPerRadian;
   const double ratio = moon::kMoonRadius / (sight.distance * moon::kEarthRadius);
   const double semidiameter = astro::arcSine(ratio) * kDegreesPerRadian * 60.0;
@@ -391,11 +364,8 @@ std::optional<MoonCrossing> searchCrossing(CLLocationCoordinate2D place, Instant
   const auto crossingsIn = [&site, sightline](double a, double b, astro::Crossings& crossings) {
     observedCrossings(*site, sightline, a, b + astro::kTimeTolerance, crossings, nullptr);
   };
-  const astro::Wanted wanted = !direction                        ? astro::Wanted::either
-                               : *direction == Direction::rising ? astro::Wanted::rising
-                                                                 : astro::Wanted::setting;
-  const auto found =
-      astro::searchWindows(from, forward, wanted, kSearchWindows, kSecondsPerDay, crossingsIn);
+  const auto found = astro::searchWindows(from, forward, astro::wantedOf(direction), kSearchWindows,
+                                          kSecondsPerDay, crossingsIn);
   if (!found) return std::nullopt;
   return MoonCrossing{found->when, found->rising ? Direction::rising : Direction::setting};
 }
@@ -416,9 +386,7 @@ Elongation elongationAt(double seconds) noexcept {
   e.moon = moon::eclipticMoon(T);
   e.sun = sun::eclipticSun(T);
   const double d = e.moon.longitude - e.sun.longitude;
-  double reduced = d - kTwoPi * sun::detail::nearestWhole(d * (1.0 / kTwoPi));
-  if (reduced < 0.0) reduced += kTwoPi;
-  e.inLongitude = reduced < kTwoPi ? reduced : 0.0;
+  e.inLongitude = astro::withinTurn(d);
   return e;
 }
 
@@ -430,7 +398,7 @@ std::optional<MoonQuarterTime> searchQuarter(Instant from, std::optional<MoonQua
   const auto estimate = [](double t) { return moon::elongationEstimate(sun::centuriesTt(t)); };
   // The estimate's elongation at `origin`, unreduced and in [0, 2 pi).
   const moon::ElongationEstimate atOrigin = estimate(origin);
-  const double now = atOrigin.angle - kTwoPi * std::floor(atOrigin.angle * (1.0 / kTwoPi));
+  const double now = astro::intoRange(atOrigin.angle, kTwoPi);
   constexpr double kQuarterTurn = 0.5 * kPi;
   // The quarter counted in quarter turns of elongation from the new moon
   // at or before `origin`: index k is the angle k pi / 2. The estimate is
@@ -454,13 +422,16 @@ std::optional<MoonQuarterTime> searchQuarter(Instant from, std::optional<MoonQua
     // there: the estimate's 0.06 degree is seven minutes, which two
     // evaluations of the series bring within kTimeTolerance.
     const double unreduced = atOrigin.angle + (target - now);
-    double t = origin + (target - now) / kElongationRate;
     double rate = kElongationRate;
-    for (int i = 0; i < 3 && sun::isSupportedSecond(t); ++i) {
+    const auto newtonStep = [&](double t) {
+      if (!sun::isSupportedSecond(t)) return astro::kGiveUp;
       const moon::ElongationEstimate e = estimate(t);
       rate = e.rate;
-      t -= (e.angle - unreduced) / rate;
-    }
+      return astro::Step{-((e.angle - unreduced) / rate)};
+    };
+    constexpr int kEstimateSteps = 3;
+    double t =
+        astro::iterate(newtonStep, origin + (target - now) / kElongationRate, kEstimateSteps).t;
     t = astro::solveAngle(elongation, target, t, rate, nullptr, kElongationCurvature);
     if (std::isnan(t)) return std::nullopt;
     const Instant when = astro::instantOf(t);
@@ -482,7 +453,7 @@ double positionAngle(const double (&n)[3], const double (&m)[3], const double (&
   const double nm = n[0] * m[0] + n[1] * m[1] + n[2] * m[2];
   const double ms = m[0] * s[0] + m[1] * s[1] + m[2] * s[2];
   const double along = n[0] * s[0] + n[1] * s[1] + n[2] * s[2] - nm * ms;
-  return sun::arcTangent(across, along);
+  return astro::arcTangent(across, along);
 }
 
 // The bright limb's position angle from the moon's geocentric position `m`
@@ -491,7 +462,7 @@ double positionAngle(const double (&n)[3], const double (&m)[3], const double (&
 // turned by the apparent sidereal time `sidereal`).
 double brightLimbOf(double x, double y, double z, double sidereal, double seconds) noexcept {
   const sun::TablePlace place = sun::tablePlace(seconds);
-  const astro::Pair ra = phasorOf(sidereal - place.hourAngle);
+  const astro::Pair ra = astro::phasorOf(sidereal - place.hourAngle);
   const double s[3] = {place.cosDeclination * ra[0], place.cosDeclination * ra[1],
                        place.sinDeclination};
   const double scale = 1.0 / std::sqrt(x * x + y * y + z * z);
@@ -511,19 +482,21 @@ MoonPosition moonPosition(CLLocationCoordinate2D place, Instant when) noexcept {
   // Azimuth from the north through the east (Meeus eq. 13.5, turned by 180
   // degrees), from the topocentric hour angle and declination, and the
   // elevation from the same horizontal components.
-  const double north = sight.pole * site->cosLatitude - sight.meridian * site->sinLatitude;
-  double azimuth = sun::arcTangent(sight.east, north) * kDegreesPerRadian;
-  if (azimuth < 0) azimuth += 360.0;
-  if (azimuth >= 360.0) azimuth -= 360.0;
+  const double north =
+      sight.sinDeclination * site->cosLatitude - sight.cosHourAngle * site->sinLatitude;
+  const double azimuth = astro::azimuthDegrees(-sight.sinHourAngle, north);
   // Parallactic angle, Meeus eq. 14.1, tan q = sin H / (tan phi cos dec -
   // sin dec cos H), both sides multiplied by cos phi cos dec.
-  const double cosDeclinationSquared = sight.east * sight.east + sight.meridian * sight.meridian;
-  const double parallactic = sun::arcTangent(-sight.east * site->cosLatitude,
-                                             site->sinLatitude * cosDeclinationSquared -
-                                                 site->cosLatitude * sight.pole * sight.meridian) *
-                             kDegreesPerRadian;
+  const double cosDeclinationSquared =
+      sight.sinHourAngle * sight.sinHourAngle + sight.cosHourAngle * sight.cosHourAngle;
+  const double parallactic =
+      astro::arcTangent(sight.sinHourAngle * site->cosLatitude,
+                        site->sinLatitude * cosDeclinationSquared -
+                            site->cosLatitude * sight.sinDeclination * sight.cosHourAngle) *
+      kDegreesPerRadian;
   const double elevation =
-      sun::arcTangent(sight.sinElevation, std::sqrt(sight.east * sight.east + north * north)) *
+      astro::arcTangent(sight.sinElevation,
+                        std::sqrt(sight.sinHourAngle * sight.sinHourAngle + north * north)) *
       kDegreesPerRadian;
   // The bright limb from the zenith: chi - q, into (-180, 180].
   const double chi = brightLimbOf(m.x, m.y, m.z, m.earth.siderealTime, seconds) * kDegreesPerRadian;
@@ -562,7 +535,7 @@ MoonIllumination moonIllumination(Instant when) noexcept {
   const double sunDistance = e.sun.distance * kAstronomicalUnit;
   const double across = sunDistance * sinElongation;
   const double along = e.moon.distance - sunDistance * cosElongation;
-  const double phaseAngle = sun::arcTangent(across, along);
+  const double phaseAngle = astro::arcTangent(across, along);
   MoonIllumination result;
   // eq. 48.1, with cos i from the same two components.
   result.fraction = 0.5 * (1.0 + along / std::sqrt(across * across + along * along));
@@ -626,15 +599,7 @@ MoonTimes observedTimes(CLLocationCoordinate2D place, std::chrono::year_month_da
   astro::Crossings crossings;
   bool above = false;
   observedCrossings(*site, sightline, bounds->start, bounds->end, crossings, &above);
-  MoonTimes times{std::nullopt, std::nullopt, HorizonState::crosses};
-  for (int i = 0; i < crossings.count; ++i) {
-    auto& slot = crossings.at[i].rising ? times.rising : times.setting;
-    if (!slot) slot = astro::instantOf(crossings.at[i].t);
-  }
-  if (crossings.count == 0) {
-    times.state = above ? HorizonState::alwaysAbove : HorizonState::alwaysBelow;
-  }
-  return times;
+  return astro::timesOf<MoonTimes>(crossings, [above] { return above; });
 }
 
 }  // namespace
@@ -671,10 +636,9 @@ namespace {
 
 // The moon's azimuth from a sight, degrees [0, 360).
 double azimuthOf(const Site& site, const Sight& sight) noexcept {
-  const double north = sight.pole * site.cosLatitude - sight.meridian * site.sinLatitude;
-  double azimuth = sun::arcTangent(sight.east, north) * kDegreesPerRadian;
-  if (azimuth < 0) azimuth += 360.0;
-  return azimuth < 360.0 ? azimuth : 0.0;
+  const double north =
+      sight.sinDeclination * site.cosLatitude - sight.cosHourAngle * site.sinLatitude;
+  return astro::azimuthDegrees(-sight.sinHourAngle, north);
 }
 
 // The moon's sight at `t` on a track of the day about it, made anew each
@@ -732,8 +696,8 @@ std::optional<MoonTransit> nextMoonTransit(CLLocationCoordinate2D place, Instant
   const double origin = astro::secondsOf(after);
   if (!site || !sun::isSupportedSecond(origin)) return std::nullopt;
   // The topocentric hour angle through 0 (upper) or 180 degrees (lower):
-  // the sight's eastward component, -cos(dec) sin(H), falls through 0 with
-  // the meridian's component positive, or rises through 0 with it negative.
+  // cos(dec) sin(H) rises through 0 with cos(dec) cos(H) positive, or falls
+  // through 0 with it negative.
   // Over two days, on one track a day, samples an hour apart.
   constexpr double kStep = 3600.0;
   const double start = origin + 0.1;  // as astro::azimuthCrossing's
@@ -743,16 +707,16 @@ std::optional<MoonTransit> nextMoonTransit(CLLocationCoordinate2D place, Instant
     if (!sun::isSupportedSecond(b)) return std::nullopt;
     const Track track(*site, a - kStep, b + kStep);
     const auto east = [&track, lower](double t) {
-      const double e = track.sightAt(t).east;
-      return lower ? -e : e;
+      const double west = track.sightAt(t).sinHourAngle;
+      return lower ? west : -west;
     };
     double t0 = a, g0 = east(a);
     for (double t1 = a + kStep; t0 < b; t1 += kStep) {
       const double g1 = east(t1);
       if (g0 > 0 && g1 <= 0) {
-        const double t = astro::refineRoot(east, t0, g0, t1, g1);
+        const double t = astro::rootIn(east, t0, g0, t1, g1);
         const Sight sight = track.sightAt(t);
-        if ((sight.meridian > 0) != lower) {
+        if ((sight.cosHourAngle > 0) != lower) {
           const Instant when = astro::instantOf(t);
           return MoonTransit{when, moonPosition(place, when).elevation};
         }
@@ -781,7 +745,7 @@ std::optional<MoonApsis> nextMoonApsis(Instant after) noexcept {
     if (!sun::isSupportedSecond(t1)) return std::nullopt;
     const double g1 = rate(t1);
     if ((g0 >= 0) != (g1 >= 0)) {
-      const double t = astro::refineRoot(rate, t0, g0, t1, g1);
+      const double t = astro::rootIn(rate, t0, g0, t1, g1);
       const double distance = distanceAt(t);
       const double diameter =
           2.0 * astro::arcSine(moon::kMoonRadius / distance) * kDegreesPerRadian;

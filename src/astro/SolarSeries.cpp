@@ -1,9 +1,7 @@
 // The sun's apparent place by Meeus, Astronomical Algorithms (2nd ed., 1998).
 // Built with -ffp-contract=off, as the almanac file, so that every build
-// rounds alike; the trigonometry is this file's own for the same reason.
+// rounds alike; the trigonometry is astro/Maths.h's for the same reason.
 #include "astro/SolarSeries.h"
-
-#include "astro/Pair.h"
 
 #include <cmath>
 #include <cstdint>
@@ -13,88 +11,29 @@ namespace solvane::sun {
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kRadiansPerDegree = 0.017453292519943295;     // pi / 180
-constexpr double kRadiansPerArcsecond = 4.84813681109536e-06;  // pi / 648000
-constexpr double kVsopUnit = 1e-8;                             // radians (Meeus App. III)
+using astro::kPi;
+using astro::kRadiansPerArcsecond;
+using astro::kRadiansPerDegree;
+using astro::kTwoPi;
+using astro::SinCos;
+constexpr double kVsopUnit = 1e-8;  // radians (Meeus App. III)
 constexpr double kSecondsPerDay = 86400.0;
 constexpr double kJulianDayOfUnixEpoch = 2440587.5;  // 1970-01-01T00:00:00Z
 constexpr double kJ2000 = 2451545.0;                 // 2000-01-01T12:00:00 TT
 constexpr double kDaysPerJulianCentury = 36525.0;
 
-// fdlibm's pi/2 in two parts (as sinCos in astro/SolarSeries.h).
-constexpr double kHalfPiHigh = 1.57079632673412561417e+00;
-constexpr double kHalfPiLow = 6.07710050650619224932e-11;
-
-// The nearest whole number to `x`, |x| < 2^51, without a branch: adding
-// and taking away 1.5 * 2^52 rounds to an integer in the default rounding
-// mode.
-inline double nearestWhole(double x) noexcept {
-  constexpr double kRounder = 6755399441055744.0;  // 1.5 * 2^52
-  return (x + kRounder) - kRounder;
-}
-
-// `radians` less whole turns, into [-pi, pi].
-inline double withinHalfTurn(double radians) noexcept {
-  const double n = nearestWhole(radians * (1.0 / kTwoPi));
-  return (radians - n * (4.0 * kHalfPiHigh)) - n * (4.0 * kHalfPiLow);
-}
-
 // A cheap sin and cos for the terms of a few arcseconds (planetary
-// perturbations, nutation): Taylor series on [-pi, pi] to r^17 and r^16,
-// good to 2e-7 (pi^18 / 18!), which on a term of 20" is 4e-6". No branch:
-// the series terms' arguments fall anywhere. The series is continuous where
-// the argument wraps from pi to -pi.
-inline double cosSeries(double r2) noexcept {
-  double p = 1.0 / 20922789888000.0;  // 1/16!
-  p = p * r2 - 1.0 / 87178291200.0;   // 1/14!
-  p = p * r2 + 1.0 / 479001600.0;     // 1/12!
-  p = p * r2 - 1.0 / 3628800.0;       // 1/10!
-  p = p * r2 + 1.0 / 40320.0;         // 1/8!
-  p = p * r2 - 1.0 / 720.0;           // 1/6!
-  p = p * r2 + 1.0 / 24.0;            // 1/4!
-  p = p * r2 - 0.5;                   // 1/2!
-  return 1.0 + r2 * p;
-}
-
-// cos of two such terms' arguments at once, on both lanes: withinHalfTurn
-// and cosSeries lane by lane.
+// perturbations, nutation): astro::cosSeries and sinSeriesOverAngle to r^16
+// and r^17, good to 2e-7, which on a term of 20" is 4e-6".
 inline astro::Pair smallTermCos(astro::Pair radians) noexcept {
-  using astro::splat;
-  const astro::Pair n = (radians * splat(1.0 / kTwoPi) + splat(6755399441055744.0)) -
-                        splat(6755399441055744.0);  // nearestWhole, lane by lane
-  const astro::Pair r =
-      (radians - n * splat(4.0 * kHalfPiHigh)) - n * splat(4.0 * kHalfPiLow);  // withinHalfTurn
-  const astro::Pair r2 = r * r;
-  astro::Pair p = splat(1.0 / 20922789888000.0);  // cosSeries'
-  p = p * r2 - splat(1.0 / 87178291200.0);
-  p = p * r2 + splat(1.0 / 479001600.0);
-  p = p * r2 - splat(1.0 / 3628800.0);
-  p = p * r2 + splat(1.0 / 40320.0);
-  p = p * r2 - splat(1.0 / 720.0);
-  p = p * r2 + splat(1.0 / 24.0);
-  p = p * r2 - splat(0.5);
-  return splat(1.0) + r2 * p;
-}
-
-// sin(r) / r from r^2.
-inline double sinSeries(double r2) noexcept {
-  double p = 1.0 / 355687428096000.0;  // 1/17!
-  p = p * r2 - 1.0 / 1307674368000.0;  // 1/15!
-  p = p * r2 + 1.0 / 6227020800.0;     // 1/13!
-  p = p * r2 - 1.0 / 39916800.0;       // 1/11!
-  p = p * r2 + 1.0 / 362880.0;         // 1/9!
-  p = p * r2 - 1.0 / 5040.0;           // 1/7!
-  p = p * r2 + 1.0 / 120.0;            // 1/5!
-  p = p * r2 - 1.0 / 6.0;              // 1/3!
-  return 1.0 + r2 * p;
+  const astro::Pair r = astro::withinHalfTurn(radians);
+  return astro::cosSeries<16>(r * r);
 }
 
 inline SinCos smallTermSinCos(double radians) noexcept {
-  const double r = withinHalfTurn(radians);
+  const double r = astro::withinHalfTurn(radians);
   const double r2 = r * r;
-  return {r * sinSeries(r2), cosSeries(r2)};
+  return {r * astro::sinSeriesOverAngle<17>(r2), astro::cosSeries<16>(r2)};
 }
 
 // Compile-time sin and cos of a constant phase, for the terms below that are
@@ -172,12 +111,6 @@ double harmonicSum(const HarmonicTerm (&terms)[N], const SinCos (&multiples)[3])
            (terms[k].phase.cos * multiples[k].cos - terms[k].phase.sin * multiples[k].sin);
   }
   return sum;
-}
-
-// `value` less whole multiples of `period`, into [0, period).
-double intoRange(double value, double period) noexcept {
-  value -= period * std::floor(value * (1.0 / period));
-  return value < period ? value : 0.0;
 }
 
 }  // namespace
@@ -299,9 +232,9 @@ EarthOrientation earthOrientation(double seconds) noexcept {
   const double meanSidereal =
       280.46061837 + 360.0 * (daysUt - wholeDays) + 0.98564736629 * daysUt +
       centuriesUt * centuriesUt * (0.000387933 - centuriesUt * (1.0 / 38710000.0));
-  earth.siderealTime = intoRange(intoRange(meanSidereal, 360.0) * kRadiansPerDegree +
-                                     earth.nutationInLongitude * earth.obliquity.cos,
-                                 kTwoPi);
+  earth.siderealTime = astro::intoRange(astro::intoRange(meanSidereal, 360.0) * kRadiansPerDegree +
+                                            earth.nutationInLongitude * earth.obliquity.cos,
+                                        kTwoPi);
   return earth;
 }
 
@@ -313,7 +246,7 @@ EclipticSun eclipticSun(double centuriesTt) noexcept {
   // (below 0.6") and the series L3 on (below 0.01" in 1800-2200) are left
   // out.
   SinCos multiples[3];
-  multiples[0] = sinCos(kEarthMeanMotion * tau);
+  multiples[0] = astro::sinCos(kEarthMeanMotion * tau);
   multiples[1] = {2.0 * multiples[0].sin * multiples[0].cos,
                   multiples[0].cos * multiples[0].cos - multiples[0].sin * multiples[0].sin};
   multiples[2] = {multiples[1].sin * multiples[0].cos + multiples[1].cos * multiples[0].sin,
@@ -351,32 +284,6 @@ EclipticSun eclipticSun(double centuriesTt) noexcept {
   return EclipticSun{earthLongitude + kPi + (-0.09033 - 20.4898 / radius) * kRadiansPerArcsecond,
                      radius};
 }
-
-namespace {
-
-// The sun at `seconds`.
-ApparentSun apparentSunAt(double seconds) noexcept {
-  const EarthOrientation earth = earthOrientation(seconds);
-  const EclipticSun ecliptic = eclipticSun(earth.centuriesTt);
-  // Apparent with the nutation in longitude.
-  const double apparentLongitude = ecliptic.longitude + earth.nutationInLongitude;
-  const double radius = ecliptic.distance;
-  const SinCos longitude = sinCos(apparentLongitude);
-
-  // Ecliptic to equatorial with latitude 0 (eqs. 13.3 and 13.4).
-  ApparentSun sun;
-  sun.x = longitude.cos;
-  sun.y = longitude.sin * earth.obliquity.cos;
-  sun.z = longitude.sin * earth.obliquity.sin;
-  sun.siderealTime = earth.siderealTime;
-  sun.longitude = apparentLongitude;
-  sun.distance = radius;
-  return sun;
-}
-
-}  // namespace
-
-ApparentSun apparentSun(double seconds) noexcept { return apparentSunAt(seconds); }
 
 double apparentSunLongitude(double seconds) noexcept {
   const double T = centuriesTt(seconds);

@@ -185,7 +185,7 @@ SunCoordinates sunCoordinates(Instant when) noexcept {
   if (!(raDegrees < 360.0)) raDegrees = 0.0;
   return SunCoordinates{
       raDegrees, std::atan2(place.sinDeclination, place.cosDeclination) * astro::kDegreesPerRadian,
-      sun::apparentSun(seconds).distance, equation * kMinutesPerRadian};
+      sun::eclipticSun(sun::centuriesTt(seconds)).distance, equation * kMinutesPerRadian};
 }
 
 SunPhase sunPhase(CLLocationCoordinate2D place, Instant when) noexcept {

@@ -12,42 +12,18 @@ namespace {
 // track follows the table's own short-period terms only to about 1e-8 in
 // sin h, so the crossing is refined on the table itself (one evaluation
 // where the elevation changes steadily, a few near polar day or night and
-// at grazing crossings), by Newton's method kept inside the piece by
-// bisection, until it holds to a microsecond.
+// at grazing crossings): the first step by the track's rate (the table's
+// to within 1e-10), the others by secants through the table's values, kept
+// inside the piece by bisection, until it holds to a microsecond
+// (astro::kEphemerisTolerance).
 double onEphemeris(const Track& track, double t, double slope, double target, double lo, double hi,
                    bool rising) noexcept {
-  // sin h per second: the track's rate is the table's to within 1e-10.
-  // A Newton step of at most kNear with a rate of at least kSteadyRate then
-  // lands within 0.1 microsecond of the root.
-  constexpr double kSteadyRate = 1e-6;
-  constexpr double kNear = 1e-3;   // seconds
-  constexpr double kHolds = 1e-6;  // seconds
-  // The first step with the track's slope, the others by secants through
-  // the ephemeris' values.
-  double previous = astro::kNaN, previousG = astro::kNaN;
-  for (int i = 0; i < 60; ++i) {
-    const double g = exactSinElevation(track.site(), t) - target;
-    if (g == 0) return t;
-    // Before a rising crossing the sun is below the target.
-    if ((g < 0) == rising) {
-      lo = t;
-    } else {
-      hi = t;
-    }
-    if (i > 0) slope = (g - previousG) / (t - previous);
-    const double step = (slope > 0) == rising && slope != 0 ? -g / slope : astro::kNaN;
-    if (std::fabs(step) < kHolds ||
-        (i == 0 && std::fabs(step) < kNear && std::fabs(slope) >= kSteadyRate)) {
-      return std::clamp(t + step, lo, hi);
-    }
-    double next = t + step;
-    if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
-    if (hi - lo < kHolds) return next;
-    previous = t;
-    previousG = g;
-    t = next;
-  }
-  return t;
+  const auto g = [&](double at) { return exactSinElevation(track.site(), at) - target; };
+  constexpr astro::RootTolerance kTolerance{astro::kEphemerisTolerance, astro::kEphemerisFirstStep,
+                                            astro::kEphemerisSteadyRate};
+  // Before a rising crossing the sun is below the target.
+  const astro::Bracket bracket{lo, rising ? -1.0 : 1.0, hi, rising ? 1.0 : -1.0};
+  return astro::refineRoot<astro::RootMethod::secant>(g, bracket, t, kTolerance, &slope);
 }
 
 }  // namespace
@@ -92,7 +68,8 @@ double firstTransit(const Track& track, const Profile& profile, bool upper, doub
       const Sight sight = track.at(t);
       return astro::ValueAndSlope{sight.sinHourAngle, sight.sinHourAngleRate};
     };
-    const double root = astro::refineRoot(g, t0, s0, t1, s1);
+    const double root =
+        astro::refineRoot<astro::RootMethod::newton>(g, astro::Bracket{t0, s0, t1, s1});
     if (root >= a && root < b) return root;
   }
   return astro::kNaN;

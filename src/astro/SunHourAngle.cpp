@@ -11,13 +11,7 @@ namespace {
 template <bool kFromStart>
 double crossingFrom(const Site& site, double target, double guess, bool rising,
                     const CrossingStart* start) noexcept {
-  constexpr double kHourAngleSteps = 30.0;  // seconds: longer steps go by the hour angle
-  // seconds: where |cos H0| <= kMaxCosHourAngle, the second derivative of
-  // sin h over its first is below 1.5e-4 per second (omega cot H), so that
-  // the error left after a Newton step s is below 0.75e-4 s^2: under 20
-  // microseconds after a step below kHolds.
-  constexpr double kHolds = 0.5;
-  constexpr double kReach = 3.0 * 3600.0;  // seconds from the guess at most
+  constexpr int kMaxSteps = 8;
   double t = guess;
   {
     // A first step on the hour angle from the table's place alone, at the
@@ -51,15 +45,20 @@ double crossingFrom(const Site& site, double target, double guess, bool rising,
     const double toward = rising ? -h0 : h0;
     t += astro::withinHalfTurn(toward - (p.hourAngle + site.longitude)) / kSolarRate;
   }
-  for (int i = 0; i < 8; ++i) {
-    if (!(t >= sun::tableFirstSecond() && t < sun::tableEndSecond())) return astro::kNaN;
-    const sun::TableMotion m = sun::tableMotion(t);
+  // Newton's method on sin h from the table with its rates, a step by the
+  // hour angle where Newton's would go the wrong way or far; the step below
+  // astro::kHourAngleCrossingTolerance the last.
+  const auto stepAt = [&](double at) {
+    if (!(at >= sun::tableFirstSecond() && at < sun::tableEndSecond())) {
+      return astro::kGiveUp;
+    }
+    const sun::TableMotion m = sun::tableMotion(at);
     const double denominator = site.cosLatitude * m.at.cosDeclination;
-    if (!(denominator > 0.05)) return astro::kNaN;
+    if (!(denominator > 0.05)) return astro::kGiveUp;
     const double cosH0 = (target - site.sinLatitude * m.at.sinDeclination) / denominator;
-    if (!(std::fabs(cosH0) <= kMaxCosHourAngle)) return astro::kNaN;
+    if (!(std::fabs(cosH0) <= kMaxCosHourAngle)) return astro::kGiveUp;
     const double hourAngle = m.at.hourAngle + site.longitude;
-    const sun::SinCos h = sun::sinCos(hourAngle);
+    const astro::SinCos h = astro::sinCos(hourAngle);
     // sin h and its rate: sin phi sin delta + cos phi cos delta cos H.
     const double cosDeclinationRate =
         -m.at.sinDeclination * m.sinDeclinationRate / m.at.cosDeclination;
@@ -69,34 +68,40 @@ double crossingFrom(const Site& site, double target, double guess, bool rising,
                         site.cosLatitude * (cosDeclinationRate * h.cos -
                                             m.at.cosDeclination * h.sin * m.hourAngleRate);
     double step = -(sinElevation - target) / rate;
-    if (!((rate > 0) == rising) || !(std::fabs(step) < kHourAngleSteps)) {
+    if (!((rate > 0) == rising) || !(std::fabs(step) < astro::kHourAngleNewtonReach)) {
       // Toward the hour angle of the crossing, within half a turn.
       const double h0 = astro::arcCosine(cosH0);
       const double toward = rising ? -h0 : h0;
       step = astro::withinHalfTurn(toward - hourAngle) / m.hourAngleRate;
-    } else if (std::fabs(step) < kHolds) {
-      return t + step;
+    } else if (std::fabs(step) < astro::kHourAngleCrossingTolerance) {
+      return astro::Step{step, true};
     }
-    t += step;
-    if (!(std::fabs(t - guess) <= kReach)) return astro::kNaN;
-  }
-  return astro::kNaN;
+    // Not settled: no farther than kHourAngleSearchReach from the guess.
+    if (!(std::fabs(at + step - guess) <= astro::kHourAngleSearchReach)) {
+      return astro::kGiveUp;
+    }
+    return astro::Step{step};
+  };
+  const astro::Settled end = astro::iterate(stepAt, t, kMaxSteps);
+  return end.settled ? end.t : astro::kNaN;
 }
 
 // The upper (H = 0) or lower (H = 180 degrees) transit nearest `guess` by
-// fixed-point steps on the hour angle (its rate is within a part in 10^3 of
-// its mean, so each step gains three digits). NaN outside the table.
+// fixed-point steps on the hour angle at its mean rate. NaN outside the
+// table.
 double transitNear(const Site& site, bool upper, double guess) noexcept {
-  constexpr double kPi = 3.141592653589793;
-  constexpr double kHolds = 1e-2;  // seconds; the next step would be below 1e-5 s
-  double t = guess;
-  for (int i = 0; i < 6 && t >= sun::tableFirstSecond() && t < sun::tableEndSecond(); ++i) {
+  constexpr int kMaxSteps = 6;
+  const auto stepAt = [&](double t) {
+    if (!(t >= sun::tableFirstSecond() && t < sun::tableEndSecond())) {
+      return astro::kGiveUp;
+    }
     const double hourAngle = sun::tableHourAngle(t) + site.longitude;
-    const double step = -astro::withinHalfTurn(hourAngle - (upper ? 0.0 : kPi)) / kSolarRate;
-    t += step;
-    if (std::fabs(step) < kHolds) return t;
-  }
-  return astro::kNaN;
+    return astro::stepWithin(
+        -astro::withinHalfTurn(hourAngle - (upper ? 0.0 : astro::kPi)) / kSolarRate,
+        astro::kTransitTolerance);
+  };
+  const astro::Settled end = astro::iterate(stepAt, guess, kMaxSteps);
+  return end.settled ? end.t : astro::kNaN;
 }
 
 }  // namespace

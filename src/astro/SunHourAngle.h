@@ -13,7 +13,7 @@
 namespace solvane::sun {
 
 // The Greenwich hour angle's mean rate, radians per second.
-constexpr double kSolarRate = 6.283185307179586 / astro::kSecondsPerDay;
+constexpr double kSolarRate = astro::kTwoPi / astro::kSecondsPerDay;
 
 // The crossing of `target` (a sine of the geocentric elevation) in
 // `direction` nearest `guess` where the elevation is crossed twice a day

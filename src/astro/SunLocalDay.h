@@ -18,16 +18,8 @@ constexpr SunTimes kNoSunTimes{std::nullopt, std::nullopt, SunState::noAnswer};
 // there are none, whether the sun stays above or below `target`.
 inline SunTimes timesOf(const Site& site, const astro::Crossings& crossings, double target,
                         double start) noexcept {
-  SunTimes times{std::nullopt, std::nullopt, SunState::crosses};
-  for (int i = 0; i < crossings.count; ++i) {
-    auto& slot = crossings.at[i].rising ? times.rising : times.setting;
-    if (!slot) slot = astro::instantOf(crossings.at[i].t);
-  }
-  if (crossings.count == 0) {
-    times.state =
-        exactSinElevation(site, start) >= target ? SunState::alwaysAbove : SunState::alwaysBelow;
-  }
-  return times;
+  return astro::timesOf<SunTimes>(crossings,
+                                  [&] { return exactSinElevation(site, start) >= target; });
 }
 
 // One local day [start, end) at a site: its transits by the hour angle and

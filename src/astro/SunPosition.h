@@ -16,7 +16,7 @@ struct PositionTerms {
 inline PositionTerms positionTerms(const Site& site, const sun::TablePlace& sun) noexcept {
   // The local hour angle H and the elevation, sin h = sin phi sin delta +
   // cos phi cos delta cos H (Meeus eq. 13.6).
-  const sun::SinCos hourAngle = sun::sinCos(sun.hourAngle + site.longitude);
+  const astro::SinCos hourAngle = astro::sinCos(sun.hourAngle + site.longitude);
   const double cosHourAngle = sun.cosDeclination * hourAngle.cos;
   const double sinHourAngle = sun.cosDeclination * hourAngle.sin;
   return PositionTerms{site.sinLatitude * sun.sinDeclination + site.cosLatitude * cosHourAngle,
@@ -29,11 +29,8 @@ inline PositionTerms positionTerms(const Site& site, double seconds) noexcept {
 }
 
 inline SunPosition positionOf(const PositionTerms& terms) noexcept {
-  // Azimuth from the north through the east.
-  double azimuth = sun::arcTangent(terms.azimuthY, terms.azimuthX) * astro::kDegreesPerRadian;
-  azimuth = azimuth < 0 ? azimuth + 360.0 : azimuth;
-  azimuth = azimuth >= 360.0 ? azimuth - 360.0 : azimuth;
-  return SunPosition{topocentricDegrees(terms.sinElevation), azimuth};
+  return SunPosition{topocentricDegrees(terms.sinElevation),
+                     astro::azimuthDegrees(terms.azimuthY, terms.azimuthX)};
 }
 
 }  // namespace solvane::sun

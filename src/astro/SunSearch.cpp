@@ -20,28 +20,28 @@ constexpr int kSearchDays = 400;
 // every C library.
 bool mayReach(const Site& site, double z0, double z1, double target) noexcept {
   constexpr double kMargin = 0.01;  // radians of declination, beyond a day's change
-  const double latitude = sun::arcTangent(site.sinLatitude, site.cosLatitude);
+  const double latitude = astro::arcTangent(site.sinLatitude, site.cosLatitude);
   const double d0 = astro::arcSine(std::min(z0, z1)) - kMargin;
   const double d1 = astro::arcSine(std::max(z0, z1)) + kMargin;
   const double nearestToLatitude = std::clamp(latitude, d0, d1);
-  const double high = sun::sinCos(latitude - nearestToLatitude).cos;
+  const double high = astro::sinCos(latitude - nearestToLatitude).cos;
   const double nearestToAntipode = std::clamp(-latitude, d0, d1);
-  const double low = -sun::sinCos(latitude + nearestToAntipode).cos;
+  const double low = -astro::sinCos(latitude + nearestToAntipode).cos;
   return target >= low - 1e-6 && target <= high + 1e-6;
 }
 
 // The common case of a search, in two ephemeris evaluations: where the
 // elevation is crossed twice a day with room to spare, the next crossing
 // lies where the hour angle next reaches +-H0, cos H0 = (sin h0 - sin phi
-// sin delta) / (cos phi cos delta) (Meeus eq. 15.1); Newton's method on
-// the track from there to the crossing. nullopt where that does not hold
+// sin delta) / (cos phi cos delta) (Meeus eq. 15.1); from there
+// crossingNear (Newton's method on the table's sin h and its rate) finds
+// the crossing. nullopt where that does not hold
 // (near polar day or night, a crossing close to `from` or to a day away),
 // for the full search to decide.
 std::optional<SunCrossing> quickCrossing(const Site& site, Instant from, double origin,
-                                         const HourCircleMotion& atOrigin, double target,
+                                         const HourCirclePlace& atOrigin, double target,
                                          std::optional<SunDirection> direction,
                                          bool forward) noexcept {
-  constexpr double kTwoPi = 6.283185307179586;
   // Nearer than this to a crossing, or to a day from it, the estimate's
   // error could put it on the wrong side.
   constexpr double kMargin = 3600.0;
@@ -52,15 +52,15 @@ std::optional<SunCrossing> quickCrossing(const Site& site, Instant from, double 
     const double cosH0 = (target - site.sinLatitude * sun.z) / denominator;
     return std::fabs(cosH0) <= kMaxCosHourAngle ? cosH0 : astro::kNaN;
   };
-  const double cosH0 = cosHourAngleOfCrossing(atOrigin.at);
+  const double cosH0 = cosHourAngleOfCrossing(atOrigin);
   if (std::isnan(cosH0)) return std::nullopt;
   const double h0 = astro::arcCosine(cosH0);
-  const double hourAngle = astro::withinHalfTurn(atOrigin.at.hourAngle + site.longitude);
+  const double hourAngle = astro::withinHalfTurn(atOrigin.hourAngle + site.longitude);
   auto distance = [&](double toward) {
     // Both angles lie in [-pi, pi]: one turn at most brings it into [0, 2 pi).
     double d = forward ? toward - hourAngle : hourAngle - toward;
-    if (d < 0) d += kTwoPi;
-    if (d >= kTwoPi) d -= kTwoPi;
+    if (d < 0) d += astro::kTwoPi;
+    if (d >= astro::kTwoPi) d -= astro::kTwoPi;
     return d / kSolarRate;
   };
   const double toRising = distance(-h0), toSetting = distance(h0);
@@ -117,11 +117,8 @@ namespace {
     node = nextNode;
     nodeTime = next;
   };
-  const astro::Wanted wanted = !direction                           ? astro::Wanted::either
-                               : *direction == SunDirection::rising ? astro::Wanted::rising
-                                                                    : astro::Wanted::setting;
-  const auto found =
-      astro::searchWindows(from, forward, wanted, kSearchDays, astro::kSecondsPerDay, crossingsIn);
+  const auto found = astro::searchWindows(from, forward, astro::wantedOf(direction), kSearchDays,
+                                          astro::kSecondsPerDay, crossingsIn);
   if (!found) return std::nullopt;
   return SunCrossing{found->when, found->rising ? SunDirection::rising : SunDirection::setting};
 }
@@ -137,8 +134,8 @@ std::optional<SunCrossing> searchCrossing(CLLocationCoordinate2D place, Instant 
   if (!sun::isSupportedSecond(origin)) return std::nullopt;
   const double target = targetSine(elevation);
   // The common case needs the rates at the estimate only.
-  if (const auto quick = quickCrossing(*site, from, origin, withoutRates(placeAt(origin)), target,
-                                       direction, forward)) {
+  if (const auto quick =
+          quickCrossing(*site, from, origin, placeAt(origin), target, direction, forward)) {
     return quick;
   }
   return searchDayByDay(*site, from, origin, target, direction, forward);

@@ -1,6 +1,6 @@
-// The sun seen from a site: the site, the elevations asked for as sines of
-// the geocentric elevation, the sun's direction from its table in the
-// site's meridian frame.
+// The sun seen from a site (astro/Sight.h): the elevations asked for as
+// sines of the geocentric elevation, the sun's direction from its table in
+// the site's meridian frame.
 #ifndef SOLVANE_SRC_ASTRO_SUNSIGHT_H_
 #define SOLVANE_SRC_ASTRO_SUNSIGHT_H_
 
@@ -9,6 +9,7 @@
 #include <iterator>
 #include <optional>
 
+#include "astro/Sight.h"
 #include "astro/SolarSeries.h"
 #include "astro/SunTable.h"
 #include "astro/Units.h"
@@ -16,22 +17,10 @@
 
 namespace solvane::sun {
 
-// A place with its latitude's sine and cosine and its longitude in radians
-// east, in [-pi, pi].
-struct Site {
-  double sinLatitude, cosLatitude, longitude;
-};
-
-inline std::optional<Site> siteOf(CLLocationCoordinate2D place) noexcept {
-  if (!astro::isUsablePlace(place)) return std::nullopt;
-  const double longitude = astro::longitudeOf(place);
-  // From the sine and cosine of half the latitude, within [-pi/4, pi/4],
-  // where the series need no reduction: sin = 2 s c, cos = (c - s)(c + s),
-  // not below 0 at a pole.
-  const double half = place.latitude * (0.5 * astro::kRadiansPerDegree);
-  const double s = sun::detail::sinKernel(half), c = sun::detail::cosKernel(half);
-  return Site{2.0 * s * c, std::max(0.0, (c - s) * (c + s)), longitude * astro::kRadiansPerDegree};
-}
+using astro::Sight;
+using astro::sightOf;
+using astro::Site;
+using astro::siteOf;
 
 // The sine of the geocentric elevation h at which the topocentric elevation
 // is `degrees` (h0): the root of h - p cos h = h0, the inverse of
@@ -41,7 +30,7 @@ inline std::optional<Site> siteOf(CLLocationCoordinate2D place) noexcept {
 // last few bits, as a crossing near polar day, where the elevation changes
 // slowly, moves by seconds for each 1e-9 of error here.
 constexpr double targetSineOf(double degrees) noexcept {
-  const sun::SinCos h0 = sun::sinCos(degrees * astro::kRadiansPerDegree);
+  const astro::SinCos h0 = astro::sinCos(degrees * astro::kRadiansPerDegree);
   constexpr double p = sun::kSolarParallax;
   const double d = p * h0.cos - p * p * h0.sin * h0.cos;
   return h0.sin * (1.0 - 0.5 * d * d) + h0.cos * d;
@@ -68,31 +57,8 @@ inline double targetSine(double degrees) noexcept {
 inline double topocentricDegrees(double sinElevation) noexcept {
   const double clamped = std::clamp(sinElevation, -1.0, 1.0);
   const double cosElevation = std::sqrt(1.0 - clamped * clamped);
-  const double h = sun::arcTangent(clamped, cosElevation);
+  const double h = astro::arcTangent(clamped, cosElevation);
   return (h - sun::kSolarParallax * cosElevation) * astro::kDegreesPerRadian;
-}
-
-// The sun seen from a site at one instant, in the site's meridian frame.
-struct Sight {
-  double sinElevation;  // geocentric
-  double sinHourAngle;  // cos(declination) sin(hour angle)
-  double cosHourAngle;  // cos(declination) cos(hour angle)
-  double sinDeclination;
-  double sinElevationRate = 0.0;  // per second, on a Track
-  double sinHourAngleRate = 0.0;
-};
-
-// The sun in direction (x, y, z) of its hour circle seen from `site`, the
-// local hour angle given.
-inline Sight sightOf(const Site& site, double x, double y, double z,
-                     double localHourAngle) noexcept {
-  const sun::SinCos theta = sun::sinCos(localHourAngle);
-  Sight sight;
-  sight.cosHourAngle = x * theta.cos + y * theta.sin;
-  sight.sinHourAngle = x * theta.sin - y * theta.cos;
-  sight.sinDeclination = z;
-  sight.sinElevation = site.sinLatitude * z + site.cosLatitude * sight.cosHourAngle;
-  return sight;
 }
 
 // The sun from the precomputed ephemeris (SunTable.h) as a direction in
@@ -126,11 +92,6 @@ inline HourCircleMotion motionAt(double seconds) noexcept {
   motion.dy = 0.0;
   motion.hourAngleRate = m.hourAngleRate;
   return motion;
-}
-
-// A node of a track with no rates known.
-inline HourCircleMotion withoutRates(const HourCirclePlace& at) noexcept {
-  return HourCircleMotion{at, astro::kNaN, astro::kNaN, astro::kNaN, astro::kNaN};
 }
 
 // The sine of the geocentric elevation at `t` from the ephemeris itself.

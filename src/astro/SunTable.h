@@ -55,8 +55,8 @@ constexpr int kFirstRow = 0;
 #endif
 
 constexpr double kSecondsPerDay = 86400.0;
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 6.283185307179586;
+using astro::kPi;
+using astro::kTwoPi;
 constexpr double kUnit = 1.0 / 4294967296.0;  // 2^-32, the table's unit
 constexpr double kPerSegment = 1.0 / kSunTableSegmentSeconds;
 
@@ -74,8 +74,8 @@ inline SegmentPoint segmentPoint(double seconds) noexcept {
 }
 
 // sum of c[k] T_k(x) over the kSunTableOrder coefficients of both series
-// of a row, in table units, by Clenshaw's recurrence; the two sums side by
-// side, as the instants' x is one.
+// of a row, in table units, by Clenshaw's recurrence (astro::chebyshevSums);
+// the two sums side by side, as the instants' x is one.
 struct SeriesPair {
   double sinDeclination, q;
 };
@@ -84,61 +84,38 @@ struct SeriesPair {
 // the same sums, bit for bit.
 template <class Coefficients>
 inline SeriesPair chebyshevSums(const Coefficients& c, double x) noexcept {
-  const double twiceX = 2.0 * x;
-  double b1 = 0.0, b2 = 0.0, d1 = 0.0, d2 = 0.0;
-#pragma GCC unroll 16
-  for (int k = kSunTableOrder - 1; k >= 1; --k) {
-    const double b0 = twiceX * b1 - b2 + static_cast<double>(c[k]);
-    const double d0 = twiceX * d1 - d2 + static_cast<double>(c[kSunTableOrder + k]);
-    b2 = b1;
-    b1 = b0;
-    d2 = d1;
-    d1 = d0;
-  }
-  return SeriesPair{x * b1 - b2 + static_cast<double>(c[0]),
-                    x * d1 - d2 + static_cast<double>(c[kSunTableOrder])};
+  const auto coefficient = [&c](int lane, int k) {
+    return static_cast<double>(c[lane * kSunTableOrder + k]);
+  };
+  double sums[2];
+  astro::chebyshevSums<kSunTableOrder>(x, coefficient, sums);
+  return SeriesPair{sums[0], sums[1]};
 }
 
 inline SeriesPair chebyshevSums(int row, double x) noexcept {
   return chebyshevSums(kSunTable[row - kFirstRow], x);
 }
 
-// The same sums with their slopes d/dx, from the recurrence differentiated:
-// b'_k = 2 b_{k+1} + 2x b'_{k+1} - b'_{k+2}, p' = b_1 + x b'_1 - b'_2.
+// The same sums with their slopes d/dx (astro::chebyshevSumsAndSlopes).
 struct SeriesSlopes {
   SeriesPair value, slope;
 };
 
 inline SeriesSlopes chebyshevSumsAndSlopes(int row, double x) noexcept {
   const std::int32_t(&c)[2 * kSunTableOrder] = kSunTable[row - kFirstRow];
-  const double twiceX = 2.0 * x;
-  double b1 = 0.0, b2 = 0.0, d1 = 0.0, d2 = 0.0;      // sin(declination)
-  double bs1 = 0.0, bs2 = 0.0, ds1 = 0.0, ds2 = 0.0;  // their slopes
-#pragma GCC unroll 16
-  for (int k = kSunTableOrder - 1; k >= 1; --k) {
-    const double bs0 = 2.0 * b1 + twiceX * bs1 - bs2;
-    const double ds0 = 2.0 * d1 + twiceX * ds1 - ds2;
-    const double b0 = twiceX * b1 - b2 + static_cast<double>(c[k]);
-    const double d0 = twiceX * d1 - d2 + static_cast<double>(c[kSunTableOrder + k]);
-    bs2 = bs1;
-    bs1 = bs0;
-    ds2 = ds1;
-    ds1 = ds0;
-    b2 = b1;
-    b1 = b0;
-    d2 = d1;
-    d1 = d0;
-  }
-  return SeriesSlopes{SeriesPair{x * b1 - b2 + static_cast<double>(c[0]),
-                                 x * d1 - d2 + static_cast<double>(c[kSunTableOrder])},
-                      SeriesPair{b1 + x * bs1 - bs2, d1 + x * ds1 - ds2}};
+  const auto coefficient = [&c](int lane, int k) {
+    return static_cast<double>(c[lane * kSunTableOrder + k]);
+  };
+  double sums[2], slopes[2];
+  astro::chebyshevSumsAndSlopes<kSunTableOrder>(x, coefficient, sums, slopes);
+  return SeriesSlopes{SeriesPair{sums[0], sums[1]}, SeriesPair{slopes[0], slopes[1]}};
 }
 
 // The Greenwich hour angle of the mean sun, 2 pi frac(t / 86400) + pi, with
 // the fraction in [-1/2, 1/2].
 inline double meanSunHourAngle(double seconds) noexcept {
   const double days = seconds * (1.0 / kSecondsPerDay);
-  return kTwoPi * (days - detail::nearestWhole(days)) + kPi;
+  return kTwoPi * (days - astro::nearestWhole(days)) + kPi;
 }
 
 }  // namespace table
@@ -259,16 +236,10 @@ inline double tableHourAngle(double seconds) noexcept {
   using namespace table;
   const SegmentPoint p = segmentPoint(seconds);
   const std::int32_t(&c)[2 * kSunTableOrder] = kSunTable[p.row - kFirstRow];
-  const double twiceX = 2.0 * p.x;
-  double d1 = 0.0, d2 = 0.0;
-#pragma GCC unroll 16
-  for (int k = kSunTableOrder - 1; k >= 1; --k) {
-    const double d0 = twiceX * d1 - d2 + static_cast<double>(c[kSunTableOrder + k]);
-    d2 = d1;
-    d1 = d0;
-  }
-  const double q = p.x * d1 - d2 + static_cast<double>(c[kSunTableOrder]);
-  return meanSunHourAngle(seconds) + q * kUnit;
+  const auto coefficient = [&c](int, int k) { return static_cast<double>(c[kSunTableOrder + k]); };
+  double q[1];
+  astro::chebyshevSums<kSunTableOrder>(p.x, coefficient, q);
+  return meanSunHourAngle(seconds) + q[0] * kUnit;
 }
 
 inline TableMotion tableMotion(double seconds) noexcept {

@@ -21,29 +21,15 @@ class Track {
   Track(const Site& site, double start, const HourCircleMotion& first, double end,
         const HourCircleMotion& last) noexcept
       : site_(site), start_(start), span_(end - start) {
-    constexpr double kTwoPi = 6.283185307179586;
     const double h = span_ > 0 ? span_ : 0.0;
     // Power-basis coefficients in s = (t - start) / span of the Hermite
-    // polynomial through values v0, v1 with rates r0, r1; a rate not known
-    // (NaN: a node from apparentSun alone) leaves a quadratic, or a line.
+    // polynomial through values v0, v1 with rates r0, r1.
     auto fit = [h](double v0, double r0, double v1, double r1, double(&c)[4]) {
       const double difference = v1 - v0;
       c[0] = v0;
-      c[3] = 0.0;
-      if (std::isnan(r0) && std::isnan(r1)) {
-        c[1] = difference;
-        c[2] = 0.0;
-      } else if (std::isnan(r0)) {
-        c[1] = 2.0 * difference - h * r1;
-        c[2] = h * r1 - difference;
-      } else if (std::isnan(r1)) {
-        c[1] = h * r0;
-        c[2] = difference - h * r0;
-      } else {
-        c[1] = h * r0;
-        c[2] = 3.0 * difference - h * (2.0 * r0 + r1);
-        c[3] = -2.0 * difference + h * (r0 + r1);
-      }
+      c[1] = h * r0;
+      c[2] = 3.0 * difference - h * (2.0 * r0 + r1);
+      c[3] = -2.0 * difference + h * (r0 + r1);
     };
     fit(first.at.x, first.dx, last.at.x, last.dx, x_);
     fit(first.at.y, first.dy, last.at.y, last.dy, y_);
@@ -51,8 +37,7 @@ class Track {
     // The hour angle's growth over the span: whole turns at the sidereal
     // rate (which the hour angle falls behind by a degree a day), the rest
     // from the two values.
-    double drift = last.at.hourAngle - first.at.hourAngle - sun::kSiderealRate * h;
-    drift -= kTwoPi * std::nearbyint(drift * (1.0 / kTwoPi));
+    const double drift = sun::siderealDrift(first.at.hourAngle, last.at.hourAngle, h);
     fit(0.0, first.hourAngleRate, sun::kSiderealRate * h + drift, last.hourAngleRate, theta_);
     theta_[0] = first.at.hourAngle + site.longitude;
     if (!(span_ > 0)) {
@@ -60,9 +45,6 @@ class Track {
       for (double* c : {x_, y_, z_, theta_}) c[1] = c[2] = c[3] = 0.0;
       rateAtStart_[0] = first.dx, rateAtStart_[1] = first.dy, rateAtStart_[2] = first.dz;
       rateAtStart_[3] = first.hourAngleRate;
-      for (double& rate : rateAtStart_) {
-        if (std::isnan(rate)) rate = 0.0;
-      }
     }
   }
 
@@ -86,7 +68,7 @@ class Track {
     dy *= norm;
     dz *= norm;
     const double hourAngleRate = rate(theta_) + rateAtStart_[3];
-    const sun::SinCos theta = sun::sinCos(value(theta_));
+    const astro::SinCos theta = astro::sinCos(value(theta_));
     Sight sight;
     sight.cosHourAngle = x * theta.cos + y * theta.sin;
     sight.sinHourAngle = x * theta.sin - y * theta.cos;

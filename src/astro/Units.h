@@ -6,19 +6,13 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
-#include "astro/SolarSeries.h"
+#include "astro/Maths.h"
 #include "solvane/CLLocation.h"
 #include "solvane/Instant.h"
 
 namespace solvane::astro {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kRadiansPerDegree = 0.017453292519943295;  // pi / 180
-constexpr double kDegreesPerRadian = 57.29577951308232;     // 180 / pi
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kSecondsPerDay = 86400.0;
 
 // Whether `place` has an answer: both coordinates finite, |latitude| <= 90.
@@ -32,15 +26,6 @@ inline bool isUsablePlace(CLLocationCoordinate2D place) noexcept {
 inline double longitudeOf(CLLocationCoordinate2D place) noexcept {
   return std::fabs(place.longitude) <= 180.0 ? place.longitude
                                              : std::remainder(place.longitude, 360.0);
-}
-
-// `radians` less whole turns, into [-pi, pi], without the C library's
-// remainder (exact, and slow): one rounding, good to 1e-15 for the angles of
-// a few turns met here.
-inline double withinHalfTurn(double radians) noexcept {
-  constexpr double kRounder = 6755399441055744.0;  // 1.5 * 2^52: rounds to a whole number
-  const double turns = (radians * (1.0 / kTwoPi) + kRounder) - kRounder;
-  return radians - turns * kTwoPi;
 }
 
 // Whole seconds and their fraction apart, so that a double keeps
@@ -62,20 +47,8 @@ inline Instant instantOf(double seconds) noexcept {
   constexpr double kTicksPerSecond = static_cast<double>(Period::den);
   auto whole = static_cast<std::int64_t>(seconds);
   if (static_cast<double>(whole) > seconds) --whole;
-  const double ticks =
-      sun::detail::nearestWhole((seconds - static_cast<double>(whole)) * kTicksPerSecond);
+  const double ticks = nearestWhole((seconds - static_cast<double>(whole)) * kTicksPerSecond);
   return Instant(std::chrono::seconds(whole)) + Instant::duration(static_cast<Instant::rep>(ticks));
-}
-
-// asin s, [-pi/2, pi/2], as atan2(s, sqrt((1 - s)(1 + s))), as arcCosine.
-inline double arcSine(double s) noexcept {
-  return sun::arcTangent(s, std::sqrt((1.0 - s) * (1.0 + s)));
-}
-
-// acos c, [0, pi], as atan2(sqrt((1 - c)(1 + c)), c): within 1e-15 for c
-// in [-1, 1], and cheaper than the C library's.
-inline double arcCosine(double c) noexcept {
-  return sun::arcTangent(std::sqrt((1.0 - c) * (1.0 + c)), c);
 }
 
 }  // namespace solvane::astro

@@ -1,6 +1,7 @@
-// The sun series' own arithmetic (src/astro/SolarSeries.h), on its own: sinCos
-// against the C library over the whole range it states, and TT - UT against
-// the published values and at the joins of its polynomials.
+// The arithmetic of the sun and the moon on its own: sinCos
+// (src/astro/Maths.h) against the C library over the whole range it states,
+// and TT - UT (src/astro/SolarSeries.h) against the published values and at
+// the joins of its polynomials.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,8 +13,11 @@
 namespace solvane::sun {
 namespace {
 
-constexpr double kStatedError = 3e-14;  // astro/SolarSeries.h: |radians| < 1e6
-constexpr double kPi = 3.141592653589793;
+using astro::kPi;
+using astro::SinCos;
+using astro::sinCos;
+
+constexpr double kStatedError = 3e-14;  // astro/Maths.h: |radians| < 1e6
 
 void expectNearLibrary(double x) {
   const SinCos s = sinCos(x);
