@@ -173,9 +173,8 @@ TEST(ObserverReference, BrightLimb) {
   for (const auto& f : observerRows("limb")) {
     const CLLocationCoordinate2D place{std::stod(f[1]), std::stod(f[2])};
     const Instant when = instant(std::stod(f[3]));
-    limb.push_back(
-        std::fabs(angleDifference(moonIllumination(when).brightLimbAngle, std::stod(f[4]))));
-    const double zenith = moonPosition(place, when).brightLimbZenithAngle;
+    limb.push_back(std::fabs(angleDifference(moonBrightLimbAngle(when), std::stod(f[4]))));
+    const double zenith = moonBrightLimbZenithAngle(place, when);
     EXPECT_GT(zenith, -180.0);
     EXPECT_LE(zenith, 180.0);
     (place.latitude >= 0 ? north : south)

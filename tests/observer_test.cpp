@@ -96,7 +96,8 @@ TEST(Observer, BadObserverGivesNoAnswer) {
   EXPECT_FALSE(nextMoonTransit({91, 0}, when));
   EXPECT_FALSE(nextMoonApsis(Instant{sys_days{year(2300) / 1 / 1}}));
   EXPECT_TRUE(std::isnan(sunCoordinates(Instant{sys_days{year(1700) / 1 / 1}}).declination));
-  EXPECT_TRUE(std::isnan(moonIllumination(Instant{sys_days{year(1700) / 1 / 1}}).brightLimbAngle));
+  EXPECT_TRUE(std::isnan(moonBrightLimbAngle(Instant{sys_days{year(1700) / 1 / 1}})));
+  EXPECT_TRUE(std::isnan(moonBrightLimbZenithAngle({kNaN, 0}, when)));
 }
 
 // The skyline and the dip the way Observer.h states them: a skyline at 0

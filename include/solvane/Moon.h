@@ -64,11 +64,6 @@ struct MoonPosition {
   double azimuth;           // degrees east of north, [0, 360)
   double distance;          // km, from the observer to the moon's centre
   double parallacticAngle;  // degrees
-  // The position angle of the midpoint of the bright limb measured from
-  // the observer's zenith toward the east, degrees (-180, 180]: the bright
-  // limb angle (MoonIllumination) less the parallactic angle, what a
-  // picture of the moon upright on the screen must be turned by. Since 1.1.0.
-  double brightLimbZenithAngle;
 };
 
 // The moon seen from `place` (latitude and longitude in degrees, north and
@@ -109,19 +104,30 @@ struct MoonIllumination {
   // cycle in [15/16, 1) and [0, 1/16), waxingCrescent for [1/16, 3/16) ...
   MoonPhase phase;
   bool waxing;  // cycle < 0.5
-  // The position angle of the midpoint of the bright limb, degrees [0,
-  // 360) from the celestial north through the east (Meeus eq. 48.5,
-  // geocentric): about 270 while waxing (lit on the west, toward the sun),
-  // 90 while waning. Since 1.1.0.
-  double brightLimbAngle;
 };
 
 // The moon's phase at `when`, seen from the Earth's centre (Meeus ch. 48,
 // eqs. 48.2 and 48.1 with the geocentric elongation). For an unsupported
-// instant: fraction, phaseAngle, cycle and brightLimbAngle NaN, phase
-// newMoon, waxing false.
+// instant: fraction, phaseAngle and cycle NaN, phase newMoon, waxing false.
 // Costs one evaluation of the lunar series and one of the sun's.
 SOLVANE_API MoonIllumination moonIllumination(Instant when) noexcept;
+
+// The moon as it looks: the position angle of the midpoint of its bright
+// limb, degrees [0, 360) from the celestial north through the east (Meeus
+// eq. 48.5, geocentric, the sun's and the moon's places on the mean equator
+// of date): about 270 while waxing (lit on the west, toward the sun), 90
+// while waning. NaN for an unsupported instant. Costs as moonIllumination.
+// (MoonIllumination and MoonPosition keep their 1.0 layout; the bright
+// limb is a call of its own.) Since 1.1.0.
+SOLVANE_API double moonBrightLimbAngle(Instant when) noexcept;
+
+// The same measured from the observer's zenith toward the east, degrees
+// (-180, 180]: the bright limb angle less the parallactic angle at `place`
+// (MoonPosition), what a picture of the moon drawn upright must be turned
+// by (about -90 for a waxing moon seen from the north, +90 from the south:
+// the picture mirrored). NaN for a bad place or an unsupported instant.
+// Costs as moonPosition, and one evaluation of the sun's table. Since 1.1.0.
+SOLVANE_API double moonBrightLimbZenithAngle(CLLocationCoordinate2D place, Instant when) noexcept;
 
 // The values are fixed, as MoonPhase's.
 enum class MoonQuarter { newMoon = 0, firstQuarter = 1, fullMoon = 2, lastQuarter = 3 };

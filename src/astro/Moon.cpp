@@ -473,11 +473,10 @@ double brightLimbOf(double x, double y, double z, double sidereal, double second
 
 }  // namespace
 
-MoonPosition moonPosition(CLLocationCoordinate2D place, Instant when) noexcept {
-  const auto site = siteOf(place);
-  const double seconds = astro::secondsOf(when);
-  if (!site || !sun::isSupportedSecond(seconds)) return MoonPosition{kNaN, kNaN, kNaN, kNaN, kNaN};
-  const moon::ApparentMoon m = moon::apparentMoon(seconds);
+namespace {
+
+// The moon seen from `site`, its apparent place `m` given.
+MoonPosition positionOf(const Site* site, const moon::ApparentMoon& m) noexcept {
   const Sight sight = sightOf(*site, m.x, m.y, m.z, m.earth.siderealTime + site->longitude);
   // Azimuth from the north through the east (Meeus eq. 13.5, turned by 180
   // degrees), from the topocentric hour angle and declination, and the
@@ -498,19 +497,36 @@ MoonPosition moonPosition(CLLocationCoordinate2D place, Instant when) noexcept {
       astro::arcTangent(sight.sinElevation,
                         std::sqrt(sight.sinHourAngle * sight.sinHourAngle + north * north)) *
       kDegreesPerRadian;
-  // The bright limb from the zenith: chi - q, into (-180, 180].
+  return MoonPosition{elevation, azimuth, sight.distance * moon::kEarthRadius, parallactic};
+}
+
+}  // namespace
+
+MoonPosition moonPosition(CLLocationCoordinate2D place, Instant when) noexcept {
+  const auto site = siteOf(place);
+  const double seconds = astro::secondsOf(when);
+  if (!site || !sun::isSupportedSecond(seconds)) return MoonPosition{kNaN, kNaN, kNaN, kNaN};
+  return positionOf(&*site, moon::apparentMoon(seconds));
+}
+
+double moonBrightLimbZenithAngle(CLLocationCoordinate2D place, Instant when) noexcept {
+  const auto site = siteOf(place);
+  const double seconds = astro::secondsOf(when);
+  if (!site || !sun::isSupportedSecond(seconds)) return kNaN;
+  const moon::ApparentMoon m = moon::apparentMoon(seconds);
+  const double parallactic = positionOf(&*site, m).parallacticAngle;
+  // chi - q, into (-180, 180].
   const double chi = brightLimbOf(m.x, m.y, m.z, m.earth.siderealTime, seconds) * kDegreesPerRadian;
   double zenithAngle = chi - parallactic;
   if (zenithAngle > 180.0) zenithAngle -= 360.0;
   if (zenithAngle <= -180.0) zenithAngle += 360.0;
-  return MoonPosition{elevation, azimuth, sight.distance * moon::kEarthRadius, parallactic,
-                      zenithAngle};
+  return zenithAngle;
 }
 
 MoonPosition moonPosition(CLLocationCoordinate2D place, Instant when, const Observer& observer,
                           bool apparent) noexcept {
   const auto sightline = astro::sightlineOf(observer);
-  if (!sightline) return MoonPosition{kNaN, kNaN, kNaN, kNaN, kNaN};
+  if (!sightline) return MoonPosition{kNaN, kNaN, kNaN, kNaN};
   MoonPosition position = moonPosition(place, when);
   if (apparent && !std::isnan(position.elevation)) {
     position.elevation =
@@ -523,7 +539,7 @@ MoonPosition moonPosition(CLLocationCoordinate2D place, Instant when, const Obse
 MoonIllumination moonIllumination(Instant when) noexcept {
   const double seconds = astro::secondsOf(when);
   if (!sun::isSupportedSecond(seconds)) {
-    return MoonIllumination{kNaN, kNaN, kNaN, MoonPhase::newMoon, false, kNaN};
+    return MoonIllumination{kNaN, kNaN, kNaN, MoonPhase::newMoon, false};
   }
   const Elongation e = elongationAt(seconds);
   // The geocentric elongation psi, cos psi = cos beta cos(lambda - lambda0)
@@ -545,6 +561,14 @@ MoonIllumination moonIllumination(Instant when) noexcept {
   const int octant = static_cast<int>(std::floor(result.cycle * 8.0 + 0.5)) % 8;
   result.phase = static_cast<MoonPhase>(octant);
   result.waxing = result.cycle < 0.5;
+  return result;
+}
+
+double moonBrightLimbAngle(Instant when) noexcept {
+  const double seconds = astro::secondsOf(when);
+  if (!sun::isSupportedSecond(seconds)) return kNaN;
+  const Elongation e = elongationAt(seconds);
+  const astro::TwoPhasors both = astro::phasorsOf(e.inLongitude, e.moon.latitude);
   // The bright limb in the ecliptic frame turned so that the sun (whose
   // latitude, below 1", is left out) lies on x: the moon at elongation
   // (lambda - lambda0, beta), the equator's pole at longitude 90 degrees and
@@ -562,8 +586,7 @@ MoonIllumination moonIllumination(Instant when) noexcept {
   constexpr double kSun[3] = {1.0, 0.0, 0.0};
   double chi = positionAngle(pole, moonDirection, kSun) * kDegreesPerRadian;
   if (chi < 0.0) chi += 360.0;
-  result.brightLimbAngle = chi < 360.0 ? chi : 0.0;
-  return result;
+  return chi < 360.0 ? chi : 0.0;
 }
 
 std::optional<MoonQuarterTime> nextMoonQuarter(Instant after,
