@@ -81,6 +81,52 @@ PyObject* moonTimesCall(PyObject* const* arguments) {
   return moonTimesRecord(moon, zone.info.ptr());
 }
 
+// sun_times_seen(latitude, longitude, day, zone, observer) -> SunTimes: as
+// the observer sees sunrise and sunset (observer as _observer() makes it).
+PyObject* sunTimesSeenCall(PyObject* const* arguments) {
+  const ZoneArgument zone = zoneArgument(arguments[3]);
+  const auto day = dayArgument(arguments[2]);
+  const auto place = placeArgument(arguments[0], arguments[1]);
+  ObserverArgument observer;
+  observerArgument(arguments[4], observer);
+  checkSupportedDay(day);
+  const SunTimes sun = sunTimes(place, day, *zone.rules, observer.observer);
+  if (sun.state == SunState::noAnswer) throw py::value_error("the zone has no such local date");
+  return sunTimesRecord(sun, zone.info.ptr());
+}
+
+// sun_day_seen(latitude, longitude, day, zone, observer) -> SunDay
+PyObject* sunDaySeenCall(PyObject* const* arguments) {
+  const ZoneArgument zone = zoneArgument(arguments[3]);
+  const auto day = dayArgument(arguments[2]);
+  const auto place = placeArgument(arguments[0], arguments[1]);
+  ObserverArgument observer;
+  observerArgument(arguments[4], observer);
+  checkSupportedDay(day);
+  const SunDay sun = sunDay(place, day, *zone.rules, observer.observer);
+  if (sun.sunrise.state == SunState::noAnswer) {
+    throw py::value_error("the zone has no such local date");
+  }
+  return sunDayRecord(sun, zone.info.ptr());
+}
+
+// moon_times_seen(latitude, longitude, day, zone, observer) -> MoonTimes
+PyObject* moonTimesSeenCall(PyObject* const* arguments) {
+  const ZoneArgument zone = zoneArgument(arguments[3]);
+  const auto day = dayArgument(arguments[2]);
+  const auto place = placeArgument(arguments[0], arguments[1]);
+  ObserverArgument observer;
+  observerArgument(arguments[4], observer);
+  checkSupportedDay(day);
+  const MoonTimes moon = moonTimes(place, day, *zone.rules, observer.observer);
+  if (moon.state == HorizonState::noAnswer) {
+    throw py::value_error(
+        "no answer for the day: the zone skipped it, or its hours reach outside the years "
+        "Solvane supports");
+  }
+  return moonTimesRecord(moon, zone.info.ptr());
+}
+
 // zone_argument(zone) -> (name, ZoneInfo)
 PyObject* zoneArgumentCall(PyObject* const* arguments) {
   const ZoneArgument zone = zoneArgument(arguments[0]);
@@ -120,6 +166,12 @@ PyMethodDef methods[] = {
      "sun_day(latitude, longitude, day, zone) -> SunDay"},
     {"moon_times", method<&moonTimesCall, 4>(), METH_FASTCALL,
      "moon_times(latitude, longitude, day, zone) -> MoonTimes"},
+    {"sun_times_seen", method<&sunTimesSeenCall, 5>(), METH_FASTCALL,
+     "sun_times_seen(latitude, longitude, day, zone, observer) -> SunTimes"},
+    {"sun_day_seen", method<&sunDaySeenCall, 5>(), METH_FASTCALL,
+     "sun_day_seen(latitude, longitude, day, zone, observer) -> SunDay"},
+    {"moon_times_seen", method<&moonTimesSeenCall, 5>(), METH_FASTCALL,
+     "moon_times_seen(latitude, longitude, day, zone, observer) -> MoonTimes"},
     {"zone_argument", method<&zoneArgumentCall, 1>(), METH_FASTCALL,
      "zone_argument(zone) -> (name, ZoneInfo)"},
     {"bind_types", method<&bindTypesCall, 6>(), METH_FASTCALL,
