@@ -212,18 +212,40 @@ double chebyshev(const double* c, double x) {
 // 2006's is 5028.796195" T + 1.1054348" T^2 (Capitaine et al., A&A 412, 567,
 // 2003, eq. 39): the difference, -0.300405" T - 0.0056952" T^2, moves an
 // equinox by 15 s at 1800 and 2200.
+// Meeus' Table 27.B, its first two terms: the mean instant of season k in
+// `year` (Julian ephemeris days c0 + c1 (year - 2000) / 1000), as Unix
+// seconds rounded to the millisecond, a line the table's instants lie near.
+double seasonLine(int k, int year) {
+  constexpr double kMean[4][2] = {{2451623.80984, 365242.37404},
+                                  {2451716.56767, 365241.62603},
+                                  {2451810.21715, 365242.01767},
+                                  {2451900.05952, 365242.74049}};
+  const double origin =
+      std::round((kMean[k][0] - kJulianDayOfUnixEpoch) * kSecondsPerDay * 1e3) / 1e3;
+  const double perYear = std::round(kMean[k][1] * 1e-3 * kSecondsPerDay * 1e6) / 1e6;
+  return origin + (year - 2000) * perYear;
+}
+
 int writeSeasons() {
   constexpr int kFirstYear = 1800, kLastYear = 2200;
   std::printf(
       "// The equinoxes and solstices on the sun's own ephemeris: written by\n"
       "// resources/generator/SunTableGenerator.cpp --seasons (see docs/sun-table.md); do\n"
       "// not edit. Row y - kSeasonTableFirstYear holds the March equinox, June\n"
-      "// solstice, September equinox and December solstice of year y, in\n"
-      "// milliseconds of UT since 1970-01-01T00:00:00Z (TT - UT by deltaT).\n"
+      "// solstice, September equinox and December solstice of year y, each in\n"
+      "// milliseconds of UT after its line, kSeasonLines[k][0] + (y - 2000)\n"
+      "// kSeasonLines[k][1] seconds since 1970-01-01T00:00:00Z rounded to the\n"
+      "// millisecond (Meeus' Table 27.B, its first two terms), so that the table\n"
+      "// holds small numbers.\n"
       "inline constexpr int kSeasonTableFirstYear = %d;\n"
       "inline constexpr int kSeasonTableYears = %d;\n"
-      "inline constexpr std::int64_t kSeasonTable[kSeasonTableYears][4] = {\n",
+      "inline constexpr double kSeasonLines[4][2] = {\n",
       kFirstYear, kLastYear - kFirstYear + 1);
+  for (int k = 0; k < 4; ++k) {
+    std::printf("    {%.3f, %.6f},\n", seasonLine(k, 2000),
+                seasonLine(k, 2001) - seasonLine(k, 2000));
+  }
+  std::printf("};\ninline constexpr std::int32_t kSeasonTable[kSeasonTableYears][4] = {\n");
   const int days[4][2] = {{3, 20}, {6, 21}, {9, 22}, {12, 21}};
   for (int year = kFirstYear; year <= kLastYear; ++year) {
     std::printf("    {");
@@ -261,7 +283,12 @@ int writeSeasons() {
         const double daysUt = ut / kSecondsPerDay + (kJulianDayOfUnixEpoch - kJ2000);
         ut = tt - solvane::sun::deltaT(2000.0 + daysUt * (1.0 / 365.2425));
       }
-      std::printf("%s%lld", k == 0 ? "" : ",", static_cast<long long>(std::llround(ut * 1e3)));
+      const long long offset = std::llround(ut * 1e3) - std::llround(seasonLine(k, year) * 1e3);
+      if (offset < -2147483647LL || offset > 2147483647LL) {
+        std::fprintf(stderr, "season %d of %d: %lld ms off its line\n", k, year, offset);
+        return 1;
+      }
+      std::printf("%s%lld", k == 0 ? "" : ",", offset);
     }
     std::printf("},\n");
   }

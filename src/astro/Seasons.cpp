@@ -5,6 +5,7 @@
 // by resources/generator/SunTableGenerator.cpp --seasons and kept in
 // SeasonTable.inc, to the millisecond, UT by the library's TT - UT.
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 
@@ -17,8 +18,12 @@ namespace {
 
 #include "astro/SeasonTable.inc"
 
-Instant instantOfMilliseconds(std::int64_t milliseconds) noexcept {
-  return Instant(std::chrono::milliseconds(milliseconds));
+// Season k of `year` from its line and the table's offset, as the
+// generator wrote it: the line's seconds rounded to the millisecond, the
+// same arithmetic.
+Instant seasonOf(int k, int year, std::int32_t offset) noexcept {
+  const double line = kSeasonLines[k][0] + (year - 2000) * kSeasonLines[k][1];
+  return Instant(std::chrono::milliseconds(std::llround(line * 1e3) + offset));
 }
 
 }  // namespace
@@ -29,9 +34,9 @@ std::optional<Seasons> seasons(std::chrono::year year) noexcept {
   if (y < SOLVANE_FIRST_YEAR || y > SOLVANE_LAST_YEAR) return std::nullopt;
   static_assert(kSeasonTableFirstYear <= SOLVANE_FIRST_YEAR &&
                 SOLVANE_LAST_YEAR < kSeasonTableFirstYear + kSeasonTableYears);
-  const std::int64_t(&row)[4] = kSeasonTable[y - kSeasonTableFirstYear];
-  return Seasons{instantOfMilliseconds(row[0]), instantOfMilliseconds(row[1]),
-                 instantOfMilliseconds(row[2]), instantOfMilliseconds(row[3])};
+  const std::int32_t(&row)[4] = kSeasonTable[y - kSeasonTableFirstYear];
+  return Seasons{seasonOf(0, y, row[0]), seasonOf(1, y, row[1]), seasonOf(2, y, row[2]),
+                 seasonOf(3, y, row[3])};
 }
 
 }  // namespace solvane
