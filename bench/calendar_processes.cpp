@@ -7,9 +7,13 @@
 //   solvane_calendar_processes [RUNS]   (default 41 runs of each, interleaved)
 //
 // Each run spawns the program with its standard output on /dev/null and
-// waits for it; the figure is the median wall time of the runs.
+// waits for it; the figure is the median wall time of the runs, and beside
+// it the largest peak resident set of the runs (wait4's ru_maxrss). A
+// century of every event (36,600 days, 200 MB of ics) shows that the
+// calendar is written as it is made: its peak is a year's.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,9 +33,11 @@ struct Case {
   std::vector<std::string> arguments;  // after the program's path
   std::vector<double> milliseconds;
   std::string program = SOLVANE_BENCH_COMMAND;
+  long peakKilobytes = 0;  // the largest ru_maxrss of its runs
 };
 
-double runOnce(const std::string& program, const std::vector<std::string>& arguments) {
+double runOnce(const std::string& program, const std::vector<std::string>& arguments,
+               long* peakKilobytes = nullptr) {
   std::vector<char*> argv{const_cast<char*>(program.c_str())};
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
@@ -45,8 +51,10 @@ double runOnce(const std::string& program, const std::vector<std::string>& argum
     std::exit(1);
   }
   int status = 0;
-  waitpid(child, &status, 0);
+  struct rusage usage {};
+  wait4(child, &status, 0, &usage);
   const auto end = std::chrono::steady_clock::now();
+  if (peakKilobytes) *peakKilobytes = std::max(*peakKilobytes, usage.ru_maxrss);
   posix_spawn_file_actions_destroy(&actions);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     std::fprintf(stderr, "%s %s: failed\n", program.c_str(),
@@ -80,20 +88,30 @@ int main(int argc, char** argv) {
        with({"calendar", "--year", "2026", "--events", "all"}),
        {}},
       {"calendar, a year, csv", with({"calendar", "--year", "2026", "--format", "csv"}), {}},
+      {"calendar, a century, all events, ics",
+       with({"calendar", "--from", "2026-01-01", "--days", "36600", "--events", "all", "--alarm",
+             "15"}),
+       {}},
       {"chart, a year", with({"chart", "--year", "2026", "--today", "none"}), {}},
       {"chart, a day", with({"chart", "--date", "2026-06-21"}), {}},
   };
   for (Case& c : cases) runOnce(c.program, c.arguments);  // warm the page cache
   for (int run = 0; run < runs; ++run) {
-    for (Case& c : cases) c.milliseconds.push_back(runOnce(c.program, c.arguments));
+    for (Case& c : cases) {
+      c.milliseconds.push_back(runOnce(c.program, c.arguments, &c.peakKilobytes));
+    }
   }
   const double date = median(cases[0].milliseconds);
   const double baseline = median(cases[1].milliseconds);
-  std::printf("%-36s %10s %8s %8s\n", "whole process (median of runs)", "ms", "/date", "/next");
+  std::printf("%-38s %10s %8s %8s %9s\n", "whole process (median of runs)", "ms", "/date", "/next",
+              "peak RSS");
   for (const Case& c : cases) {
     const double ms = median(c.milliseconds);
-    std::printf("%-36s %10.2f %7.2fx %7.2fx", c.label, ms, ms / date, ms / baseline);
-    if (&c - cases.data() >= 2) {
+    std::printf("%-38s %10.2f %7.2fx %7.2fx %6.1f MB", c.label, ms, ms / date, ms / baseline,
+                static_cast<double>(c.peakKilobytes) / 1024.0);
+    // The century is there for its memory: no target of time.
+    const bool century = std::string(c.label).find("century") != std::string::npos;
+    if (&c - cases.data() >= 2 && !century) {
       std::printf("  target <= 3.0x next %s", ms / baseline <= 3.0 ? "met" : "MISSED");
     }
     if (std::string(c.label) == "calendar, a year, all events, ics") {

@@ -115,6 +115,8 @@ export interface Solvane {
   previousMoonAzimuth(latitude: number, longitude: number, before: Date, azimuth: number): Instant | null;
   nextMoonTransit(latitude: number, longitude: number, after: Date, lower?: boolean): MoonTransit | null;
   nextMoonApsis(after: Date): MoonApsis | null;
+  /** The moon's phase of a local day: a quarter's when its instant falls in it, else the phase between. */
+  moonPhaseOfDay(day: Day, zone: string): MoonPhase;
   seasons(year: number): Seasons;
 }
 

@@ -56,10 +56,13 @@ async function wasmBytes() {
     return contents;
   }
   const url = new URL("./dist/solvane_wasm.wasm", import.meta.url);
-  if (typeof process === "object" && process.versions && process.versions.node) {
-    const fsModule = "node:fs/promises";
-    const { readFile } = await import(fsModule);
-    return new Uint8Array(await readFile(url));
+  if (isNode) {
+    // Read at once: the thread pool's round trip of readFile costs more
+    // than reading 0.6 MB, and an import() of node:fs 1 ms (Node 20.16 and
+    // later hand it over synchronously).
+    const fsModule = "node:fs";
+    const { readFileSync } = process.getBuiltinModule?.(fsModule) ?? (await import(fsModule));
+    return readFileSync(url);
   }
   const response = await fetch(url);
   if (!response.ok) throw new Error(`solvane: ${url}: HTTP ${response.status}`);
@@ -67,8 +70,11 @@ async function wasmBytes() {
 }
 
 // GJS: no URL, no fetch, and WebAssembly's promise functions refuse to
-// run (no job queue for them); compiling synchronously works.
+// run (no job queue for them); compiling synchronously works. Node too
+// compiles synchronously: its asynchronous compile takes half as long again
+// (threads handing the work over), and load() is what users wait for.
 const isGjs = typeof imports === "object" && imports !== null && "gi" in imports;
+const isNode = typeof process === "object" && process !== null && !!process.versions?.node;
 
 let loading = null;
 
@@ -77,20 +83,44 @@ let loading = null;
 export function load(options = {}) {
   if (!loading) {
     loading = (async () => {
-      const wasmBinary = options.wasm ?? (await wasmBytes());
-      // locateFile: the module then makes no URL of its own file name.
-      const settings = { wasmBinary, locateFile: (path) => path };
-      if (isGjs) {
-        settings.instantiateWasm = (imported, receive) => {
-          receive(new WebAssembly.Instance(new WebAssembly.Module(wasmBinary), imported));
+      const bytes = options.wasm ?? (await wasmBytes());
+      // Compiled here, so that a module that does not compile rejects the
+      // promise and nothing keeps its 0.6 MB of bytes once it runs.
+      const compiled = isGjs || isNode ? new WebAssembly.Module(bytes) : await WebAssembly.compile(bytes);
+      // locateFile: the module then makes no URL of its own file name. A
+      // module that does not instantiate rejects too (Emscripten would only
+      // log it, and its promise never settle).
+      let fail;
+      const failed = new Promise((resolve, reject) => { fail = reject; });
+      const settings = {
+        locateFile: (path) => path,
+        instantiateWasm: (imported, receive) => {
+          if (isGjs || isNode) {
+            try {
+              receive(new WebAssembly.Instance(compiled, imported));
+            } catch (error) {
+              fail(error);
+            }
+          } else {
+            WebAssembly.instantiate(compiled, imported).then(receive, fail);
+          }
           return {};
-        };
-      }
-      return new Solvane(await createSolvaneModule(settings));
+        },
+      };
+      return new Solvane(await Promise.race([createSolvaneModule(settings), failed]));
     })();
     loading.catch(() => { loading = null; });
   }
   return loading;
+}
+
+// An argument as a message shows it: a string quoted and cut to 40
+// characters (a message never carries a megabyte of input), a number or a
+// boolean as written, anything else by its type.
+function shown(value) {
+  if (typeof value === "string") return JSON.stringify(value.length > 40 ? `${value.slice(0, 40)}…` : value);
+  if (typeof value === "number" || typeof value === "boolean") return String(value);
+  return value === null ? "null" : `a value of type ${typeof value}`;
 }
 
 function number(value, name) {
@@ -124,14 +154,14 @@ function instantOf(value, name) {
 function dayOf(value) {
   if (typeof value !== "string") throw new TypeError("day: not a \"YYYY-MM-DD\" string");
   const match = /^(\d{4})-(\d{2})-(\d{2})$/.exec(value);
-  if (!match) throw new RangeError(`day: "${value}" is not YYYY-MM-DD`);
+  if (!match) throw new RangeError(`day: ${shown(value)} is not YYYY-MM-DD`);
   return [Number(match[1]), Number(match[2]), Number(match[3])];
 }
 
 function directionCode(value) {
   if (value === undefined || value === null) return -1;
   const code = DIRECTIONS.indexOf(value);
-  if (code < 0) throw new RangeError(`direction: "${value}", not "rising" or "setting"`);
+  if (code < 0) throw new RangeError(`direction: ${shown(value)}, not "rising" or "setting"`);
   return code;
 }
 
@@ -195,8 +225,21 @@ class Solvane {
   #text;
   #lastText = null;
 
+  #sunPosition;
+  #sunPhase;
+  #f64s;
+
   constructor(module) {
     this.#module = module;
+    // Emscripten's exports are wrappers that call the module's function
+    // through apply() until their first call, which puts the function itself
+    // in their place: the hot two are called once (a NaN place, refused at
+    // once) before they are kept.
+    module._solvane_js_sun_position(NaN, NaN, NaN, NaN);
+    module._solvane_js_sun_phase(NaN, NaN, NaN, NaN);
+    this.#sunPosition = module._solvane_js_sun_position;
+    this.#sunPhase = module._solvane_js_sun_phase;
+    this.#f64s = module.HEAPF64;
     this.#out = module._solvane_js_out() >> 3;
     this.#observer = module._solvane_js_observer() >> 3;
     this.#in = module._solvane_js_in();
@@ -225,23 +268,34 @@ class Solvane {
     return fields;
   }
 
+  // The name into the module's buffer: false when it can name nothing (a
+  // NUL, or longer than any name: 255 bytes of UTF-8), which the caller
+  // answers as it answers an unknown name.
   #putText(value, name) {
     if (typeof value !== "string") throw new TypeError(`${name}: not a string`);
     // The buffer still holds the last text: a day after day in one zone
     // writes it once.
-    if (value === this.#lastText) return;
+    if (value === this.#lastText) return true;
     this.#lastText = null;
+    // Each UTF-16 unit is one UTF-8 byte at least.
+    if (value.length > 255) return false;
     const bytes = encoder.encode(value);
-    if (bytes.length > 255 || bytes.includes(0)) throw new RangeError(`${name}: "${value}" is no such name`);
+    if (bytes.length > 255 || bytes.includes(0)) return false;
     this.#module.HEAPU8.set(bytes, this.#in);
     this.#module.HEAPU8[this.#in + bytes.length] = 0;
     this.#lastText = value;
+    return true;
+  }
+
+  // A zone for a call that needs one: an unknown zone is a RangeError.
+  #putZone(zone) {
+    if (!this.#putText(zone, "zone")) this.#check(UNKNOWN_ZONE, zone);
   }
 
   #check(status, zone) {
     if (status === OK) return true;
     if (status === NONE) return false;
-    if (status === UNKNOWN_ZONE) throw new RangeError(`zone: "${zone}" is no zone`);
+    if (status === UNKNOWN_ZONE) throw new RangeError(`zone: ${shown(zone)} is no zone`);
     if (status === OUT_OF_RANGE) throw new RangeError("outside the years the library answers");
     if (status === INVALID_ARGUMENT) throw new RangeError("no such day or coordinates");
     throw new Error(`solvane: status ${status}`);
@@ -274,7 +328,7 @@ class Solvane {
   }
 
   zoneLocation(zone) {
-    this.#putText(zone, "zone");
+    if (!this.#putText(zone, "zone")) return null;
     // An unknown name has no place either.
     if (this.#module._solvane_js_zone_location() !== OK) return null;
     const [zoneName, countryCode, countryName, codes, comment] = this.#fields(5);
@@ -285,7 +339,7 @@ class Solvane {
   }
 
   zonePeople(zone) {
-    this.#putText(zone, "zone");
+    if (!this.#putText(zone, "zone")) return null;
     if (this.#module._solvane_js_zone_people() !== OK) return null;
     return {
       latitude: this.#f64(0), longitude: this.#f64(1), population: this.#f64(2),
@@ -295,7 +349,7 @@ class Solvane {
   }
 
   timeZonesForCountry(countryCode) {
-    this.#putText(countryCode, "countryCode");
+    if (!this.#putText(countryCode, "countryCode")) return [];
     this.#module._solvane_js_zones_for_country();
     const zones = this.#fields(1)[0];
     return zones === "" ? [] : zones.split(",");
@@ -308,7 +362,7 @@ class Solvane {
       this.#module._solvane_js_set_default_zone(1);
       return;
     }
-    this.#putText(zone, "zone");
+    this.#putZone(zone);
     this.#check(this.#module._solvane_js_set_default_zone(0), zone);
   }
 
@@ -341,30 +395,52 @@ class Solvane {
   duskDate(latitude, longitude, when) { return this.#almanac(latitude, longitude, when, 5); }
 
   canonicalTimeZoneName(zone) {
-    this.#putText(zone, "zone");
+    this.#putZone(zone);
     return this.#check(this.#module._solvane_js_canonical_name(), zone) ? this.#fields(1)[0] : null;
   }
 
   countryName(countryCode) {
-    this.#putText(countryCode, "countryCode");
+    if (!this.#putText(countryCode, "countryCode")) return null;
     return this.#check(this.#module._solvane_js_country_name()) ? this.#fields(1)[0] : null;
   }
 
-  #sunPlace(latitude, longitude, when) {
-    const [seconds, ns] = instantOf(when, "when");
-    this.#check(this.#module._solvane_js_sun_position(latitudeOf(latitude), number(longitude, "longitude"),
-                                                      seconds, ns));
+  // The sun's position and phase. The hot path: the module checks the
+  // place and the instant, and only a refused call is checked again here,
+  // for its message; a Date goes over as its milliseconds, an Instant as
+  // its seconds and nanoseconds.
+  #sunCall(fn, latitude, longitude, when) {
+    if (typeof latitude === "number" && typeof longitude === "number" && when instanceof Date) {
+      let status;
+      if (when instanceof Instant) {
+        const [seconds, ns] = when.parts;
+        status = fn(latitude, longitude, seconds, ns);
+      } else {
+        status = fn(latitude, longitude, when.getTime(), NaN);
+      }
+      if (status === OK) return;
+      latitudeOf(latitude), number(longitude, "longitude"), instantOf(when, "when");
+      this.#check(status);
+    }
+    latitudeOf(latitude), number(longitude, "longitude"), instantOf(when, "when");
+  }
+
+  // The view of the module's memory that the numbers out are read from,
+  // taken again only when the memory has grown (the old view is then empty).
+  #heap() {
+    if (this.#f64s.length === 0) this.#f64s = this.#module.HEAPF64;
+    return this.#f64s;
   }
 
   // options: { height, horizon, temperature, pressure, apparent } (Observer.h);
   // the elevation apparent with `apparent`, true otherwise.
   sunPosition(latitude, longitude, when, options = undefined) {
+    if (options === undefined) {
+      this.#sunCall(this.#sunPosition, latitude, longitude, when);
+      const heap = this.#heap();
+      return { elevation: heap[this.#out], azimuth: heap[this.#out + 1] };
+    }
     const observer = observerOf(options);
     const apparent = apparentOf(options);
-    if (observer === null && !apparent) {
-      this.#sunPlace(latitude, longitude, when);
-      return { elevation: this.#f64(0), azimuth: this.#f64(1) };
-    }
     const [seconds, ns] = instantOf(when, "when");
     this.#putObserver(observer);
     this.#check(this.#module._solvane_js_sun_position_seen(latitudeOf(latitude), number(longitude, "longitude"),
@@ -373,8 +449,8 @@ class Solvane {
   }
 
   sunPhase(latitude, longitude, when) {
-    this.#sunPlace(latitude, longitude, when);
-    return SUN_PHASES[this.#f64(2)];
+    this.#sunCall(this.#sunPhase, latitude, longitude, when);
+    return SUN_PHASES[this.#heap()[this.#out]];
   }
 
   // elevation null or undefined with options: sunrise and sunset as the
@@ -383,7 +459,7 @@ class Solvane {
   sunTimes(latitude, longitude, day, zone, elevation = undefined, options = undefined) {
     const observer = observerOf(options);
     const [y, m, d] = dayOf(day);
-    this.#putText(zone, "zone");
+    this.#putZone(zone);
     if ((elevation === undefined || elevation === null) && observer !== null) {
       this.#putObserver(observer);
       this.#check(this.#module._solvane_js_sun_times_seen(latitudeOf(latitude), number(longitude, "longitude"),
@@ -399,7 +475,7 @@ class Solvane {
   sunCrossings(latitude, longitude, day, zone, elevation = undefined, options = undefined) {
     const observer = observerOf(options);
     const [y, m, d] = dayOf(day);
-    this.#putText(zone, "zone");
+    this.#putZone(zone);
     if ((elevation === undefined || elevation === null) && observer !== null) {
       this.#putObserver(observer);
       this.#check(this.#module._solvane_js_sun_crossings_seen(latitudeOf(latitude),
@@ -419,7 +495,7 @@ class Solvane {
   sunDay(latitude, longitude, day, zone, options = undefined) {
     const observer = observerOf(options);
     const [y, m, d] = dayOf(day);
-    this.#putText(zone, "zone");
+    this.#putZone(zone);
     if (observer !== null) {
       this.#putObserver(observer);
       this.#check(this.#module._solvane_js_sun_day_seen(latitudeOf(latitude), number(longitude, "longitude"),
@@ -509,7 +585,7 @@ class Solvane {
     let code = -1;
     if (quarter !== undefined && quarter !== null) {
       code = QUARTERS.indexOf(quarter);
-      if (code < 0) throw new RangeError(`quarter: "${quarter}", not one of ${QUARTERS.join(", ")}`);
+      if (code < 0) throw new RangeError(`quarter: ${shown(quarter)}, not one of ${QUARTERS.join(", ")}`);
     }
     const found = this.#check(this.#module._solvane_js_moon_quarter(seconds, ns, code, previous));
     return found ? { when: this.#instant(0), quarter: QUARTERS[this.#f64(2)] } : null;
@@ -541,7 +617,7 @@ class Solvane {
   moonTimes(latitude, longitude, day, zone, options = undefined) {
     const observer = observerOf(options);
     const [y, m, d] = dayOf(day);
-    this.#putText(zone, "zone");
+    this.#putZone(zone);
     if (observer !== null) {
       this.#putObserver(observer);
       this.#check(this.#module._solvane_js_moon_times_seen(latitudeOf(latitude), number(longitude, "longitude"),
@@ -588,7 +664,7 @@ class Solvane {
 
   sunShadowTime(latitude, longitude, day, zone, ratio) {
     const [y, m, d] = dayOf(day);
-    this.#putText(zone, "zone");
+    this.#putZone(zone);
     number(ratio, "ratio");
     if (!(ratio > 0)) throw new RangeError("ratio: not above 0");
     const found = this.#check(this.#module._solvane_js_sun_shadow_time(
@@ -616,6 +692,13 @@ class Solvane {
     const found = this.#check(this.#module._solvane_js_moon_apsis(seconds, ns));
     return found ? { when: this.#instant(0), perigee: this.#f64(2) === 1, distanceKm: this.#f64(3),
                      diameterDegrees: this.#f64(4) } : null;
+  }
+
+  moonPhaseOfDay(day, zone) {
+    const [y, m, d] = dayOf(day);
+    this.#putZone(zone);
+    this.#check(this.#module._solvane_js_moon_phase_of_day(y, m, d), zone);
+    return MOON_PHASES[this.#f64(0)];
   }
 
   seasons(year) {

@@ -263,6 +263,15 @@ TEST(MoonTest, AnswersTheDaysAndInstantsTheSunAnswers) {
   }
 
   const Instant last = kEndSupportedInstant - 1ms;
+  // Every supported instant has a position, to the last nanosecond (whose
+  // seconds, in a double, would round onto the excluded end), and no other.
+  for (const auto& [when, answered] :
+       {std::pair{kFirstSupportedInstant - 1ns, false}, std::pair{kFirstSupportedInstant, true},
+        std::pair{kEndSupportedInstant - 1ns, true}, std::pair{kEndSupportedInstant, false}}) {
+    const MoonPosition moon = moonPosition(kParis, when);
+    EXPECT_EQ(!std::isnan(moon.elevation) && !std::isnan(moon.distance), answered)
+        << when.time_since_epoch().count();
+  }
   // Near the equator with the sun a few minutes before its transit at the
   // end: the elevation it has half a second before the end is crossed then,
   // too near the transit for the hour angle alone, so the search goes by

@@ -330,11 +330,31 @@ TEST(SunApiTest, TheSupportedInstantsAreThoseThatHavePositions) {
   const CLLocationCoordinate2D paris{48.8566, 2.3522};
   EXPECT_EQ(kFirstSupportedInstant, utc(1800, 1, 1));
   EXPECT_EQ(kEndSupportedInstant, utc(2201, 1, 1));
-  const std::chrono::milliseconds tick(1);
-  for (const Instant t : {kFirstSupportedInstant - tick, kFirstSupportedInstant,
-                          kEndSupportedInstant - tick, kEndSupportedInstant}) {
-    EXPECT_EQ(isSupportedInstant(t), !std::isnan(sunPosition(paris, t).elevation));
+  // To the clock's tick: near 2200 a double holds the seconds to 0.95 us,
+  // and the last half microsecond of 2200 must not round onto the excluded
+  // end (nor the last one before 1800 onto the first).
+  const Instant::duration ticks[] = {std::chrono::milliseconds(1), std::chrono::microseconds(1),
+                                     std::chrono::nanoseconds(400), std::chrono::nanoseconds(1)};
+  for (const Instant::duration tick : ticks) {
+    SCOPED_TRACE(tick.count());
+    for (const Instant t : {kFirstSupportedInstant - tick, kFirstSupportedInstant,
+                            kEndSupportedInstant - tick, kEndSupportedInstant}) {
+      EXPECT_EQ(isSupportedInstant(t), !std::isnan(sunPosition(paris, t).elevation));
+      EXPECT_EQ(isSupportedInstant(t), !std::isnan(sunPosition(paris, t).azimuth));
+    }
   }
+  // The last nanosecond is the sun of the second before it, to its motion
+  // (at most 0.0042 degrees a second): in Tokyo at 09:00 local, daylight.
+  const CLLocationCoordinate2D tokyo{35.654444, 139.744722};
+  const Instant last = kEndSupportedInstant - std::chrono::nanoseconds(1);
+  const SunPosition atLast = sunPosition(tokyo, last);
+  const SunPosition secondBefore =
+      sunPosition(tokyo, kEndSupportedInstant - std::chrono::seconds(1));
+  EXPECT_NEAR(atLast.elevation, secondBefore.elevation, 0.005);
+  EXPECT_NEAR(atLast.azimuth, secondBefore.azimuth, 0.005);
+  EXPECT_GT(atLast.elevation, 0.0);
+  EXPECT_EQ(sunPhase(tokyo, last), SunPhase::day);
+  EXPECT_EQ(sunPhase(tokyo, kEndSupportedInstant), SunPhase::night);  // no answer
   EXPECT_TRUE(isSupportedInstant(kFirstSupportedInstant));
   EXPECT_FALSE(isSupportedInstant(kEndSupportedInstant));
   static_assert(isSupportedInstant(kEndSupportedInstant - std::chrono::seconds(1)));

@@ -21,7 +21,12 @@ for (let i = 0; i < 366; ++i) {
   const noon = new Date(Date.UTC(2026, 0, 1 + i, 12));
   days.push({ text: noon.toISOString().slice(0, 10), noon });
 }
-const cases = places.flatMap((p) => days.map((d) => ({ ...p, ...d })));
+// Objects of one literal shape: objects made by spreading are slow to read
+// (some 150 ns a call, for every library alike, which hid the libraries' own
+// costs).
+const cases = places.flatMap((p) => days.map((d) => ({
+  name: p.name, latitude: p.latitude, longitude: p.longitude, zone: p.zone, text: d.text, noon: d.noon,
+})));
 const observers = new Map(places.map((p) => [p.name, new Astronomy.Observer(p.latitude, p.longitude, 0)]));
 
 // Each round runs the cases this many times, long enough for the JIT.
@@ -58,6 +63,23 @@ const rows = [
      const o = observers.get(c.name);
      const e = Astronomy.Equator(Astronomy.Body.Sun, c.noon, o, true, true);
      return Astronomy.Horizon(c.noon, o, e.ra, e.dec).altitude;
+   }],
+  ["the moon's position",
+   (c) => solvane.moonPosition(c.latitude, c.longitude, c.noon).elevation,
+   (c) => suncalc.getMoonPosition(c.noon, c.latitude, c.longitude).altitude,
+   (c) => {
+     const o = observers.get(c.name);
+     const e = Astronomy.Equator(Astronomy.Body.Moon, c.noon, o, true, true);
+     return Astronomy.Horizon(c.noon, o, e.ra, e.dec).altitude;
+   }],
+  ["moonrise and moonset of a day",
+   (c) => solvane.moonTimes(c.latitude, c.longitude, c.text, c.zone).rising,
+   (c) => suncalc.getMoonTimes(c.noon, c.latitude, c.longitude).rise,
+   (c) => {
+     const start = Astronomy.MakeTime(new Date(c.noon.getTime() - 12 * 3600e3));
+     const o = observers.get(c.name);
+     return Astronomy.SearchRiseSet(Astronomy.Body.Moon, o, +1, start, 1) &&
+            Astronomy.SearchRiseSet(Astronomy.Body.Moon, o, -1, start, 1);
    }],
   ["the moon's lit fraction",
    (c) => solvane.moonIllumination(c.noon).fraction,

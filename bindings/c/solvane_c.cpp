@@ -247,6 +247,13 @@ extern "C" {
 
 const char* solvane_version(void) noexcept { return SOLVANE_VERSION_TEXT; }
 
+// "1800-2200": the supported years (Sun.h), as text where the compiler
+// writes it, so that the messages are static strings.
+#define SOLVANE_TEXT_OF(x) #x
+#define SOLVANE_TEXT(x) SOLVANE_TEXT_OF(x)
+#define SOLVANE_SUPPORTED_YEARS_TEXT \
+  SOLVANE_TEXT(SOLVANE_FIRST_YEAR) "-" SOLVANE_TEXT(SOLVANE_LAST_YEAR)
+
 const char* solvane_status_message(solvane_status status) noexcept {
   switch (status) {
     case SOLVANE_OK:
@@ -258,7 +265,7 @@ const char* solvane_status_message(solvane_status status) noexcept {
     case SOLVANE_BUFFER_TOO_SMALL:
       return "the buffer is too small for the answer";
     case SOLVANE_OUT_OF_RANGE:
-      return "the instant or day lies outside the supported years 1800-2200";
+      return "the instant or day lies outside the supported years " SOLVANE_SUPPORTED_YEARS_TEXT;
     case SOLVANE_UNKNOWN_ZONE:
       return "no time zone has this name";
     case SOLVANE_OUT_OF_MEMORY:
@@ -366,6 +373,28 @@ solvane_status solvane_nearest_place(double latitude, double longitude,
   });
   if (status != SOLVANE_OK) clear(out);
   return status;
+}
+
+solvane_status solvane_nearest_places(double latitude, double longitude, solvane_place* out,
+                                      size_t capacity, size_t* count) noexcept {
+  if (count != nullptr) *count = 0;
+  if (count == nullptr || (out == nullptr && capacity > 0) || !isPlace(latitude, longitude)) {
+    return SOLVANE_INVALID_ARGUMENT;
+  }
+  if (capacity == 0) return SOLVANE_OK;
+  return guarded([&] {
+    const std::vector<solvane::Place> places =
+        solvane::nearestPlaces({latitude, longitude}, capacity);
+    for (std::size_t i = 0; i < places.size(); ++i) {
+      clear(&out[i]);
+      if (!copyPlace(places[i], &out[i])) {
+        clear(&out[i]);
+        return SOLVANE_BUFFER_TOO_SMALL;
+      }
+    }
+    *count = places.size();
+    return SOLVANE_OK;
+  });
 }
 
 solvane_status solvane_country_name(const char* country_code, char* buffer, size_t size) noexcept {
@@ -668,6 +697,25 @@ solvane_status solvane_previous_moon_crossing(double latitude, double longitude,
   });
 }
 
+solvane_status solvane_moon_phase_of_day(int year, int month, int day, const char* zone_name,
+                                         solvane_moon_phase* out) noexcept {
+  if (zone_name == nullptr || out == nullptr) return SOLVANE_INVALID_ARGUMENT;
+  std::chrono::year_month_day date;
+  if (const solvane_status status = supportedDate(year, month, day, date); status != SOLVANE_OK) {
+    return status;
+  }
+  return guarded([&] {
+    std::shared_ptr<const solvane::NSTimeZone> zone;
+    if (const solvane_status found = namedZone(zone_name, zone); found != SOLVANE_OK) {
+      return found;
+    }
+    const std::optional<solvane::MoonPhase> phase = solvane::moonPhaseOfDay(date, *zone);
+    if (!phase) return SOLVANE_INVALID_ARGUMENT;  // a date the zone skipped
+    *out = static_cast<solvane_moon_phase>(*phase);
+    return SOLVANE_OK;
+  });
+}
+
 solvane_status solvane_moon_times_for_day(double latitude, double longitude, int year, int month,
                                           int day, const char* zone_name,
                                           solvane_moon_times* out) noexcept {
@@ -707,7 +755,7 @@ solvane_status solvane_moon_times_for_day(double latitude, double longitude, int
 solvane_status solvane_seasons(int year, solvane_season_times* out) noexcept {
   if (out != nullptr) *out = solvane_season_times{kNaN, kNaN, kNaN, kNaN};
   if (out == nullptr) return SOLVANE_INVALID_ARGUMENT;
-  if (year < 1800 || year > 2200) return SOLVANE_OUT_OF_RANGE;
+  if (year < SOLVANE_FIRST_YEAR || year > SOLVANE_LAST_YEAR) return SOLVANE_OUT_OF_RANGE;
   return guarded([&] {
     const auto s = solvane::seasons(std::chrono::year(year));
     if (!s) return SOLVANE_OUT_OF_RANGE;

@@ -158,8 +158,12 @@ struct MoonCrossing {
   Direction direction;
 };
 
+// The days a search for the moon's next or previous crossing covers at most.
+inline constexpr int kMoonCrossingSearchDays = 60;
+
 // The first moonrise or moonset strictly after `after` (strictly before
-// `before`), in `direction` or in either; searched over at most 60 days
+// `before`), in `direction` or in either; searched over at most
+// kMoonCrossingSearchDays (60 days)
 // (the moon crosses the horizon at least twice a month everywhere but within
 // a few arcminutes of a pole); nullopt when there is none in that span, at
 // the end (the start) of the supported years, or for bad input. A crossing
@@ -260,6 +264,20 @@ struct MoonApsis {
 // (an apsis is a flat extremum: a kilometre is some minutes; docs/moon.md).
 // Since 1.1.0.
 SOLVANE_API std::optional<MoonApsis> nextMoonApsis(Instant after) noexcept;
+// The moon's phase of the local calendar day `day` in `zone` (the day of
+// moonTimes): newMoon, firstQuarter, fullMoon or lastQuarter when that
+// quarter's instant (nextMoonQuarter) falls in [midnight, next midnight),
+// otherwise the phase between the quarter before the day and the next one
+// (waxingCrescent after a new moon, waxingGibbous after a first quarter,
+// waningGibbous after a full moon, waningCrescent after a last quarter). So
+// one day of each lunation is "full moon", where the octant of
+// moonIllumination at noon names three or four: Lyon's (Europe/Paris)
+// 2026-06-30 holds the full moon of 01:56 local time, and 2026-06-29 and
+// 2026-07-01 are waxing and waning gibbous. nullopt for a date that is not
+// ok(), one outside the supported local dates, and one the zone skipped.
+// Costs two searches for a quarter (previousMoonQuarter).
+SOLVANE_API std::optional<MoonPhase> moonPhaseOfDay(std::chrono::year_month_day day,
+                                                    const NSTimeZone& zone) noexcept;
 
 // The year's equinoxes and solstices: the instants the sun's apparent
 // geocentric ecliptic longitude is 0, 90, 180, 270 degrees.

@@ -179,9 +179,13 @@ struct SunCrossing {
   SunDirection direction;
 };
 
+// The days a search for the sun's next or previous crossing covers at most.
+inline constexpr int kSunCrossingSearchDays = 400;
+
 // The first crossing of `elevation` strictly after `after` (strictly before
-// `before`), in `direction` or in either; searched over at most 400 days;
-// nullopt when there is none in that span (a pole, an elevation never reached).
+// `before`), in `direction` or in either; searched over at most
+// kSunCrossingSearchDays (400 days); nullopt when there is none in that
+// span (a pole, an elevation never reached).
 //
 // `elevation` is a topocentric true elevation in degrees as in SunPosition;
 // beyond +-90 it is never crossed. A crossing less than 10 ms from the

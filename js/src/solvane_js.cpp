@@ -94,6 +94,13 @@ std::optional<Instant> instantOf(double whole, double nanos) {
          nanoseconds(static_cast<std::int64_t>(nanos));
 }
 
+// The instant of a JavaScript time value, `ms` milliseconds since 1970
+// (an integer: Date.getTime()), or nullopt outside the supported instants.
+std::optional<Instant> instantOfMilliseconds(double ms) {
+  const double whole = std::floor(ms / 1000);
+  return instantOf(whole, (ms - whole * 1000) * 1e6);
+}
+
 bool isPlace(double latitude, double longitude) {
   return std::isfinite(latitude) && std::isfinite(longitude) && std::fabs(latitude) <= 90;
 }
@@ -157,6 +164,18 @@ bool isZoneName(std::string_view name) {
 
 }  // namespace
 
+namespace solvane::sun::table {
+// The sun's table decoded from the form the module carries it in
+// (sun_table_rows.cpp, written by js/sun_table_form.py); at once after the
+// first call. Each function below that may read the table calls it first,
+// so that load() does not wait for it and the zone calls never do.
+void decodeSunTable() noexcept;
+}  // namespace solvane::sun::table
+
+namespace {
+using solvane::sun::table::decodeSunTable;
+}  // namespace
+
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE double* solvane_js_out() { return out.data(); }
@@ -213,23 +232,39 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_country_name() {
   return putText({*name}) ? kOk : kNone;
 }
 
-// out: elevation, azimuth, phase.
-EMSCRIPTEN_KEEPALIVE int solvane_js_sun_position(double latitude, double longitude, double whole,
+// The sun's position, the hot path: the place checked by index.js, the
+// instant by instantOf. out: elevation, azimuth. `ms` the instant in
+// milliseconds when `nanos` is NaN (a Date), else `ms` its whole seconds
+// and `nanos` the nanoseconds past them (an Instant).
+EMSCRIPTEN_KEEPALIVE int solvane_js_sun_position(double latitude, double longitude, double ms,
                                                  double nanos) {
   if (!isPlace(latitude, longitude)) return kInvalidArgument;
-  const std::optional<Instant> when = instantOf(whole, nanos);
+  decodeSunTable();
+  const std::optional<Instant> when =
+      std::isnan(nanos) ? instantOfMilliseconds(ms) : instantOf(ms, nanos);
   if (!when) return kOutOfRange;
-  const solvane::CLLocationCoordinate2D place{latitude, longitude};
-  const solvane::SunPosition position = solvane::sunPosition(place, *when);
+  const solvane::SunPosition position = solvane::sunPosition({latitude, longitude}, *when);
   out[0] = position.elevation;
   out[1] = position.azimuth;
-  out[2] = static_cast<double>(solvane::sunPhase(place, *when));
+  return kOk;
+}
+
+// out: the phase, as sunPosition takes its instant.
+EMSCRIPTEN_KEEPALIVE int solvane_js_sun_phase(double latitude, double longitude, double ms,
+                                              double nanos) {
+  if (!isPlace(latitude, longitude)) return kInvalidArgument;
+  decodeSunTable();
+  const std::optional<Instant> when =
+      std::isnan(nanos) ? instantOfMilliseconds(ms) : instantOf(ms, nanos);
+  if (!when) return kOutOfRange;
+  out[0] = static_cast<double>(solvane::sunPhase({latitude, longitude}, *when));
   return kOk;
 }
 
 // out: state, rising, setting.
 EMSCRIPTEN_KEEPALIVE int solvane_js_sun_times(double latitude, double longitude, int y, int m,
                                               int d, double elevation) {
+  decodeSunTable();
   std::shared_ptr<const solvane::NSTimeZone> zone;
   year_month_day day{};
   if (const Status status = dayAndZone(latitude, longitude, y, m, d, zone, day); status != kOk) {
@@ -243,6 +278,7 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_sun_times(double latitude, double longitude,
 // out: count, then each crossing's instant and direction.
 EMSCRIPTEN_KEEPALIVE int solvane_js_sun_crossings(double latitude, double longitude, int y, int m,
                                                   int d, double elevation) {
+  decodeSunTable();
   std::shared_ptr<const solvane::NSTimeZone> zone;
   year_month_day day{};
   if (const Status status = dayAndZone(latitude, longitude, y, m, d, zone, day); status != kOk) {
@@ -265,6 +301,7 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_sun_crossings(double latitude, double longit
 // midnight, noon elevation, daylight seconds.
 EMSCRIPTEN_KEEPALIVE int solvane_js_sun_day(double latitude, double longitude, int y, int m,
                                             int d) {
+  decodeSunTable();
   std::shared_ptr<const solvane::NSTimeZone> zone;
   year_month_day day{};
   if (const Status status = dayAndZone(latitude, longitude, y, m, d, zone, day); status != kOk) {
@@ -292,6 +329,7 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_sun_day(double latitude, double longitude, i
 EMSCRIPTEN_KEEPALIVE int solvane_js_sun_crossing(double latitude, double longitude, double whole,
                                                  double nanos, double elevation, int direction,
                                                  int previous) {
+  decodeSunTable();
   if (!isPlace(latitude, longitude) || !std::isfinite(elevation) || std::fabs(elevation) > 90) {
     return kInvalidArgument;
   }
@@ -310,6 +348,7 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_sun_crossing(double latitude, double longitu
 // out: elevation, azimuth, distance, parallactic angle.
 EMSCRIPTEN_KEEPALIVE int solvane_js_moon_position(double latitude, double longitude, double whole,
                                                   double nanos) {
+  decodeSunTable();
   if (!isPlace(latitude, longitude)) return kInvalidArgument;
   const std::optional<Instant> when = instantOf(whole, nanos);
   if (!when) return kOutOfRange;
@@ -323,6 +362,7 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_moon_position(double latitude, double longit
 
 // out: fraction, phase angle, cycle, phase, waxing.
 EMSCRIPTEN_KEEPALIVE int solvane_js_moon_illumination(double whole, double nanos) {
+  decodeSunTable();
   const std::optional<Instant> when = instantOf(whole, nanos);
   if (!when) return kOutOfRange;
   const solvane::MoonIllumination light = solvane::moonIllumination(*when);
@@ -337,6 +377,7 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_moon_illumination(double whole, double nanos
 // out: instant, quarter. `quarter` -1 for any.
 EMSCRIPTEN_KEEPALIVE int solvane_js_moon_quarter(double whole, double nanos, int quarter,
                                                  int previous) {
+  decodeSunTable();
   const std::optional<Instant> when = instantOf(whole, nanos);
   if (!when) return kOutOfRange;
   if (quarter < -1 || quarter > 3) return kInvalidArgument;
@@ -353,6 +394,7 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_moon_quarter(double whole, double nanos, int
 // out: instant, direction.
 EMSCRIPTEN_KEEPALIVE int solvane_js_moon_crossing(double latitude, double longitude, double whole,
                                                   double nanos, int direction, int previous) {
+  decodeSunTable();
   if (!isPlace(latitude, longitude)) return kInvalidArgument;
   const std::optional<Instant> when = instantOf(whole, nanos);
   if (!when) return kOutOfRange;
@@ -369,6 +411,7 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_moon_crossing(double latitude, double longit
 // out: state, rising, setting.
 EMSCRIPTEN_KEEPALIVE int solvane_js_moon_times(double latitude, double longitude, int y, int m,
                                                int d) {
+  decodeSunTable();
   std::shared_ptr<const solvane::NSTimeZone> zone;
   year_month_day day{};
   if (const Status status = dayAndZone(latitude, longitude, y, m, d, zone, day); status != kOk) {
@@ -378,6 +421,18 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_moon_times(double latitude, double longitude
   out[0] = static_cast<double>(moon.state);
   putInstant(1, moon.rising);
   putInstant(3, moon.setting);
+  return kOk;
+}
+
+// out: the MoonPhase code of the local day.
+EMSCRIPTEN_KEEPALIVE int solvane_js_moon_phase_of_day(int y, int m, int d) {
+  decodeSunTable();
+  std::shared_ptr<const solvane::NSTimeZone> zone;
+  year_month_day day{};
+  if (const Status status = dayAndZone(0, 0, y, m, d, zone, day); status != kOk) return status;
+  const auto phase = solvane::moonPhaseOfDay(day, *zone);
+  if (!phase) return kInvalidArgument;  // a date the zone skipped
+  out[0] = static_cast<double>(*phase);
   return kOk;
 }
 
@@ -414,6 +469,7 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_zones_for_country() {
 // default zone. out: the instant.
 EMSCRIPTEN_KEEPALIVE int solvane_js_almanac(double latitude, double longitude, double whole,
                                             double nanos, int event, double zenith) {
+  decodeSunTable();
   if (!std::isfinite(latitude) || !std::isfinite(longitude) || !std::isfinite(zenith)) {
     return kInvalidArgument;
   }
@@ -451,6 +507,7 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_almanac(double latitude, double longitude, d
 
 // out: the March equinox, June solstice, September equinox, December solstice.
 EMSCRIPTEN_KEEPALIVE int solvane_js_seasons(int y) {
+  decodeSunTable();
   const std::optional<solvane::Seasons> seasons = solvane::seasons(year(y));
   if (!seasons) return kOutOfRange;
   putInstant(0, seasons->marchEquinox);

@@ -116,3 +116,72 @@ test("the observer: defaults are the calls without one, bad input throws, the ne
   assert.equal(solvane.sunShadowTime(69.65, 18.96, "2026-12-15", "Europe/Oslo", 1), null);
   assert.throws(() => solvane.sunShadowTime(...paris, "2026-06-21", "Europe/Paris", 0), RangeError);
 });
+
+test("a name no zone has, however long, is answered as an unknown name", () => {
+  for (const name of ["x".repeat(256), "x".repeat(1e7), "Asia/Tokyo\0", "é".repeat(200)]) {
+    const label = `${name.length} characters`;
+    assert.equal(solvane.zoneLocation(name), null, label);
+    assert.equal(solvane.zonePeople(name), null, label);
+    assert.equal(solvane.countryName(name), null, label);
+    assert.deepEqual(solvane.timeZonesForCountry(name), [], label);
+    for (const call of [() => solvane.canonicalTimeZoneName(name), () => solvane.setDefaultTimeZone(name),
+                        () => solvane.sunTimes(...tokyo, "2026-06-21", name)]) {
+      assert.throws(call, RangeError, label);
+    }
+  }
+  // A name just within the limit still answers.
+  assert.equal(solvane.zoneLocation("Asia/Tokyo").zoneName, "Asia/Tokyo");
+});
+
+test("messages show at most the start of a long argument", () => {
+  const long = "Z".repeat(1e6);
+  const calls = [
+    () => solvane.sunTimes(...tokyo, "2026-06-21", long),
+    () => solvane.canonicalTimeZoneName(long),
+    () => solvane.sunTimes(...tokyo, long, "Asia/Tokyo"),
+    () => solvane.nextSunCrossing(...tokyo, new Date(), -0.8, long),
+    () => solvane.nextMoonQuarter(new Date(), long),
+  ];
+  for (const call of calls) {
+    assert.throws(call, (error) => error instanceof RangeError && error.message.length < 120 &&
+                  error.message.includes("ZZZZ"), call.toString());
+  }
+  // Not a string: named by its type, and a symbol does not break the message.
+  assert.throws(() => solvane.nextMoonQuarter(new Date(), Symbol("q")), /a value of type symbol/);
+});
+
+test("the default zone is UTC, named so, until one is set", () => {
+  assert.equal(solvane.defaultTimeZoneName(), "UTC");
+  solvane.setDefaultTimeZone("Asia/Tokyo");
+  try {
+    assert.equal(solvane.defaultTimeZoneName(), "Asia/Tokyo");
+  } finally {
+    solvane.setDefaultTimeZone(null);
+  }
+  assert.equal(solvane.defaultTimeZoneName(), "UTC");
+});
+
+test("load() rejects bytes that are no module, and can be called again", async () => {
+  // A fresh copy of the package, whose load() has not run yet.
+  const fresh = await import(`../index.js?fresh=${Date.now()}`);
+  await assert.rejects(fresh.load({ wasm: new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1]) }),
+                       WebAssembly.CompileError);
+  // An empty module compiles but lacks every import and export the glue needs.
+  await assert.rejects(fresh.load({ wasm: new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0]) }));
+  const solvaneAgain = await fresh.load();
+  assert.equal(solvaneAgain.defaultTimeZoneName(), "UTC");
+});
+
+test("moonPhaseOfDay: one day for each quarter, as PyEphem's quarters have it", async () => {
+  const { readFileSync } = await import("node:fs");
+  const table = new URL("../../tests/reference/moon_phase_days.csv", import.meta.url);
+  const rows = readFileSync(table, "utf8").split("\n")
+    .filter((line) => line && !line.startsWith("#") && !line.startsWith("zone,"));
+  assert.equal(rows.length, 92);
+  const camel = (name) => name.replace(/_([a-z])/g, (_, c) => c.toUpperCase());
+  for (const row of rows) {
+    const [zone, day, phase] = row.split(",");
+    assert.equal(solvane.moonPhaseOfDay(day, zone), camel(phase), `${zone} ${day}`);
+  }
+  assert.throws(() => solvane.moonPhaseOfDay("2011-12-30", "Pacific/Apia"), RangeError);
+});

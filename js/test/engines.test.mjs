@@ -5,7 +5,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { execFile, execFileSync, spawnSync } from "node:child_process";
 import { createServer } from "node:http";
-import { mkdtempSync, readFileSync, rmSync, writeFileSync, existsSync } from "node:fs";
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, extname, join, normalize } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
@@ -35,14 +35,17 @@ test("GJS runs the package", { skip: skip("gjs") }, () => {
   }
 });
 
-// The page and the package, from one local server.
-async function serve() {
+// The page and the package, from one local server: `fileOf` maps a path
+// of the site to a file (by default examples/web/ and the package under
+// /solvane/).
+const examplesSite = (path) => (path.startsWith("/solvane/") ? join(js, normalize(path.slice(9)))
+                                                             : join(web, normalize(path === "/" ? "index.html" : path)));
+async function serve(fileOf = examplesSite) {
   const types = { ".html": "text/html", ".js": "text/javascript", ".mjs": "text/javascript",
                   ".wasm": "application/wasm" };
   const server = createServer((request, response) => {
     const path = decodeURIComponent(new URL(request.url, "http://x").pathname);
-    const file = path.startsWith("/solvane/") ? join(js, normalize(path.slice(9)))
-                                              : join(web, normalize(path === "/" ? "index.html" : path));
+    const file = fileOf(path);
     if (!existsSync(file)) { response.writeHead(404).end(); return; }
     response.writeHead(200, { "content-type": types[extname(file)] ?? "application/octet-stream" });
     response.end(readFileSync(file));
@@ -112,6 +115,56 @@ test("Chromium shows the zone, its place and its sun", { skip: skip("chromium") 
     assert.ok(colours(readFileSync(shot)) > 8, "the screenshot is blank");
   } finally {
     server.close();
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+// The package as a web application ships it: installed from its tarball
+// into a project, bundled by esbuild (js/package.json's devDependency: `npm
+// install` in js/ first) and served over HTTP with the module's .wasm copied
+// beside the bundle, as docs/javascript.md says.
+const esbuildSkip = existsSync(join(js, "node_modules", "esbuild")) || required
+  ? skip("chromium") : "esbuild is not installed (npm install in js/)";
+test("the package bundled by esbuild runs in Chromium", { skip: esbuildSkip }, async () => {
+  const dir = mkdtempSync(join(tmpdir(), "solvane-bundle-"));
+  try {
+    const { version } = JSON.parse(readFileSync(join(js, "package.json"), "utf8"));
+    execFileSync("npm", ["pack", "--pack-destination", dir], { cwd: js, stdio: "pipe" });
+    const project = join(dir, "project");
+    mkdirSync(project);
+    writeFileSync(join(project, "package.json"), JSON.stringify({ name: "app", private: true, type: "module" }));
+    execFileSync("npm", ["install", "--offline", "--no-audit", "--no-fund", join(dir, `solvane-${version}.tgz`)],
+                 { cwd: project, stdio: "pipe" });
+    writeFileSync(join(project, "app.js"), `
+      import { load } from "solvane";
+      const out = document.getElementById("out");
+      try {
+        const solvane = await load();
+        const t = solvane.sunTimes(35.6895, 139.69171, "2026-01-01", "Asia/Tokyo");
+        out.textContent = [solvane.zoneLocation("Asia/Calcutta").zoneName, t.state, t.rising.epochNanoseconds].join(" ");
+      } catch (error) {
+        out.textContent = "failed: " + error;
+      }
+    `);
+    const site = join(dir, "site");
+    mkdirSync(join(site, "dist"), { recursive: true });
+    const esbuild = await import(pathToFileURL(join(js, "node_modules", "esbuild", "lib", "main.js")).href);
+    await esbuild.build({ entryPoints: [join(project, "app.js")], absWorkingDir: project, bundle: true,
+                          format: "esm", platform: "browser", outfile: join(site, "app.js"), logLevel: "error" });
+    copyFileSync(join(project, "node_modules", "solvane", "dist", "solvane_wasm.wasm"),
+                 join(site, "dist", "solvane_wasm.wasm"));
+    writeFileSync(join(site, "index.html"),
+                  '<!doctype html><meta charset="utf-8"><title>app</title><p id="out">loading</p>' +
+                  '<script type="module" src="app.js"></script>');
+    const server = await serve((path) => join(site, normalize(path === "/" ? "index.html" : path)));
+    try {
+      const dom = await chromium(["--dump-dom", `http://127.0.0.1:${server.address().port}/`]);
+      // The native library's answer, as in the GJS test.
+      assert.match(dom.stdout, /<p id="out">Asia\/Kolkata crosses 1767217857732426643<\/p>/, dom.stdout + dom.stderr);
+    } finally {
+      server.close();
+    }
+  } finally {
     rmSync(dir, { recursive: true, force: true });
   }
 });

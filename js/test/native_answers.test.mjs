@@ -1,14 +1,18 @@
 // The package's answers against the native library's on the same questions:
-// the fixture SOLVANE_ANSWERS is the output of the native build's
-// tests/answers/answers.cpp (solvane_answers), run with TZDIR set to the
-// tests' zoneinfo, of the release the package embeds. Instants must agree to
-// the nanosecond, numbers to the bit.
+// the fixture is the native library's fixed answers, tests/answers/answers.txt
+// (what tests/answers/answers.cpp, solvane_answers, prints with TZDIR set to
+// the tests' zoneinfo, of the release the package embeds; ctest checks the
+// native build against it), or SOLVANE_ANSWERS, a file of the same form
+// from another build (CI: the one it just built). Instants must agree to the
+// nanosecond, numbers to the bit.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { readFileSync } from "node:fs";
+import { existsSync, readFileSync } from "node:fs";
+import { fileURLToPath } from "node:url";
 import { load, Instant } from "../index.js";
 
-const fixture = process.env.SOLVANE_ANSWERS;
+const committed = fileURLToPath(new URL("../../tests/answers/answers.txt", import.meta.url));
+const fixture = process.env.SOLVANE_ANSWERS || (existsSync(committed) ? committed : undefined);
 const STATES = ["crosses", "alwaysAbove", "alwaysBelow", "noAnswer"];
 const DIRECTIONS = ["rising", "setting"];
 const MOON_PHASES = ["newMoon", "waxingCrescent", "firstQuarter", "waxingGibbous", "fullMoon",
@@ -77,7 +81,10 @@ function answer(solvane, kind, q) {
   }
 }
 
-test("answers equal the native library's", { skip: fixture ? false : "SOLVANE_ANSWERS is not set" }, async () => {
+// Without a fixture the test fails: a run that compared nothing must not
+// pass for one that compared everything.
+test("answers equal the native library's", async () => {
+  assert.ok(fixture, `neither SOLVANE_ANSWERS nor ${committed}: nothing to compare (docs/javascript.md)`);
   const solvane = await load();
   const lines = readFileSync(fixture, "utf8").trim().split("\n");
   assert.ok(lines.length > 100, `${fixture}: only ${lines.length} lines`);

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "solvane/NSTimeZone.h"
+#include "solvane/Sun.h"  // SOLVANE_FIRST_YEAR, SOLVANE_LAST_YEAR
 
 namespace solvane::astro {
 
@@ -13,13 +14,16 @@ struct LocalDay {
   double start, end;
 };
 
-// The local dates answered: 1800-01-01 to 2200-12-31 in every zone. Their
+// The local dates answered: the supported years' (SOLVANE_FIRST_YEAR-01-01
+// to SOLVANE_LAST_YEAR-12-31, Sun.h) in every zone. Their
 // instants reach up to a day and a bit past the supported ones (local time
 // is at most 26 hours from UTC, a day at most 27 hours long), over which
 // the series stay as good as within them: a day straddling an edge keeps
 // its crossings.
-constexpr std::chrono::year_month_day kFirstAnsweredDay = std::chrono::year(1800) / 1 / 1;
-constexpr std::chrono::year_month_day kLastAnsweredDay = std::chrono::year(2200) / 12 / 31;
+constexpr std::chrono::year_month_day kFirstAnsweredDay =
+    std::chrono::year(SOLVANE_FIRST_YEAR) / 1 / 1;
+constexpr std::chrono::year_month_day kLastAnsweredDay =
+    std::chrono::year(SOLVANE_LAST_YEAR) / 12 / 31;
 
 // [start, end) of `day` in `zone`, seconds since the Unix epoch; nullopt
 // for a date not answered or one the zone skipped.

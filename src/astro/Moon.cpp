@@ -44,8 +44,8 @@ constexpr double kAstronomicalUnit = 149597870.7;  // km (IAU 2012)
 
 // Standard refraction at the horizon, radians: 34'.
 constexpr double kHorizonRefraction = 34.0 / 60.0 * kRadiansPerDegree;
-// A search for crossings goes window by window, a day each, 60 at most.
-constexpr int kSearchWindows = 60;
+// A search for crossings goes window by window, a day each,
+// kMoonCrossingSearchDays at most.
 // Ephemeris nodes per track: a cubic over at most 27 h.
 constexpr int kTrackNodes = 4;
 // The mean motion of the moon's elongation, radians per second (Meeus
@@ -364,8 +364,8 @@ std::optional<MoonCrossing> searchCrossing(CLLocationCoordinate2D place, Instant
   const auto crossingsIn = [&site, sightline](double a, double b, astro::Crossings& crossings) {
     observedCrossings(*site, sightline, a, b + astro::kTimeTolerance, crossings, nullptr);
   };
-  const auto found = astro::searchWindows(from, forward, astro::wantedOf(direction), kSearchWindows,
-                                          kSecondsPerDay, crossingsIn);
+  const auto found = astro::searchWindows(from, forward, astro::wantedOf(direction),
+                                          kMoonCrossingSearchDays, kSecondsPerDay, crossingsIn);
   if (!found) return std::nullopt;
   return MoonCrossing{found->when, found->rising ? Direction::rising : Direction::setting};
 }

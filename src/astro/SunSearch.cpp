@@ -10,9 +10,6 @@ namespace solvane::sun {
 
 namespace {
 
-// nextSunCrossing and previousSunCrossing look this many days ahead or back.
-constexpr int kSearchDays = 400;
-
 // The sine of the geocentric elevation can only lie in [low, high] over a
 // span in which the declination's sine stays between z0 and z1 (widened by
 // kMargin): the extremes of sin h = cos(latitude - declination) and
@@ -117,8 +114,9 @@ namespace {
     node = nextNode;
     nodeTime = next;
   };
-  const auto found = astro::searchWindows(from, forward, astro::wantedOf(direction), kSearchDays,
-                                          astro::kSecondsPerDay, crossingsIn);
+  const auto found =
+      astro::searchWindows(from, forward, astro::wantedOf(direction), kSunCrossingSearchDays,
+                           astro::kSecondsPerDay, crossingsIn);
   if (!found) return std::nullopt;
   return SunCrossing{found->when, found->rising ? SunDirection::rising : SunDirection::setting};
 }

@@ -30,11 +30,21 @@ inline double longitudeOf(CLLocationCoordinate2D place) noexcept {
 
 // Whole seconds and their fraction apart, so that a double keeps
 // microseconds; integer division, which cannot overflow at the clock's ends.
+// Near 2200 doubles are 2^-20 s (0.95 us) apart, and the sum rounds the last
+// half microsecond before an end of the supported span (an exact double)
+// onto it: 2200-12-31T23:59:59.9999996Z would be the excluded
+// 2201-01-01T00:00:00Z. An instant before an end is kept before it, on the
+// double below, so that the supported instants, and they alone, answer.
 inline double secondsOf(Instant when) noexcept {
   const auto ticks = std::chrono::duration_cast<std::chrono::nanoseconds>(when.time_since_epoch());
   constexpr std::int64_t kPerSecond = 1'000'000'000;
-  return static_cast<double>(ticks.count() / kPerSecond) +
-         static_cast<double>(ticks.count() % kPerSecond) * 1e-9;
+  const double seconds = static_cast<double>(ticks.count() / kPerSecond) +
+                         static_cast<double>(ticks.count() % kPerSecond) * 1e-9;
+  if ((seconds == sun::kEndSupportedSecond || seconds == sun::kFirstSupportedSecond) &&
+      ticks.count() < static_cast<std::int64_t>(seconds) * kPerSecond) [[unlikely]] {
+    return std::nextafter(seconds, -std::numeric_limits<double>::infinity());
+  }
+  return seconds;
 }
 
 // The instant nearest `seconds`, to the clock's tick, ties to even: the

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "os/EmbeddedFiles.h"
 #include "os/Text.h"
 
 namespace solvane::platform {
@@ -96,8 +97,12 @@ std::vector<fs::path> resourceDirectories(const void*) {
 #endif
 
 bool isRegularFile(const fs::path& file) noexcept {
+#ifdef SOLVANE_EMBEDDED_FILES
+  return embeddedFile(file.native()).has_value();
+#else
   struct stat info;
   return ::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+#endif
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <utf8.h>
 
 #include "os/DecimalNumber.h"
+#include "os/EmbeddedFiles.h"
 
 namespace solvane::platform {
 
@@ -56,6 +57,11 @@ class FileDescriptor {
 
 std::optional<std::string> contentsOfFile(const std::filesystem::path& file, std::size_t maxBytes) {
   if (file.native().find('\0') != std::string::npos) return std::nullopt;
+#ifdef SOLVANE_EMBEDDED_FILES
+  const std::optional<std::string_view> embedded = embeddedFile(file.native());
+  if (!embedded || embedded->size() > maxBytes) return std::nullopt;
+  return std::string(*embedded);
+#else
   // O_NONBLOCK so that opening a FIFO without a writer returns at once; the
   // fstat below then refuses it.
   FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
@@ -87,6 +93,7 @@ std::optional<std::string> contentsOfFile(const std::filesystem::path& file, std
     contents.append(chunk, count);
   }
   return contents;
+#endif
 }
 
 std::optional<std::string> stringWithContentsOfFile(const std::filesystem::path& file,

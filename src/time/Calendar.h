@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "solvane/NSTimeZone.h"
+#include "solvane/Sun.h"  // SOLVANE_FIRST_YEAR, SOLVANE_LAST_YEAR
 #include "time/TimeZoneRules.h"
 
 namespace solvane::platform {
@@ -89,7 +90,8 @@ class GregorianCalendar {
 // since 1970: local midnight's one instant; a midnight skipped by a change
 // starts the day at the first local time that exists, the change itself; a
 // repeated one at its first occurrence. The sun's and the moon's days both
-// start so. nullopt for a day that is not ok() or outside 1799-2201.
+// start so. nullopt for a day that is not ok() or outside the supported
+// years and one either side (SOLVANE_FIRST_YEAR - 1 to SOLVANE_LAST_YEAR + 1).
 // Allocates nothing; away from the zone's offset changes it reads only the
 // zone's table, near them it asks cctz.
 [[nodiscard]] inline std::optional<std::int64_t> localDayStart(
@@ -104,7 +106,7 @@ inline std::optional<std::int64_t> localDayStart(const NSTimeZone& zone,
   constexpr std::int64_t kSecondsPerDay = 86400;
   if (!day.ok()) return std::nullopt;
   const int year = static_cast<int>(day.year());
-  if (year < 1799 || year > 2201) return std::nullopt;
+  if (year < SOLVANE_FIRST_YEAR - 1 || year > SOLVANE_LAST_YEAR + 1) return std::nullopt;
   const detail::TimeZoneRules& rules = detail::rulesOf(zone);
   const std::int64_t local = std::chrono::sys_days(day).time_since_epoch().count() * kSecondsPerDay;
   // Away from the zone's offset changes, local midnight has one instant.
@@ -146,10 +148,11 @@ inline std::optional<ZonedDate> GregorianCalendar::dateFromComponents(
   // Fast path: a civil time more than a day away from any offset change has
   // exactly one instant, the local seconds less the span's offset. A day
   // past the month's last (February 30) counts on into the next month, as
-  // cctz counts it, so the day is held to 1-31 only; the years keep the
-  // arithmetic far from overflow.
-  if (components.year >= 1800 && components.year <= 2200 && components.month >= 1 &&
-      components.month <= 12 && components.day >= 1 && components.day <= 31) {
+  // cctz counts it, so the day is held to 1-31 only; the supported years
+  // keep the arithmetic far from overflow, and other years are cctz's.
+  if (components.year >= SOLVANE_FIRST_YEAR && components.year <= SOLVANE_LAST_YEAR &&
+      components.month >= 1 && components.month <= 12 && components.day >= 1 &&
+      components.day <= 31) {
     const std::chrono::year_month_day firstOfMonth{
         std::chrono::year(static_cast<int>(components.year)),
         std::chrono::month(static_cast<unsigned>(components.month)), std::chrono::day(1)};

@@ -21,11 +21,13 @@ EVENTS = {
     "astronomical-dawn": ("Astronomical dawn", lambda d: d.astronomical_twilight.rising),
     "nautical-dawn": ("Nautical dawn", lambda d: d.nautical_twilight.rising),
     "civil-dawn": ("Civil dawn", lambda d: d.civil_twilight.rising),
+    "blue-hour-end": ("Blue hour ends", lambda d: d.blue_hour.rising),
     "sunrise": ("Sunrise", lambda d: d.sunrise.rising),
     "golden-hour-end": ("Golden hour ends", lambda d: d.golden_hour.rising),
     "solar-noon": ("Solar noon", lambda d: d.solar_noon),
     "golden-hour-start": ("Golden hour begins", lambda d: d.golden_hour.setting),
     "sunset": ("Sunset", lambda d: d.sunrise.setting),
+    "blue-hour-start": ("Blue hour begins", lambda d: d.blue_hour.setting),
     "civil-dusk": ("Civil dusk", lambda d: d.civil_twilight.setting),
     "nautical-dusk": ("Nautical dusk", lambda d: d.nautical_twilight.setting),
     "astronomical-dusk": ("Astronomical dusk", lambda d: d.astronomical_twilight.setting),
@@ -212,6 +214,31 @@ def test_alarm_minutes_before_each_event():
         "--zone", "Asia/Tokyo", "--from", "2026-03-01", "--days", "3")))
 
 
+# --alarm: a bare number is minutes, up to a week; a duration with a unit or
+# as HH:MM[:SS] in whole minutes. Nothing over the week is taken, however
+# it would read as seconds.
+@pytest.mark.parametrize("alarm, minutes", [
+    ("0", 0), ("15", 15), ("10080", 10080), ("0015", 15),
+    ("15m", 15), ("900s", 15), ("1h", 60), ("168h", 10080), ("00:15", 15), ("02:00:00", 120),
+    ("10140s", 169),  # a unit says seconds: 169 minutes
+    ("10140", None), ("10081", None), ("525600", None), ("604800", None),
+    ("99999999999999999999", None), ("169h", None), ("90s", None), ("+15", None), ("15 m", None),
+])
+def test_alarm_a_bare_number_is_minutes_within_a_week(alarm, minutes):
+    arguments = ["--zone", "Asia/Tokyo", "--from", "2026-03-01", "--days", "1", "--events",
+                 "sunrise", "--alarm", alarm]
+    result = run("calendar", *arguments, check=False)
+    if minutes is None:
+        assert result.returncode == 2, result.stdout[:300]
+        assert result.stdout == b""
+        assert result.stderr.startswith(b"solvane: --alarm: "), result.stderr
+        return
+    assert result.returncode == 0, result.stderr
+    (event,) = vevents(result.stdout)
+    (alarm_component,) = event.walk("VALARM")
+    assert alarm_component.decoded("TRIGGER") == dt.timedelta(minutes=-minutes)
+
+
 def last_day_with(zone, of, before):
     """The last day before `before` on which the sun API gives the event."""
     day = before - dt.timedelta(days=1)
@@ -352,6 +379,34 @@ def test_output_replaces_the_file_whole(tmp_path):
     assert missing.returncode == 2 and b"--output" in missing.stderr
 
 
+@pytest.mark.parametrize("form", ["ics", "csv", "json"])
+def test_a_century_is_written_whole_as_it_is_made(tmp_path, form):
+    # The longest calendar, written in pieces: to standard output and to a
+    # file the same bytes, every day there and the file whole to its end.
+    days = ["--zone", "Europe/Oslo", "--from", "2100-01-01", "--days", "36600", "--events", "all"]
+    arguments = days + ["--format", form] + (["--alarm", "15"] if form == "ics" else [])
+    text = calendar(*arguments)
+    run("calendar", *arguments, "--output", str(tmp_path / "sun"))
+    assert (tmp_path / "sun").read_bytes() == text
+    assert [path.name for path in tmp_path.iterdir()] == ["sun"]
+    last = (dt.date(2100, 1, 1) + dt.timedelta(days=36599)).isoformat()
+    if form == "json":
+        rows = json.loads(text)["days"]
+        assert (len(rows), rows[0]["date"], rows[-1]["date"]) == (36600, "2100-01-01", last)
+    elif form == "csv":
+        rows = list(csv.reader(io.StringIO(text.decode(), newline="")))
+        assert (len(rows), rows[1][0], rows[-1][0]) == (36601, "2100-01-01", last)
+    else:
+        assert text.startswith(b"BEGIN:VCALENDAR\r\n") and text.endswith(b"END:VCALENDAR\r\n")
+        # As many entries as the same days' rows have events, solar noon
+        # among them.
+        rows = list(csv.reader(io.StringIO(calendar(*days, "--format", "csv").decode(),
+                                           newline="")))
+        happen = sum(1 for row in rows[1:] for cell in row[2:-2] if cell)
+        assert text.count(b"BEGIN:VEVENT\r\n") == text.count(b"END:VEVENT\r\n") == happen
+        assert last.replace("-", "").encode() + b"-solar-midnight-" in text
+
+
 # ---------------------------------------------------------------- bad input
 
 @pytest.mark.parametrize("arguments", [
@@ -377,3 +432,37 @@ def test_bad_input_is_exit_2_and_names_the_argument(arguments):
     assert result.returncode == 2, (arguments, result.stdout[:200])
     assert result.stdout == b""
     assert result.stderr
+
+
+def test_the_moons_and_the_seasons_events_each_at_its_instant():
+    """--events with the moon's and the seasons' events: one VEVENT at each
+    instant the API gives, in the days asked for, read by python3-icalendar."""
+    lyon = (45.7485, 4.8467)
+    result = run("calendar", "--zone", "Europe/Paris", "--at", "%f,%f" % lyon, "--from",
+                 "2026-03-01", "--days", "61",
+                 "--events", "full-moon,new-moon,first-quarter,last-quarter,march-equinox,moonrise")
+    assert result.returncode == 0, result.stderr
+    calendar = icalendar.Calendar.from_ical(result.stdout)
+    found = sorted((str(event["SUMMARY"]).split(" \u00b7 ")[0],
+                    floored(event.decoded("DTSTART")))
+                   for event in calendar.walk("VEVENT"))
+    start = dt.datetime(2026, 3, 1, tzinfo=ZoneInfo("Europe/Paris"))
+    end = dt.datetime(2026, 5, 1, tzinfo=ZoneInfo("Europe/Paris"))
+    expected = []
+    titles = {solvane.MoonQuarter.NEW_MOON: "New moon",
+              solvane.MoonQuarter.FIRST_QUARTER: "First quarter",
+              solvane.MoonQuarter.FULL_MOON: "Full moon",
+              solvane.MoonQuarter.LAST_QUARTER: "Last quarter"}
+    when = start - dt.timedelta(microseconds=1)
+    while (quarter := solvane.next_moon_quarter(when)).when < end:
+        expected.append((titles[quarter.quarter], floored(quarter.when)))
+        when = quarter.when
+    expected.append(("March equinox", floored(solvane.seasons(2026).march_equinox)))
+    day = start.date()
+    while day < end.date():
+        rising = solvane.moon_times(*lyon, day, "Europe/Paris").rising
+        if rising:
+            expected.append(("Moonrise", floored(rising)))
+        day += dt.timedelta(days=1)
+    assert found == sorted(expected)
+    assert sum(1 for title, _ in found if title == "Full moon") == 2

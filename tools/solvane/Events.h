@@ -17,6 +17,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "TimeText.h"
 
@@ -25,8 +26,8 @@ namespace solvane::cli {
 struct EventKind;
 
 // The first instant of `event` at `place` strictly after `after`; nullopt
-// when there is none within the span the API searches (400 days for the
-// sun). `zone` is the zone of the local days, for events defined by them.
+// when there is none within the span the API searches (searchedSpanText).
+// `zone` is the zone of the local days, for events defined by them.
 using NextEventFunction = std::optional<Instant> (*)(const EventKind& event,
                                                      CLLocationCoordinate2D place,
                                                      const NSTimeZone& zone, Instant after);
@@ -75,6 +76,16 @@ std::string lowercaseTitle(const EventKind& event);
 // --rising or --setting.
 EventKind elevationEvent(double elevation, SunDirection direction) noexcept;
 
+// How far a search for `event` from `from` looked, for the message that
+// finds none: "within 400 days after 2026-01-01T00:00:00+01:00" (before,
+// searching back), the span the library's search covers
+// (kSunCrossingSearchDays, kMoonCrossingSearchDays), or "before the end of
+// the supported years (2200-12-31T23:59:59Z)" ("after the start ...") where
+// that comes first, as it always does for the events found wherever the
+// supported years go on (transits, the moon's phases, the seasons).
+std::string searchedSpanText(const EventKind& event, Instant from, const NSTimeZone& zone,
+                             bool forward = true);
+
 // The name as a JSON key: "civil_dawn".
 std::string eventKey(std::string_view name);
 
@@ -84,11 +95,15 @@ struct EventSchedule {
   EventKind event;
   std::chrono::seconds offset{0};
   std::optional<std::chrono::minutes> notBefore, notAfter;  // since local midnight
+  // --jitter: the instant moved by jitterOf(the event, its local day, the
+  // place, jitter) after the offset, before the clamp.
+  std::chrono::seconds jitter{0};
 };
 
 struct Occurrence {
-  Instant event;  // the event itself
-  Instant when;   // offset and clamped
+  Instant event;                   // the event itself
+  Instant when;                    // offset, jittered and clamped
+  std::chrono::seconds jitter{0};  // the jitter it was moved by
 };
 
 // The first occurrence whose instant (offset and clamped) is strictly after
@@ -98,6 +113,33 @@ struct Occurrence {
 std::optional<Occurrence> nextOccurrence(const EventSchedule& schedule,
                                          CLLocationCoordinate2D place, const NSTimeZone& zone,
                                          Instant after);
+
+// The instants of events over a run of local days, for the calendar: a
+// SunDay's for the events it holds (inSunDay), a search for the others (the
+// moon's, the seasons), each instant found once and kept until its day
+// comes; each moved by its jitter (jitterOf) when `jitter` is given.
+class DayEvents {
+ public:
+  DayEvents(std::span<const EventKind* const> events, CLLocationCoordinate2D place,
+            const NSTimeZone& zone, std::chrono::seconds jitter = std::chrono::seconds(0));
+
+  // The instant of the `index`th event in the local day `sun` is the SunDay
+  // of; nullopt when it has none (or the day no answer). The days are asked
+  // in increasing order.
+  std::optional<Instant> in(std::size_t index, const SunDay& sun);
+
+ private:
+  struct Pending {
+    std::optional<Instant> next;  // the first instant not yet given
+    Instant searchedFrom{};       // the instant searched after
+    bool searched = false;
+  };
+  std::vector<const EventKind*> events_;
+  std::vector<Pending> pending_;
+  CLLocationCoordinate2D place_;
+  const NSTimeZone* zone_;
+  std::chrono::seconds jitter_;
+};
 
 }  // namespace solvane::cli
 

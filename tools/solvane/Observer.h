@@ -56,7 +56,8 @@ void appendLocalDateTime(std::string& out, Instant instant, const NSTimeZone& zo
 void appendDigits(std::string& out, long long value, int width);
 
 // The years the sun API answers for (Sun.h): 1800 through 2200.
-inline constexpr std::chrono::year kFirstSunYear{1800}, kLastSunYear{2200};
+inline constexpr std::chrono::year kFirstSunYear = kFirstSupportedDate.year(),
+                                   kLastSunYear = kLastSupportedDate.year();
 
 // A year of those, as digits alone ("2026"); nullopt for anything else.
 std::optional<std::chrono::year> parseSunYear(std::string_view text) noexcept;

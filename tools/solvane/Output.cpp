@@ -1,18 +1,24 @@
 #include "Output.h"
 
 #include <fcntl.h>
-#include <stdlib.h>
+#include <signal.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace solvane::cli {
 
@@ -56,123 +62,240 @@ bool writeAll(int descriptor, std::string_view text) {
   return true;
 }
 
-class AnswerFile {
+// What the answer gathers before a write: a few system calls for a long
+// calendar, and little memory.
+constexpr std::size_t kBufferBytes = std::size_t(1) << 16;
+
+// The signals that end a process whose session goes (SIGHUP), whose user
+// types ^C (SIGINT) or whose service manager stops it (SIGTERM): each removes
+// the temporary first.
+constexpr std::array kEndingSignals{SIGHUP, SIGINT, SIGTERM};
+
+// The temporary being written, for the signal handler: its folder's
+// descriptor and its name there (short, so that it fits whatever the
+// folder's path); -1 for none. Set and cleared with the signals blocked,
+// so that the handler never sees half of it.
+volatile std::sig_atomic_t temporaryFolder = -1;
+char temporaryName[32];
+
+void removeTemporaryAndEnd(int signal) {
+  const int folder = temporaryFolder;
+  if (folder >= 0) ::unlinkat(folder, temporaryName, 0);
+  // SA_RESETHAND made the default action the signal's again: it ends the
+  // process as it would have, once the handler returns.
+  ::raise(signal);
+}
+
+// The ending signals blocked for a scope.
+class EndingSignalsHeld {
  public:
-  AnswerFile(std::string_view given, std::string_view text) : given_(given), text_(text) {}
-
-  CommandError failed(const std::string& what) const {
-    return usageError("--output",
-                      "cannot " + what + " " + quotedInput(given_) + ": " + std::strerror(errno));
+  EndingSignalsHeld() {
+    sigset_t set;
+    ::sigemptyset(&set);
+    for (const int signal : kEndingSignals) ::sigaddset(&set, signal);
+    ::sigprocmask(SIG_BLOCK, &set, &previous_);
   }
-
-  // A file written beside `path` and renamed to it; `existing` is what is
-  // there now (its mode and owner kept), nullptr for nothing. False when
-  // something appeared at `path` meanwhile and a new file was meant.
-  bool replace(const std::string& path, const struct stat* existing) const {
-    std::string temporary = path + ".XXXXXX";
-    const int descriptor = ::mkstemp(temporary.data());
-    if (descriptor < 0) throw failed("create a file beside");
-    if (existing) {
-      ::fchmod(descriptor, existing->st_mode & 07777);
-      // Only a privileged process may give a file away; a group it is in
-      // it may set. Failing both, the file is the writer's, as any new one.
-      if (::fchown(descriptor, existing->st_uid, existing->st_gid) != 0) {
-        [[maybe_unused]] const int ignored =
-            ::fchown(descriptor, static_cast<uid_t>(-1), existing->st_gid);
-      }
-      // fchown may clear the set-id bits; the mode again.
-      ::fchmod(descriptor, existing->st_mode & 07777);
-    } else {
-      // mkstemp makes the file for its owner alone; the answer is no
-      // secret: the permissions a new file would have.
-      const mode_t mask = ::umask(0);
-      ::umask(mask);
-      ::fchmod(descriptor, 0666 & ~mask);
-    }
-    const bool written = writeAll(descriptor, text_);
-    const int writeError = errno;
-    const bool closed = ::close(descriptor) == 0;
-    if (!written || !closed) {
-      const int error = written ? errno : writeError;
-      ::unlink(temporary.c_str());
-      errno = error;
-      throw failed("write");
-    }
-    // A new file must not replace one that appeared since it was looked
-    // for: renameat2's RENAME_NOREPLACE refuses, and the path is looked at
-    // again.
-    int renamed = existing ? std::rename(temporary.c_str(), path.c_str())
-                           : ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(),
-                                         RENAME_NOREPLACE);
-    // A file system without the flag (some network and FUSE ones): the
-    // plain rename, as before there was one.
-    if (renamed != 0 && !existing && (errno == EINVAL || errno == ENOSYS)) {
-      renamed = std::rename(temporary.c_str(), path.c_str());
-    }
-    if (renamed != 0) {
-      const int error = errno;
-      ::unlink(temporary.c_str());
-      if (!existing && error == EEXIST) return false;
-      errno = error;
-      throw failed("write");
-    }
-    return true;
-  }
-
-  void intoDescriptor(int descriptor) const {
-    if (!writeAll(descriptor, text_)) throw failed("write");
-  }
-
-  void intoOpened(const std::string& path) const {
-    const int descriptor = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (descriptor < 0) throw failed("open");
-    const bool written = writeAll(descriptor, text_);
-    const int error = errno;
-    ::close(descriptor);
-    errno = error;
-    if (!written) throw failed("write");
-  }
+  ~EndingSignalsHeld() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
 
  private:
-  std::string_view given_;
-  std::string_view text_;
+  sigset_t previous_;
 };
+
+// Six characters of [A-Za-z0-9] for a temporary's name, from the kernel's
+// random bytes (mixed with the process and the clock where it has none).
+std::string randomSuffix() {
+  static constexpr char kAlphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  unsigned char bytes[6] = {};
+  if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
+    std::uint64_t mixed =
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+        (static_cast<std::uint64_t>(::getpid()) << 32);
+    for (unsigned char& byte : bytes) {
+      mixed = mixed * 6364136223846793005ull + 1442695040888963407ull;  // Knuth's MMIX LCG
+      byte = static_cast<unsigned char>(mixed >> 56);
+    }
+  }
+  std::string suffix;
+  for (const unsigned char byte : bytes) suffix += kAlphabet[byte % (sizeof kAlphabet - 1)];
+  return suffix;
+}
 
 }  // namespace
 
-void writeAnswer(const Invocation& invocation, std::string_view text) {
-  const std::optional<std::string> given = invocation.options.value("--output");
-  if (!given || *given == "-") {
-    std::fwrite(text.data(), 1, text.size(), invocation.out);
-    return;
+// Where the answer goes, opened; see Output.h for each kind.
+class AnswerStream::Destination {
+ public:
+  Destination(const Invocation& invocation, std::string given)
+      : invocation_(invocation), given_(std::move(given)) {}
+
+  ~Destination() {
+    if (kind_ == Kind::temporary && !finished_) removeTemporary();
+    if (ownsDescriptor_ && descriptor_ >= 0) ::close(descriptor_);
+    if (folder_ >= 0) ::close(folder_);
   }
-  if (given->empty()) throw usageError("--output", "an empty path");
-  const AnswerFile file(*given, text);
-  std::string path = *given;
+
+  Destination(const Destination&) = delete;
+  Destination& operator=(const Destination&) = delete;
+
+  void open();
+  void write(std::string_view text);
+  void finish();
+
+  void intoStream(std::FILE* stream) {
+    kind_ = Kind::stream;
+    stream_ = stream;
+  }
+
+ private:
+  enum class Kind { stream, descriptor, temporary, inPlace };
+
+  CommandError failed(std::string_view what, int error) const {
+    return usageError("--output", "cannot " + std::string(what) + " " + quotedInput(given_) + ": " +
+                                      std::strerror(error));
+  }
+
+  // 0, or the errno of why the folder of path_ takes no temporary.
+  int makeTemporary(const struct stat* existing);
+  void keepModeAndOwner(const struct stat& existing) const;
+  void openInPlace(int why);
+  void copyInPlace(int why);
+  void flush();
+  void removeTemporary();
+  void catchEndingSignals();
+  void restoreEndingSignals();
+  void said(std::string_view why, int error) const {
+    std::fprintf(invocation_.err,
+                 "solvane: --output: %s %.*s (%s): written in place, not replaced\n",
+                 quotedInput(given_).c_str(), static_cast<int>(why.size()), why.data(),
+                 std::strerror(error));
+  }
+
+  const Invocation& invocation_;
+  const std::string given_;
+  Kind kind_ = Kind::stream;
+  std::FILE* stream_ = nullptr;
+  int descriptor_ = -1;
+  bool ownsDescriptor_ = false;
+  std::string path_;       // the file written, its links followed
+  int folder_ = -1;        // its folder, where the temporary is
+  std::string name_;       // its name in folder_
+  std::string temporary_;  // the temporary's name in folder_
+  bool existed_ = false;   // whether path_ was a file before
+  std::string buffer_;
+  std::array<struct sigaction, kEndingSignals.size()> previous_{};
+  std::array<bool, kEndingSignals.size()> caught_{};
+  bool finished_ = false;
+};
+
+void AnswerStream::Destination::catchEndingSignals() {
+  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
+    if (::sigaction(kEndingSignals[i], nullptr, &previous_[i]) != 0) continue;
+    // A signal the process was told to ignore (nohup's SIGHUP) stays so.
+    if (!(previous_[i].sa_flags & SA_SIGINFO) && previous_[i].sa_handler == SIG_IGN) continue;
+    struct sigaction removing {};
+    removing.sa_handler = removeTemporaryAndEnd;
+    ::sigemptyset(&removing.sa_mask);
+    removing.sa_flags = static_cast<int>(SA_RESETHAND);
+    caught_[i] = ::sigaction(kEndingSignals[i], &removing, nullptr) == 0;
+  }
+}
+
+void AnswerStream::Destination::restoreEndingSignals() {
+  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
+    if (caught_[i]) ::sigaction(kEndingSignals[i], &previous_[i], nullptr);
+    caught_[i] = false;
+  }
+}
+
+int AnswerStream::Destination::makeTemporary(const struct stat* existing) {
+  const std::size_t slash = path_.rfind('/');
+  const std::string folder = slash == std::string::npos ? "."
+                             : slash == 0               ? "/"
+                                                        : path_.substr(0, slash);
+  name_ = slash == std::string::npos ? path_ : path_.substr(slash + 1);
+  if (name_.empty()) return EISDIR;
+  folder_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (folder_ < 0) return errno;
+  {
+    const EndingSignalsHeld held;
+    catchEndingSignals();
+    for (int attempt = 0; attempt < 100 && descriptor_ < 0; ++attempt) {
+      temporary_ = ".solvane-" + randomSuffix();
+      descriptor_ = ::openat(folder_, temporary_.c_str(),
+                             O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      if (descriptor_ < 0 && errno != EEXIST) break;
+    }
+    if (descriptor_ < 0) {
+      const int error = errno;
+      restoreEndingSignals();
+      return error;
+    }
+    std::memcpy(temporaryName, temporary_.c_str(), temporary_.size() + 1);
+    temporaryFolder = folder_;
+  }
+  ownsDescriptor_ = true;
+  kind_ = Kind::temporary;
+  if (existing) {
+    keepModeAndOwner(*existing);
+  } else {
+    // The temporary is its owner's alone; the answer is no secret: the
+    // permissions a new file would have.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(descriptor_, 0666 & ~mask);
+  }
+  return 0;
+}
+
+void AnswerStream::Destination::keepModeAndOwner(const struct stat& existing) const {
+  ::fchmodat(folder_, temporary_.c_str(), existing.st_mode & 07777, 0);
+  // Only a privileged process may give a file away; a group it is in it
+  // may set. Failing both, the file is the writer's, as any new one.
+  if (::fchownat(folder_, temporary_.c_str(), existing.st_uid, existing.st_gid,
+                 AT_SYMLINK_NOFOLLOW) != 0) {
+    [[maybe_unused]] const int ignored = ::fchownat(
+        folder_, temporary_.c_str(), static_cast<uid_t>(-1), existing.st_gid, AT_SYMLINK_NOFOLLOW);
+  }
+  // fchown may clear the set-id bits; the mode again.
+  ::fchmodat(folder_, temporary_.c_str(), existing.st_mode & 07777, 0);
+}
+
+void AnswerStream::Destination::openInPlace(int why) {
+  descriptor_ = ::open(path_.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+  if (descriptor_ < 0) throw failed("write", errno);
+  ownsDescriptor_ = true;
+  kind_ = Kind::inPlace;
+  said("is in a folder that takes no new file", why);
+}
+
+void AnswerStream::Destination::open() {
+  std::string path = given_;
   for (int links = 0; links <= kMaxSymbolicLinks;) {
     if (const auto descriptor = ownDescriptor(path)) {
       // The invocation's own streams, so that what it printed before stays
       // in order.
-      std::FILE* stream = *descriptor == 1   ? invocation.out
-                          : *descriptor == 2 ? invocation.err
-                                             : nullptr;
-      if (stream) {
-        std::fwrite(text.data(), 1, text.size(), stream);
-      } else {
-        file.intoDescriptor(*descriptor);
+      if (*descriptor == 1 || *descriptor == 2) {
+        intoStream(*descriptor == 1 ? invocation_.out : invocation_.err);
+        return;
       }
+      kind_ = Kind::descriptor;
+      descriptor_ = *descriptor;
       return;
     }
     struct stat status {};
     if (::lstat(path.c_str(), &status) != 0) {
-      if (errno != ENOENT) throw file.failed("open");
-      if (file.replace(path, nullptr)) return;
-      continue;  // something appeared there: look again
+      if (errno != ENOENT) throw failed("open", errno);
+      path_ = path;
+      if (const int error = makeTemporary(nullptr)) throw failed("create", error);
+      return;
     }
     if (S_ISLNK(status.st_mode)) {
       std::string target(static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)) + 256, '\0');
       const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
-      if (length < 0) throw file.failed("follow the link");
+      if (length < 0) throw failed("follow the link", errno);
       target.resize(static_cast<std::size_t>(length));
       if (!target.starts_with('/')) {
         const std::size_t slash = path.rfind('/');
@@ -183,21 +306,164 @@ void writeAnswer(const Invocation& invocation, std::string_view text) {
       continue;
     }
     if (S_ISREG(status.st_mode)) {
-      file.replace(path, &status);
+      // What a shell's `>` would refuse, refused: the rename would replace
+      // a file the process may not write (a read-only one, another user's,
+      // which would become its).
+      if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) throw failed("write", errno);
+      path_ = path;
+      existed_ = true;
+      const int error = makeTemporary(&status);
+      if (error == EACCES || error == EPERM) {
+        openInPlace(error);
+      } else if (error != 0) {
+        throw failed("write", error);
+      }
       return;
     }
     if (S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode)) {
-      file.intoOpened(path);
+      descriptor_ = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+      if (descriptor_ < 0) throw failed("open", errno);
+      ownsDescriptor_ = true;
+      kind_ = Kind::descriptor;
       return;
     }
-    throw usageError("--output", quotedInput(*given) +
+    throw usageError("--output", quotedInput(given_) +
                                      (S_ISDIR(status.st_mode) ? " is a directory"
                                                               : " is neither a file, a FIFO nor a "
                                                                 "character device") +
                                      ": give a file to write");
   }
-  errno = ELOOP;
-  throw file.failed("follow the links of");
+  throw failed("follow the links of", ELOOP);
+}
+
+void AnswerStream::Destination::flush() {
+  if (buffer_.empty()) return;
+  if (!writeAll(descriptor_, buffer_)) throw failed("write", errno);
+  buffer_.clear();
+}
+
+void AnswerStream::Destination::write(std::string_view text) {
+  if (kind_ == Kind::stream) {
+    std::fwrite(text.data(), 1, text.size(), stream_);
+    return;
+  }
+  if (buffer_.size() + text.size() > kBufferBytes) {
+    flush();
+    if (text.size() >= kBufferBytes) {
+      if (!writeAll(descriptor_, text)) throw failed("write", errno);
+      return;
+    }
+  }
+  if (buffer_.capacity() < kBufferBytes) buffer_.reserve(kBufferBytes);
+  buffer_ += text;
+}
+
+void AnswerStream::Destination::removeTemporary() {
+  const EndingSignalsHeld held;
+  ::unlinkat(folder_, temporary_.c_str(), 0);
+  temporaryFolder = -1;
+  restoreEndingSignals();
+}
+
+// The rename refused (another user's file in a sticky folder, where only
+// its owner may replace it), the file written may still be written into:
+// the temporary copied in, as `>` would.
+void AnswerStream::Destination::copyInPlace(int why) {
+  const int from = ::openat(folder_, temporary_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (from < 0) throw failed("write", why);
+  const int to = ::open(path_.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+  if (to < 0) {
+    const int error = errno;
+    ::close(from);
+    throw failed("write", error);
+  }
+  said("may not be replaced", why);
+  std::string chunk(kBufferBytes, '\0');
+  int error = 0;
+  while (true) {
+    const ssize_t n = ::read(from, chunk.data(), chunk.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) error = errno;
+    if (n <= 0) break;
+    if (!writeAll(to, std::string_view(chunk.data(), static_cast<std::size_t>(n)))) {
+      error = errno;
+      break;
+    }
+  }
+  ::close(from);
+  if (::close(to) != 0 && error == 0) error = errno;
+  if (error != 0) throw failed("write", error);
+}
+
+void AnswerStream::Destination::finish() {
+  if (kind_ == Kind::stream) return;
+  flush();
+  const int descriptor = descriptor_;
+  const bool owned = ownsDescriptor_;
+  descriptor_ = -1;
+  if (owned && ::close(descriptor) != 0) throw failed("write", errno);
+  if (kind_ != Kind::temporary) return;
+
+  int renamed = 0;
+  {
+    const EndingSignalsHeld held;
+    // A new file must not replace one that appeared since it was looked
+    // for: renameat2's RENAME_NOREPLACE refuses; a file system without the
+    // flag (some network and FUSE ones) has the plain rename, as before
+    // there was one.
+    renamed = existed_ ? ::renameat(folder_, temporary_.c_str(), folder_, name_.c_str())
+                       : ::renameat2(folder_, temporary_.c_str(), folder_, name_.c_str(),
+                                     RENAME_NOREPLACE);
+    if (renamed != 0 && !existed_ && (errno == EINVAL || errno == ENOSYS)) {
+      renamed = ::renameat(folder_, temporary_.c_str(), folder_, name_.c_str());
+    }
+    if (renamed == 0) {
+      temporaryFolder = -1;
+      finished_ = true;
+      restoreEndingSignals();
+      return;
+    }
+  }
+  const int error = errno;
+  struct stat now {};
+  if (!existed_ && error == EEXIST &&
+      ::fstatat(folder_, name_.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(now.st_mode)) {
+    // Another writer made the file meanwhile (two runs at once): replaced
+    // as a file that was there, if it may be written.
+    if (::faccessat(folder_, name_.c_str(), W_OK, AT_EACCESS) != 0) throw failed("write", errno);
+    keepModeAndOwner(now);
+    existed_ = true;
+    finish();
+    return;
+  }
+  if (existed_ && (error == EPERM || error == EACCES)) {
+    copyInPlace(error);
+    return;  // the destructor removes the temporary
+  }
+  throw failed("write", error);
+}
+
+AnswerStream::AnswerStream(const Invocation& invocation) {
+  const std::optional<std::string> given = invocation.options.value("--output");
+  destination_ = std::make_unique<Destination>(invocation, given.value_or("-"));
+  if (!given || *given == "-") {
+    destination_->intoStream(invocation.out);
+    return;
+  }
+  if (given->empty()) throw usageError("--output", "an empty path");
+  destination_->open();
+}
+
+AnswerStream::~AnswerStream() = default;
+
+void AnswerStream::write(std::string_view text) { destination_->write(text); }
+
+void AnswerStream::finish() { destination_->finish(); }
+
+void writeAnswer(const Invocation& invocation, std::string_view text) {
+  AnswerStream stream(invocation);
+  stream.write(text);
+  stream.finish();
 }
 
 void refuseImageOutput(const Invocation& invocation, std::string_view writes) {

@@ -1,6 +1,8 @@
 #include "Schedule.h"
 
+#include "Jitter.h"
 #include "Number.h"
+#include "Place.h"
 #include "Subcommands.h"
 #include "SunText.h"
 
@@ -77,6 +79,7 @@ EventSchedule scheduleFromInvocation(const Invocation& invocation) {
   if (schedule.notBefore && schedule.notAfter && *schedule.notBefore > *schedule.notAfter) {
     throw usageError("--not-before", "later than --not-after");
   }
+  schedule.jitter = jitterFromOptions(options);
   return schedule;
 }
 
@@ -111,6 +114,12 @@ void writeEvent(JsonWriter& json, const EventSchedule& schedule) {
     json.key("direction")
         .string(schedule.event.direction == SunDirection::rising ? "rising" : "setting");
   }
+}
+
+std::string noOccurrenceMessage(const EventSchedule& schedule, CLLocationCoordinate2D degrees,
+                                Instant after, const NSTimeZone& zone) {
+  return "solvane: no " + scheduleName(schedule) + " at " + coordinateText(degrees) + " " +
+         searchedSpanText(schedule.event, after, zone) + "\n";
 }
 
 std::string scheduleName(const EventSchedule& schedule) {

@@ -43,6 +43,12 @@ void writeEvent(JsonWriter& json, const EventSchedule& schedule);
 // "sunset", "sunset+01:00", "elevation 3.5 rising-00:10".
 std::string scheduleName(const EventSchedule& schedule);
 
+// The message of next, wait and run when the schedule has no occurrence
+// after `after` at `degrees`: "solvane: no new-moon at 0,0 before the end of
+// the supported years (2200-12-31T23:59:59Z)\n" (searchedSpanText).
+std::string noOccurrenceMessage(const EventSchedule& schedule, CLLocationCoordinate2D degrees,
+                                Instant after, const NSTimeZone& zone);
+
 }  // namespace solvane::cli
 
 #endif  // SOLVANE_TOOLS_SCHEDULE_H_

@@ -91,12 +91,19 @@ std::optional<std::chrono::year_month_day> parseDate(std::string_view text) {
   return date;
 }
 
-std::string supportedInstantsText() {
+std::string utcText(Instant instant) {
   const auto utc = NSTimeZone::timeZoneWithName("UTC");
-  std::string first = rfc3339Text(kFirstSupportedInstant, *utc);
-  std::string last = rfc3339Text(kEndSupportedInstant - seconds(1), *utc);
+  std::string text = rfc3339Text(instant, *utc);
   // "+00:00" as "Z": the form a reader types.
-  return first.replace(first.size() - 6, 6, "Z") + " to " + last.replace(last.size() - 6, 6, "Z");
+  return text.replace(text.size() - 6, 6, "Z");
+}
+
+std::string supportedInstantsText() {
+  return utcText(kFirstSupportedInstant) + " to " + utcText(kEndSupportedInstant - seconds(1));
+}
+
+std::string supportedYearsText() {
+  return std::to_string(SOLVANE_FIRST_YEAR) + " to " + std::to_string(SOLVANE_LAST_YEAR);
 }
 
 std::optional<Instant> parseInstant(std::string_view text, TextProblem* problem) {

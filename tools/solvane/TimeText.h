@@ -6,6 +6,7 @@
 #define SOLVANE_TOOLS_TIMETEXT_H_
 
 #include <solvane/NSTimeZone.h>
+#include <solvane/Sun.h>  // SOLVANE_FIRST_YEAR, SOLVANE_LAST_YEAR
 
 #include <chrono>
 #include <optional>
@@ -49,14 +50,22 @@ std::optional<Instant> parseInstant(std::string_view text, TextProblem* problem 
 // YYYY-MM-DD, a valid Gregorian date.
 std::optional<std::chrono::year_month_day> parseDate(std::string_view text);
 
-// The local days the sun API answers for: 1800-01-01 through 2200-12-31.
+// The local days the sun API answers for: those of the years
+// SOLVANE_FIRST_YEAR to SOLVANE_LAST_YEAR (Sun.h), 1800-01-01 through
+// 2200-12-31.
 inline constexpr std::chrono::year_month_day kFirstSupportedDate{
-    std::chrono::year(1800), std::chrono::January, std::chrono::day(1)};
+    std::chrono::year(SOLVANE_FIRST_YEAR), std::chrono::January, std::chrono::day(1)};
 inline constexpr std::chrono::year_month_day kLastSupportedDate{
-    std::chrono::year(2200), std::chrono::December, std::chrono::day(31)};
+    std::chrono::year(SOLVANE_LAST_YEAR), std::chrono::December, std::chrono::day(31)};
+
+// "2200-12-31T23:59:59Z": an instant in UTC as a reader types it.
+std::string utcText(Instant instant);
 
 // "1800-01-01T00:00:00Z to 2200-12-31T23:59:59Z", for messages.
 std::string supportedInstantsText();
+
+// "1800 to 2200", for messages.
+std::string supportedYearsText();
 
 // A duration as every duration option takes it: [+|-]N with an optional
 // unit s (the default), m or h ("30", "90s", "5m", "-2h"), or

@@ -1,9 +1,11 @@
 // solvane calendar: the sun's events of a year, or of --days from --from, as
 // an iCalendar file, CSV or JSON (Calendar.h).
+#include <algorithm>
 #include <array>
 #include <charconv>
 
 #include "Events.h"
+#include "Jitter.h"
 #include "Moment.h"
 #include "Observer.h"
 #include "Output.h"
@@ -23,7 +25,8 @@ const std::array kOptions{
     OptionRule{"--from", "YYYY-MM-DD", "the first local day instead (default: today)"},
     OptionRule{"--days", "N", "this many days from --from, or from today (default 365)"},
     OptionRule{"--events", "LIST",
-               "comma-separated events (above), or all (default: sunrise,sunset)"},
+               "comma-separated events (above), or all: the sun's (default: sunrise,sunset)"},
+    kJitterOption,
     OptionRule{"--format", "FORMAT", "ics (default), csv or json (as --json)", false,
                "ics csv json"},
     OptionRule{"--alarm", "MINUTES", "ics: a reminder this many minutes before each event"},
@@ -59,10 +62,10 @@ CalendarFormat formatOf(const ParsedOptions& options) {
 std::span<const OptionRule> calendarOptions() noexcept { return kOptions; }
 
 std::string calendarEventList() {
-  std::string text = "events (for --events: the sun's, comma-separated, or all):\n";
-  for (const EventKind* event : calendarEvents()) {
-    text += padded(std::string("  ").append(event->name), 23) + " " +
-            std::string(event->description) + "\n";
+  std::string text = "events (for --events, comma-separated; all: the sun's):\n";
+  for (const EventKind& event : eventTable()) {
+    text += padded(std::string("  ").append(event.name), 23) + " " +
+            std::string(event.description) + "\n";
   }
   return text;
 }
@@ -86,7 +89,8 @@ int runCalendar(Invocation& invocation) {
   if (yearText) {
     const auto year = parseSunYear(*yearText);
     if (!year)
-      throw usageError("--year", "not a year from 1800 to 2200: " + quotedInput(*yearText));
+      throw usageError("--year",
+                       "not a year from " + supportedYearsText() + ": " + quotedInput(*yearText));
     request.first = *year / January / 1;
     request.days = static_cast<int>(
         (sys_days((*year + years(1)) / January / 1) - sys_days(request.first)).count());
@@ -112,25 +116,37 @@ int runCalendar(Invocation& invocation) {
   }
   const sys_days last = sys_days(request.first) + days(request.days - 1);
   if (request.first.year() < kFirstSunYear || year_month_day(last).year() > kLastSunYear) {
-    throw usageError(fromText ? "--from" : "--year",
-                     "the days must lie in the years 1800 to 2200, which the sun API answers for");
+    throw usageError(fromText ? "--from" : "--year", "the days must lie in the years " +
+                                                         supportedYearsText() +
+                                                         ", which the sun API answers for");
   }
 
   const std::string list = options.value("--events").value_or("sunrise,sunset");
   const auto events = sunEventList(list);
   if (!events) {
-    throw usageError("--events", "not a list of the sun's events: " + quotedInput(list) +
+    throw usageError("--events", "not a list of events: " + quotedInput(list) +
                                      " (comma-separated names, or all; see solvane calendar "
                                      "--help)");
   }
   request.events = *events;
+  request.jitter = jitterFromOptions(options);
 
   if (const auto alarm = options.value("--alarm")) {
     if (request.format != CalendarFormat::ics) throw usageError("--alarm", "only for --format ics");
-    // A bare number is minutes, as it always was; with a unit or as
-    // HH:MM[:SS], a duration as every duration option takes it.
-    request.alarmMinutes = parseCount(*alarm, 0, kMaxAlarmMinutes);
-    if (!request.alarmMinutes) {
+    // One rule: a bare number is minutes, as it always was, and one over
+    // the bound is refused (read as seconds it would pass: 10140 is 169
+    // minutes); with a unit or as HH:MM[:SS], a duration as every duration
+    // option takes it, in whole minutes.
+    const bool bare = !alarm->empty() && std::all_of(alarm->begin(), alarm->end(),
+                                                     [](char c) { return c >= '0' && c <= '9'; });
+    if (bare) {
+      request.alarmMinutes = parseCount(*alarm, 0, kMaxAlarmMinutes);
+      if (!request.alarmMinutes) {
+        throw usageError("--alarm", quotedInput(*alarm) +
+                                        " minutes is more than a week, 10080 (a bare number "
+                                        "is minutes)");
+      }
+    } else {
       const auto duration = parseDuration(*alarm, false, std::chrono::minutes(kMaxAlarmMinutes));
       if (duration && duration->count() % 60 == 0) {
         request.alarmMinutes = static_cast<int>(duration->count() / 60);
@@ -144,7 +160,10 @@ int runCalendar(Invocation& invocation) {
     }
   }
 
-  writeAnswer(invocation, calendarText(place, request));
+  // Written as it is made, into --output's temporary or standard output.
+  AnswerStream answer(invocation);
+  writeCalendar(place, request, [&answer](std::string_view text) { answer.write(text); });
+  answer.finish();
   return kExitTrue;
 }
 

@@ -39,7 +39,10 @@ int runChart(Invocation& invocation) {
   std::optional<std::chrono::year> year;
   if (const auto text = options.value("--year")) {
     year = parseSunYear(*text);
-    if (!year) throw usageError("--year", "not a year from 1800 to 2200: " + quotedInput(*text));
+    if (!year) {
+      throw usageError("--year",
+                       "not a year from " + supportedYearsText() + ": " + quotedInput(*text));
+    }
   }
   std::optional<std::chrono::year_month_day> mark;
   const std::optional<std::string> todayText = options.value("--today");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Hooks.h"
+#include "Jitter.h"
 #include "Place.h"
 #include "Schedule.h"
 #include "Subcommands.h"
@@ -22,6 +23,7 @@ const std::array kOptions{
     kOffsetOption,
     kNotBeforeOption,
     kNotAfterOption,
+    kJitterOption,
     kGraceOption,
     OptionRule{"--run-missed", "", "run COMMAND also when the wake-up is later than the grace"},
     OptionRule{"--count", "N", "stop after N occurrences (default: run until stopped)"},
@@ -78,9 +80,9 @@ int runRun(Invocation& invocation) {
   SystemWaitClock clock;
   const RunLoopResult result = runAtEveryOccurrence(planner, settings, clock, handle);
   if (result.exhausted) {
-    std::fprintf(invocation.err, "solvane: no %s at %s within 400 days after %s\n",
-                 scheduleName(schedule).c_str(), coordinateText(coordinate.degrees).c_str(),
-                 rfc3339Text(result.searchedAfter, zone).c_str());
+    std::fputs(
+        noOccurrenceMessage(schedule, coordinate.degrees, result.searchedAfter, zone).c_str(),
+        invocation.err);
     return kExitFalse;
   }
   return kExitTrue;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 
+#include "Jitter.h"
 #include "Place.h"
 #include "Schedule.h"
 #include "Subcommands.h"
@@ -19,6 +20,7 @@ const std::array kOptions{
     kOffsetOption,
     kNotBeforeOption,
     kNotAfterOption,
+    kJitterOption,
     kGraceOption,
     OptionRule{"--run-missed", "", "exit 0 also when the instant passed by more than the grace"},
     kElevationOption,
@@ -48,9 +50,8 @@ int runWait(Invocation& invocation) {
   const WaitResult result = waitUntilPlanned(planner, settings, clock);
 
   if (result.status == WaitStatus::noInstant) {
-    std::fprintf(invocation.err, "solvane: no %s at %s within 400 days after %s\n",
-                 scheduleName(schedule).c_str(), coordinateText(coordinate.degrees).c_str(),
-                 rfc3339Text(result.wokeAt, zone).c_str());
+    std::fputs(noOccurrenceMessage(schedule, coordinate.degrees, result.wokeAt, zone).c_str(),
+               invocation.err);
     return kExitFalse;
   }
   const long long late =

@@ -44,15 +44,37 @@ std::string_view dayState(const SunDay& day) noexcept {
   return day.sunrise.rising ? "rises_only" : "sets_only";
 }
 
-std::vector<SunDay> sunDays(const Observer& observer, const CalendarRequest& request) {
-  std::vector<SunDay> days;
-  days.reserve(static_cast<std::size_t>(request.days));
-  std::chrono::sys_days day(request.first);
-  for (int i = 0; i < request.days; ++i, day += std::chrono::days(1)) {
-    days.push_back(sunDay(observer.coordinate, std::chrono::year_month_day(day), *observer.zone));
-  }
-  return days;
+// The local day `i` days after the request's first.
+std::chrono::year_month_day requestDay(const CalendarRequest& request, int i) {
+  return std::chrono::year_month_day(std::chrono::sys_days(request.first) + std::chrono::days(i));
 }
+
+// What a calendar's text gathers before it goes to its sink: a few system
+// calls for a century of events, and never the whole text in memory.
+constexpr std::size_t kChunkBytes = std::size_t(1) << 16;
+
+// The text of a calendar, handed to its sink a chunk at a time.
+class TextChunks {
+ public:
+  explicit TextChunks(const TextSink& sink) : sink_(sink) { text_.reserve(kChunkBytes + 4096); }
+  TextChunks(const TextChunks&) = delete;
+  TextChunks& operator=(const TextChunks&) = delete;
+
+  std::string& text() noexcept { return text_; }
+  // Passes the text on once it holds a chunk (called between days, so a
+  // chunk ends on a whole entry or row).
+  void mayPass() {
+    if (text_.size() >= kChunkBytes) pass();
+  }
+  void pass() {
+    if (!text_.empty()) sink_(text_);
+    text_.clear();
+  }
+
+ private:
+  const TextSink& sink_;
+  std::string text_;
+};
 
 // ---------------------------------------------------------------- ics
 
@@ -161,7 +183,9 @@ std::string sinceText(const EventKind& info, const SunDay& day, const SunDay& da
   if (info.crossings == nullptr) return text + " after a day without one.";
   const auto previous =
       previousSunCrossing(observer.coordinate, day.start, info.elevation, info.direction);
-  if (!previous) return text + ": none in the 400 days before.";
+  if (!previous) {
+    return text + ": none " + searchedSpanText(info, day.start, *observer.zone, false) + ".";
+  }
   const std::chrono::year_month_day since = localDate(previous->when, *observer.zone);
   const auto between = (std::chrono::sys_days(date) - std::chrono::sys_days(since)).count() - 1;
   text += " since " + dateText(since) + ": none on the " + std::to_string(between) +
@@ -179,9 +203,9 @@ std::string sinceText(const EventKind& info, const SunDay& day, const SunDay& da
   return text + ".";
 }
 
-void writeIcs(std::string& out, const Observer& observer, const CalendarRequest& request) {
+void writeIcs(TextChunks& chunks, const Observer& observer, const CalendarRequest& request) {
+  std::string& out = chunks.text();
   const NSTimeZone& zone = *observer.zone;
-  const std::vector<SunDay> days = sunDays(observer, request);
   const std::string digest = placeDigest(observer);
   const std::string title = "Sun at " + observer.placeName;
 
@@ -247,10 +271,11 @@ void writeIcs(std::string& out, const Observer& observer, const CalendarRequest&
     std::size_t event;  // index in request.events and texts
   };
   std::vector<Entry> entries;
-  std::chrono::sys_days date(request.first);
+  DayEvents dayEvents(request.events, observer.coordinate, zone, request.jitter);
   std::string description, local, value;
-  for (const SunDay& day : days) {
-    const std::chrono::year_month_day ymd(date);
+  for (int i = 0; i < request.days; ++i) {
+    const std::chrono::year_month_day ymd = requestDay(request, i);
+    const SunDay day = sunDay(observer.coordinate, ymd, zone);
     // Without a METHOD, DTSTAMP is when the event's information last
     // changed (RFC 5545 section 3.8.7.2). Here it is a function of the day,
     // the place and the zone alone: the first instant of the event's local
@@ -261,7 +286,7 @@ void writeIcs(std::string& out, const Observer& observer, const CalendarRequest&
     const std::string uidDate = compactDate(ymd);
     entries.clear();
     for (std::size_t e = 0; e < request.events.size(); ++e) {
-      if (const auto when = sunEventInDay(*request.events[e], day)) entries.push_back({*when, e});
+      if (const auto when = dayEvents.in(e, day)) entries.push_back({*when, e});
     }
     std::stable_sort(entries.begin(), entries.end(),
                      [](const Entry& a, const Entry& b) { return a.when < b.when; });
@@ -280,7 +305,9 @@ void writeIcs(std::string& out, const Observer& observer, const CalendarRequest&
         description += high;
       }
       // A day before the supported years has no answer: no gap to tell.
-      if (dayBefore.sunrise.state != SunState::noAnswer && !sunEventInDay(info, dayBefore)) {
+      // The moon's events and the seasons skip days as a matter of course.
+      if (inSunDay(info) && dayBefore.sunrise.state != SunState::noAnswer &&
+          !sunEventInDay(info, dayBefore)) {
         appendIcsText(description, sinceText(info, day, dayBefore, ymd, observer));
       }
 
@@ -296,9 +323,10 @@ void writeIcs(std::string& out, const Observer& observer, const CalendarRequest&
       out += text.tail;
     }
     dayBefore = day;
-    date += std::chrono::days(1);
+    chunks.mayPass();
   }
   ics.line("END:VCALENDAR");
+  chunks.pass();
 }
 
 // ---------------------------------------------------------------- csv, json
@@ -321,26 +349,26 @@ std::string noonElevationText(double degrees) {
 
 // RFC 4180: a header row, CRLF ends. No field can hold a comma, a quote or a
 // line break, so none is quoted.
-void writeCsv(std::string& out, const Observer& observer, const CalendarRequest& request) {
+void writeCsv(TextChunks& chunks, const Observer& observer, const CalendarRequest& request) {
+  std::string& out = chunks.text();
   const NSTimeZone& zone = *observer.zone;
   const std::vector<const EventKind*> events = rowEvents(request);
   std::string row = "date,state";
   for (const EventKind* info : events) (row += ',') += eventKey(info->name);
   row += ",solar_noon,noon_elevation,daylight_seconds\r\n";
   out += row;
-  std::chrono::sys_days date(request.first);
-  for (const SunDay& day : sunDays(observer, request)) {
+  DayEvents dayEvents(events, observer.coordinate, zone, request.jitter);
+  for (int i = 0; i < request.days; ++i) {
+    const std::chrono::year_month_day date = requestDay(request, i);
+    const SunDay day = sunDay(observer.coordinate, date, zone);
     // The days are supported ones: a day without an answer is one the zone
     // skipped (Pacific/Apia's 2011-12-30), which has no local time to show.
-    if (day.sunrise.state == SunState::noAnswer) {
-      date += std::chrono::days(1);
-      continue;
-    }
-    row = dateText(std::chrono::year_month_day(date));
+    if (day.sunrise.state == SunState::noAnswer) continue;
+    row = dateText(date);
     (row += ',') += dayState(day);
-    for (const EventKind* info : events) {
+    for (std::size_t e = 0; e < events.size(); ++e) {
       row += ',';
-      if (const auto when = sunEventInDay(*info, day)) appendLocalDateTime(row, *when, zone);
+      if (const auto when = dayEvents.in(e, day)) appendLocalDateTime(row, *when, zone);
     }
     row += ',';
     if (day.solarNoon) appendLocalDateTime(row, *day.solarNoon, zone);
@@ -348,14 +376,15 @@ void writeCsv(std::string& out, const Observer& observer, const CalendarRequest&
     row += std::to_string(day.daylight.count());
     row += "\r\n";
     out += row;
-    date += std::chrono::days(1);
+    chunks.mayPass();
   }
+  chunks.pass();
 }
 
 // The command's --json conventions (JsonWriter): the zone and place, then
 // one object per day, instants in RFC 3339 with the zone's offset, null for
 // what does not happen.
-void writeJson(std::string& out, const Place& place, const Observer& observer,
+void writeJson(TextChunks& chunks, const Place& place, const Observer& observer,
                const CalendarRequest& request) {
   const NSTimeZone& zone = *observer.zone;
   const std::vector<const EventKind*> events = rowEvents(request);
@@ -371,29 +400,33 @@ void writeJson(std::string& out, const Place& place, const Observer& observer,
   writeZoneAndPlace(json, place);
   json.key("place").string(observer.placeName);
   json.key("days").beginArray();
-  std::chrono::sys_days date(request.first);
-  for (const SunDay& day : sunDays(observer, request)) {
-    if (day.sunrise.state == SunState::noAnswer) {  // a skipped day, as in the csv
-      date += std::chrono::days(1);
-      continue;
-    }
+  DayEvents dayEvents(events, observer.coordinate, zone, request.jitter);
+  for (int i = 0; i < request.days; ++i) {
+    const std::chrono::year_month_day date = requestDay(request, i);
+    const SunDay day = sunDay(observer.coordinate, date, zone);
+    if (day.sunrise.state == SunState::noAnswer) continue;  // a skipped day, as in the csv
     json.beginObject();
-    json.key("date").string(dateText(std::chrono::year_month_day(date)));
+    json.key("date").string(dateText(date));
     json.key("state").string(dayState(day));
-    for (const EventKind* info : events) {
-      json.key(eventKey(info->name));
-      instant(json, sunEventInDay(*info, day));
+    for (std::size_t e = 0; e < events.size(); ++e) {
+      json.key(eventKey(events[e]->name));
+      instant(json, dayEvents.in(e, day));
     }
     json.key("solar_noon");
     instant(json, day.solarNoon);
     json.key("noon_elevation").number(day.noonElevation, 4);
     json.key("daylight_seconds").integer(static_cast<long long>(day.daylight.count()));
     json.endObject();
-    date += std::chrono::days(1);
+    if (json.text().size() >= kChunkBytes) {
+      chunks.text() += json.text();
+      json.forgetText();
+      chunks.pass();
+    }
   }
   json.endArray();
   json.endObject();
-  out += json.text();
+  chunks.text() += json.text();
+  chunks.pass();
 }
 
 }  // namespace
@@ -446,7 +479,7 @@ std::optional<std::vector<const EventKind*>> sunEventList(std::string_view list)
   while (true) {
     const std::size_t comma = list.find(',');
     const EventKind* event = findEvent(list.substr(0, comma));
-    if (!event || !inSunDay(*event)) return std::nullopt;
+    if (!event) return std::nullopt;
     if (std::find(events.begin(), events.end(), event) == events.end()) events.push_back(event);
     if (comma == std::string_view::npos) break;
     list.remove_prefix(comma + 1);
@@ -454,21 +487,25 @@ std::optional<std::vector<const EventKind*>> sunEventList(std::string_view list)
   return events;
 }
 
-std::string calendarText(const Place& place, const CalendarRequest& request) {
+void writeCalendar(const Place& place, const CalendarRequest& request, const TextSink& sink) {
   const Observer observer = observerOf(place);
-  std::string out;
-  out.reserve(static_cast<std::size_t>(request.days) * request.events.size() * 400);
+  TextChunks chunks(sink);
   switch (request.format) {
     case CalendarFormat::ics:
-      writeIcs(out, observer, request);
+      writeIcs(chunks, observer, request);
       break;
     case CalendarFormat::csv:
-      writeCsv(out, observer, request);
+      writeCsv(chunks, observer, request);
       break;
     case CalendarFormat::json:
-      writeJson(out, place, observer, request);
+      writeJson(chunks, place, observer, request);
       break;
   }
+}
+
+std::string calendarText(const Place& place, const CalendarRequest& request) {
+  std::string out;
+  writeCalendar(place, request, [&out](std::string_view text) { out += text; });
   return out;
 }
 

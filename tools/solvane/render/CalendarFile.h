@@ -4,6 +4,7 @@
 #define SOLVANE_TOOLS_RENDER_CALENDARFILE_H_
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -16,13 +17,13 @@
 
 namespace solvane::cli {
 
-// The events a calendar can hold: the rows of the event table a SunDay
-// holds (inSunDay), in the order of a day.
+// The events "all" stands for: the rows of the event table a SunDay holds
+// (inSunDay), the sun's, in the order of a day.
 std::span<const EventKind* const> calendarEvents() noexcept;
 
-// A comma-separated list of those events' names (or the same with `_`), or
-// "all"; duplicates dropped, order kept. nullopt when an item is not such an
-// event or the list is empty.
+// A comma-separated list of the event table's names (or the same with `_`:
+// the sun's, the moon's, the seasons), or "all"; duplicates dropped, order
+// kept. nullopt when an item is not such an event or the list is empty.
 std::optional<std::vector<const EventKind*>> sunEventList(std::string_view list);
 
 // RFC 5545 TEXT (section 3.3.11): backslash, semicolon and comma escaped
@@ -44,9 +45,10 @@ enum class CalendarFormat { ics, csv, json };
 struct CalendarRequest {
   std::chrono::year_month_day first;     // the first local day
   int days;                              // how many days, 1 or more
-  std::vector<const EventKind*> events;  // at least one, each inSunDay
+  std::vector<const EventKind*> events;  // at least one, of the event table
   CalendarFormat format = CalendarFormat::ics;
   std::optional<int> alarmMinutes;  // ics: a reminder this many minutes before each event
+  std::chrono::seconds jitter{0};   // --jitter: each instant moved as DayEvents moves it
 };
 
 // The calendar of `request` for `place`, from one sunDay per local day (in
@@ -64,6 +66,15 @@ struct CalendarRequest {
 // (2026-03-28T06:55:30+01:00), absent ones empty (null), solar noon, its
 // elevation and the daylight in seconds; a day the zone skipped has no row.
 std::string calendarText(const Place& place, const CalendarRequest& request);
+
+// Where a calendar's text goes as it is made.
+using TextSink = std::function<void(std::string_view)>;
+
+// calendarText's text, handed to `sink` in pieces of about 64 KiB, each
+// ending on a whole entry or row, and the last at the end: a century of
+// every event (200 MB of ics) is written with no more than a piece in
+// memory. Exceptions `sink` throws pass through.
+void writeCalendar(const Place& place, const CalendarRequest& request, const TextSink& sink);
 
 }  // namespace solvane::cli
 

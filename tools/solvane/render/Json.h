@@ -30,6 +30,10 @@ class JsonWriter {
 
   // The text written, with a final newline once the outermost value is closed.
   const std::string& text() const noexcept { return text_; }
+  // Forgets the text written so far, once the caller has written it out;
+  // the writer goes on where it was, so that a long answer need not be
+  // held whole.
+  void forgetText() noexcept { text_.clear(); }
 
  private:
   void beforeValue();

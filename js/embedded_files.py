@@ -1,0 +1,111 @@
+#!/usr/bin/env python3
+"""Writes the C++ source that compiles files into the WebAssembly module
+(src/os/EmbeddedFiles.h): each file's bytes once however many names share
+them (the tz links), and a table of their paths sorted for a binary search.
+The module then needs no file system, and nothing is made when it loads: a
+zone's rules are read from these bytes when the zone is first asked for.
+
+    embedded_files.py OUTPUT.cpp PATH=FILE... DIRECTORY/=FOLDER...
+
+PATH=FILE embeds FILE as PATH; a PATH ending in / embeds every regular file
+under FOLDER (symbolic links followed) by its path below it.
+"""
+
+import os
+import sys
+
+
+def files_of(spec: str):
+    path, _, source = spec.partition("=")
+    if not path.endswith("/"):
+        yield path, source
+        return
+    for folder, _, names in os.walk(source, followlinks=True):
+        for name in names:
+            file = os.path.join(folder, name)
+            if os.path.isfile(file):
+                yield path + os.path.relpath(file, source).replace(os.sep, "/"), file
+
+
+def literal(data: bytes) -> str:
+    # Three-digit octal escapes for what is not plain ASCII text, so that no
+    # digit after an escape is read as part of it.
+    lines, line = [], []
+    for byte in data:
+        c = chr(byte)
+        if c in '"\\?' or not 0x20 <= byte < 0x7F:
+            line.append("\\%03o" % byte)
+        else:
+            line.append(c)
+        if len(line) >= 96:
+            lines.append('"' + "".join(line) + '"')
+            line = []
+    if line:
+        lines.append('"' + "".join(line) + '"')
+    return "\n    ".join(lines) if lines else '""'
+
+
+def main() -> int:
+    output, specs = sys.argv[1], sys.argv[2:]
+    entries = {}
+    for spec in specs:
+        for path, file in files_of(spec):
+            with open(file, "rb") as f:
+                entries[path] = f.read()
+    blob = bytearray()
+    placed = {}
+    rows = []
+    # Sorted by their UTF-8 bytes, as std::string_view compares them.
+    for path in sorted(entries, key=lambda p: p.encode("utf-8")):
+        data = entries[path]
+        if data not in placed:
+            placed[data] = len(blob)
+            blob += data
+        rows.append(f"    {{{literal(path.encode('utf-8'))}, {placed[data]}, {len(data)}}},")
+    text = f"""// Written by js/embedded_files.py from the files the build names; do not edit.
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+#include "os/EmbeddedFiles.h"
+
+namespace solvane::platform {{
+
+namespace {{
+
+// {len(rows)} files, {len(placed)} distinct, {len(blob)} bytes: one literal,
+// longer than the 65,536 characters C++ promises, which clang takes.
+#pragma clang diagnostic ignored "-Woverlength-strings"
+constexpr char kBytes[] =
+    {literal(bytes(blob))};
+
+struct File {{
+  std::string_view path;
+  std::size_t offset, size;
+}};
+
+// Sorted by path.
+constexpr File kFiles[] = {{
+{chr(10).join(rows)}
+}};
+
+}}  // namespace
+
+std::optional<std::string_view> embeddedFile(std::string_view path) noexcept {{
+  const File* end = kFiles + sizeof kFiles / sizeof kFiles[0];
+  const File* found =
+      std::lower_bound(kFiles, end, path, [](const File& f, std::string_view p) {{ return f.path < p; }});
+  if (found == end || found->path != path) return std::nullopt;
+  return std::string_view(kBytes + found->offset, found->size);
+}}
+
+}}  // namespace solvane::platform
+"""
+    with open(output, "w", encoding="utf-8") as f:
+        f.write(text)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
