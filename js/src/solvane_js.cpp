@@ -523,6 +523,7 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_seasons(int y) {
 // out: elevation, azimuth.
 EMSCRIPTEN_KEEPALIVE int solvane_js_sun_position_seen(double latitude, double longitude,
                                                       double whole, double nanos, int apparent) {
+  decodeSunTable();
   if (!isPlace(latitude, longitude)) return kInvalidArgument;
   const auto observer = observerOf();
   if (!observer) return kInvalidArgument;
@@ -538,6 +539,7 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_sun_position_seen(double latitude, double lo
 // out: state, rising, setting.
 EMSCRIPTEN_KEEPALIVE int solvane_js_sun_times_seen(double latitude, double longitude, int y, int m,
                                                    int d) {
+  decodeSunTable();
   std::shared_ptr<const solvane::NSTimeZone> zone;
   year_month_day day{};
   if (const Status status = dayAndZone(latitude, longitude, y, m, d, zone, day); status != kOk) {
@@ -552,6 +554,7 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_sun_times_seen(double latitude, double longi
 // out: count, then each crossing's instant and direction.
 EMSCRIPTEN_KEEPALIVE int solvane_js_sun_crossings_seen(double latitude, double longitude, int y,
                                                        int m, int d) {
+  decodeSunTable();
   std::shared_ptr<const solvane::NSTimeZone> zone;
   year_month_day day{};
   if (const Status status = dayAndZone(latitude, longitude, y, m, d, zone, day); status != kOk) {
@@ -573,6 +576,7 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_sun_crossings_seen(double latitude, double l
 // out: as solvane_js_sun_day.
 EMSCRIPTEN_KEEPALIVE int solvane_js_sun_day_seen(double latitude, double longitude, int y, int m,
                                                  int d) {
+  decodeSunTable();
   std::shared_ptr<const solvane::NSTimeZone> zone;
   year_month_day day{};
   if (const Status status = dayAndZone(latitude, longitude, y, m, d, zone, day); status != kOk) {
@@ -601,6 +605,7 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_sun_day_seen(double latitude, double longitu
 EMSCRIPTEN_KEEPALIVE int solvane_js_crossing_seen(double latitude, double longitude, double whole,
                                                   double nanos, int direction, int previous,
                                                   int moon) {
+  decodeSunTable();
   if (!isPlace(latitude, longitude)) return kInvalidArgument;
   const auto observer = observerOf();
   if (!observer) return kInvalidArgument;
@@ -629,6 +634,7 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_crossing_seen(double latitude, double longit
 // out: elevation, azimuth, distance, parallactic angle.
 EMSCRIPTEN_KEEPALIVE int solvane_js_moon_position_seen(double latitude, double longitude,
                                                        double whole, double nanos, int apparent) {
+  decodeSunTable();
   if (!isPlace(latitude, longitude)) return kInvalidArgument;
   const auto observer = observerOf();
   if (!observer) return kInvalidArgument;
@@ -646,6 +652,7 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_moon_position_seen(double latitude, double l
 // out: state, rising, setting.
 EMSCRIPTEN_KEEPALIVE int solvane_js_moon_times_seen(double latitude, double longitude, int y, int m,
                                                     int d) {
+  decodeSunTable();
   std::shared_ptr<const solvane::NSTimeZone> zone;
   year_month_day day{};
   if (const Status status = dayAndZone(latitude, longitude, y, m, d, zone, day); status != kOk) {
@@ -662,6 +669,7 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_moon_times_seen(double latitude, double long
 
 // out: right ascension, declination, distance, equation of time.
 EMSCRIPTEN_KEEPALIVE int solvane_js_sun_coordinates(double whole, double nanos) {
+  decodeSunTable();
   const std::optional<Instant> when = instantOf(whole, nanos);
   if (!when) return kOutOfRange;
   const solvane::SunCoordinates c = solvane::sunCoordinates(*when);
@@ -675,6 +683,7 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_sun_coordinates(double whole, double nanos) 
 // out: instant; `moon` 1 for the moon's azimuth, `previous` 1 backward.
 EMSCRIPTEN_KEEPALIVE int solvane_js_azimuth(double latitude, double longitude, double whole,
                                             double nanos, double azimuth, int moon, int previous) {
+  decodeSunTable();
   if (!isPlace(latitude, longitude) || !std::isfinite(azimuth)) return kInvalidArgument;
   const std::optional<Instant> when = instantOf(whole, nanos);
   if (!when) return kOutOfRange;
@@ -691,6 +700,7 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_azimuth(double latitude, double longitude, d
 // out: instant.
 EMSCRIPTEN_KEEPALIVE int solvane_js_sun_shadow_time(double latitude, double longitude, int y, int m,
                                                     int d, double ratio) {
+  decodeSunTable();
   std::shared_ptr<const solvane::NSTimeZone> zone;
   year_month_day day{};
   if (const Status status = dayAndZone(latitude, longitude, y, m, d, zone, day); status != kOk) {
@@ -706,6 +716,7 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_sun_shadow_time(double latitude, double long
 // out: bright limb angle, and from the zenith of the place.
 EMSCRIPTEN_KEEPALIVE int solvane_js_bright_limb(double latitude, double longitude, double whole,
                                                 double nanos) {
+  decodeSunTable();
   if (!isPlace(latitude, longitude)) return kInvalidArgument;
   const std::optional<Instant> when = instantOf(whole, nanos);
   if (!when) return kOutOfRange;
@@ -717,6 +728,7 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_bright_limb(double latitude, double longitud
 // out: instant, elevation.
 EMSCRIPTEN_KEEPALIVE int solvane_js_moon_transit(double latitude, double longitude, double whole,
                                                  double nanos, int lower) {
+  decodeSunTable();
   if (!isPlace(latitude, longitude)) return kInvalidArgument;
   const std::optional<Instant> when = instantOf(whole, nanos);
   if (!when) return kOutOfRange;
@@ -729,6 +741,7 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_moon_transit(double latitude, double longitu
 
 // out: instant, perigee (1 or 0), distance km, diameter degrees.
 EMSCRIPTEN_KEEPALIVE int solvane_js_moon_apsis(double whole, double nanos) {
+  decodeSunTable();
   const std::optional<Instant> when = instantOf(whole, nanos);
   if (!when) return kOutOfRange;
   const auto found = solvane::nextMoonApsis(*when);

@@ -33,6 +33,9 @@ test("the tarball installs into an empty project and runs the example", () => {
     copyFileSync(join(root, "examples", "js", "sun.mjs"), join(project, "sun.mjs"));
     const out = execFileSync("node", ["sun.mjs", "Asia/Tokyo"], { cwd: project, encoding: "utf8" });
     assert.equal(out, readFileSync(join(root, "examples", "expected", "js_sun.txt"), "utf8"));
+    copyFileSync(join(root, "examples", "js", "observer.mjs"), join(project, "observer.mjs"));
+    const seen = execFileSync("node", ["observer.mjs"], { cwd: project, encoding: "utf8" });
+    assert.equal(seen, readFileSync(join(root, "examples", "expected", "js_observer.txt"), "utf8"));
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }
