@@ -277,6 +277,29 @@ def _observer(height, horizon, temperature, pressure, true_semidiameter=False):
     return (h, skyline, t, p, bool(true_semidiameter))
 
 
+def _dispatched(plain, keyed):
+    """`keyed` as the package's function, called through `plain` (the same
+    positional parameters, no keyword-only ones) when no keyword argument is
+    given: keyword-only parameters alone cost a Python function some 50 ns a
+    call, which the calls without an observer do not pay so. Its signature,
+    for inspect and help(), is `keyed`'s."""
+    code = keyed.__code__
+    names = code.co_varnames[:code.co_argcount + code.co_kwonlyargcount]
+    defaults = keyed.__defaults__ or ()
+    kwdefaults = keyed.__kwdefaults__ or {}
+    first_default = code.co_argcount - len(defaults)
+    parts = []
+    for i, name in enumerate(names):
+        if i == code.co_argcount:
+            parts.append("*")
+        if i < code.co_argcount:
+            parts.append(name if i < first_default else f"{name}={defaults[i - first_default]!r}")
+        else:
+            parts.append(f"{name}={kwdefaults[name]!r}")
+    return _solvane.dispatch(keyed.__name__, "(" + ", ".join(parts) + ")", keyed.__doc__ or "",
+                             plain, keyed)
+
+
 def _seen(observer):
     """The observer's tuple, the default one's for None."""
     return (0.0, [], None, None, False) if observer is None else observer
@@ -391,6 +414,12 @@ def sun_position(latitude: float, longitude: float, when: _dt.datetime, *, heigh
                                                    _seen(observer), bool(apparent)))
 
 
+def _sun_position_plain(latitude, longitude, when):
+    return SunPosition(*_solvane.sun_position(latitude, longitude, _micros(when)))
+
+
+sun_position = _dispatched(_sun_position_plain, sun_position)
+
 def sun_positions(latitude: float, longitude: float, whens):
     """The sun's positions seen from the place at each of `whens`, in one
     call: for an iterable of aware datetimes a list of SunPosition, each as
@@ -448,6 +477,15 @@ def next_sun_crossing(latitude: float, longitude: float, after: _dt.datetime,
                                    _direction(direction)))
 
 
+def _next_sun_crossing_plain(latitude, longitude, after, elevation=None, direction=None):
+    return _crossing(
+        _solvane.next_sun_crossing(latitude, longitude, _micros(after, "after"),
+                                   SUNRISE_ELEVATION if elevation is None else elevation,
+                                   _direction(direction)))
+
+
+next_sun_crossing = _dispatched(_next_sun_crossing_plain, next_sun_crossing)
+
 def previous_sun_crossing(latitude: float, longitude: float, before: _dt.datetime,
                           elevation: float | None = None,
                           direction: SunDirection | None = None, *, height: float = 0.0,
@@ -470,6 +508,15 @@ def previous_sun_crossing(latitude: float, longitude: float, before: _dt.datetim
                                        _direction(direction)))
 
 
+def _previous_sun_crossing_plain(latitude, longitude, before, elevation=None, direction=None):
+    return _crossing(
+        _solvane.previous_sun_crossing(latitude, longitude, _micros(before, "before"),
+                                       SUNRISE_ELEVATION if elevation is None else elevation,
+                                       _direction(direction)))
+
+
+previous_sun_crossing = _dispatched(_previous_sun_crossing_plain, previous_sun_crossing)
+
 def sun_times(latitude: float, longitude: float, day: _dt.date, zone: Zone,
               elevation: float | None = None, *, height: float = 0.0, horizon=None,
               temperature: float | None = None, pressure: float | None = None,
@@ -489,6 +536,13 @@ def sun_times(latitude: float, longitude: float, day: _dt.date, zone: Zone,
         return _solvane.sun_times(latitude, longitude, day, zone, SUNRISE_ELEVATION)
     return _solvane.sun_times_seen(latitude, longitude, day, zone, observer)
 
+
+def _sun_times_plain(latitude, longitude, day, zone, elevation=None):
+    return _solvane.sun_times(latitude, longitude, day, zone,
+                              SUNRISE_ELEVATION if elevation is None else elevation)
+
+
+sun_times = _dispatched(_sun_times_plain, sun_times)
 
 def sun_crossings(latitude: float, longitude: float, day: _dt.date, zone: Zone,
                   elevation: float | None = None, *, height: float = 0.0, horizon=None,
@@ -510,6 +564,16 @@ def sun_crossings(latitude: float, longitude: float, day: _dt.date, zone: Zone,
     return [SunCrossing(_utc(when), SunDirection(direction)) for when, direction in raw]
 
 
+def _sun_crossings_plain(latitude, longitude, day, zone, elevation=None):
+    name, _ = _zone(zone)
+    return [SunCrossing(_utc(when), SunDirection(direction))
+            for when, direction in _solvane.sun_crossings(
+                latitude, longitude, day, name,
+                SUNRISE_ELEVATION if elevation is None else elevation)]
+
+
+sun_crossings = _dispatched(_sun_crossings_plain, sun_crossings)
+
 def sun_day(latitude: float, longitude: float, day: _dt.date, zone: Zone, *,
             height: float = 0.0, horizon=None, temperature: float | None = None,
             pressure: float | None = None, true_semidiameter: bool = False) -> SunDay:
@@ -527,6 +591,12 @@ def sun_day(latitude: float, longitude: float, day: _dt.date, zone: Zone, *,
         return _solvane.sun_day(latitude, longitude, day, zone)
     return _solvane.sun_day_seen(latitude, longitude, day, zone, observer)
 
+
+def _sun_day_plain(latitude, longitude, day, zone):
+    return _solvane.sun_day(latitude, longitude, day, zone)
+
+
+sun_day = _dispatched(_sun_day_plain, sun_day)
 
 # The almanac functions (Almanac for Computers, 1990), as in C++: the event on
 # the calendar day of `when` in the process default zone, an aware datetime in
@@ -757,6 +827,15 @@ def moon_position(latitude: float, longitude: float, when: _dt.datetime, *,
     return position
 
 
+def _moon_position_plain(latitude, longitude, when):
+    micros = _micros(when)
+    position = MoonPosition(*_solvane.moon_position(latitude, longitude, micros))
+    position.__dict__["_at"] = (latitude, longitude, micros)
+    return position
+
+
+moon_position = _dispatched(_moon_position_plain, moon_position)
+
 def moon_illumination(when: _dt.datetime) -> MoonIllumination:
     """The moon's phase at `when`, seen from the Earth's centre."""
     micros = _micros(when)
@@ -820,6 +899,14 @@ def next_moon_crossing(latitude: float, longitude: float, after: _dt.datetime,
                                     _direction(direction)))
 
 
+def _next_moon_crossing_plain(latitude, longitude, after, direction=None):
+    return _moon_crossing(
+        _solvane.next_moon_crossing(latitude, longitude, _micros(after, "after"),
+                                    _direction(direction)))
+
+
+next_moon_crossing = _dispatched(_next_moon_crossing_plain, next_moon_crossing)
+
 def previous_moon_crossing(latitude: float, longitude: float, before: _dt.datetime,
                            direction: Direction | None = None, *, height: float = 0.0,
                            horizon=None, temperature: float | None = None,
@@ -836,6 +923,14 @@ def previous_moon_crossing(latitude: float, longitude: float, before: _dt.dateti
                                         _direction(direction)))
 
 
+def _previous_moon_crossing_plain(latitude, longitude, before, direction=None):
+    return _moon_crossing(
+        _solvane.previous_moon_crossing(latitude, longitude, _micros(before, "before"),
+                                        _direction(direction)))
+
+
+previous_moon_crossing = _dispatched(_previous_moon_crossing_plain, previous_moon_crossing)
+
 def moon_times(latitude: float, longitude: float, day: _dt.date, zone: Zone, *,
                height: float = 0.0, horizon=None, temperature: float | None = None,
                pressure: float | None = None) -> MoonTimes:
@@ -851,6 +946,12 @@ def moon_times(latitude: float, longitude: float, day: _dt.date, zone: Zone, *,
         return _solvane.moon_times(latitude, longitude, day, zone)
     return _solvane.moon_times_seen(latitude, longitude, day, zone, observer)
 
+
+def _moon_times_plain(latitude, longitude, day, zone):
+    return _solvane.moon_times(latitude, longitude, day, zone)
+
+
+moon_times = _dispatched(_moon_times_plain, moon_times)
 
 def next_sun_azimuth(latitude: float, longitude: float, after: _dt.datetime,
                      azimuth: float) -> _dt.datetime | None:
