@@ -116,7 +116,7 @@ TEST(ObserverReference, RisingAndSetting) {
     const CLLocationCoordinate2D place{std::stod(f[2]), std::stod(f[3])};
     const Instant after = instant(std::stod(f[4]));
     const RowObserver row = observerOf(f, 5);
-    for (int k = 0; k < 2; ++k) {
+    for (std::size_t k = 0; k < 2; ++k) {
       const Direction direction = k == 0 ? Direction::rising : Direction::setting;
       std::optional<Instant> found;
       if (isSun) {
