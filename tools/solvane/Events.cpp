@@ -6,6 +6,7 @@
 #include <array>
 
 #include "Jitter.h"
+#include "Observer.h"
 
 namespace solvane::cli {
 
@@ -16,7 +17,11 @@ using std::chrono::seconds;
 
 std::optional<Instant> nextCrossing(const EventKind& event, CLLocationCoordinate2D place,
                                     const NSTimeZone&, Instant after) {
-  const auto crossing = nextSunCrossing(place, after, event.elevation, event.direction);
+  // Sunrise and sunset as the command's observer sees them (--height ...).
+  const SeenFrom& seen = seenFrom();
+  const auto crossing = !seen.isDefault && event.elevation == kSunriseElevation
+                            ? nextSunCrossing(place, after, seen.observer, event.direction)
+                            : nextSunCrossing(place, after, event.elevation, event.direction);
   if (!crossing) return std::nullopt;
   return crossing->when;
 }
@@ -39,7 +44,10 @@ std::optional<Instant> nextTransit(const EventKind&, CLLocationCoordinate2D plac
 // Moonrise and moonset: the moon's upper limb on the horizon.
 std::optional<Instant> nextMoonrise(const EventKind& event, CLLocationCoordinate2D place,
                                     const NSTimeZone&, Instant after) {
-  const auto crossing = nextMoonCrossing(place, after, event.direction);
+  const SeenFrom& seen = seenFrom();
+  const auto crossing = seen.isDefault
+                            ? nextMoonCrossing(place, after, event.direction)
+                            : nextMoonCrossing(place, after, seen.observer, event.direction);
   if (!crossing) return std::nullopt;
   return crossing->when;
 }
