@@ -462,6 +462,20 @@ class Observer(unittest.TestCase):
                 self.assertEqual(result.returncode, 2)
                 self.assertIn(option, result.stderr)
 
+    def test_azimuth(self):
+        result = run("next", "--azimuth", "270", "--at", "48.8566,2.3522", "--zone", "UTC",
+                     "--after", self.AFTER.replace("12:00", "00:00"), "--format", "epoch")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(int(result.stdout), 1782059005)  # examples/expected/c_observer.txt
+        never = run("next", "--azimuth", "180", "--at", "10,-70", "--zone", "UTC", "--after",
+                    self.AFTER)
+        self.assertEqual(never.returncode, 1)
+        self.assertIn("within 2 days", never.stderr)
+        for bad in (("--azimuth", "west"), ("--azimuth", "90", "sunset"),
+                    ("--azimuth", "90", "--elevation", "3", "--rising")):
+            with self.subTest(bad=bad):
+                self.assertEqual(run("next", *bad, "--at", LYON).returncode, 2)
+
     def test_apparent_elevation(self):
         args = ("now", "--at", LYON, "--zone", "Europe/Paris", "--time", "2026-06-21T19:30:00Z",
                 "--json")

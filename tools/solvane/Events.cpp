@@ -232,6 +232,23 @@ EventKind elevationEvent(double elevation, SunDirection direction) noexcept {
                    .direction = direction};
 }
 
+namespace {
+
+std::optional<Instant> nextAzimuth(const EventKind& event, CLLocationCoordinate2D place,
+                                   const NSTimeZone&, Instant after) {
+  return nextSunAzimuth(place, after, event.azimuth);
+}
+
+}  // namespace
+
+EventKind azimuthEvent(double azimuth) noexcept {
+  return EventKind{.name = "azimuth",
+                   .title = "Azimuth",
+                   .description = "the sun at an azimuth",
+                   .next = nextAzimuth,
+                   .azimuth = azimuth};
+}
+
 std::string searchedSpanText(const EventKind& event, Instant from, const NSTimeZone& zone,
                              bool forward) {
   // The days the library searches for the event, 0 for none but the
@@ -240,6 +257,10 @@ std::string searchedSpanText(const EventKind& event, Instant from, const NSTimeZ
                          : event.next == nextMoonrise ? kMoonCrossingSearchDays
                                                       : 0;
   const days span(searchDays);
+  if (event.next == nextAzimuth) {
+    return std::string(forward ? "within 2 days after " : "within 2 days before ") +
+           rfc3339Text(from, zone);
+  }
   if (forward && searchDays > 0 && from + span < kEndSupportedInstant) {
     return "within " + std::to_string(searchDays) + " days after " + rfc3339Text(from, zone);
   }

@@ -28,6 +28,7 @@ const std::array kOptions{
     OptionRule{"--run-missed", "", "run COMMAND also when the wake-up is later than the grace"},
     OptionRule{"--count", "N", "stop after N occurrences (default: run until stopped)"},
     kElevationOption,
+    kAzimuthOption,
     kRisingOption,
     kSettingOption,
 };
