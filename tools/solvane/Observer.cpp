@@ -17,8 +17,10 @@ namespace solvane::cli {
 namespace {
 
 SeenFrom& theSeenFrom() noexcept {
-  static SeenFrom seen;  // set once, before any event is searched
-  return seen;
+  // Set once, before any event is searched; never destroyed, so that no
+  // static destructor runs at exit.
+  static SeenFrom* const seen = new SeenFrom;
+  return *seen;
 }
 
 double numberOption(const ParsedOptions& options, std::string_view name, double low, bool above,
