@@ -1,5 +1,7 @@
 #include "Conversions.h"
 
+#include <pybind11/stl.h>
+
 // After Python.h (pybind11): the datetime C API.
 #include <datetime.h>
 
@@ -249,6 +251,22 @@ double elevationArgument(PyObject* elevation) {
   const double h = number(elevation, "elevation");
   if (!std::isfinite(h)) throw py::value_error("elevation must be finite");
   return h;
+}
+
+void observerArgument(PyObject* observer, ObserverArgument& out) {
+  const py::tuple fields = py::reinterpret_borrow<py::tuple>(observer);
+  if (!PyTuple_Check(observer) || fields.size() != 5) {
+    throw py::type_error("observer: a tuple of five fields expected");
+  }
+  out.observer.height = fields[0].cast<double>();
+  for (const py::handle point : fields[1]) {
+    const auto pair = point.cast<std::pair<double, double>>();
+    out.skyline.push_back({pair.first, pair.second});
+  }
+  out.observer.horizon = out.skyline;
+  if (!fields[2].is_none()) out.observer.temperature = fields[2].cast<double>();
+  if (!fields[3].is_none()) out.observer.pressure = fields[3].cast<double>();
+  out.observer.trueSemidiameter = fields[4].cast<bool>();
 }
 
 double numberArgument(PyObject* value, const char* what) { return number(value, what); }

@@ -83,6 +83,40 @@ test("userTimeZone is Intl's zone", () => {
   assert.equal(solvane.sunTimes(...tokyo, "2026-06-21", userTimeZone()).state, "crosses");
 });
 
+test("the observer: defaults are the calls without one, bad input throws, the new questions", () => {
+  const paris = [48.8566, 2.3522];
+  const plain = solvane.sunTimes(...paris, "2026-06-21", "Europe/Paris");
+  assert.deepEqual(solvane.sunTimes(...paris, "2026-06-21", "Europe/Paris", null, { height: 0 }), plain);
+  const house = solvane.sunTimes(...paris, "2026-06-21", "Europe/Paris", null, { height: 2 });
+  const later = (house.setting.epochNanoseconds - plain.setting.epochNanoseconds) / 1000000000n;
+  assert.ok(later > 10n && later < 20n, String(later));
+  assert.deepEqual(solvane.sunTimes(...paris, "2026-06-21", "Europe/Paris", null, { horizon: 3 }),
+                   solvane.sunTimes(...paris, "2026-06-21", "Europe/Paris", null,
+                                    { horizon: [[10, 3], [250, 3]] }));
+  for (const [Error, options] of [[RangeError, { height: -1 }], [RangeError, { height: NaN }],
+                                  [RangeError, { horizon: [] }], [RangeError, { horizon: [[0, NaN]] }],
+                                  [RangeError, { pressure: -1 }], [TypeError, { heigth: 2 }]]) {
+    assert.throws(() => solvane.sunTimes(...paris, "2026-06-21", "Europe/Paris", null, options), Error);
+    assert.throws(() => solvane.moonTimes(...paris, "2026-06-21", "Europe/Paris", options), Error);
+  }
+  const when = new Date("2026-06-21T20:00:00Z");
+  const truth = solvane.sunPosition(...paris, when);
+  assert.ok(solvane.sunPosition(...paris, when, { apparent: true }).elevation > truth.elevation);
+  assert.deepEqual(solvane.sunPosition(...paris, when, { apparent: true, pressure: 0 }), truth);
+  const moon = solvane.moonPosition(...paris, when);
+  assert.ok(moon.brightLimbZenithAngle > -180 && moon.brightLimbZenithAngle <= 180);
+  const limb = solvane.moonIllumination(when).brightLimbAngle;
+  assert.ok(limb >= 0 && limb < 360);
+  assert.equal(solvane.nextSunAzimuth(10, -70, when, 180), null);
+  assert.ok(solvane.nextSunAzimuth(...paris, when, 250) > when);
+  assert.ok(solvane.nextMoonTransit(...paris, when).when > when);
+  assert.ok(solvane.nextMoonApsis(when).distanceKm > 356000);
+  assert.ok(Math.abs(solvane.sunCoordinates(when).declination - 23.44) < 0.01);
+  assert.ok(solvane.sunShadowTime(21.42, 39.83, "2026-06-21", "Asia/Riyadh", 1) instanceof Instant);
+  assert.equal(solvane.sunShadowTime(69.65, 18.96, "2026-12-15", "Europe/Oslo", 1), null);
+  assert.throws(() => solvane.sunShadowTime(...paris, "2026-06-21", "Europe/Paris", 0), RangeError);
+});
+
 test("a name no zone has, however long, is answered as an unknown name", () => {
   for (const name of ["x".repeat(256), "x".repeat(1e7), "Asia/Tokyo\0", "é".repeat(200)]) {
     const label = `${name.length} characters`;

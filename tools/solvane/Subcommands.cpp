@@ -70,13 +70,19 @@ const std::array kSubcommands{
                "a picture (SVG) of the sun's year, or of one day"},
 };
 
-const std::array<OptionRule, 5> kGlobalOptions{{
+const std::array<OptionRule, 10> kGlobalOptions{{
     {"--zone", "NAME", "the time zone (default: the system's)", true},
     {"--at", "PLACE",
      "the place: LAT,LON in decimal degrees, north and east positive, ISO 6709, or a name "
      "(Lyon, \"Perth, GB\")"},
     {"--zone-tab-point", "",
      "without --at, place the zone at zone.tab's point, not at its people's"},
+    {"--height", "M", "metres above the horizon the observer sees (not above the sea)"},
+    {"--horizon", "DEG|FILE",
+     "the skyline: one elevation, or a CSV of azimuth,elevation rows (PVGIS's horizon too)"},
+    {"--temperature", "C", "the air's temperature for the refraction (default 10)"},
+    {"--pressure", "HPA", "the air's pressure for the refraction (default 1010; 0 none)"},
+    {"--apparent", "", "elevations as seen, refracted, rather than true"},
     {"--json", "", "print JSON"},
     {"--help", "", "print this help and exit"},
 }};
