@@ -17,8 +17,9 @@ const MOON_PHASES = ["newMoon", "waxingCrescent", "firstQuarter", "waxingGibbous
                      "waningGibbous", "lastQuarter", "waningCrescent"];
 const QUARTERS = ["newMoon", "firstQuarter", "fullMoon", "lastQuarter"];
 
-// The glue's statuses (js/src/solvane_js.cpp).
-const OK = 0, INVALID_ARGUMENT = 1, OUT_OF_RANGE = 2, UNKNOWN_ZONE = 3, NONE = 4;
+// The glue's statuses (js/src/solvane_js.cpp): solvane_status's values
+// (solvane_c.h); NONE is SOLVANE_NOT_FOUND.
+const OK = 0, NONE = 1, INVALID_ARGUMENT = 2, OUT_OF_RANGE = 4, UNKNOWN_ZONE = 5;
 
 // An instant the library computed: a Date (to the millisecond, toward the
 // past) that also holds the exact nanoseconds since 1970.
@@ -135,10 +136,10 @@ function latitudeOf(value) {
   return value;
 }
 
+// Any finite elevation: one beyond +-90 is never crossed (the day
+// alwaysBelow or alwaysAbove, no crossing found), as in every binding.
 function elevationOf(value) {
-  number(value, "elevation");
-  if (Math.abs(value) > 90) throw new RangeError("elevation: beyond [-90, 90]");
-  return value;
+  return number(value, "elevation");
 }
 
 // [whole seconds, nanoseconds] of a Date (an Instant's exact ones).

@@ -47,14 +47,18 @@ PackageTypes& packageTypes() noexcept;
 // finite, |latitude| <= 90 (ValueError otherwise).
 CLLocationCoordinate2D placeArgument(PyObject* latitude, PyObject* longitude);
 
+// The place (`latitude`, `longitude`) when the library answers for it
+// (isSupportedPlace, Sun.h), ValueError otherwise.
+CLLocationCoordinate2D checkedPlace(double latitude, double longitude);
+
 // A finite number of degrees (ValueError otherwise).
 double elevationArgument(PyObject* elevation);
 
 // A datetime.date that is not a datetime (TypeError otherwise).
 std::chrono::year_month_day dayArgument(PyObject* day);
 
-// ValueError unless `day`'s noon UTC is a supported instant: the local dates
-// the library answers.
+// ValueError unless the library answers the local date `day`
+// (isSupportedDay, Sun.h).
 void checkSupportedDay(std::chrono::year_month_day day);
 
 // A zone argument: a zone name or a ZoneInfo with a key (TypeError for any

@@ -65,11 +65,7 @@ OptionalMicros micros(const std::optional<Instant>& when) noexcept {
 }
 
 solvane::CLLocationCoordinate2D place(double latitude, double longitude) {
-  if (!std::isfinite(latitude) || std::fabs(latitude) > 90.0) {
-    throw py::value_error("latitude must be a finite number of degrees in [-90, 90]");
-  }
-  if (!std::isfinite(longitude)) throw py::value_error("longitude must be finite");
-  return {latitude, longitude};
+  return solvane::python::checkedPlace(latitude, longitude);
 }
 
 void checkElevation(double elevation) {
