@@ -3,8 +3,11 @@ into a folder laid out as the package (solvane/, the module, lib/ with
 libsolvane.so.1, share/solvane/ with the tables), and that folder becomes the
 package. The module finds the library by its rpath ($ORIGIN/lib) and the
 library its data beside itself (../share/solvane), as an installed library
-does. Needs cmake, a C++20 compiler, libcctz-dev, libutfcpp-dev, pybind11
-and Python's headers (Debian: python3-pybind11 python3-dev); no network.
+does. cctz is built from third_party/cctz into the library, its symbols
+hidden, so that the wheel needs no libcctz on the machine it is installed
+on: nothing beyond the C and C++ runtimes. Needs cmake, a C++20 compiler,
+libutfcpp-dev, pybind11 and Python's headers (Debian: python3-pybind11
+python3-dev); no network.
 """
 
 import os
@@ -41,6 +44,7 @@ class CMakeBuild(build_ext):
                  f"-DPython3_EXECUTABLE={sys.executable}",
                  "-DSOLVANE_BUILD_PYTHON=ON", "-DSOLVANE_BUILD_TESTS=OFF",
                  "-DSOLVANE_BUILD_EXAMPLES=OFF", "-DSOLVANE_BUILD_COMMAND=OFF",
+                 "-DSOLVANE_VENDORED_CCTZ=ON",
                  f"-DCMAKE_INSTALL_PREFIX={prefix}",
                  # The package's folder is the prefix's python/solvane/.
                  "-DSOLVANE_PYTHON_INSTALL_DIR=python",

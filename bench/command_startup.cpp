@@ -1,12 +1,14 @@
 // The solvane command as a whole process against /bin/date +%s, in the same
 // run: start-up, zone load, one search, against the cheapest program a
-// script would run to ask for the time. Each round spawns both (in turn,
-// the first alternating), waits for them, and times each from posix_spawn
-// to waitpid; the medians and their ratio come out at the end.
+// script would run to ask for the time. Each round spawns the programs in
+// turn (each round starting with the next), waits for each, and times it
+// from posix_spawn to waitpid; the medians and their ratio come out at the
+// end, with that of `solvane --version`, the command's start-up without any
+// work.
 //
 //   command_startup [ROUNDS]   (default 200)
 //
-// The target is a median at most 3 times date's.
+// The target is a median at most 2.5 times date's.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -61,29 +63,37 @@ int main(int argc, char** argv) {
   std::vector<char*> envp;
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
-  char solvane[] = SOLVANE_BENCH_COMMAND, next[] = "next", sunset[] = "sunset";
+  char solvane[] = SOLVANE_BENCH_COMMAND, next[] = "next", sunset[] = "sunset",
+       version[] = "--version";
   char date[] = "/bin/date", format[] = "+%s";
   char* const solvaneArgv[] = {solvane, next, sunset, nullptr};
+  // The command's start-up alone: its libraries loaded and relocated, no
+  // zone, no table, no search.
+  char* const versionArgv[] = {solvane, version, nullptr};
   char* const dateArgv[] = {date, format, nullptr};
+  char* const* const programs[] = {solvaneArgv, dateArgv, versionArgv};
 
-  // Warm the page cache and the dynamic loader's caches for both.
+  // Warm the page cache and the dynamic loader's caches for each.
   for (int i = 0; i < 5; ++i) {
-    runOnce(solvaneArgv, envp.data());
-    runOnce(dateArgv, envp.data());
+    for (char* const* program : programs) runOnce(program, envp.data());
   }
-  std::vector<double> solvaneTimes, dateTimes;
+  // Each round runs the three in turn, starting with a different one.
+  std::vector<double> times[3];
   for (int i = 0; i < rounds; ++i) {
-    if (i % 2) {
-      solvaneTimes.push_back(runOnce(solvaneArgv, envp.data()));
-      dateTimes.push_back(runOnce(dateArgv, envp.data()));
-    } else {
-      dateTimes.push_back(runOnce(dateArgv, envp.data()));
-      solvaneTimes.push_back(runOnce(solvaneArgv, envp.data()));
+    for (int k = 0; k < 3; ++k) {
+      const int which = (i + k) % 3;
+      times[which].push_back(runOnce(programs[which], envp.data()));
     }
   }
-  const double solvaneMedian = median(solvaneTimes), dateMedian = median(dateTimes);
+  const double solvaneMedian = median(times[0]), dateMedian = median(times[1]),
+               versionMedian = median(times[2]);
+  std::printf("build: %s\n", SOLVANE_BENCH_BUILD);
   std::printf("%-28s %8.0f us median of %d runs\n", "solvane next sunset", solvaneMedian, rounds);
   std::printf("%-28s %8.0f us median of %d runs\n", "/bin/date +%s", dateMedian, rounds);
-  std::printf("%-28s %8.2f x (target: at most 3 x)\n", "ratio", solvaneMedian / dateMedian);
+  std::printf("%-28s %8.0f us median of %d runs, %.2f x date\n", "solvane --version", versionMedian,
+              rounds, versionMedian / dateMedian);
+  const double ratio = solvaneMedian / dateMedian;
+  std::printf("%-28s %8.2f x (target: at most 2.5 x, %s)\n", "ratio", ratio,
+              ratio <= 2.5 ? "met" : "MISSED");
   return 0;
 }

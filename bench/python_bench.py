@@ -16,7 +16,11 @@ below 1 where long ones let the threads run at once.
 --before DIR loads another build's package (DIR holds its solvane/ folder)
 beside this one, as solvane_before, and measures both in the same run.
 
---loop CALL makes CALL (sun_day, sun_times or moon_times) once for each day
+Zones: sun_times by zone name over one zone and over 12 in turn (more than
+ZoneInfo's cache keeps), each package in a process of its own.
+
+--loop CALL makes CALL (sun_day, sun_times, sun_times_12_zones or moon_times)
+once for each day
 and nothing else, for callgrind: the difference of its count and that of
 --loop none, over the 365 days, is one call's instructions, the
 interpreter's included.
@@ -25,7 +29,10 @@ interpreter's included.
 import argparse
 import datetime as dt
 import importlib.util
+import platform
+import json
 import statistics
+import subprocess
 import sys
 import threading
 import time
@@ -34,11 +41,18 @@ import solvane
 
 PARIS = (48.8667, 2.3333)
 ZONE = "Europe/Paris"
+# More zones than ZoneInfo's own cache keeps strongly (8), taken in turn by
+# sun_times_12_zones: the cost of a program that uses many zones.
+ZONES = ["Europe/Paris", "Asia/Tokyo", "America/New_York", "Australia/Sydney", "Africa/Cairo",
+         "America/Sao_Paulo", "Asia/Kolkata", "Europe/London", "America/Los_Angeles",
+         "Asia/Shanghai", "Africa/Johannesburg", "Pacific/Auckland"]
 # The days of 2026 in Paris, each measured once a round.
 DAYS = [dt.date(2026, 1, 1) + dt.timedelta(days=k) for k in range(365)]
 
 # Targets: Python call / peer, as docs/performance.md states them.
 TARGETS = {"sun_day / astral": 0.2, "sun_times / PyEphem": 0.02, "moon_times / PyEphem": 0.01}
+# Microseconds a call of sun_times_12_zones.
+ZONES_TARGET_US = 1.5
 
 
 def load_package(name, folder):
@@ -109,17 +123,37 @@ def package_cases(package, label):
             f"{label} moon_times": moon_times}
 
 
-def peers(packages, rounds):
-    cases = peer_cases()
-    for package, label in packages:
-        cases.update(package_cases(package, label))
+def zone_cases(package, label):
+    """sun_times by zone name over one zone and over the 12 of ZONES in turn."""
+    elevation = package.SUNRISE_ELEVATION
+
+    def one_zone():
+        for day in DAYS:
+            package.sun_times(*PARIS, day, ZONE, elevation)
+
+    def twelve_zones():
+        for k, day in enumerate(DAYS):
+            package.sun_times(*PARIS, day, ZONES[k % len(ZONES)], elevation)
+
+    return {f"{label} sun_times, 1 zone": one_zone,
+            f"{label} sun_times_12_zones": twelve_zones}
+
+
+def medians(cases, rounds):
     for run in cases.values():
         run()  # zones loaded, caches filled
     samples = {name: [] for name in cases}
     for _ in range(rounds):
         for name, run in cases.items():
             samples[name].append(per_call_us(run, len(DAYS)))
-    median = {name: statistics.median(values) for name, values in samples.items()}
+    return {name: statistics.median(values) for name, values in samples.items()}
+
+
+def peers(packages, rounds):
+    cases = peer_cases()
+    for package, label in packages:
+        cases.update(package_cases(package, label))
+    median = medians(cases, rounds)
     print(f"peers, Paris, the {len(DAYS)} days of 2026, medians of {rounds} interleaved rounds")
     for name, value in median.items():
         print(f"  {name:40} {value:10.2f} us a call")
@@ -132,6 +166,26 @@ def peers(packages, rounds):
             target = TARGETS[key]
             verdict = "met" if ratio <= target else "MISSED"
             print(f"  {label + ' ' + key:40} {ratio:10.4f}   target <= {target}  {verdict}")
+
+
+def zones(folders, rounds):
+    """Each package's zone cases in a process of its own: ZoneInfo's cache is
+    the process's, and a package that keeps its ZoneInfos would keep them
+    for the other too."""
+    print(f"zones: sun_times by zone name, Paris, the {len(DAYS)} days of 2026 over 1 zone and "
+          f"over {len(ZONES)} in turn, each package in a process of its own, medians of {rounds}"
+          " interleaved rounds")
+    for folder, label in folders:
+        command = [sys.executable, __file__, "--only", "zones-here", "--rounds", str(rounds)]
+        if folder:
+            command += ["--package", folder]
+        result = subprocess.run(command, check=True, capture_output=True, text=True)
+        median = json.loads(result.stdout)
+        one, twelve = median["here sun_times, 1 zone"], median["here sun_times_12_zones"]
+        verdict = "met" if twelve <= ZONES_TARGET_US else "MISSED"
+        print(f"  {label + ' sun_times, 1 zone':40} {one:10.2f} us a call")
+        print(f"  {label + ' sun_times_12_zones':40} {twelve:10.2f} us a call, "
+              f"{twelve / one:.2f} x one zone's   target <= {ZONES_TARGET_US} us  {verdict}")
 
 
 def thread_cases(package):
@@ -194,11 +248,19 @@ def main():
                         help="another build's python folder, measured beside this one")
     parser.add_argument("--rounds", type=int, default=15)
     parser.add_argument("--threads", type=int, default=4)
-    parser.add_argument("--only", choices=["peers", "threads"])
-    parser.add_argument("--loop", choices=["none", "sun_day", "sun_times", "moon_times"])
+    parser.add_argument("--only", choices=["peers", "zones", "threads", "zones-here"])
+    parser.add_argument("--package", metavar="DIR", help=argparse.SUPPRESS)
+    parser.add_argument("--loop",
+                        choices=["none", "sun_day", "sun_times", "sun_times_12_zones",
+                                 "moon_times"])
     options = parser.parse_args()
+    if options.only == "zones-here":
+        package = load_package("solvane_here", options.package) if options.package else solvane
+        print(json.dumps(medians(zone_cases(package, "here"), options.rounds)))
+        return
     if options.loop:
         cases = package_cases(solvane, "solvane")
+        cases.update(zone_cases(solvane, "solvane"))
         for run in cases.values():
             run()  # zones loaded, caches filled: the same work before either loop
         if options.loop != "none":
@@ -212,9 +274,15 @@ def main():
     if options.before:
         packages.append((load_package("solvane_before", options.before), "before"))
     packages.append((solvane, "after" if options.before else "solvane"))
-    if options.only != "threads":
+    print(f"Python {platform.python_version()}; " + "; ".join(
+        f"{label}: solvane {package.__version__} from {package.__file__}"
+        for package, label in packages))
+    if options.only in (None, "peers"):
         peers(packages, options.rounds)
-    if options.only != "peers":
+    if options.only in (None, "zones"):
+        zones(([(options.before, "before")] if options.before else [])
+              + [(None, "after" if options.before else "solvane")], options.rounds)
+    if options.only in (None, "threads"):
         threads(packages, options.threads, max(3, options.rounds // 3))
 
 

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <libnova/julian_day.h>
 #include <libnova/solar.h>
+#include <malloc.h>
 #include <solvane/Solvane.h>
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
@@ -32,18 +33,27 @@
 using namespace solvane;
 using std::chrono::system_clock;
 
-// Bytes allocated through operator new, for the memory figure.
+// Bytes allocated through operator new, for the memory figure: every
+// request counted, and the blocks still held (malloc's usable size of each,
+// so that a block freed counts off what it counted on).
 namespace {
 std::atomic<std::size_t> gAllocatedBytes{0};
-}
+std::atomic<std::size_t> gHeldBytes{0};
+}  // namespace
 
 void* operator new(std::size_t size) {
   gAllocatedBytes.fetch_add(size, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
+  if (void* p = std::malloc(size ? size : 1)) {
+    gHeldBytes.fetch_add(malloc_usable_size(p), std::memory_order_relaxed);
+    return p;
+  }
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+  if (p) gHeldBytes.fetch_sub(malloc_usable_size(p), std::memory_order_relaxed);
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -288,15 +298,21 @@ BENCHMARK(BM_SunriseScaling)->Arg(1)->Arg(1000)->Arg(1000000);
 
 // --- memory -----------------------------------------------------------------
 
-// Bytes allocated by a whole parse of the library's own zone.tab: what a
-// preload keeps, less the 16-byte slot. Measured without preloading, which
-// would turn the one-zone misses above into lookups in the kept table.
-std::size_t wholeParseBytes() {
-  const std::size_t before = gAllocatedBytes.load();
+// A whole parse of the library's own zone.tab: the bytes the table holds
+// once it is made (what a preload keeps of zone.tab, less the 16-byte
+// slot), and the bytes allocated while making it, the file's text and
+// whatever the parse frees again included. Measured without preloading,
+// which would turn the one-zone misses above into lookups in the kept
+// table.
+struct ParseBytes {
+  std::size_t held, allocated;
+};
+ParseBytes wholeParseBytes() {
+  const std::size_t heldBefore = gHeldBytes.load(), allocatedBefore = gAllocatedBytes.load();
   const auto table = QV_recordsByTimeZoneFromZoneTabFile(std::nullopt, std::nullopt);
-  const std::size_t after = gAllocatedBytes.load();
+  const ParseBytes bytes{gHeldBytes.load() - heldBefore, gAllocatedBytes.load() - allocatedBefore};
   if (!table) std::abort();
-  return after - before;
+  return bytes;
 }
 
 // Collects each case's time per iteration for the ratio table.
@@ -345,7 +361,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::AddCustomContext("build", SOLVANE_BENCH_BUILD);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  const std::size_t bytes = wholeParseBytes();
+  const ParseBytes bytes = wholeParseBytes();
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
@@ -405,8 +421,11 @@ int main(int argc, char** argv) {
                 found->second / std::atof(n));
   }
   const double file = double(readFile(SOLVANE_BENCH_ZONE_TAB).size());
-  std::printf("%-34s %10.0f bytes, %.1f x the file's %.0f bytes\n", "preload memory", double(bytes),
-              double(bytes) / file, file);
+  std::printf(
+      "%-34s %10.0f bytes held, %.1f x the file's %.0f bytes (target <= 5x %s); %.0f "
+      "allocated while parsing\n",
+      "preload memory", double(bytes.held), double(bytes.held) / file, file,
+      double(bytes.held) <= 5 * file ? "met" : "MISSED", double(bytes.allocated));
   benchmark::Shutdown();
   return 0;
 }

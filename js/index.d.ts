@@ -87,6 +87,8 @@ export interface Solvane {
   nextMoonCrossing(latitude: number, longitude: number, after: Date, direction?: Direction): Crossing | null;
   previousMoonCrossing(latitude: number, longitude: number, before: Date, direction?: Direction): Crossing | null;
   moonTimes(latitude: number, longitude: number, day: Day, zone: string): Times;
+  /** The moon's phase of a local day: a quarter's when its instant falls in it, else the phase between. */
+  moonPhaseOfDay(day: Day, zone: string): MoonPhase;
   seasons(year: number): Seasons;
 }
 

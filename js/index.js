@@ -480,6 +480,13 @@ class Solvane {
     return this.#times(0);
   }
 
+  moonPhaseOfDay(day, zone) {
+    const [y, m, d] = dayOf(day);
+    this.#putZone(zone);
+    this.#check(this.#module._solvane_js_moon_phase_of_day(y, m, d), zone);
+    return MOON_PHASES[this.#f64(0)];
+  }
+
   seasons(year) {
     if (!Number.isInteger(year)) throw new TypeError("year: not an integer");
     if (Math.abs(year) > 100000) throw new RangeError("outside the years the library answers");

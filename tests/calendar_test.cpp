@@ -109,9 +109,10 @@ TEST(CalendarEvents, ListsReadAsTheCommandSpellsEvents) {
       {"Sunrise", std::nullopt},
       {"sunrise sunset", std::nullopt},
       {"noon", std::nullopt},
-      // Events of the table that no SunDay holds.
-      {"sunrise,moonrise", std::nullopt},
-      {"full-moon", std::nullopt},
+      // Events of the table that no SunDay holds: the calendar searches them.
+      {"sunrise,moonrise", Names{"sunrise", "moonrise"}},
+      {"full-moon,march_equinox", Names{"full-moon", "march-equinox"}},
+      {"full-moon,moonlight", std::nullopt},
   };
   auto names = [](const std::optional<std::vector<const EventKind*>>& events) {
     std::optional<Names> found;
@@ -122,11 +123,12 @@ TEST(CalendarEvents, ListsReadAsTheCommandSpellsEvents) {
     return found;
   };
   for (const auto& [list, events] : cases) EXPECT_EQ(names(sunEventList(list)), events) << list;
-  // "all": the sun's twelve events of a day, in a day's order.
-  EXPECT_EQ(names(sunEventList("all")),
-            (Names{"astronomical-dawn", "nautical-dawn", "civil-dawn", "sunrise", "golden-hour-end",
-                   "solar-noon", "golden-hour-start", "sunset", "civil-dusk", "nautical-dusk",
-                   "astronomical-dusk", "solar-midnight"}));
+  // "all": the sun's fourteen events of a day, in a day's order.
+  EXPECT_EQ(
+      names(sunEventList("all")),
+      (Names{"astronomical-dawn", "nautical-dawn", "civil-dawn", "blue-hour-end", "sunrise",
+             "golden-hour-end", "solar-noon", "golden-hour-start", "sunset", "blue-hour-start",
+             "civil-dusk", "nautical-dusk", "astronomical-dusk", "solar-midnight"}));
 }
 
 }  // namespace

@@ -37,6 +37,9 @@ using std::chrono::seconds;
 
 constexpr Instant kStart = Instant(seconds(1'798'000'000));  // 2026-12-23T08:26:40Z
 
+// The user's own config file has no say in the command run here.
+[[maybe_unused]] const bool kNoConfigFile = ::setenv("SOLVANE_CONFIG", "", 1) == 0;
+
 // A wall clock that the test moves: each sleep runs the next step of a
 // script, which sets the clock and says why the sleep ended.
 class ScriptedClock final : public WaitClock {

@@ -25,6 +25,8 @@ if len(sys.argv) < 4:
     sys.exit(__doc__)
 PROGRAM, SUN_ANSWERS, MANUAL = sys.argv[1:4]
 del sys.argv[1:4]
+# No config file of the user's: the tests of it name their own.
+os.environ["SOLVANE_CONFIG"] = ""
 
 # Events as the command names them, with the sun API's elevation and direction.
 CROSSINGS = {
@@ -519,7 +521,7 @@ US/Eastern
         self.assertEqual(iceland["countries"], [{"code": "IS", "name": "Iceland"}])
         self.assertEqual(iceland["location"]["iso6709"], "+6409-02151")
         self.assertIsNone(iceland["comment"])
-        self.assertEqual(utc, {"name": "UTC", "canonical": None, "country": None,
+        self.assertEqual(utc, {"name": "UTC", "config": None, "canonical": None, "country": None,
                                "country_name": None, "countries": [], "location": None,
                                "comment": None, "people": None})
 
@@ -718,9 +720,9 @@ class Errors(unittest.TestCase):
             (["is"], "PHASE: missing"),
             (["frobnicate"], "frobnicate: unknown subcommand"),
             (["day", "--frobnicate"], "--frobnicate: unknown option"),
-            (["next", "sunset", "--zone", "UTC"], "--at: the zone UTC has no place"),
+            (["next", "sunset", "--zone", "UTC"], "--zone: the zone UTC has no place"),
             (["next", "sunset", "--zone", "Etc/GMT+5"], "give the place with --at LAT,LON"),
-            (["day", "--zone", "UTC"], "--at: the zone UTC has no place"),
+            (["day", "--zone", "UTC"], "--zone: the zone UTC has no place"),
             (["now", "--time", "noon"], '--time: not an instant: "noon"'),
             (["next", "sunset", "sunrise"], "sunrise: unexpected argument"),
         ]
@@ -966,7 +968,10 @@ class BrokenTZ(unittest.TestCase):
             with self.subTest(tz=tz):
                 result = run("next", "sunset", tz=tz)
                 self.assertEqual(result.returncode, 2)
-                self.assertIn("--at: the zone UTC has no place", result.stderr)
+                # The cause is the zone, not an --at that was never given.
+                self.assertIn("solvane: the system's zone is UTC, which has no place",
+                              result.stderr)
+                self.assertNotIn("--at:", result.stderr)
                 self.assertNotIn("TZ:", result.stderr)
         paris = run("zone", tz=os.path.join(zoneinfo, "Europe", "Paris"))
         self.assertEqual(paris.returncode, 0, paris.stderr)
@@ -1448,11 +1453,11 @@ printf '%s\n' "${COMPREPLY[@]}"
         self.assertEqual(self.complete("run", "sunset", "--", "--zo"), set())
 
     def test_calendar_takes_the_suns_events_and_its_formats(self):
-        # A comma-separated list: the item after the last comma, among the
-        # sun's events alone (next's list also holds the moon's).
+        # A comma-separated list: the item after the last comma, among every
+        # event next takes (the moon's and the seasons' too).
         self.assertEqual(self.complete("calendar", "--events", "sunrise,su"),
                          {"sunrise,sunrise", "sunrise,sunset"})
-        self.assertEqual(self.complete("calendar", "--events", "mo"), set())
+        self.assertEqual(self.complete("calendar", "--events", "mo"), {"moonrise", "moonset"})
         self.assertEqual(self.complete("calendar", "--format", ""), {"ics", "csv", "json"})
 
     def test_every_option_that_takes_a_value_completes_its_value(self):
@@ -1519,7 +1524,7 @@ class Wait(unittest.TestCase):
             (["run", "sunset", "--zone", "Europe/Paris"], "COMMAND: missing"),
             (["run", "sunset", "--zone", "Europe/Paris", "--", "no-such-program-here"],
              'COMMAND: not an executable file, nor found on PATH: "no-such-program-here"'),
-            (["run", "sunset", "--zone", "UTC", "--", "true"], "--at: the zone UTC has no place"),
+            (["run", "sunset", "--zone", "UTC", "--", "true"], "--zone: the zone UTC has no place"),
             (["run", "sunset", "sunrise", "--zone", "Europe/Paris", "--", "true"],
              "sunrise: unexpected argument"),
             (["run", "--zone", "Europe/Paris", "--", "true"], "EVENT: missing"),
@@ -1544,6 +1549,307 @@ class Wait(unittest.TestCase):
                 stdout, _ = process.communicate(timeout=5)
                 self.assertEqual(process.returncode, -number)
                 self.assertEqual(stdout, b"")
+
+
+REFERENCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "reference")
+LYON = "45.7485,4.8467"
+
+
+def run_with_config(text, *arguments, **options):
+    """`arguments` run with a config file holding `text`; its path too."""
+    folder = tempfile.mkdtemp()
+    path = os.path.join(folder, "config")
+    with open(path, "w", encoding="utf-8") as file:
+        file.write(text)
+    environment = dict(os.environ, TZ=options.pop("tz", "UTC"), SOLVANE_CONFIG=path)
+    result = subprocess.run([PROGRAM, *arguments], capture_output=True, text=True,
+                            env=environment, timeout=60)
+    return result, path
+
+
+class ConfigFile(unittest.TestCase):
+    AFTER = ("--after", "2026-06-28T00:00:00Z")
+
+    def test_the_file_gives_the_place_and_the_command_line_overrides_it(self):
+        # A place's name with a blank and a comma, which SOLVANE_OPTIONS
+        # cannot carry; comments and blank lines between.
+        text = "# my place\n\n  --at=Perth, AU  \n--offset=+01:00\n"
+        given, _ = run_with_config(text, "next", "sunset", *self.AFTER, "--json")
+        self.assertEqual(given.returncode, 0, given.stderr)
+        same = run("next", "sunset", *self.AFTER, "--json", "--at", "Perth, AU", "--offset",
+                   "+01:00")
+        answer = json.loads(given.stdout)
+        self.assertEqual(answer, json.loads(same.stdout))
+        self.assertEqual(answer["zone"], "Australia/Perth")
+        cases = [
+            # An option of the command line's replaces the file's.
+            (["--offset", "-00:10"], ["--at", "Perth, AU", "--offset", "-00:10"]),
+            # A place given replaces the file's place whole: Tokyo is not
+            # placed at Perth.
+            (["--zone", "Asia/Tokyo"], ["--zone", "Asia/Tokyo", "--offset", "+01:00"]),
+            (["--at", LYON], ["--at", LYON, "--offset", "+01:00"]),
+            (["--zone-tab-point"], ["--zone-tab-point", "--offset", "+01:00"]),
+        ]
+        for line, alone in cases:
+            with self.subTest(line=line):
+                result, _ = run_with_config(text, "next", "sunset", *self.AFTER, *line,
+                                            tz="Europe/Paris")
+                expected = subprocess.run([PROGRAM, "next", "sunset", *self.AFTER, *alone],
+                                          capture_output=True, text=True,
+                                          env=dict(os.environ, TZ="Europe/Paris"))
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stdout, expected.stdout)
+
+    def test_an_option_another_subcommand_takes_is_left_to_it(self):
+        # --offset is next's: day, which takes none, runs as without it.
+        text = "--at\nPerth, AU\n--offset=+01:00\n"
+        day, path = run_with_config(text, "day", "--date", "2026-06-28", "--json")
+        self.assertEqual(day.returncode, 0, day.stderr)
+        (answer,) = json.loads(day.stdout)
+        self.assertEqual(answer["location"]["source"], "config_at_place")
+        text_day, path = run_with_config(text, "day", "--date", "2026-06-28")
+        # The option's line (its value is on the next).
+        self.assertIn("(in %s:1)" % path, text_day.stdout)
+        geolocation, path = run_with_config(text, "geolocation")
+        self.assertIn("named with --at (in %s:1)" % path, geolocation.stdout)
+        zone, _ = run_with_config("--zone=Asia/Tokyo\n", "zone", "--json")
+        self.assertTrue(json.loads(zone.stdout)[0]["config"].endswith("config:1"))
+        operand, _ = run_with_config("--zone=Asia/Tokyo\n", "zone", "Europe/Paris", "--json")
+        self.assertEqual([z["name"] for z in json.loads(operand.stdout)], ["Europe/Paris"])
+        # An option applies to every subcommand that takes it: --format to
+        # next's, geolocation's and calendar's alike.
+        epoch, _ = run_with_config(text + "--format=epoch\n", "next", "sunset", *self.AFTER)
+        self.assertRegex(epoch.stdout, r"^\d+\n$")
+        refused, path = run_with_config(text + "--format=epoch\n", "geolocation")
+        self.assertEqual(refused.returncode, 2)
+        self.assertIn("%s:4: --format: unknown format" % path, refused.stderr)
+
+    def test_a_bad_line_is_told_by_file_line_and_option(self):
+        cases = [
+            ("--at=Lyon\n\n--frobnicate\n", 3, "--frobnicate: unknown option"),
+            ("Perth, AU\n", 1, "Perth, AU: not an option"),
+            ("--json=yes\n", 1, "--json: takes no value"),
+            ("# a place\n--at\n", 2, "--at: needs a value"),
+            ("--at=Lyon\n--at=Paris\n", 2, "--at: given more than once"),
+            ("--help\n", 1, "--help: not for a config file"),
+            ("--output=sun.ics\n", 1, "--output: not for a config file"),
+            # A value the subcommand refuses is told by its line too.
+            ("# zone\n--zone=Nowhere/City\n", 2, "--zone: unknown time zone"),
+            ("--offset=soon\n", 1, "--offset: not an offset"),
+        ]
+        for text, line, message in cases:
+            with self.subTest(text=text):
+                result, path = run_with_config(text, "next", "sunset", tz="Europe/Paris")
+                self.assertEqual(result.returncode, 2, result.stderr)
+                self.assertIn("solvane: %s:%d: %s" % (path, line, message), result.stderr)
+                self.assertEqual(result.stdout, "")
+
+    def test_which_file_is_read(self):
+        folder = tempfile.mkdtemp()
+        os.makedirs(os.path.join(folder, "solvane"))
+        with open(os.path.join(folder, "solvane", "config"), "w", encoding="utf-8") as file:
+            file.write("--at=Perth, AU\n")
+        base = {k: v for k, v in os.environ.items() if k != "SOLVANE_CONFIG"}
+
+        def zone_of(**environment):
+            result = subprocess.run([PROGRAM, "next", "sunset", "--json", *self.AFTER],
+                                    capture_output=True, text=True,
+                                    env=dict(base, TZ="Europe/Paris", **environment))
+            return result.returncode, json.loads(result.stdout)["zone"] if result.stdout else ""
+
+        self.assertEqual(zone_of(XDG_CONFIG_HOME=folder), (0, "Australia/Perth"))
+        self.assertEqual(zone_of(HOME=folder, XDG_CONFIG_HOME=""), (0, "Europe/Paris"))
+        os.rename(os.path.join(folder, "solvane"), os.path.join(folder, ".config"))
+        os.rename(os.path.join(folder, ".config"), os.path.join(folder, "solvane"))
+        self.assertEqual(zone_of(XDG_CONFIG_HOME=folder, SOLVANE_CONFIG=""),
+                         (0, "Europe/Paris"))
+        # No default file is no error; a file named that is not there is.
+        self.assertEqual(zone_of(XDG_CONFIG_HOME=os.path.join(folder, "none")),
+                         (0, "Europe/Paris"))
+        missing = os.path.join(folder, "missing")
+        result = subprocess.run([PROGRAM, "next", "sunset"], capture_output=True, text=True,
+                                env=dict(base, TZ="Europe/Paris", SOLVANE_CONFIG=missing))
+        self.assertEqual(result.returncode, 2)
+        self.assertIn("SOLVANE_CONFIG: cannot read", result.stderr)
+
+
+def quarter_reference():
+    """PyEphem's quarter instants in June and July 2026, by the name next
+    takes: from tests/reference/moon_phase_days.csv."""
+    quarters = {}
+    with open(os.path.join(REFERENCE, "moon_phase_days.csv"), encoding="utf-8") as file:
+        for line in file:
+            if line.startswith(("#", "zone,")):
+                continue
+            zone, day, phase, when = line.strip().split(",")
+            if zone == "Europe/Paris" and when and day >= "2026-06-16":
+                quarters.setdefault(phase.replace("_", "-"), float(when))
+    return quarters
+
+
+class NewEvents(unittest.TestCase):
+    AFTER = "2026-06-16T00:00:00Z"
+
+    def test_next_answers_every_event_the_library_answers(self):
+        # One table: the event, and its instant from an independent source
+        # (PyEphem's quarters and seasons, the sun API for the blue hour).
+        start = unix(self.AFTER)
+        lyon = (45.7485, 4.8467)
+        expected = {name: (when, 60) for name, when in quarter_reference().items()}
+        expected["june-solstice"] = (1782030271.36, 60)  # tests/vectors/vectors.csv
+        expected["blue-hour-end"] = (api_next(lyon, start, -4.0, "rising"), 1)
+        expected["blue-hour-start"] = (api_next(lyon, start, -4.0, "setting"), 1)
+        for event, (when, tolerance) in expected.items():
+            with self.subTest(event=event):
+                result = run("next", event, "--at", LYON, "--zone", "Europe/Paris",
+                             "--after", self.AFTER, "--format", "epoch")
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertLess(abs(int(result.stdout) - when), tolerance)
+
+    def test_is_golden_hour_blue_hour_and_moon_up_turn_at_their_events(self):
+        # One second either side of each crossing: the phase before and after.
+        cases = [
+            ("blue-hour-end", "blue-hour", "golden-hour"),
+            ("blue-hour-start", "golden-hour", "blue-hour"),
+            ("golden-hour-start", None, "golden-hour"),
+            ("golden-hour-end", "golden-hour", None),
+            ("moonrise", None, "moon-up"),
+            ("moonset", "moon-up", None),
+        ]
+        for event, before, after in cases:
+            with self.subTest(event=event):
+                when = int(run("next", event, "--at", LYON, "--after", self.AFTER,
+                               "--format", "epoch").stdout)
+                for instant, phase in ((when - 1, before), (when + 2, after)):
+                    for asked in ("golden-hour", "blue-hour", "moon-up"):
+                        if asked.startswith("moon") != event.startswith("moon"):
+                            continue
+                        result = run("is", asked, "--at", LYON, "--time", f"@{instant}")
+                        self.assertEqual(result.returncode, 0 if asked == phase else 1,
+                                         (asked, instant, result.stderr))
+
+    def test_now_gives_the_daylight_and_the_moon(self):
+        place = (45.7485, 4.8467)
+        start = unix("2026-06-30T21:00:00+02:00")
+        for minutes in range(0, 91, 15):
+            when = start + 60 * minutes
+            elevation = float(answers("position", *place, when).split()[0])
+            for transition, (low, high) in ((None, (-6.0, 3.0)), ("-4,6", (-4.0, 6.0))):
+                with self.subTest(minutes=minutes, transition=transition):
+                    extra = ["--transition", transition] if transition else []
+                    result = run("now", "--at", LYON, "--time", f"@{when:.0f}", "--format",
+                                 "daylight", *extra)
+                    expected = min(1.0, max(0.0, (elevation - low) / (high - low)))
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    self.assertRegex(result.stdout, r"^[01]\.\d{4}\n$")
+                    self.assertAlmostEqual(float(result.stdout), expected, delta=6e-5)
+        answer = json.loads(run("now", "--at", LYON, "--time", "2026-06-30T03:00:00+02:00",
+                                "--json").stdout)
+        self.assertEqual(answer["daylight"], 0)
+        self.assertEqual(set(answer["moon"]), {"elevation", "azimuth", "fraction", "phase"})
+        self.assertGreater(answer["moon"]["fraction"], 0.99)
+        for arguments in (["--transition", "3,-6"], ["--transition", "-6"],
+                          ["--format", "daylight", "--json"], ["--format", "epoch"]):
+            with self.subTest(arguments=arguments):
+                self.assertEqual(run("now", "--at", LYON, *arguments).returncode, 2)
+
+
+class DayMoonPhase(unittest.TestCase):
+    def test_only_the_day_of_the_quarters_instant_carries_its_name(self):
+        # Lyon's June 2026 against PyEphem's quarters: the full moon of
+        # 2026-06-30 01:56 local time names that day alone, not the four
+        # days whose noon moon is in the full octant.
+        with open(os.path.join(REFERENCE, "moon_phase_days.csv"), encoding="utf-8") as file:
+            rows = [line.strip().split(",") for line in file
+                    if line.startswith("Europe/Paris,2026-06")]
+        self.assertEqual(len(rows), 30)
+        for _, day, phase, _ in rows:
+            with self.subTest(day=day):
+                result = run("day", "--zone", "Europe/Paris", "--at", LYON, "--date", day,
+                             "--json")
+                (answer,) = json.loads(result.stdout)
+                self.assertEqual(answer["moon_phase"], phase.replace("_", "-"))
+        full = [day for _, day, phase, _ in rows if phase == "full_moon"]
+        self.assertEqual(full, ["2026-06-30"])
+        text = run("day", "--zone", "Europe/Paris", "--at", LYON, "--date", "2026-06-29")
+        self.assertIn("waxing-gibbous, 100% lit at noon", text.stdout)
+        chart = run("chart", "--zone", "Europe/Paris", "--at", LYON, "--date", "2026-06-30")
+        self.assertIn(">Moon: full moon</text>", chart.stdout)
+
+
+class Jitter(unittest.TestCase):
+    def calendar(self, *arguments):
+        result = run("calendar", "--at", LYON, "--zone", "Europe/Paris", "--from", "2026-01-01",
+                     "--days", "200", "--events", "sunset,full-moon", "--json", *arguments)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return {day["date"]: day for day in json.loads(result.stdout)["days"]}
+
+    def test_within_its_bound_spread_over_it_and_the_same_in_every_run(self):
+        plain, moved = self.calendar(), self.calendar("--jitter", "10m")
+        self.assertEqual(moved, self.calendar("--jitter", "00:10:00"))
+        shifts = [unix(moved[day]["sunset"]) - unix(plain[day]["sunset"]) for day in plain]
+        self.assertLessEqual(max(map(abs, shifts)), 600)
+        self.assertGreater(max(shifts), 400)
+        self.assertLess(min(shifts), -400)
+        self.assertGreater(len(set(shifts)), 150)  # a new amount each day
+        moons = [day for day in moved if moved[day]["full_moon"]]
+        self.assertEqual(moons, [day for day in plain if plain[day]["full_moon"]])
+        # next gives the calendar's instant for the same event, day and place.
+        for day in ("2026-01-15", "2026-03-29", "2026-06-21"):
+            with self.subTest(day=day):
+                result = run("next", "sunset", "--at", LYON, "--zone", "Europe/Paris",
+                             "--after", f"{day}T12:00:00+00:00", "--jitter", "10m", "--json")
+                answer = json.loads(result.stdout)
+                self.assertEqual(answer["time"], moved[day]["sunset"])
+                self.assertEqual(unix(answer["time"]) - unix(answer["event_time"]),
+                                 answer["jitter_seconds"])
+        self.assertEqual(run("next", "sunset", "--jitter", "13h").returncode, 2)
+
+    def test_run_acts_at_the_instant_next_gives(self):
+        # A crossing about eight seconds ahead (as Wait's), moved by up to 3 s.
+        start = time.time()
+        utc_hours = datetime.datetime.fromtimestamp(start, datetime.timezone.utc).hour
+        longitude = ((8 - utc_hours) * 15 + 180) % 360 - 180
+        elevation = float(answers("position", 0, longitude, start + 8).split()[0])
+        schedule = ["--elevation", repr(elevation), "--rising", "--at", f"0,{longitude}",
+                    "--jitter", "3"]
+        planned = json.loads(run("next", *schedule, "--json").stdout)
+        self.assertLessEqual(abs(planned["jitter_seconds"]), 3)
+        with tempfile.TemporaryDirectory() as folder:
+            seen = os.path.join(folder, "seen")
+            result = run("run", *schedule, "--count", "1", "--", "sh", "-c",
+                         'echo "$SOLVANE_TIME" > "$0"', seen, timeout=30)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            with open(seen, encoding="utf-8") as file:
+                self.assertEqual(unix(file.read().strip()), unix(planned["time"]))
+
+
+class NewUserFaults(unittest.TestCase):
+    def test_places_near_lists_the_nearest_and_a_search_that_finds_nothing_says_so(self):
+        three = run("places", "--near", LYON, "--limit", "3")
+        one = run("places", "--near", LYON)
+        self.assertEqual(three.returncode, 0, three.stderr)
+        lines = three.stdout.splitlines()
+        self.assertEqual(len(lines), 3)
+        self.assertEqual(one.stdout.splitlines(), lines[:1])
+        self.assertTrue(all(line.split("\t")[4] == "Europe/Paris" for line in lines))
+        nothing = run("places", "Xyzzyqwv")
+        self.assertEqual((nothing.returncode, nothing.stdout), (1, ""))
+        self.assertIn('no place named "Xyzzyqwv"', nothing.stderr)
+
+    def test_geolocation_output_keeps_the_file_when_the_command_fails(self):
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "geolocation")
+            with open(path, "w", encoding="utf-8") as file:
+                file.write("old\n")
+            failed = run("geolocation", "--zone", "UTC", "--output", path)
+            self.assertEqual(failed.returncode, 2)
+            with open(path, encoding="utf-8") as file:
+                self.assertEqual(file.read(), "old\n")
+            written = run("geolocation", "--at", LYON, "--output", path)
+            self.assertEqual((written.returncode, written.stdout), (0, ""))
+            with open(path, encoding="utf-8") as file:
+                self.assertEqual(file.read(), run("geolocation", "--at", LYON).stdout)
 
 
 if __name__ == "__main__":

@@ -98,6 +98,8 @@ int main(int argc, char** argv) {
       std::cout << "written\n";
     } else if (command == "canonical") {
       std::cout << canonicalTimeZoneName(argument()).value_or("nil") << '\n';
+    } else if (command == "iso6709") {
+      std::cout << zoneISO6709(argument()).value_or("nil") << '\n';
     } else if (command == "zone") {
       // "America/New_York US US 40.714166666666664 -74.00638888888889 Eastern (most areas)"
       const auto place = zoneLocation(argument());

@@ -114,6 +114,18 @@ TEST_F(ZoneNamesResourceTest, EachQueryNeedsOnlyItsTables) {
             (Lines{"hidden", "nil", "none", "Japan"}));
 }
 
+// Answers found are kept for the process, the ISO 6709 text as the others:
+// asked again once zone.tab is gone, each is still answered, and a name
+// not found is asked again.
+TEST_F(ZoneNamesResourceTest, AnswersFoundNeedTheTablesNoMore) {
+  LibraryCopy copy;
+  EXPECT_EQ(copy.run({"canonical", "US/Eastern", "iso6709", "US/Eastern", "iso6709", "Asia/Tokyo",
+                      "iso6709", "UTC", "hide", "canonical", "US/Eastern", "iso6709", "US/Eastern",
+                      "iso6709", "Asia/Tokyo", "iso6709", "UTC"}),
+            (Lines{"America/New_York", "+404251-0740023", "+353916+1394441", "nil", "hidden",
+                   "America/New_York", "+404251-0740023", "+353916+1394441", "nil"}));
+}
+
 TEST_F(ZoneNamesResourceTest, UnreadableTablesGiveNothingAndAreNotCached) {
   LibraryCopy copy;
   EXPECT_EQ(copy.run({"writefile", "backward", "Link\tAmerica/New_York\tUS/Eastern\n# \xff\n",

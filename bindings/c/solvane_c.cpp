@@ -369,6 +369,28 @@ solvane_status solvane_nearest_place(double latitude, double longitude,
   return status;
 }
 
+solvane_status solvane_nearest_places(double latitude, double longitude, solvane_place* out,
+                                      size_t capacity, size_t* count) noexcept {
+  if (count != nullptr) *count = 0;
+  if (count == nullptr || (out == nullptr && capacity > 0) || !isPlace(latitude, longitude)) {
+    return SOLVANE_INVALID_ARGUMENT;
+  }
+  if (capacity == 0) return SOLVANE_OK;
+  return guarded([&] {
+    const std::vector<solvane::Place> places =
+        solvane::nearestPlaces({latitude, longitude}, capacity);
+    for (std::size_t i = 0; i < places.size(); ++i) {
+      clear(&out[i]);
+      if (!copyPlace(places[i], &out[i])) {
+        clear(&out[i]);
+        return SOLVANE_BUFFER_TOO_SMALL;
+      }
+    }
+    *count = places.size();
+    return SOLVANE_OK;
+  });
+}
+
 solvane_status solvane_country_name(const char* country_code, char* buffer, size_t size) noexcept {
   if (buffer != nullptr && size > 0) buffer[0] = '\0';
   if (country_code == nullptr || buffer == nullptr) return SOLVANE_INVALID_ARGUMENT;
@@ -666,6 +688,25 @@ solvane_status solvane_previous_moon_crossing(double latitude, double longitude,
   return guarded([&] {
     return findMoonCrossing(&solvane::previousMoonCrossing, latitude, longitude,
                             before_unix_seconds, direction, when_unix_seconds, crossing_direction);
+  });
+}
+
+solvane_status solvane_moon_phase_of_day(int year, int month, int day, const char* zone_name,
+                                         solvane_moon_phase* out) noexcept {
+  if (zone_name == nullptr || out == nullptr) return SOLVANE_INVALID_ARGUMENT;
+  std::chrono::year_month_day date;
+  if (const solvane_status status = supportedDate(year, month, day, date); status != SOLVANE_OK) {
+    return status;
+  }
+  return guarded([&] {
+    std::shared_ptr<const solvane::NSTimeZone> zone;
+    if (const solvane_status found = namedZone(zone_name, zone); found != SOLVANE_OK) {
+      return found;
+    }
+    const std::optional<solvane::MoonPhase> phase = solvane::moonPhaseOfDay(date, *zone);
+    if (!phase) return SOLVANE_INVALID_ARGUMENT;  // a date the zone skipped
+    *out = static_cast<solvane_moon_phase>(*phase);
+    return SOLVANE_OK;
   });
 }
 

@@ -65,25 +65,35 @@ double number(PyObject* value, const char* what) {
   return x;
 }
 
-// Zones found, by name: str -> capsule of the library's zone, which the
-// library keeps for the life of the process. Created on first use, never
-// destroyed; read and written under the GIL.
+// A zone met by name: the library's zone, which the library keeps for the
+// life of the process, and the ZoneInfo made for the name the first time a
+// call needed one (nullptr until then), so that no later call makes it
+// again: ZoneInfo's own cache keeps only its last 8 zones strongly, and
+// ZoneInfo(name) of any other reads the file anew. Never freed, as the
+// dictionary that holds it; its fields are written under the GIL.
+struct KnownZone {
+  const NSTimeZone* rules;
+  PyObject* info;
+};
+
+// Zones found, by name: str -> capsule of its KnownZone. Created on first
+// use, never destroyed; read and written under the GIL.
 PyObject* knownZones() {
   static PyObject* zones = PyDict_New();
   if (zones == nullptr) raisePython();
   return zones;
 }
 
-constexpr const char* kZoneCapsuleName = "solvane.NSTimeZone";
+constexpr const char* kZoneCapsuleName = "solvane.KnownZone";
 
-const NSTimeZone* lookUpZone(PyObject* name) {
+KnownZone* lookUpZone(PyObject* name) {
   // A subclass of str could compare and hash in Python: its text is looked
   // up as a plain str.
   py::object key = steal(PyUnicode_FromObject(name));
   if (!key) raisePython();
   PyObject* zones = knownZones();
   if (PyObject* found = PyDict_GetItemWithError(zones, key.ptr())) {
-    return static_cast<const NSTimeZone*>(PyCapsule_GetPointer(found, kZoneCapsuleName));
+    return static_cast<KnownZone*>(PyCapsule_GetPointer(found, kZoneCapsuleName));
   }
   if (PyErr_Occurred() != nullptr) raisePython();
   Py_ssize_t size = 0;
@@ -99,10 +109,19 @@ const NSTimeZone* lookUpZone(PyObject* name) {
     zone = NSTimeZone::timeZoneWithName(std::string_view(text, static_cast<std::size_t>(size)));
   }
   if (zone == nullptr) return nullptr;
-  py::object capsule =
-      steal(PyCapsule_New(const_cast<NSTimeZone*>(zone.get()), kZoneCapsuleName, nullptr));
-  if (!capsule || PyDict_SetItem(zones, key.ptr(), capsule.ptr()) != 0) raisePython();
-  return zone.get();
+  // Another thread may have stored the name while the GIL was released:
+  // the first one stored stays, so that every call finds one ZoneInfo.
+  if (PyObject* found = PyDict_GetItemWithError(zones, key.ptr())) {
+    return static_cast<KnownZone*>(PyCapsule_GetPointer(found, kZoneCapsuleName));
+  }
+  if (PyErr_Occurred() != nullptr) raisePython();
+  auto* known = new KnownZone{zone.get(), nullptr};
+  py::object capsule = steal(PyCapsule_New(known, kZoneCapsuleName, nullptr));
+  if (!capsule || PyDict_SetItem(zones, key.ptr(), capsule.ptr()) != 0) {
+    delete known;
+    raisePython();
+  }
+  return known;
 }
 
 [[noreturn]] void unknownZone(PyObject* name) {
@@ -219,12 +238,9 @@ PackageTypes& packageTypes() noexcept {
 CLLocationCoordinate2D placeArgument(PyObject* latitude, PyObject* longitude) {
   const double phi = number(latitude, "latitude");
   const double lambda = number(longitude, "longitude");
-  return checkedPlace(phi, lambda);
-}
-
-CLLocationCoordinate2D checkedPlace(double latitude, double longitude) {
-  if (isSupportedPlace({latitude, longitude})) return {latitude, longitude};
-  if (!isSupportedPlace({latitude, 0.0})) {
+  // The library's rule (isSupportedPlace), with the coordinate at fault named.
+  if (isSupportedPlace({phi, lambda})) return {phi, lambda};
+  if (!isSupportedPlace({phi, 0.0})) {
     throw py::value_error("latitude must be a finite number of degrees in [-90, 90]");
   }
   throw py::value_error("longitude must be finite");
@@ -234,6 +250,21 @@ double elevationArgument(PyObject* elevation) {
   const double h = number(elevation, "elevation");
   if (!std::isfinite(h)) throw py::value_error("elevation must be finite");
   return h;
+}
+
+double numberArgument(PyObject* value, const char* what) { return number(value, what); }
+
+bool isZeroArgument(PyObject* value, const char* what) {
+  py::object index = steal(PyNumber_Index(value));
+  if (!index) {
+    if (!PyErr_ExceptionMatches(PyExc_TypeError)) raisePython();
+    PyErr_Clear();
+    PyErr_Format(PyExc_TypeError, "%s must be an int, not %s", what, typeName(value));
+    raisePython();
+  }
+  const int truth = PyObject_IsTrue(index.ptr());
+  if (truth < 0) raisePython();
+  return truth == 0;
 }
 
 std::chrono::year_month_day dayArgument(PyObject* day) {
@@ -268,19 +299,32 @@ ZoneArgument zoneArgument(PyObject* zone) {
     PyErr_Format(PyExc_TypeError, "zone must be a zone name or a ZoneInfo, not %s", typeName(zone));
     raisePython();
   }
-  out.rules = PyUnicode_Check(out.name.ptr()) ? lookUpZone(out.name.ptr()) : nullptr;
-  if (out.rules == nullptr) unknownZone(out.name.ptr());
-  if (!out.info) {
-    out.info = steal(PyObject_CallOneArg(types.zoneInfo, out.name.ptr()));
-    if (!out.info) {
+  KnownZone* known = PyUnicode_Check(out.name.ptr()) ? lookUpZone(out.name.ptr()) : nullptr;
+  if (known == nullptr) unknownZone(out.name.ptr());
+  out.rules = known->rules;
+  if (out.info) return out;
+  if (known->info == nullptr) {
+    PyObject* info = PyObject_CallOneArg(types.zoneInfo, out.name.ptr());
+    if (info == nullptr) {
       if (PyErr_ExceptionMatches(types.zoneInfoErrors)) unknownZoneFrom(out.name.ptr());
       raisePython();
     }
+    // ZoneInfo may have let another thread run and store one first: that
+    // one stays. The reference stored is never released.
+    if (known->info == nullptr) {
+      known->info = info;
+    } else {
+      Py_DECREF(info);
+    }
   }
+  out.info = py::reinterpret_borrow<py::object>(known->info);
   return out;
 }
 
-const NSTimeZone* zoneNamed(PyObject* name) { return lookUpZone(name); }
+const NSTimeZone* zoneNamed(PyObject* name) {
+  const KnownZone* known = lookUpZone(name);
+  return known != nullptr ? known->rules : nullptr;
+}
 
 PyObject* datetimeIn(Instant when, PyObject* tzinfo) noexcept {
   const Civil c = civil(when);

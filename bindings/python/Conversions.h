@@ -47,12 +47,17 @@ PackageTypes& packageTypes() noexcept;
 // finite, |latitude| <= 90 (ValueError otherwise).
 CLLocationCoordinate2D placeArgument(PyObject* latitude, PyObject* longitude);
 
-// The place (`latitude`, `longitude`) when the library answers for it
-// (isSupportedPlace, Sun.h), ValueError otherwise.
-CLLocationCoordinate2D checkedPlace(double latitude, double longitude);
-
 // A finite number of degrees (ValueError otherwise).
 double elevationArgument(PyObject* elevation);
+
+// A number as a double, named `what` in the TypeError for anything else;
+// one too large for a double is infinite. Not checked further.
+double numberArgument(PyObject* value, const char* what);
+
+// Whether an integral number (operator.index: an int, a bool, a NumPy
+// integer) is zero, however large it is; TypeError, naming `what`, for
+// anything else.
+bool isZeroArgument(PyObject* value, const char* what);
 
 // A datetime.date that is not a datetime (TypeError otherwise).
 std::chrono::year_month_day dayArgument(PyObject* day);
@@ -70,10 +75,13 @@ struct ZoneArgument {
   const NSTimeZone* rules;
 };
 // Zones found are remembered by name for the life of the process, as the
-// library keeps them (NSTimeZone::timeZoneWithName), so that a known name
-// costs one dictionary lookup. Only a name not met before reaches the
-// library, with the GIL released, for it may read the zone's file; names not
-// found are asked again, as the library asks again.
+// library keeps them (NSTimeZone::timeZoneWithName), together with the
+// ZoneInfo made for the name the first time one is needed, so that a known
+// name costs one dictionary lookup however many zones are in use, and no
+// ZoneInfo is made twice (ZoneInfo's own cache keeps only 8 strongly). Only
+// a name not met before reaches the library, with the GIL released, for it
+// may read the zone's file; names not found, by the library or by ZoneInfo,
+// are asked again, as the library asks again.
 ZoneArgument zoneArgument(PyObject* zone);
 
 // The zone of `name` (a str), as zoneArgument finds it; nullptr when none,

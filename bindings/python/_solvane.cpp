@@ -64,12 +64,27 @@ OptionalMicros micros(const std::optional<Instant>& when) noexcept {
   return micros(*when);
 }
 
-solvane::CLLocationCoordinate2D place(double latitude, double longitude) {
-  return solvane::python::checkedPlace(latitude, longitude);
+// The arguments a user gives come in as Python objects and are checked
+// here, so that a bad one is named in the package's words ("latitude must
+// be a number, not str") rather than in pybind11's, which would list the
+// compiled function's signature.
+using Argument = const py::handle&;
+
+// A latitude and a longitude (Conversions.h: numbers, finite, |latitude| <= 90).
+solvane::CLLocationCoordinate2D place(Argument latitude, Argument longitude) {
+  return solvane::python::placeArgument(latitude.ptr(), longitude.ptr());
 }
 
-void checkElevation(double elevation) {
-  if (!std::isfinite(elevation)) throw py::value_error("elevation must be finite");
+// A finite number of degrees.
+double elevationOf(Argument elevation) {
+  return solvane::python::elevationArgument(elevation.ptr());
+}
+
+// A latitude and a longitude as the almanac functions take them: numbers,
+// not checked further (an answer of None for one that is not finite).
+solvane::CLLocationCoordinate2D almanacPlace(Argument latitude, Argument longitude) {
+  return {solvane::python::numberArgument(latitude.ptr(), "latitude"),
+          solvane::python::numberArgument(longitude.ptr(), "longitude")};
 }
 
 void checkSupported(Instant when) {
@@ -194,22 +209,22 @@ using CrossingSearch =
     std::optional<solvane::SunCrossing> (*)(solvane::CLLocationCoordinate2D, Instant, double,
                                             std::optional<solvane::SunDirection>) noexcept;
 
-Crossing crossing(CrossingSearch search, double latitude, double longitude, Micros from,
-                  double elevation, int directionCode) {
+Crossing crossing(CrossingSearch search, Argument latitude, Argument longitude, Micros from,
+                  Argument elevation, int directionCode) {
   const auto at = place(latitude, longitude);
   const auto when = instant(from);
-  checkElevation(elevation);
+  const double degrees = elevationOf(elevation);
   const auto wanted = direction(directionCode);
   checkSupported(when);
-  const std::optional<solvane::SunCrossing> found = search(at, when, elevation, wanted);
+  const std::optional<solvane::SunCrossing> found = search(at, when, degrees, wanted);
   if (!found) return std::nullopt;
   return std::make_tuple(micros(found->when), code(found->direction));
 }
 
 using AlmanacEvent = std::optional<Instant> (*)(const solvane::CLLocation&) noexcept;
 
-OptionalMicros almanac(AlmanacEvent event, double latitude, double longitude, Micros when) {
-  const solvane::CLLocation location({latitude, longitude}, instant(when));
+OptionalMicros almanac(AlmanacEvent event, Argument latitude, Argument longitude, Micros when) {
+  const solvane::CLLocation location(almanacPlace(latitude, longitude), instant(when));
   return micros(event(location));
 }
 
@@ -261,8 +276,13 @@ PYBIND11_MODULE(_solvane, m) {
   m.def("zone_location", [](const std::string& name) {
     using Record = std::tuple<std::string, std::string, std::vector<std::string>, double, double,
                               std::string, std::string>;
-    const auto location =
-        keptAnswers(kZoneLocations).ask(name, [&] { return solvane::zoneLocation(name); });
+    const auto location = keptAnswers(kZoneLocations).ask(name, [&] {
+      auto found = solvane::zoneLocation(name);
+      // Its ISO 6709 text found here too, without the GIL: the library
+      // keeps it, and the call below reads no file.
+      if (found) (void)solvane::zoneISO6709(found->zoneName);
+      return found;
+    });
     if (!location) return std::optional<Record>();
     return std::optional<Record>(std::in_place, location->zoneName, location->countryCode,
                                  location->countryCodes, location->coordinate.latitude,
@@ -294,14 +314,23 @@ PYBIND11_MODULE(_solvane, m) {
     for (const solvane::Place& place : places) records.push_back(placeRecord(place));
     return records;
   });
-  m.def("nearest_place", [placeRecord](double latitude, double longitude) {
+  m.def("nearest_place", [placeRecord](Argument latitude, Argument longitude) {
     const auto at = place(latitude, longitude);
     const auto found = askPlaces([&] { return solvane::nearestPlace(at); });
     return found ? std::optional<PlaceRecord>(placeRecord(*found)) : std::nullopt;
   });
 
+  m.def("nearest_places", [placeRecord](Argument latitude, Argument longitude, std::size_t limit) {
+    const auto at = place(latitude, longitude);
+    const auto places = askPlaces([&] { return solvane::nearestPlaces(at, limit); });
+    std::vector<PlaceRecord> records;
+    records.reserve(places.size());
+    for (const solvane::Place& found : places) records.push_back(placeRecord(found));
+    return records;
+  });
+
   // The sun.
-  m.def("sun_position", [](double latitude, double longitude, Micros when) {
+  m.def("sun_position", [](Argument latitude, Argument longitude, Micros when) {
     const auto at = place(latitude, longitude);
     const auto moment = instant(when);
     checkSupported(moment);
@@ -311,25 +340,26 @@ PYBIND11_MODULE(_solvane, m) {
   // Positions in bulk: a list from microseconds, each one checked as
   // sun_position checks it; an array from an int64 array of NumPy datetime64
   // ticks and their unit, with NaN rows where sunPositions has them.
-  m.def("sun_positions", [](double latitude, double longitude, const std::vector<Micros>& whens) {
-    const auto at = place(latitude, longitude);
-    std::vector<Instant> when;
-    when.reserve(whens.size());
-    for (const Micros micros : whens) when.push_back(instant(micros));
-    std::vector<solvane::SunPosition> out(when.size());
-    positionsInBulk(at, when, out);
-    std::vector<std::tuple<double, double>> positions;
-    positions.reserve(out.size());
-    for (const solvane::SunPosition& p : out) {
-      if (std::isnan(p.elevation)) {
-        throw py::value_error("the instant lies outside the years Solvane supports");
-      }
-      positions.emplace_back(p.elevation, p.azimuth);
-    }
-    return positions;
-  });
+  m.def("sun_positions",
+        [](Argument latitude, Argument longitude, const std::vector<Micros>& whens) {
+          const auto at = place(latitude, longitude);
+          std::vector<Instant> when;
+          when.reserve(whens.size());
+          for (const Micros micros : whens) when.push_back(instant(micros));
+          std::vector<solvane::SunPosition> out(when.size());
+          positionsInBulk(at, when, out);
+          std::vector<std::tuple<double, double>> positions;
+          positions.reserve(out.size());
+          for (const solvane::SunPosition& p : out) {
+            if (std::isnan(p.elevation)) {
+              throw py::value_error("the instant lies outside the years Solvane supports");
+            }
+            positions.emplace_back(p.elevation, p.azimuth);
+          }
+          return positions;
+        });
   m.def("sun_positions_array",
-        [](double latitude, double longitude,
+        [](Argument latitude, Argument longitude,
            const py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>& ticks,
            const std::string& unit, std::int64_t count) {
           const auto at = place(latitude, longitude);
@@ -359,33 +389,33 @@ PYBIND11_MODULE(_solvane, m) {
           positionsInBulk(at, when, std::span(out, n));
           return result;
         });
-  m.def("sun_phase", [](double latitude, double longitude, Micros when) {
+  m.def("sun_phase", [](Argument latitude, Argument longitude, Micros when) {
     const auto at = place(latitude, longitude);
     const auto moment = instant(when);
     checkSupported(moment);
     return code(solvane::sunPhase(at, moment));
   });
-  m.def("next_sun_crossing", [](double latitude, double longitude, Micros after, double elevation,
-                                int direction) {
+  m.def("next_sun_crossing", [](Argument latitude, Argument longitude, Micros after,
+                                Argument elevation, int direction) {
     return crossing(&solvane::nextSunCrossing, latitude, longitude, after, elevation, direction);
   });
-  m.def("previous_sun_crossing",
-        [](double latitude, double longitude, Micros before, double elevation, int direction) {
-          return crossing(&solvane::previousSunCrossing, latitude, longitude, before, elevation,
-                          direction);
-        });
+  m.def("previous_sun_crossing", [](Argument latitude, Argument longitude, Micros before,
+                                    Argument elevation, int direction) {
+    return crossing(&solvane::previousSunCrossing, latitude, longitude, before, elevation,
+                    direction);
+  });
   // Every crossing of a local day: (microseconds, direction code) in time order.
-  m.def("sun_crossings", [](double latitude, double longitude, const py::handle& day,
-                            const py::str& zone, double elevation) {
+  m.def("sun_crossings", [](Argument latitude, Argument longitude, Argument day,
+                            const py::str& zone, Argument elevation) {
     const auto at = place(latitude, longitude);
     const auto ymd = solvane::python::dayArgument(day.ptr());
     const solvane::NSTimeZone& rules = zoneNamed(zone);
-    checkElevation(elevation);
+    const double degrees = elevationOf(elevation);
     solvane::python::checkSupportedDay(ymd);
     solvane::SunCrossing found[solvane::kMaxSunCrossingsInADay];
-    const std::size_t count = solvane::sunCrossings(at, ymd, rules, elevation, found);
+    const std::size_t count = solvane::sunCrossings(at, ymd, rules, degrees, found);
     if (count == 0 &&
-        solvane::sunTimes(at, ymd, rules, elevation).state == solvane::SunState::noAnswer) {
+        solvane::sunTimes(at, ymd, rules, degrees).state == solvane::SunState::noAnswer) {
       throw py::value_error("the zone has no such local date");
     }
     std::vector<std::tuple<Micros, int>> crossings;
@@ -396,21 +426,26 @@ PYBIND11_MODULE(_solvane, m) {
   });
 
   // The almanac functions, on the calendar day of `when` in the default zone.
+  // sun_event: any integral number (operator.index), 0 rising and any
+  // other value, however large, setting.
   m.def("date_for_sun_event",
-        [](double latitude, double longitude, Micros when, std::int32_t sunEvent, double zenith) {
-          const solvane::CLLocation location({latitude, longitude}, instant(when));
-          return micros(solvane::dateForSunEvent(location, sunEvent, zenith));
+        [](Argument latitude, Argument longitude, Micros when, Argument sunEvent, Argument zenith) {
+          const solvane::CLLocationCoordinate2D at = almanacPlace(latitude, longitude);
+          const bool rising = solvane::python::isZeroArgument(sunEvent.ptr(), "sun_event");
+          const double degrees = solvane::python::numberArgument(zenith.ptr(), "zenith");
+          const solvane::CLLocation location(at, instant(when));
+          return micros(solvane::dateForSunEvent(location, rising ? 0 : 1, degrees));
         });
-  m.def("sunrise_date", [](double latitude, double longitude, Micros when) {
+  m.def("sunrise_date", [](Argument latitude, Argument longitude, Micros when) {
     return almanac(&solvane::sunriseDate, latitude, longitude, when);
   });
-  m.def("sunset_date", [](double latitude, double longitude, Micros when) {
+  m.def("sunset_date", [](Argument latitude, Argument longitude, Micros when) {
     return almanac(&solvane::sunsetDate, latitude, longitude, when);
   });
-  m.def("dawn_date", [](double latitude, double longitude, Micros when) {
+  m.def("dawn_date", [](Argument latitude, Argument longitude, Micros when) {
     return almanac(&solvane::dawnDate, latitude, longitude, when);
   });
-  m.def("dusk_date", [](double latitude, double longitude, Micros when) {
+  m.def("dusk_date", [](Argument latitude, Argument longitude, Micros when) {
     return almanac(&solvane::duskDate, latitude, longitude, when);
   });
 
@@ -423,7 +458,7 @@ namespace {
 using MoonCrossingSearch = std::optional<solvane::MoonCrossing> (*)(
     solvane::CLLocationCoordinate2D, Instant, std::optional<solvane::Direction>) noexcept;
 
-Crossing moonCrossing(MoonCrossingSearch search, double latitude, double longitude, Micros from,
+Crossing moonCrossing(MoonCrossingSearch search, Argument latitude, Argument longitude, Micros from,
                       int directionCode) {
   const auto at = place(latitude, longitude);
   const auto when = instant(from);
@@ -449,7 +484,7 @@ std::optional<std::tuple<Micros, int>> quarter(QuarterSearch search, Micros from
 }
 
 void defineMoon(py::module_& m) {
-  m.def("moon_position", [](double latitude, double longitude, Micros when) {
+  m.def("moon_position", [](Argument latitude, Argument longitude, Micros when) {
     const auto at = place(latitude, longitude);
     const auto moment = instant(when);
     checkSupported(moment);
@@ -467,19 +502,34 @@ void defineMoon(py::module_& m) {
   m.def("previous_moon_quarter", [](Micros before, int which) {
     return quarter(&solvane::previousMoonQuarter, before, which);
   });
-  m.def("next_moon_crossing", [](double latitude, double longitude, Micros after, int direction) {
-    return moonCrossing(&solvane::nextMoonCrossing, latitude, longitude, after, direction);
-  });
-  m.def("previous_moon_crossing", [](double latitude, double longitude, Micros before,
+  m.def("next_moon_crossing",
+        [](Argument latitude, Argument longitude, Micros after, int direction) {
+          return moonCrossing(&solvane::nextMoonCrossing, latitude, longitude, after, direction);
+        });
+  m.def("previous_moon_crossing", [](Argument latitude, Argument longitude, Micros before,
                                      int direction) {
     return moonCrossing(&solvane::previousMoonCrossing, latitude, longitude, before, direction);
   });
   // Any integral year (operator.index) but a bool; one outside the
   // supported years, however large, is a ValueError.
+  // The moon's phase of a local day: its MoonPhase code.
+  m.def("moon_phase_of_day", [](const py::handle& day, const py::str& zone) {
+    const auto ymd = solvane::python::dayArgument(day.ptr());
+    const solvane::NSTimeZone& rules = zoneNamed(zone);
+    solvane::python::checkSupportedDay(ymd);
+    const auto phase = solvane::moonPhaseOfDay(ymd, rules);
+    if (!phase) throw py::value_error("the zone has no such local date");
+    return static_cast<int>(*phase);
+  });
   m.def("seasons", [](const py::handle& year) {
     if (PyBool_Check(year.ptr())) throw py::type_error("year must be an int, not bool");
     py::object index = py::reinterpret_steal<py::object>(PyNumber_Index(year.ptr()));
-    if (!index) throw py::error_already_set();
+    if (!index) {
+      if (!PyErr_ExceptionMatches(PyExc_TypeError)) throw py::error_already_set();
+      PyErr_Clear();
+      throw py::type_error("year must be an int, not " +
+                           py::str(py::type::handle_of(year).attr("__name__")).cast<std::string>());
+    }
     int overflow = 0;
     const long long value = PyLong_AsLongLongAndOverflow(index.ptr(), &overflow);
     if (value == -1 && PyErr_Occurred() != nullptr) throw py::error_already_set();

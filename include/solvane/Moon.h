@@ -178,6 +178,21 @@ struct MoonTimes {
 SOLVANE_API MoonTimes moonTimes(CLLocationCoordinate2D place, std::chrono::year_month_day day,
                                 const NSTimeZone& zone) noexcept;
 
+// The moon's phase of the local calendar day `day` in `zone` (the day of
+// moonTimes): newMoon, firstQuarter, fullMoon or lastQuarter when that
+// quarter's instant (nextMoonQuarter) falls in [midnight, next midnight),
+// otherwise the phase between the quarter before the day and the next one
+// (waxingCrescent after a new moon, waxingGibbous after a first quarter,
+// waningGibbous after a full moon, waningCrescent after a last quarter). So
+// one day of each lunation is "full moon", where the octant of
+// moonIllumination at noon names three or four: Lyon's (Europe/Paris)
+// 2026-06-30 holds the full moon of 01:56 local time, and 2026-06-29 and
+// 2026-07-01 are waxing and waning gibbous. nullopt for a date that is not
+// ok(), one outside the supported local dates, and one the zone skipped.
+// Costs two searches for a quarter (previousMoonQuarter).
+SOLVANE_API std::optional<MoonPhase> moonPhaseOfDay(std::chrono::year_month_day day,
+                                                    const NSTimeZone& zone) noexcept;
+
 // The year's equinoxes and solstices: the instants the sun's apparent
 // geocentric ecliptic longitude is 0, 90, 180, 270 degrees.
 struct Seasons {

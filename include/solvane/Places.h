@@ -70,6 +70,13 @@ struct Place {
 [[nodiscard]] SOLVANE_API std::optional<Place> nearestPlace(
     CLLocationCoordinate2D coordinate) noexcept;
 
+// The `limit` places nearest to `coordinate`, nearest first, by the
+// distance nearestPlace goes by (its answer first); empty when it has none
+// or `limit` is 0. A scan of the whole table: about a millisecond. Since
+// 1.2.0.
+[[nodiscard]] SOLVANE_API std::vector<Place> nearestPlaces(CLLocationCoordinate2D coordinate,
+                                                           std::size_t limit) noexcept;
+
 // All three are thread-safe. Each table is read once, on the first call that
 // needs it, through the library's lock, and kept for the life of the
 // process; a table that cannot be read is read again on the next call. After

@@ -409,6 +409,20 @@ SOLVANE_API solvane_status solvane_moon_times_for_day(double latitude, double lo
                                                       int month, int day, const char* zone_name,
                                                       solvane_moon_times* out) SOLVANE_C_NOEXCEPT;
 
+/* The moon's phase of one local calendar day (moonPhaseOfDay): a quarter's
+ * phase when its instant falls in the day, else the phase between the
+ * quarter before and the next (Lyon's 2026-06-30, Europe/Paris, is
+ * SOLVANE_MOON_PHASE_FULL; the 29th SOLVANE_MOON_PHASE_WAXING_GIBBOUS).
+ *   SOLVANE_OK               `*out` is set
+ *   SOLVANE_INVALID_ARGUMENT `zone_name` or `out` is NULL, the date is not a
+ *                            calendar date, or the zone skipped it
+ *   SOLVANE_OUT_OF_RANGE     the date lies outside 1800-01-01 to 2200-12-31
+ *   SOLVANE_UNKNOWN_ZONE, SOLVANE_OUT_OF_MEMORY as for solvane_sun_times_for_day
+ * Since 1.2.0. */
+SOLVANE_API solvane_status solvane_moon_phase_of_day(int year, int month, int day,
+                                                     const char* zone_name,
+                                                     solvane_moon_phase* out) SOLVANE_C_NOEXCEPT;
+
 /* The equinoxes and solstices of `year` (1800 to 2200): the instants the
  * sun's apparent geocentric ecliptic longitude is 0, 90, 180, 270 degrees.
  *   SOLVANE_OK               `*out` is set
@@ -510,6 +524,17 @@ SOLVANE_API solvane_status solvane_find_places(const char* text, solvane_place* 
  * NaN coordinates and 0. */
 SOLVANE_API solvane_status solvane_nearest_place(double latitude, double longitude,
                                                  solvane_place* out) SOLVANE_C_NOEXCEPT;
+
+/* The `capacity` places nearest to (`latitude`, `longitude`), nearest first
+ * (the first is solvane_nearest_place's), in `out`, their number in `*count`.
+ *   SOLVANE_OK               `*count` is set (0 when the table cannot be read)
+ *   SOLVANE_INVALID_ARGUMENT `count` is NULL, `out` is NULL with a capacity,
+ *                            a number is not finite, or |latitude| > 90
+ *   SOLVANE_BUFFER_TOO_SMALL, SOLVANE_OUT_OF_MEMORY as for solvane_find_places
+ * On any status but SOLVANE_OK, `*count` (when not NULL) is 0. Since 1.2.0. */
+SOLVANE_API solvane_status solvane_nearest_places(double latitude, double longitude,
+                                                  solvane_place* out, size_t capacity,
+                                                  size_t* count) SOLVANE_C_NOEXCEPT;
 
 #ifdef __cplusplus
 }

@@ -391,6 +391,18 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_moon_times(double latitude, double longitude
   return kOk;
 }
 
+// out: the MoonPhase code of the local day.
+EMSCRIPTEN_KEEPALIVE int solvane_js_moon_phase_of_day(int y, int m, int d) {
+  decodeSunTable();
+  std::shared_ptr<const solvane::NSTimeZone> zone;
+  year_month_day day{};
+  if (const Status status = dayAndZone(0, 0, y, m, d, zone, day); status != kOk) return status;
+  const auto phase = solvane::moonPhaseOfDay(day, *zone);
+  if (!phase) return kInvalidArgument;  // a date the zone skipped
+  out[0] = static_cast<double>(*phase);
+  return kOk;
+}
+
 // The default zone, in which the almanac's functions take their day: the
 // zone named in `in`, or with `clear` none set (the system's, UTC here).
 EMSCRIPTEN_KEEPALIVE int solvane_js_set_default_zone(int clear) {

@@ -151,3 +151,17 @@ test("load() rejects bytes that are no module, and can be called again", async (
   const solvaneAgain = await fresh.load();
   assert.equal(solvaneAgain.defaultTimeZoneName(), "UTC");
 });
+
+test("moonPhaseOfDay: one day for each quarter, as PyEphem's quarters have it", async () => {
+  const { readFileSync } = await import("node:fs");
+  const table = new URL("../../tests/reference/moon_phase_days.csv", import.meta.url);
+  const rows = readFileSync(table, "utf8").split("\n")
+    .filter((line) => line && !line.startsWith("#") && !line.startsWith("zone,"));
+  assert.equal(rows.length, 92);
+  const camel = (name) => name.replace(/_([a-z])/g, (_, c) => c.toUpperCase());
+  for (const row of rows) {
+    const [zone, day, phase] = row.split(",");
+    assert.equal(solvane.moonPhaseOfDay(day, zone), camel(phase), `${zone} ${day}`);
+  }
+  assert.throws(() => solvane.moonPhaseOfDay("2011-12-30", "Pacific/Apia"), RangeError);
+});

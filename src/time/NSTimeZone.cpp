@@ -120,16 +120,20 @@ detail::TimeZoneRules::TimeZoneRules(const CctzRules& rules)
   tableEnd = kTableEnd;
   cctz::time_zone::civil_transition transition;
   while (starts.size() < kMaxSpans && zone.next_transition(at, &transition)) {
-    const Seconds next = zone.lookup(transition.to).trans;
-    const std::int64_t seconds = next.time_since_epoch().count();
+    // The change's instant is its civil time `from` in the offset before it,
+    // and the offset after it is that one moved by `to - from`: no lookup
+    // (two cost more than the step itself, and a zone's load makes some
+    // 300 of these steps). Checked against the two lookups for every zone
+    // of the tz database.
+    const std::int64_t seconds = (transition.from - cctz::civil_second()) - offsets.back();
     if (seconds <= starts.back()) {  // no progress: end the table here
       tableEnd = starts.back();
       break;
     }
     if (seconds >= kTableEnd) break;
     starts.push_back(seconds);
-    offsets.push_back(zone.lookup(next).offset);
-    at = next;
+    offsets.push_back(offsets.back() + static_cast<int>(transition.to - transition.from));
+    at = Seconds(cctz::seconds(seconds));
   }
   if (starts.size() >= kMaxSpans) tableEnd = starts.back();
   std::size_t span = 0;

@@ -92,20 +92,61 @@ std::vector<std::string> namesOfPath(const fs::path& path, const fs::path& direc
   return names;
 }
 
-// The zone `name` when its file holds exactly `contents`, the bytes the C
-// library reads, so that a name is given only to the rules libc runs.
-ZonePointer zoneWithContents(const std::string& name, std::string_view contents,
+// The zone file the C library reads, whose bytes a zone must have to be
+// given a name: its identity, and its contents once a candidate that is
+// another file needs them, read once.
+class ZoneFileBytes {
+ public:
+  explicit ZoneFileBytes(const fs::path& path) : path_(path) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) == 0) {
+      device_ = info.st_dev;
+      inode_ = info.st_ino;
+      known_ = true;
+    }
+  }
+
+  // Whether `info` is this very file (symbolic links followed).
+  [[nodiscard]] bool isFile(const struct stat& info) const noexcept {
+    return known_ && info.st_dev == device_ && info.st_ino == inode_;
+  }
+
+  // The bytes, nullopt when the file cannot be read.
+  [[nodiscard]] const std::optional<std::string>& contents() {
+    if (!read_) {
+      contents_ = platform::contentsOfFile(path_, platform::kMaxZoneFileBytes);
+      read_ = true;
+    }
+    return contents_;
+  }
+
+ private:
+  fs::path path_;
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
+  bool known_ = false;
+  bool read_ = false;
+  std::optional<std::string> contents_;
+};
+
+// The zone `name` when its file holds exactly the bytes of `file`, those
+// the C library reads, so that a name is given only to the rules libc
+// runs. A name whose file is `file` itself (the same device and inode)
+// holds them without a comparison: the zone's file is then read once, by
+// cctz, and `file` not at all.
+ZonePointer zoneWithContents(const std::string& name, ZoneFileBytes& file,
                              const fs::path& directory) {
   if (name.empty() || name.front() == '/') return nullptr;
-  const fs::path file = directory / name;
+  const fs::path candidate = directory / name;
   struct stat info;
-  if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
-      static_cast<std::uintmax_t>(info.st_size) != contents.size()) {
-    return nullptr;
+  if (::stat(candidate.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+  if (!file.isFile(info)) {
+    const std::optional<std::string>& contents = file.contents();
+    if (!contents || static_cast<std::uintmax_t>(info.st_size) != contents->size()) return nullptr;
+    const std::optional<std::string> bytes =
+        platform::contentsOfFile(candidate, platform::kMaxZoneFileBytes);
+    if (!bytes || *bytes != *contents) return nullptr;
   }
-  const std::optional<std::string> candidate =
-      platform::contentsOfFile(file, platform::kMaxZoneFileBytes);
-  if (!candidate || *candidate != contents) return nullptr;
   return NSTimeZone::timeZoneWithName(name);
 }
 
@@ -159,22 +200,22 @@ std::vector<std::string> listedZoneNames(const fs::path& directory) {
 ZonePointer zoneFromFile(const fs::path& path, const std::string& ownName,
                          const std::optional<std::string>& preferredName) {
   if (!platform::isZoneFile(path)) return nullptr;
-  const std::optional<std::string> contents =
-      platform::contentsOfFile(path, platform::kMaxZoneFileBytes);
-  if (!contents) return nullptr;
+  ZoneFileBytes file(path);
   const fs::path directory = platform::zoneinfoDirectory();
   for (const fs::path& step : linkChain(path)) {
     for (const std::string& name : namesOfPath(step, directory)) {
-      if (ZonePointer zone = zoneWithContents(name, *contents, directory)) return zone;
+      if (ZonePointer zone = zoneWithContents(name, file, directory)) return zone;
     }
   }
   if (preferredName) {
-    if (ZonePointer zone = zoneWithContents(*preferredName, *contents, directory)) return zone;
+    if (ZonePointer zone = zoneWithContents(*preferredName, file, directory)) return zone;
   }
+  const std::optional<std::string>& contents = file.contents();
+  if (!contents) return nullptr;
   std::size_t compared = 0;
   for (const std::string& name : listedZoneNames(directory)) {
     if (++compared > kMaxCandidates) break;
-    if (ZonePointer zone = zoneWithContents(name, *contents, directory)) return zone;
+    if (ZonePointer zone = zoneWithContents(name, file, directory)) return zone;
   }
   // A zone of its own: cctz takes an absolute path as a file to load. A
   // "right/X" file is the zone X with leap seconds in its time scale: read

@@ -173,6 +173,9 @@ std::optional<QVZoneRecord> QV_timeZoneDictForTimeZoneName(
     // A one-zone parse, or the whole table of a preload made meanwhile.
     const auto found = table->find(std::string(*zoneName));
     if (found == table->end()) return std::nullopt;
+    // The zone's canonical name is found with it, so that a caller asking
+    // for both (the command's place of a zone) reads zone.tab once.
+    detail::noteListedZoneName(*zoneName);
     return found->second;
   } catch (...) {
     return std::nullopt;

@@ -376,4 +376,30 @@ std::optional<Place> PlaceTable::nearest(CLLocationCoordinate2D coordinate) cons
   }
 }
 
+std::vector<Place> PlaceTable::nearest(CLLocationCoordinate2D coordinate, std::size_t limit) const {
+  if (!std::isfinite(coordinate.latitude) || !std::isfinite(coordinate.longitude) ||
+      std::fabs(coordinate.latitude) > 90.0 || limit == 0) {
+    return {};
+  }
+  const double phi = coordinate.latitude * kDegreesToRadians;
+  const double lambda = std::fmod(coordinate.longitude, 360.0) * kDegreesToRadians;
+  const double x = std::cos(phi) * std::cos(lambda), y = std::cos(phi) * std::sin(lambda),
+               z = std::sin(phi);
+  // Every point by its squared chord, which grows with the great-circle
+  // distance; equally near ones in the data's order, as nearest() takes them.
+  std::vector<std::pair<double, std::uint32_t>> byDistance;
+  byDistance.reserve(tree_.size());
+  for (const Point& p : tree_) {
+    const double dx = p.x - x, dy = p.y - y, dz = p.z - z;
+    byDistance.emplace_back(dx * dx + dy * dy + dz * dz, p.place);
+  }
+  const std::size_t count = std::min(limit, byDistance.size());
+  std::partial_sort(byDistance.begin(), byDistance.begin() + static_cast<std::ptrdiff_t>(count),
+                    byDistance.end());
+  std::vector<Place> places;
+  places.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) places.push_back(place(byDistance[i].second));
+  return places;
+}
+
 }  // namespace solvane::detail

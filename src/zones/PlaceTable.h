@@ -48,6 +48,9 @@ class PlaceTable {
 
   [[nodiscard]] std::vector<Place> find(std::string_view text, std::size_t limit) const;
   [[nodiscard]] std::optional<Place> nearest(CLLocationCoordinate2D coordinate) const noexcept;
+  // The `limit` nearest, nearest first (nearestPlaces).
+  [[nodiscard]] std::vector<Place> nearest(CLLocationCoordinate2D coordinate,
+                                           std::size_t limit) const;
   [[nodiscard]] std::size_t size() const noexcept { return records_.size(); }
 
  private:

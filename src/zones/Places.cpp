@@ -95,4 +95,14 @@ std::optional<Place> nearestPlace(CLLocationCoordinate2D coordinate) noexcept {
   }
 }
 
+std::vector<Place> nearestPlaces(CLLocationCoordinate2D coordinate, std::size_t limit) noexcept {
+  try {
+    const PlaceTable* table = placeTable();
+    if (!table) return {};
+    return table->nearest(coordinate, limit);
+  } catch (...) {
+    return {};
+  }
+}
+
 }  // namespace solvane

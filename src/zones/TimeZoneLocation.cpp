@@ -35,6 +35,7 @@ constinit detail::KeptTable<CountriesByZone> sCountriesByZone;
 constinit detail::KeptTable<CountryNames> sCountryNames;
 constinit detail::KeptTable<LinkTargets> sLinkTargets;
 constinit detail::AnswerCache<std::string> sCanonicalNameCache;
+constinit detail::AnswerCache<std::string> sZoneISO6709Cache;
 constinit detail::AnswerCache<ZoneLocation> sZoneLocationCache;
 constinit detail::AnswerCache<std::string> sCountryNameCache;
 constinit detail::AnswerCache<std::vector<std::string>> sCountryZonesCache;
@@ -206,6 +207,11 @@ std::optional<std::string> listedField(std::string_view name, std::string QVZone
 
 namespace detail {
 
+void noteListedZoneName(std::string_view zoneName) {
+  // A listed name stands for itself: resolve() never follows its links.
+  if (isQueryName(zoneName)) sCanonicalNameCache.insert(zoneName, std::string(zoneName));
+}
+
 void preloadZoneNameTables() noexcept {
   try {
     detail::keepTable(sCountriesByZone, "zone1970", "tab", &parseCountriesByZone);
@@ -256,7 +262,7 @@ std::optional<ZoneLocation> zoneLocation(std::string_view name) noexcept {
         QV_locationFromCoordinatesString(record.coordinates);
     constexpr double kNoAngle = std::numeric_limits<double>::quiet_NaN();
     location.coordinate = place ? place->coordinate() : CLLocationCoordinate2D{kNoAngle, kNoAngle};
-    location.comment = line->comment;
+    location.comment = zones->comment(*line);
     if (countries) return sZoneLocationCache.insert(name, std::move(location));
     return location;
   } catch (...) {
@@ -267,7 +273,8 @@ std::optional<ZoneLocation> zoneLocation(std::string_view name) noexcept {
 std::optional<std::string> zoneISO6709(std::string_view name) noexcept {
   try {
     if (!isQueryName(name)) return std::nullopt;
-    return listedField(name, &QVZoneRecord::coordinates);
+    return cachedOrFound(sZoneISO6709Cache, name,
+                         [&] { return listedField(name, &QVZoneRecord::coordinates); });
   } catch (...) {
     return std::nullopt;
   }

@@ -38,24 +38,56 @@ std::optional<LineFields> fieldsOfLine(std::string_view line) noexcept {
 
 std::shared_ptr<const ZoneTab> ZoneTab::parse(std::string_view text) {
   std::shared_ptr<ZoneTab> zoneTab(new ZoneTab);
+  // A first pass sizes every part, so that each is allocated once: the
+  // lines and the comments' text (an upper bound when a name repeats).
+  std::size_t lines = 0, commentBytes = 0;
+  forEachDataLine(text, [&](std::string_view line) {
+    if (const std::optional<LineFields> fields = fieldsOfLine(line)) {
+      ++lines;
+      commentBytes += fields->comment.size();
+    }
+  });
+  // Line numbers and comment offsets fit in 32 bits: the file is at most
+  // kMaxZoneTableBytes.
+  if (lines >= kEmptySlot / 2 || commentBytes >= UINT32_MAX) return nullptr;
+  zoneTab->records_.reserve(lines);
+  zoneTab->lines_.reserve(lines);
+  zoneTab->comments_.reserve(commentBytes);
+  std::size_t slots = 1;
+  while (slots < 2 * lines) slots *= 2;
+  zoneTab->slots_.assign(slots, kEmptySlot);
   forEachDataLine(text, [&](std::string_view line) {
     const std::optional<LineFields> fields = fieldsOfLine(line);
     if (!fields) return;
+    const auto commentStart = static_cast<std::uint32_t>(zoneTab->comments_.size());
+    const auto commentSize = static_cast<std::uint32_t>(fields->comment.size());
+    zoneTab->comments_.append(fields->comment);
     const auto [at, added] =
         zoneTab->records_.insert_or_assign(std::string(fields->zoneName), fields->record());
+    std::uint32_t& slot = zoneTab->slots_[zoneTab->slotOf(at->first)];
     if (added) {
-      zoneTab->lineByName_.emplace(at->first, zoneTab->lines_.size());
-      zoneTab->lines_.push_back(Line{&at->second, std::string(fields->comment)});
+      slot = static_cast<std::uint32_t>(zoneTab->lines_.size());
+      zoneTab->lines_.push_back(Line{&at->second, commentStart, commentSize});
     } else {
-      zoneTab->lines_[zoneTab->lineByName_.find(at->first)->second].comment = fields->comment;
+      // A later line of a name replaces its record, in place, and its comment.
+      zoneTab->lines_[slot].commentStart = commentStart;
+      zoneTab->lines_[slot].commentSize = commentSize;
     }
   });
   return zoneTab;
 }
 
+std::size_t ZoneTab::slotOf(std::string_view zoneName) const noexcept {
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t slot = std::hash<std::string_view>{}(zoneName)&mask;; slot = (slot + 1) & mask) {
+    const std::uint32_t line = slots_[slot];
+    if (line == kEmptySlot || lines_[line].record->timeZone == zoneName) return slot;
+  }
+}
+
 const ZoneTab::Line* ZoneTab::find(std::string_view zoneName) const noexcept {
-  const auto found = lineByName_.find(zoneName);
-  return found == lineByName_.end() ? nullptr : &lines_[found->second];
+  const std::uint32_t line = slots_[slotOf(zoneName)];
+  return line == kEmptySlot ? nullptr : &lines_[line];
 }
 
 std::optional<QVZoneRecord> firstRecordOf(std::string_view text, std::string_view zoneName) {

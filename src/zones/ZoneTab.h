@@ -6,11 +6,11 @@
 #define SOLVANE_SRC_ZONES_ZONETAB_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "solvane/NSTimeZone+QVCLLocation.h"
@@ -25,10 +25,12 @@ namespace solvane::detail {
 // parsed, and never copied: the lines point into the records.
 class ZoneTab {
  public:
-  // One zone's line.
+  // One zone's line: fields 1 to 3 (country, ISO 6709 coordinates, zone
+  // name) in its record, and where comment() finds field 4.
   struct Line {
-    const QVZoneRecord* record;  // fields 1 to 3: country, ISO 6709 coordinates, zone name
-    std::string comment;         // field 4, empty when the line has three fields
+    const QVZoneRecord* record;
+    std::uint32_t commentStart;
+    std::uint32_t commentSize;
   };
 
   // Every line of a zone.tab text, "\r\n" line ends read as "\n".
@@ -36,6 +38,11 @@ class ZoneTab {
 
   [[nodiscard]] const QVTimeZoneLocationTable& records() const noexcept { return records_; }
   [[nodiscard]] const std::vector<Line>& lines() const noexcept { return lines_; }
+  // Field 4 of `line`, zone.tab's comment; empty when the line has three
+  // fields.
+  [[nodiscard]] std::string_view comment(const Line& line) const noexcept {
+    return std::string_view(comments_).substr(line.commentStart, line.commentSize);
+  }
   // The line of `zoneName`, matched exactly; nullptr when none.
   [[nodiscard]] const Line* find(std::string_view zoneName) const noexcept;
 
@@ -45,10 +52,21 @@ class ZoneTab {
  private:
   ZoneTab() = default;
 
+  // The index in slots_ of `zoneName`'s slot (holding its line's number),
+  // or of the empty slot where it would go.
+  [[nodiscard]] std::size_t slotOf(std::string_view zoneName) const noexcept;
+
+  // Held in the least memory the reader's table allows (the preload keeps
+  // it for the life of the process; docs/performance.md): the records in
+  // the map the reader returns, and beside it only the lines (a record's
+  // address and where its comment lies), the comments' text in one string,
+  // and an open-addressing index of line numbers by zone name. Each is
+  // allocated once, at its final size.
   QVTimeZoneLocationTable records_;
   std::vector<Line> lines_;
-  // Keyed by views of records_' keys, which a node-based map never moves.
-  std::unordered_map<std::string_view, std::size_t> lineByName_;
+  std::string comments_;
+  static constexpr std::uint32_t kEmptySlot = UINT32_MAX;
+  std::vector<std::uint32_t> slots_;  // a power of two, at least twice the lines
 };
 
 // The record of the first line of a zone.tab text whose zone name is
@@ -72,6 +90,12 @@ void keepZoneTab(std::shared_ptr<const ZoneTab> zoneTab);
 
 // The kept zone.tab, else the library's own read anew (not kept).
 [[nodiscard]] std::shared_ptr<const ZoneTab> ownZoneTab() noexcept;
+
+// Notes that the library's own zone.tab lists `zoneName` (a line whose zone
+// name is exactly it, found by a one-zone scan), so that canonicalTimeZoneName
+// answers it, itself, without reading the file again: an answer found, kept
+// as every answer found is. Defined with the zone-name queries.
+void noteListedZoneName(std::string_view zoneName);
 
 // Reads the library's zone1970.tab, iso3166.tab and backward into those of
 // their process-wide slots that are still empty; a file that cannot be read

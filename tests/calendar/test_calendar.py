@@ -21,11 +21,13 @@ EVENTS = {
     "astronomical-dawn": ("Astronomical dawn", lambda d: d.astronomical_twilight.rising),
     "nautical-dawn": ("Nautical dawn", lambda d: d.nautical_twilight.rising),
     "civil-dawn": ("Civil dawn", lambda d: d.civil_twilight.rising),
+    "blue-hour-end": ("Blue hour ends", lambda d: d.blue_hour.rising),
     "sunrise": ("Sunrise", lambda d: d.sunrise.rising),
     "golden-hour-end": ("Golden hour ends", lambda d: d.golden_hour.rising),
     "solar-noon": ("Solar noon", lambda d: d.solar_noon),
     "golden-hour-start": ("Golden hour begins", lambda d: d.golden_hour.setting),
     "sunset": ("Sunset", lambda d: d.sunrise.setting),
+    "blue-hour-start": ("Blue hour begins", lambda d: d.blue_hour.setting),
     "civil-dusk": ("Civil dusk", lambda d: d.civil_twilight.setting),
     "nautical-dusk": ("Nautical dusk", lambda d: d.nautical_twilight.setting),
     "astronomical-dusk": ("Astronomical dusk", lambda d: d.astronomical_twilight.setting),
@@ -430,3 +432,37 @@ def test_bad_input_is_exit_2_and_names_the_argument(arguments):
     assert result.returncode == 2, (arguments, result.stdout[:200])
     assert result.stdout == b""
     assert result.stderr
+
+
+def test_the_moons_and_the_seasons_events_each_at_its_instant():
+    """--events with the moon's and the seasons' events: one VEVENT at each
+    instant the API gives, in the days asked for, read by python3-icalendar."""
+    lyon = (45.7485, 4.8467)
+    result = run("calendar", "--zone", "Europe/Paris", "--at", "%f,%f" % lyon, "--from",
+                 "2026-03-01", "--days", "61",
+                 "--events", "full-moon,new-moon,first-quarter,last-quarter,march-equinox,moonrise")
+    assert result.returncode == 0, result.stderr
+    calendar = icalendar.Calendar.from_ical(result.stdout)
+    found = sorted((str(event["SUMMARY"]).split(" \u00b7 ")[0],
+                    floored(event.decoded("DTSTART")))
+                   for event in calendar.walk("VEVENT"))
+    start = dt.datetime(2026, 3, 1, tzinfo=ZoneInfo("Europe/Paris"))
+    end = dt.datetime(2026, 5, 1, tzinfo=ZoneInfo("Europe/Paris"))
+    expected = []
+    titles = {solvane.MoonQuarter.NEW_MOON: "New moon",
+              solvane.MoonQuarter.FIRST_QUARTER: "First quarter",
+              solvane.MoonQuarter.FULL_MOON: "Full moon",
+              solvane.MoonQuarter.LAST_QUARTER: "Last quarter"}
+    when = start - dt.timedelta(microseconds=1)
+    while (quarter := solvane.next_moon_quarter(when)).when < end:
+        expected.append((titles[quarter.quarter], floored(quarter.when)))
+        when = quarter.when
+    expected.append(("March equinox", floored(solvane.seasons(2026).march_equinox)))
+    day = start.date()
+    while day < end.date():
+        rising = solvane.moon_times(*lyon, day, "Europe/Paris").rising
+        if rising:
+            expected.append(("Moonrise", floored(rising)))
+        day += dt.timedelta(days=1)
+    assert found == sorted(expected)
+    assert sum(1 for title, _ in found if title == "Full moon") == 2

@@ -6,7 +6,9 @@
 #
 #   tests/pip/run.sh SOURCE_DIR WORK_DIR
 # Uses Debian's python3 (python3-build python3-venv python3-setuptools
-# python3-wheel python3-pybind11 python3-dev).
+# python3-wheel python3-pybind11 python3-dev). Then checks what the
+# installed compiled files need (ldd), and runs the examples again with the
+# system's libcctz.so.2 hidden.
 set -euo pipefail
 source_dir=$(cd "$1" && pwd)
 work=$2
@@ -56,4 +58,61 @@ run_examples "$work/wheel-venv"
 "$python" -m venv --system-site-packages "$work/sdist-venv"
 "$work/sdist-venv/bin/pip" install --no-index --no-build-isolation --quiet "$sdist"
 run_examples "$work/sdist-venv"
+
+# The wheel carries cctz inside its library: its compiled files need nothing
+# beyond the C and C++ runtimes (and the module its own library, from the
+# package), and it runs on a machine without libcctz2.
+check_needs() {
+  local venv=$1
+  local file line name where bad=0
+  while IFS= read -r -d '' file; do
+    while IFS= read -r line; do
+      name=${line%% *}
+      where=$(sed -n 's/.*=> \([^ ]*\) .*/\1/p' <<< "$line")
+      case "$name" in
+        linux-vdso.so.1 | libc.so.6 | libm.so.6 | libstdc++.so.6 | libgcc_s.so.1 | \
+          /lib64/ld-linux-x86-64.so.2 | ld-linux-x86-64.so.2) ;;
+        libsolvane.so.1)
+          [[ "$where" == "$venv"/* ]] || { echo "$file: libsolvane.so.1 from $where" >&2; bad=1; } ;;
+        *) echo "$file needs $line" >&2; bad=1 ;;
+      esac
+    done < <(ldd "$file" | sed 's/^[[:space:]]*//')
+  done < <(find "$venv" -path '*/solvane/*' -name '*.so*' -type f -print0)
+  [[ $bad == 0 ]] || exit 1
+  echo "$(basename "$venv"): needs only the C and C++ runtimes"
+}
+check_needs "$work/wheel-venv"
+check_needs "$work/sdist-venv"
+
+# The examples again, with the system's libcctz.so.2 hidden in a private
+# mount namespace (root and a kernel that allow `unshare -m`; a machine
+# without libcctz2 needs no hiding).
+cctz=$(ldconfig -p | sed -n 's/^[[:space:]]*libcctz\.so\.2 .*=> //p' | head -n 1)
+if [[ -z "$cctz" ]]; then
+  echo "libcctz.so.2 is not installed: the examples above ran without it"
+elif unshare -m true 2> /dev/null; then
+  cctz=$(readlink -f "$cctz")
+  for venv in "$work/wheel-venv" "$work/sdist-venv"; do
+    for example in "$source_dir"/examples/python/*.py; do
+      name=$(basename "$example" .py)
+      # The loader finds /dev/null's empty file where the library was.
+      status=0
+      (cd / && TZ=UTC unshare -m -- sh -c 'mount --bind /dev/null "$1" && shift && exec "$@"' \
+        sh "$cctz" "$venv/bin/python" "$example") > "$work/$name.out" 2> "$work/$name.err" ||
+        status=$?
+      if [[ $status != 0 || -s "$work/$name.err" ]] ||
+        ! cmp -s "$work/$name.out" "$source_dir/examples/expected/python_$name.txt"; then
+        echo "$name.py in $venv, libcctz.so.2 hidden:" >&2
+        cat "$work/$name.err" >&2
+        exit 1
+      fi
+      echo "$(basename "$venv") $name.py without libcctz.so.2: ok"
+    done
+  done
+elif [[ -n "${SOLVANE_REQUIRE_UNSHARE:-}" ]]; then
+  echo "\`unshare -m\` is not allowed here: cannot hide $cctz" >&2
+  exit 1
+else
+  echo "skipped: hiding $cctz needs root and \`unshare -m\` (ldd's check above stands)"
+fi
 echo "pip packages: ok"

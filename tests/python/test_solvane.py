@@ -12,6 +12,7 @@ import dataclasses
 import ctypes
 import dataclasses
 import datetime as dt
+import gc
 import inspect
 import math
 import os
@@ -19,6 +20,7 @@ import pathlib
 import re
 import subprocess
 import sys
+import weakref
 from zoneinfo import ZoneInfo
 
 import pytest
@@ -256,6 +258,68 @@ def test_value_errors(call):
 def test_type_errors(call):
     with pytest.raises(TypeError):
         call()
+
+
+def _numpy_instants():
+    numpy = pytest.importorskip("numpy")
+    return numpy.array(["2026-06-21T12:00:00"], dtype="datetime64[s]")
+
+
+# A bad argument is named in the package's words, by the public function's
+# argument and plain type names: never by the compiled module's signature
+# (its own function names such as sun_positions_array, argN, Tuple[...]).
+@pytest.mark.parametrize("call, error, message", [
+    (lambda: solvane.sun_position("35", 139.7, AWARE), TypeError,
+     "latitude must be a number, not str"),
+    (lambda: solvane.sun_position(None, 139.7, AWARE), TypeError,
+     "latitude must be a number, not NoneType"),
+    (lambda: solvane.sun_phase(35.6, "139", AWARE), TypeError,
+     "longitude must be a number, not str"),
+    (lambda: solvane.next_sun_crossing(*TOKYO, AWARE, "-6"), TypeError,
+     "elevation must be a number, not str"),
+    (lambda: solvane.previous_sun_crossing([], 139.7, AWARE, 0.0), TypeError,
+     "latitude must be a number, not list"),
+    (lambda: solvane.sun_positions("35", 139.7, [AWARE]), TypeError,
+     "latitude must be a number, not str"),
+    (lambda: solvane.sun_positions("35", 139.7, _numpy_instants()), TypeError,
+     "latitude must be a number, not str"),
+    (lambda: solvane.sun_positions(35.6, None, _numpy_instants()), TypeError,
+     "longitude must be a number, not NoneType"),
+    (lambda: solvane.sun_crossings(*TOKYO, DAY, "Asia/Tokyo", "-6"), TypeError,
+     "elevation must be a number, not str"),
+    (lambda: solvane.sun_crossings("35", 139.7, DAY, "Asia/Tokyo", -6.0), TypeError,
+     "latitude must be a number, not str"),
+    (lambda: solvane.sunrise_date("35", 139.7, AWARE), TypeError,
+     "latitude must be a number, not str"),
+    (lambda: solvane.date_for_sun_event(*TOKYO, AWARE, "rise", 90.0), TypeError,
+     "sun_event must be an int, not str"),
+    (lambda: solvane.date_for_sun_event(*TOKYO, AWARE, 1.5, 90.0), TypeError,
+     "sun_event must be an int, not float"),
+    (lambda: solvane.date_for_sun_event(*TOKYO, AWARE, 1, "90"), TypeError,
+     "zenith must be a number, not str"),
+    (lambda: solvane.nearest_place("35", 139.7), TypeError, "latitude must be a number, not str"),
+    (lambda: solvane.moon_position("35", 139.7, AWARE), TypeError,
+     "latitude must be a number, not str"),
+    (lambda: solvane.next_moon_crossing(35.6, b"139", AWARE), TypeError,
+     "longitude must be a number, not bytes"),
+    (lambda: solvane.seasons(2026.0), TypeError, "year must be an int, not float"),
+    # Too large for a double: infinite, so out of range.
+    (lambda: solvane.sun_position(10**400, 139.7, AWARE), ValueError,
+     r"latitude must be a finite number of degrees in \[-90, 90\]"),
+])
+def test_bad_arguments_are_named_in_plain_words(call, error, message):
+    with pytest.raises(error, match=f"^{message}$") as raised:
+        call()
+    text = str(raised.value)
+    for internal in ("_array", "arg0", "Tuple[", "List[", "Optional[", "incompatible function"):
+        assert internal not in text
+
+
+def test_any_sun_event_but_zero_is_setting():
+    setting = solvane.date_for_sun_event(*TOKYO, AWARE, 1, 90.0)
+    assert solvane.date_for_sun_event(*TOKYO, AWARE, 2**40, 90.0) == setting
+    assert solvane.date_for_sun_event(*TOKYO, AWARE, -1, 90.0) == setting
+    assert solvane.date_for_sun_event(*TOKYO, AWARE, 0, 90.0) not in (setting, None)
 
 
 @pytest.mark.parametrize("place, zone, day", [
@@ -712,6 +776,27 @@ def test_local_days_are_the_records_astimezone_gives():
     assert moon.setting.tzinfo is private
 
 
+# A zone met once by name keeps its ZoneInfo for the process, however many
+# zones are in use: ZoneInfo's own cache keeps only 8 strongly, and
+# ZoneInfo(name) of a zone it dropped reads the file again.
+def test_a_zone_met_once_keeps_its_zone_info():
+    others = ["Europe/Paris", "Asia/Tokyo", "America/New_York", "Australia/Sydney",
+              "Africa/Cairo", "America/Sao_Paulo", "Asia/Kolkata", "Europe/London",
+              "America/Los_Angeles", "Asia/Shanghai", "Africa/Johannesburg", "Pacific/Auckland"]
+
+    def tzinfo(name):
+        return solvane.sun_times(*PARIS, DAY, name, 0.0).rising.tzinfo
+
+    kept = weakref.ref(tzinfo("Asia/Kathmandu"))
+    for name in others:
+        tzinfo(name)
+    gc.collect()
+    assert kept() is not None
+    assert tzinfo("Asia/Kathmandu") is kept()
+    assert solvane.sun_day(*PARIS, DAY, "Asia/Kathmandu").start.tzinfo is kept()
+    assert ZoneInfo("Asia/Kathmandu") is kept()
+
+
 # Calls of a few microseconds keep the GIL: handing it to another thread and
 # taking it back cost more than the call (docs/performance.md); only reading
 # a file and positions in bulk release it. With a switch
@@ -844,3 +929,28 @@ def test_places_as_the_c_interface(c_library, text):
     assert c_library.solvane_nearest_place(ctypes.c_double(-33.9), ctypes.c_double(18.4),
                                            ctypes.byref(nearest)) == 0
     assert c_place(nearest) == solvane.nearest_place(-33.9, 18.4)
+
+
+def test_moon_phase_of_day_names_one_day_for_each_quarter():
+    """moon_phase_of_day against the table of PyEphem's quarters that the C++
+    and JavaScript tests read too (tests/reference/moon_phase_days.csv)."""
+    path = pathlib.Path(__file__).resolve().parents[1] / "reference" / "moon_phase_days.csv"
+    rows = [line.split(",") for line in path.read_text().splitlines()
+            if line and not line.startswith(("#", "zone,"))]
+    assert len(rows) == 92
+    for zone, day, phase, _ in rows:
+        got = solvane.moon_phase_of_day(dt.date.fromisoformat(day), ZoneInfo(zone))
+        assert got == solvane.MoonPhase[phase.upper()], (zone, day)
+    with pytest.raises(ValueError):
+        solvane.moon_phase_of_day(dt.date(2011, 12, 30), "Pacific/Apia")
+    with pytest.raises(ValueError):
+        solvane.moon_phase_of_day(dt.date(2201, 1, 1), "Europe/Paris")
+
+
+def test_nearest_places_begin_with_the_nearest():
+    nearest = solvane.nearest_place(45.76, 4.84)
+    places = solvane.nearest_places(45.76, 4.84, 4)
+    assert len(places) == 4 and places[0] == nearest
+    assert solvane.nearest_places(45.76, 4.84, 0) == []
+    with pytest.raises(ValueError):
+        solvane.nearest_places(45.76, 4.84, -1)

@@ -69,6 +69,16 @@ def cpp_enums(source):
     return found
 
 
+def unlisted_enums(source, table):
+    """The C++ API's enums the table does not list: Python and JavaScript
+    still name them as C++ does, wherever they have them."""
+    listed = {enum["cpp"] for enum in table["enums"]}
+    return [{"cpp": name, "python": name, "js": name, "unlisted": True,
+             "members": [[cpp, None] for cpp, _ in members]}
+            for name, members in cpp_enums(source).items()
+            if name not in listed and [v for _, v in members] == list(range(len(members)))]
+
+
 def check_cpp(source, table):
     enums = cpp_enums(source)
     for enum in table["enums"]:
@@ -92,8 +102,14 @@ def check_c_header(source, table):
         if "cAny" in enum:
             wanted[enum["cAny"][0]] = enum["cAny"][1]
         expect(where, enum["c"], enums.get(enum["c"]), wanted)
-    expect(where, "solvane_status", enums.get("solvane_status"),
-           {status["c"]: value for value, status in enumerate(table["status"])})
+    # Statuses are only ever appended: one the table does not list yet may
+    # follow its last.
+    statuses = enums.get("solvane_status", {})
+    listed = {status["c"]: value for value, status in enumerate(table["status"])}
+    expect(where, "solvane_status", {name: statuses.get(name) for name in listed}, listed)
+    later = sorted(value for name, value in statuses.items() if name not in listed)
+    expect(where, "the statuses after the table's", later,
+           list(range(len(listed), len(listed) + len(later))))
     for name, value in table["constants"]:
         macro = "SOLVANE_" + snake(name)
         match = re.search(rf"#define {macro} (.+)", text)
@@ -106,8 +122,10 @@ def check_python_stub(source, table):
     classes = {node.name: node for node in tree.body if isinstance(node, ast.ClassDef)}
     declared = {node.target.id: ast.unparse(node.annotation) for node in tree.body
                 if isinstance(node, ast.AnnAssign) and isinstance(node.target, ast.Name)}
-    for enum in table["enums"]:
+    for enum in table["enums"] + table["unlisted"]:
         node = classes.get(enum["python"])
+        if node is None and enum.get("unlisted"):
+            continue
         members = None
         if node is not None:
             members = [(item.targets[0].id, ast.literal_eval(item.value)) for item in node.body
@@ -127,10 +145,15 @@ def check_js_sources(source, table):
     js = source / "js"
     index = (js / "index.js").read_text()
     types = (js / "index.d.ts").read_text()
-    for enum in table["enums"]:
+    for enum in table["enums"] + table["unlisted"]:
         names = [cpp for cpp, _ in enum["members"]]
-        expect("JavaScript index.js", enum["jsArray"], js_array(index, enum["jsArray"]), names)
         match = re.search(rf"export type {enum['js']} =([^;]*);", types)
+        if enum.get("unlisted"):
+            if match:
+                expect("JavaScript index.d.ts", enum["js"], re.findall(r'"([^"]*)"', match[1]),
+                       names)
+            continue
+        expect("JavaScript index.js", enum["jsArray"], js_array(index, enum["jsArray"]), names)
         expect("JavaScript index.d.ts", enum["js"], match and re.findall(r'"([^"]*)"', match[1]),
                names)
     match = re.search(r"const (OK = [^;]*);", index)
@@ -151,13 +174,20 @@ def check_js_sources(source, table):
 
 
 def check_command(source, table):
+    """The command's names of an enum: each array of them its sources hold
+    (found by its first two names)."""
     sources = "\n".join(path.read_text() for path in (source / "tools" / "solvane").rglob("*.cpp"))
+    arrays = [re.findall(r'"([^"]*)"', match[1]) for match in
+              re.finditer(r"\[\]\s*=\s*\{([^}]*)\}", sources)]
     for enum in table["enums"]:
-        if "command" not in enum:
+        if not enum.get("command"):
             continue
-        match = re.search(rf"{enum['command']}\[\] = \{{([^}}]*)\}};", sources)
-        expect("the command", enum["command"], match and re.findall(r'"([^"]*)"', match[1]),
-               [kebab(cpp) for cpp, _ in enum["members"]])
+        names = [kebab(cpp) for cpp, _ in enum["members"]]
+        found = [array for array in arrays if array[:2] == names[:2]]
+        if not found:
+            fail("the command", f"no array of {enum['cpp']}'s names {names[:2]}...")
+        for array in found:
+            expect("the command", f"{enum['cpp']}'s names", array, names)
 
 
 # ---- The domains, asked of each binding ----------------------------------------------------
@@ -235,8 +265,10 @@ def check_python(table, first, last):
     import solvane
 
     where = "Python solvane"
-    for enum in table["enums"]:
+    for enum in table["enums"] + table["unlisted"]:
         kind = getattr(solvane, enum["python"], None)
+        if kind is None and enum.get("unlisted"):
+            continue
         members = kind and [(member.name, member.value) for member in kind]
         expect(where, enum["python"], members,
                [(snake(cpp), value) for value, (cpp, _) in enumerate(enum["members"])])
@@ -319,6 +351,7 @@ def main():
     options = parser.parse_args()
     table = json.loads((options.source / "bindings" / "surface.json").read_text())
     first, last = map(int, options.years.split("-"))
+    table["unlisted"] = unlisted_enums(options.source, table)
 
     check_cpp(options.source, table)
     check_c_header(options.source, table)

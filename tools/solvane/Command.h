@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <solvane/Instant.h>
@@ -38,12 +39,16 @@ enum ExitStatus : int {
 // message names the argument and why it is wrong.
 class CommandError : public std::runtime_error {
  public:
-  CommandError(int status, const std::string& message)
-      : std::runtime_error(message), status_(status) {}
+  CommandError(int status, const std::string& message, std::string argument = {})
+      : std::runtime_error(message), status_(status), argument_(std::move(argument)) {}
   int status() const noexcept { return status_; }
+  // The argument a usage error is about ("--at"), empty when none is named:
+  // an option that came from the config file is then told by its line.
+  const std::string& argument() const noexcept { return argument_; }
 
  private:
   int status_;
+  std::string argument_;
 };
 
 // A usage error about `argument` (an option such as "--at" or an operand

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 
+#include "Jitter.h"
+
 namespace solvane::cli {
 
 namespace {
@@ -85,6 +87,7 @@ constexpr std::string_view k18Below = "18\u00B0 below the horizon";
 constexpr std::string_view k12Below = "12\u00B0 below the horizon";
 constexpr std::string_view k6Below = "6\u00B0 below the horizon";
 constexpr std::string_view k6Above = "6\u00B0 above the horizon";
+constexpr std::string_view k4Below = "4\u00B0 below the horizon";
 
 constexpr std::array kEvents{
     crossing("astronomical-dawn", "Astronomical dawn",
@@ -95,21 +98,29 @@ constexpr std::array kEvents{
              kRising, &SunDay::nauticalTwilight, k12Below),
     crossing("civil-dawn", "Civil dawn", "the sun's centre 6\u00B0 below the horizon, rising",
              kCivilTwilightElevation, kRising, &SunDay::civilTwilight, k6Below),
+    // The blue hour spans -6 to -4 degrees, the golden hour -4 to +6 (as
+    // astral has them): their other ends are civil dawn and dusk and these.
+    crossing("blue-hour-end", "Blue hour ends",
+             "the sun's centre 4\u00B0 below the horizon, rising: blue hour ends, golden begins",
+             kBlueHourElevation, kRising, &SunDay::blueHour, k4Below),
     crossing("sunrise", "Sunrise", "the sun's upper edge on the horizon, rising", kSunriseElevation,
              kRising, &SunDay::sunrise, "the horizon"),
     crossing("golden-hour-end", "Golden hour ends",
-             "the sun's centre 6\u00B0 above the horizon, rising", kGoldenHourElevation, kRising,
-             &SunDay::goldenHour, k6Above),
+             "the sun's centre 6\u00B0 above the horizon, rising: morning golden hour ends",
+             kGoldenHourElevation, kRising, &SunDay::goldenHour, k6Above),
     EventKind{.name = "solar-noon",
               .title = "Solar noon",
               .description = "the sun on the meridian, highest",
               .next = nextTransit<&SunDay::solarNoon>,
               .transit = &SunDay::solarNoon},
     crossing("golden-hour-start", "Golden hour begins",
-             "the sun's centre 6\u00B0 above the horizon, setting", kGoldenHourElevation, kSetting,
-             &SunDay::goldenHour, k6Above),
+             "the sun's centre 6\u00B0 above the horizon, setting: evening golden hour begins",
+             kGoldenHourElevation, kSetting, &SunDay::goldenHour, k6Above),
     crossing("sunset", "Sunset", "the sun's upper edge on the horizon, setting", kSunriseElevation,
              kSetting, &SunDay::sunrise, "the horizon"),
+    crossing("blue-hour-start", "Blue hour begins",
+             "the sun's centre 4\u00B0 below the horizon, setting: golden hour ends, blue begins",
+             kBlueHourElevation, kSetting, &SunDay::blueHour, k4Below),
     crossing("civil-dusk", "Civil dusk", "the sun's centre 6\u00B0 below the horizon, setting",
              kCivilTwilightElevation, kSetting, &SunDay::civilTwilight, k6Below),
     crossing("nautical-dusk", "Nautical dusk",
@@ -246,11 +257,16 @@ std::optional<Occurrence> nextOccurrence(const EventSchedule& schedule,
   // `after - offset`; a clamp may still move it back, and then the search
   // goes on from that event. A clamp moves an instant by less than a day,
   // so a few events settle it.
-  Instant from = after - schedule.offset;
+  // A jitter moves it by up to its bound either way: the search starts
+  // that much earlier.
+  Instant from = after - schedule.offset - schedule.jitter;
+  const std::string key = schedule.jitter.count() > 0 ? jitterKey(schedule.event) : "";
   for (int attempt = 0; attempt < 8; ++attempt) {
     const auto event = schedule.event.next(schedule.event, place, zone, from);
     if (!event) return std::nullopt;
-    Instant when = *event + schedule.offset;
+    const std::chrono::seconds jitter =
+        jitterOf(key, localDate(*event, zone), place, schedule.jitter);
+    Instant when = *event + schedule.offset + jitter;
     const auto day = localDate(when, zone);
     if (schedule.notBefore) {
       when = std::max(when, instantOfLocalTime(day, *schedule.notBefore, zone));
@@ -258,10 +274,48 @@ std::optional<Occurrence> nextOccurrence(const EventSchedule& schedule,
     if (schedule.notAfter) {
       when = std::min(when, instantOfLocalTime(day, *schedule.notAfter, zone));
     }
-    if (when > after) return Occurrence{*event, when};
+    if (when > after) return Occurrence{*event, when, jitter};
     from = *event;
   }
   return std::nullopt;
+}
+
+DayEvents::DayEvents(std::span<const EventKind* const> events, CLLocationCoordinate2D place,
+                     const NSTimeZone& zone, std::chrono::seconds jitter)
+    : events_(events.begin(), events.end()),
+      pending_(events.size()),
+      place_(place),
+      zone_(&zone),
+      jitter_(jitter) {}
+
+std::optional<Instant> DayEvents::in(std::size_t index, const SunDay& sun) {
+  const EventKind& event = *events_[index];
+  if (sun.sunrise.state == SunState::noAnswer) return std::nullopt;
+  std::optional<Instant> found;
+  if (inSunDay(event)) {
+    found = sunEventInDay(event, sun);
+  } else {
+    // The first instant at or after the day's start: searched again once the
+    // one kept is given or passed, and after a fruitless search only when a
+    // month has gone by (the moon's crossings near a pole).
+    Pending& pending = pending_[index];
+    const bool stale = pending.next ? *pending.next < sun.start
+                                    : !pending.searched ||
+                                          sun.start - pending.searchedFrom > std::chrono::days(30);
+    if (stale) {
+      pending.searchedFrom = sun.start - Instant::duration(1);
+      pending.next = event.next(event, place_, *zone_, pending.searchedFrom);
+      pending.searched = true;
+    }
+    if (pending.next && *pending.next >= sun.start && *pending.next < sun.end) {
+      found = pending.next;
+      // The next one is searched for from this one.
+      pending.searchedFrom = *pending.next;
+      pending.next = event.next(event, place_, *zone_, *pending.next);
+    }
+  }
+  if (!found || jitter_.count() <= 0) return found;
+  return *found + jitterOf(jitterKey(event), localDate(*found, *zone_), place_, jitter_);
 }
 
 }  // namespace solvane::cli

@@ -17,6 +17,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "TimeText.h"
 
@@ -94,11 +95,15 @@ struct EventSchedule {
   EventKind event;
   std::chrono::seconds offset{0};
   std::optional<std::chrono::minutes> notBefore, notAfter;  // since local midnight
+  // --jitter: the instant moved by jitterOf(the event, its local day, the
+  // place, jitter) after the offset, before the clamp.
+  std::chrono::seconds jitter{0};
 };
 
 struct Occurrence {
-  Instant event;  // the event itself
-  Instant when;   // offset and clamped
+  Instant event;                   // the event itself
+  Instant when;                    // offset, jittered and clamped
+  std::chrono::seconds jitter{0};  // the jitter it was moved by
 };
 
 // The first occurrence whose instant (offset and clamped) is strictly after
@@ -108,6 +113,33 @@ struct Occurrence {
 std::optional<Occurrence> nextOccurrence(const EventSchedule& schedule,
                                          CLLocationCoordinate2D place, const NSTimeZone& zone,
                                          Instant after);
+
+// The instants of events over a run of local days, for the calendar: a
+// SunDay's for the events it holds (inSunDay), a search for the others (the
+// moon's, the seasons), each instant found once and kept until its day
+// comes; each moved by its jitter (jitterOf) when `jitter` is given.
+class DayEvents {
+ public:
+  DayEvents(std::span<const EventKind* const> events, CLLocationCoordinate2D place,
+            const NSTimeZone& zone, std::chrono::seconds jitter = std::chrono::seconds(0));
+
+  // The instant of the `index`th event in the local day `sun` is the SunDay
+  // of; nullopt when it has none (or the day no answer). The days are asked
+  // in increasing order.
+  std::optional<Instant> in(std::size_t index, const SunDay& sun);
+
+ private:
+  struct Pending {
+    std::optional<Instant> next;  // the first instant not yet given
+    Instant searchedFrom{};       // the instant searched after
+    bool searched = false;
+  };
+  std::vector<const EventKind*> events_;
+  std::vector<Pending> pending_;
+  CLLocationCoordinate2D place_;
+  const NSTimeZone* zone_;
+  std::chrono::seconds jitter_;
+};
 
 }  // namespace solvane::cli
 

@@ -8,26 +8,54 @@ namespace solvane::cli {
 
 std::optional<std::string> ParsedOptions::value(std::string_view name) const {
   for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry) {
-    if (entry->first == name) return entry->second;
+    if (entry->name == name) return entry->value;
   }
   return std::nullopt;
 }
 
 std::vector<std::string> ParsedOptions::values(std::string_view name) const {
   std::vector<std::string> found;
-  for (const auto& [key, value] : entries_) {
-    if (key == name) found.push_back(value);
+  for (const Entry& entry : entries_) {
+    if (entry.name == name) found.push_back(entry.value);
   }
   return found;
 }
 
 bool ParsedOptions::has(std::string_view name) const {
   return std::any_of(entries_.begin(), entries_.end(),
-                     [&](const auto& entry) { return entry.first == name; });
+                     [&](const Entry& entry) { return entry.name == name; });
 }
 
 void ParsedOptions::add(std::string_view name, std::string value) {
-  entries_.emplace_back(std::string(name), std::move(value));
+  entries_.push_back({std::string(name), std::move(value), {}});
+}
+
+void ParsedOptions::add(std::string_view name, std::string value, std::string origin) {
+  entries_.push_back({std::string(name), std::move(value), std::move(origin)});
+}
+
+std::optional<std::string> ParsedOptions::origin(std::string_view name) const {
+  for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry) {
+    if (entry->name == name) {
+      if (entry->origin.empty()) return std::nullopt;
+      return entry->origin;
+    }
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> ParsedOptions::names() const {
+  std::vector<std::string> found;
+  for (const Entry& entry : entries_) {
+    if (std::find(found.begin(), found.end(), entry.name) == found.end()) {
+      found.push_back(entry.name);
+    }
+  }
+  return found;
+}
+
+void ParsedOptions::append(const ParsedOptions& later) {
+  entries_.insert(entries_.end(), later.entries_.begin(), later.entries_.end());
 }
 
 ParsedArguments parseArguments(std::span<const std::string_view> arguments,

@@ -29,9 +29,22 @@ class ParsedOptions {
   std::vector<std::string> values(std::string_view name) const;
   bool has(std::string_view name) const;
   void add(std::string_view name, std::string value);
+  // The same for a value that came from elsewhere than the command line:
+  // `origin` says where ("/home/ada/.config/solvane/config:3").
+  void add(std::string_view name, std::string value, std::string origin);
+  // Where the option's last value came from: its origin, or nullopt when it
+  // was given on the command line or is absent.
+  std::optional<std::string> origin(std::string_view name) const;
+  // Every option's name, in the order given, once each.
+  std::vector<std::string> names() const;
+  // The entries of `later` after these, with their origins.
+  void append(const ParsedOptions& later);
 
  private:
-  std::vector<std::pair<std::string, std::string>> entries_;
+  struct Entry {
+    std::string name, value, origin;  // origin empty: the command line
+  };
+  std::vector<Entry> entries_;
 };
 
 struct ParsedArguments {

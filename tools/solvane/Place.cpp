@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "Command.h"
+#include "Config.h"
 #include "Number.h"
 
 namespace solvane::cli {
@@ -132,6 +133,15 @@ const char* pointSourceName(PointSource source) noexcept {
   return "zone_tab";
 }
 
+std::string placeSourceName(const Place& place) {
+  const std::string name = pointSourceName(place.source);
+  return place.configOrigin.empty() ? name : "config_" + name;
+}
+
+std::string configNote(const Place& place) {
+  return place.configOrigin.empty() ? std::string() : " (in " + place.configOrigin + ")";
+}
+
 std::vector<Place> resolvePlaces(const ParsedOptions& options, PlaceDetail detail) {
   std::optional<Coordinate> at;
   std::optional<solvane::Place> named;
@@ -175,6 +185,7 @@ std::vector<Place> resolvePlaces(const ParsedOptions& options, PlaceDetail detai
   for (auto& zone : zones) {
     Place place;
     place.zone = zone;
+    place.zoneGiven = options.has("--zone");
     std::optional<CLLocationCoordinate2D> listedCoordinate;
     std::string text;
     // A name zone.tab lists stands for its own line (canonicalTimeZoneName
@@ -216,6 +227,11 @@ std::vector<Place> resolvePlaces(const ParsedOptions& options, PlaceDetail detai
       const double rounding = text.size() > 12 ? 0.5 / 3600 : 0.5 / 60;
       place.coordinate = Coordinate{*listedCoordinate, rounding, text};
     }
+    if (at) {
+      place.configOrigin = options.origin("--at").value_or("");
+    } else if (options.has("--zone")) {
+      place.configOrigin = options.origin("--zone").value_or("");
+    }
     places.push_back(std::move(place));
   }
   return places;
@@ -230,9 +246,15 @@ Place resolvePlace(const ParsedOptions& options, PlaceDetail detail) {
 
 const Coordinate& requireCoordinate(const Place& place) {
   if (!place.coordinate) {
-    throw usageError("--at", "the zone " + place.zone->name() +
-                                 " has no place in the tz database's zone table; give the "
-                                 "place with --at LAT,LON");
+    const std::optional<ConfigLocation> config = configLocation();
+    const std::string why =
+        "the zone " + place.zone->name() +
+        " has no place (the tz database's zone table lists none for it): give the place with "
+        "--at LAT,LON or a place's name" +
+        (config ? ", or put a line --at=LAT,LON in the config file " + config->path : "");
+    if (place.zoneGiven) throw usageError("--zone", why);
+    throw CommandError(kExitUsage, "the system's zone is " + place.zone->name() + ", which" +
+                                       why.substr(why.find(" has no place")));
   }
   return *place.coordinate;
 }

@@ -49,10 +49,23 @@ struct Place {
   PointSource source = PointSource::zoneTab;
   std::optional<ZonePeople> people;       // the zone's people, when their point is used
   std::optional<solvane::Place> atPlace;  // the place --at names
+  // Where the config file gave the place ("FILE:LINE" of its --at, or of
+  // its --zone when the place is the zone's); empty when it did not.
+  std::string configOrigin;
+  bool zoneGiven = false;  // --zone named the zone (else --at's place or the system's)
 };
 
 // The JSON name of `source`: "at", "at_place", "zone_people", "zone_tab".
 const char* pointSourceName(PointSource source) noexcept;
+
+// The JSON name of where `place`'s point comes from: pointSourceName's, with
+// "config_" before it when the config file gave the place ("config_at",
+// "config_zone_people").
+std::string placeSourceName(const Place& place);
+
+// " (in FILE:LINE)" when the config file gave the place, else empty: for
+// the text outputs that tell where the place came from.
+std::string configNote(const Place& place);
 
 // What a place named with --at stands for in the coordinate's rounding: it
 // spreads over some kilometres, not a last digit's width.
@@ -99,8 +112,9 @@ std::vector<Place> resolvePlaces(const ParsedOptions& options,
 // --zone is given more than once.
 Place resolvePlace(const ParsedOptions& options, PlaceDetail detail = PlaceDetail::coordinate);
 
-// The coordinate of `place`; throws a usage error, saying to give --at,
-// when its zone has no place (UTC, Etc/GMT+5).
+// The coordinate of `place`; throws a usage error when its zone has no
+// place (UTC, Etc/GMT+5), naming --zone when that gave the zone, and saying
+// to give --at or to put it in the config file.
 const Coordinate& requireCoordinate(const Place& place);
 
 // "48.8667° N 2.3333° E".

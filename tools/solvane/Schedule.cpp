@@ -1,5 +1,6 @@
 #include "Schedule.h"
 
+#include "Jitter.h"
 #include "Number.h"
 #include "Place.h"
 #include "Subcommands.h"
@@ -78,6 +79,7 @@ EventSchedule scheduleFromInvocation(const Invocation& invocation) {
   if (schedule.notBefore && schedule.notAfter && *schedule.notBefore > *schedule.notAfter) {
     throw usageError("--not-before", "later than --not-after");
   }
+  schedule.jitter = jitterFromOptions(options);
   return schedule;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "Command.h"
+#include "Config.h"
 #include "Place.h"
 #include "Subcommands.h"
 #include "SunText.h"
@@ -86,6 +87,9 @@ std::string overallHelp() {
   }
   text += "\nglobal options:\n" + optionLines(kGlobalOptions) +
           "  --version             print the version and exit\n"
+          "\nconfig file: ~/.config/solvane/config ($XDG_CONFIG_HOME/solvane/config, or\n"
+          "SOLVANE_CONFIG=FILE), options one a line (--at=Perth, AU); the command line\n"
+          "overrides it.\n"
           "\nexit status: 0 success or true, 1 false or no such event, 2 usage or bad input,\n"
           "3 a missed wait. 'solvane SUBCOMMAND --help' tells more; see solvane(1).\n";
   return text;
@@ -208,7 +212,8 @@ std::string quotedInput(std::string_view text) {
 }
 
 CommandError usageError(std::string_view argument, std::string_view why) {
-  return CommandError(kExitUsage, printableText(argument) + ": " + std::string(why));
+  return CommandError(kExitUsage, printableText(argument) + ": " + std::string(why),
+                      std::string(argument));
 }
 
 std::span<const Subcommand> subcommands() noexcept { return kSubcommands; }
@@ -235,6 +240,7 @@ std::string subcommandHelp(const Subcommand& command) {
 int runCommand(std::span<const std::string_view> arguments, std::function<solvane::Instant()> clock,
                std::FILE* out, std::FILE* err) {
   const Subcommand* command = nullptr;
+  ParsedOptions given;  // the options as run, for the origin of a bad one
   try {
     // Global options may come before the subcommand's name: set them
     // aside, then find the name; none names the first row.
@@ -282,6 +288,8 @@ int runCommand(std::span<const std::string_view> arguments, std::function<solvan
       std::fputs(subcommandHelp(*command).c_str(), out);
       return kExitTrue;
     }
+    applyConfigFile(*command, parsed);
+    given = parsed.options;
     const int operands = static_cast<int>(parsed.operands.size());
     const std::string what = command->operands.empty() ? "operand" : std::string(command->operands);
     if (operands < command->minOperands) throw usageError(what, "missing");
@@ -303,8 +311,12 @@ int runCommand(std::span<const std::string_view> arguments, std::function<solvan
   } catch (const CommandError& error) {
     // Input quoted in the message is escaped where it is quoted; this
     // keeps anything else that came from outside (a zone's name, TZ) from
-    // reaching the terminal raw.
-    std::fprintf(err, "solvane: %s\n", printableText(error.what()).c_str());
+    // reaching the terminal raw. An option of the config file's is told by
+    // its file and line.
+    const std::optional<std::string> origin =
+        error.argument().empty() ? std::nullopt : given.origin(error.argument());
+    std::fprintf(err, "solvane: %s%s%s\n", printableText(origin.value_or("")).c_str(),
+                 origin ? ": " : "", printableText(error.what()).c_str());
     if (error.status() == kExitUsage) {
       std::fprintf(err, "Try 'solvane %s%s--help'.\n",
                    command ? std::string(command->name).c_str() : "", command ? " " : "");

@@ -16,6 +16,10 @@ std::span<const OptionRule> dayOptions() noexcept;
 int runNow(Invocation& invocation);
 std::span<const OptionRule> nowOptions() noexcept;
 
+// The daylight of a sun's centre at `elevation` degrees: 0 at or below
+// `low`, 1 at or above `high`, linear between; 0 for NaN.
+double daylightOf(double elevation, double low, double high) noexcept;
+
 int runNext(Invocation& invocation);
 std::span<const OptionRule> nextOptions() noexcept;
 

@@ -40,6 +40,15 @@ std::string padded(std::string_view text, std::size_t width) {
   return result;
 }
 
+const char* moonPhaseName(MoonPhase phase) noexcept {
+  // In MoonPhase's order.
+  constexpr const char* kNames[] = {"new-moon",       "waxing-crescent", "first-quarter",
+                                    "waxing-gibbous", "full-moon",       "waning-gibbous",
+                                    "last-quarter",   "waning-crescent"};
+  const int index = static_cast<int>(phase);
+  return index >= 0 && index < 8 ? kNames[index] : "new-moon";
+}
+
 void writeLocation(JsonWriter& json, const Place& place) {
   json.key("location");
   if (!place.coordinate) {
@@ -50,7 +59,7 @@ void writeLocation(JsonWriter& json, const Place& place) {
   json.key("latitude").number(place.coordinate->degrees.latitude, 6);
   json.key("longitude").number(place.coordinate->degrees.longitude, 6);
   json.key("text").string(place.coordinate->text);
-  json.key("source").string(pointSourceName(place.source));
+  json.key("source").string(placeSourceName(place));
   json.endObject();
 }
 

@@ -2,6 +2,7 @@
 #ifndef SOLVANE_TOOLS_SUNTEXT_H_
 #define SOLVANE_TOOLS_SUNTEXT_H_
 
+#include <solvane/Moon.h>
 #include <solvane/Sun.h>
 
 #include <cstddef>
@@ -15,6 +16,11 @@ namespace solvane::cli {
 
 // "day", "civil-twilight", "nautical-twilight", "astronomical-twilight", "night".
 const char* phaseName(SunPhase phase) noexcept;
+
+// The moon's phase as the outputs name it: "new-moon", "waxing-crescent",
+// "first-quarter", "waxing-gibbous", "full-moon", "waning-gibbous",
+// "last-quarter", "waning-crescent".
+const char* moonPhaseName(MoonPhase phase) noexcept;
 
 // "crosses", "always_above", "always_below".
 const char* stateName(SunState state) noexcept;

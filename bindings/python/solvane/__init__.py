@@ -53,6 +53,7 @@ __all__ = [
     "dusk_date",
     "find_places",
     "nearest_place",
+    "nearest_places",
     "next_sun_crossing",
     "previous_sun_crossing",
     "set_default_time_zone",
@@ -295,6 +296,17 @@ def nearest_place(latitude: float, longitude: float) -> Place | None:
     return None if record is None else Place(*record)
 
 
+def nearest_places(latitude: float, longitude: float, limit: int) -> list[Place]:
+    """The `limit` places nearest to (latitude, longitude), nearest first
+    (nearest_place's first); empty when the data cannot be read. A negative
+    limit is a ValueError."""
+    if isinstance(limit, bool) or not isinstance(limit, int):
+        raise TypeError("limit must be an int")
+    if limit < 0:
+        raise ValueError("limit must not be negative")
+    return [Place(*record) for record in _solvane.nearest_places(latitude, longitude, limit)]
+
+
 def canonical_time_zone_name(name: str) -> str | None:
     """The zone.tab name that `name` stands for, or None (see zone_location)."""
     return _solvane.canonical_time_zone_name(name) if _is_text(name) else None
@@ -422,7 +434,8 @@ def _in_default_zone(micros: int | None) -> _dt.datetime | None:
     if when is None:
         return None
     try:
-        zone: _dt.tzinfo = _ZoneInfo(_solvane.default_time_zone_name())
+        # The ZoneInfo kept for the name (zone_argument), made once.
+        zone: _dt.tzinfo = _solvane.zone_argument(_solvane.default_time_zone_name())[1]
     except (_ZoneInfoNotFoundError, ValueError):
         offset = _solvane.default_time_zone_offset(micros)
         zone = _dt.timezone(_dt.timedelta(seconds=offset))
@@ -475,6 +488,7 @@ __all__ += [
     "Seasons",
     "moon_illumination",
     "moon_position",
+    "moon_phase_of_day",
     "moon_times",
     "next_moon_crossing",
     "next_moon_quarter",
@@ -622,6 +636,17 @@ def moon_times(latitude: float, longitude: float, day: _dt.date, zone: Zone) -> 
     skipped (Pacific/Apia's 2011-12-30) or one whose local hours reach outside
     the supported instants (Asia/Tokyo's 1800-01-01), is a ``ValueError``."""
     return _solvane.moon_times(latitude, longitude, day, zone)
+
+
+def moon_phase_of_day(day: _dt.date, zone: Zone) -> MoonPhase:
+    """The moon's phase of the local calendar day `day` in `zone` (a zone
+    name or a ZoneInfo): the quarter's (NEW_MOON, FIRST_QUARTER, FULL_MOON,
+    LAST_QUARTER) when its instant falls in the day, else the phase between
+    the quarter before and the next (Lyon's 2026-06-30 in Europe/Paris is
+    FULL_MOON, the 29th WAXING_GIBBOUS, 1 July WANING_GIBBOUS). A date the
+    zone skipped, or outside 1800-01-01 to 2200-12-31, is a ``ValueError``."""
+    name, _ = _zone(zone)
+    return MoonPhase(_solvane.moon_phase_of_day(day, name))
 
 
 def seasons(year: int) -> Seasons:

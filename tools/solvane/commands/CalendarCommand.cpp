@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "Events.h"
+#include "Jitter.h"
 #include "Moment.h"
 #include "Observer.h"
 #include "Output.h"
@@ -24,7 +25,8 @@ const std::array kOptions{
     OptionRule{"--from", "YYYY-MM-DD", "the first local day instead (default: today)"},
     OptionRule{"--days", "N", "this many days from --from, or from today (default 365)"},
     OptionRule{"--events", "LIST",
-               "comma-separated events (above), or all (default: sunrise,sunset)"},
+               "comma-separated events (above), or all: the sun's (default: sunrise,sunset)"},
+    kJitterOption,
     OptionRule{"--format", "FORMAT", "ics (default), csv or json (as --json)", false,
                "ics csv json"},
     OptionRule{"--alarm", "MINUTES", "ics: a reminder this many minutes before each event"},
@@ -60,10 +62,10 @@ CalendarFormat formatOf(const ParsedOptions& options) {
 std::span<const OptionRule> calendarOptions() noexcept { return kOptions; }
 
 std::string calendarEventList() {
-  std::string text = "events (for --events: the sun's, comma-separated, or all):\n";
-  for (const EventKind* event : calendarEvents()) {
-    text += padded(std::string("  ").append(event->name), 23) + " " +
-            std::string(event->description) + "\n";
+  std::string text = "events (for --events, comma-separated; all: the sun's):\n";
+  for (const EventKind& event : eventTable()) {
+    text += padded(std::string("  ").append(event.name), 23) + " " +
+            std::string(event.description) + "\n";
   }
   return text;
 }
@@ -122,11 +124,12 @@ int runCalendar(Invocation& invocation) {
   const std::string list = options.value("--events").value_or("sunrise,sunset");
   const auto events = sunEventList(list);
   if (!events) {
-    throw usageError("--events", "not a list of the sun's events: " + quotedInput(list) +
+    throw usageError("--events", "not a list of events: " + quotedInput(list) +
                                      " (comma-separated names, or all; see solvane calendar "
                                      "--help)");
   }
   request.events = *events;
+  request.jitter = jitterFromOptions(options);
 
   if (const auto alarm = options.value("--alarm")) {
     if (request.format != CalendarFormat::ics) throw usageError("--alarm", "only for --format ics");

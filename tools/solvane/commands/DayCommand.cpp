@@ -55,7 +55,7 @@ const std::array kElevations{
     Elevation{"golden_hour", "sun 6\u00B0 above the horizon",
               "the sun stays above 6\u00B0: no golden hour", "the sun stays below 6\u00B0",
               &SunDay::goldenHour},
-    // Blue hour spans two elevations: in the JSON only, as no event's.
+    // Blue hour's elevation: in the JSON only (its events are next's).
     Elevation{"blue_hour", nullptr, nullptr, nullptr, &SunDay::blueHour},
 };
 
@@ -73,15 +73,6 @@ struct Now {
   const EventKind* nextEvent = nullptr;
 };
 
-// The moon's phases as the outputs name them, in MoonPhase's order.
-constexpr const char* kMoonPhaseNames[] = {"new-moon",       "waxing-crescent", "first-quarter",
-                                           "waxing-gibbous", "full-moon",       "waning-gibbous",
-                                           "last-quarter",   "waning-crescent"};
-
-const char* moonPhaseName(MoonPhase phase) noexcept {
-  return kMoonPhaseNames[static_cast<int>(phase)];
-}
-
 struct Report {
   Place place;
   std::chrono::year_month_day date;
@@ -91,7 +82,8 @@ struct Report {
   std::vector<std::string> words;  // elevations not crossed, in words
   std::optional<Now> now;
   MoonTimes moon{};
-  MoonIllumination moonLight{};  // at local noon
+  MoonIllumination moonLight{};              // at local noon
+  MoonPhase moonPhase = MoonPhase::newMoon;  // of the day (moonPhaseOfDay)
 };
 
 Report report(Place place, std::optional<std::chrono::year_month_day> requested, Instant now) {
@@ -107,7 +99,7 @@ Report report(Place place, std::optional<std::chrono::year_month_day> requested,
   for (const Elevation& e : kElevations) {
     const EventKind* dawn = sunDayEvent(e.times, SunDirection::rising);
     const EventKind* dusk = sunDayEvent(e.times, SunDirection::setting);
-    if (!dawn || !dusk) continue;
+    if (!dawn || !dusk || !e.note) continue;
     const SunTimes& times = r.day.*e.times;
     if (times.rising) r.lines.push_back({*times.rising, dawn, e.note});
     if (times.setting) r.lines.push_back({*times.setting, dusk, e.note});
@@ -127,6 +119,8 @@ Report report(Place place, std::optional<std::chrono::year_month_day> requested,
   }
   r.moon = moonTimes(where, r.date, zone);
   r.moonLight = moonIllumination(noon);
+  // The day's phase: a quarter's only on the day that holds its instant.
+  r.moonPhase = moonPhaseOfDay(r.date, zone).value_or(r.moonLight.phase);
   constexpr const char* kMoonNote = "the moon's upper edge on the horizon";
   if (r.moon.rising) r.lines.push_back({*r.moon.rising, findEvent("moonrise"), kMoonNote});
   if (r.moon.setting) r.lines.push_back({*r.moon.setting, findEvent("moonset"), kMoonNote});
@@ -192,17 +186,18 @@ void printText(const Report& r, std::FILE* out) {
   if (r.place.people) {
     std::fprintf(out,
                  "  location    %s (the people of %s: the sun within %.0f min for 90 %% of "
-                 "them; give --at for your own place)\n",
+                 "them; give --at for your own place)%s\n",
                  coordinateText(c.degrees).c_str(), r.place.listedZone.c_str(),
-                 r.place.people->sunErrorMinutesP90);
+                 r.place.people->sunErrorMinutesP90, configNote(r.place).c_str());
   } else if (r.place.atPlace) {
     const solvane::Place& named = *r.place.atPlace;
-    std::fprintf(out, "  location    %s (--at %s, %s%s%s)\n", coordinateText(c.degrees).c_str(),
+    std::fprintf(out, "  location    %s (--at %s, %s%s%s)%s\n", coordinateText(c.degrees).c_str(),
                  named.name.c_str(), named.countryCode.c_str(),
-                 named.divisionCode.empty() ? "" : " ", named.divisionCode.c_str());
+                 named.divisionCode.empty() ? "" : " ", named.divisionCode.c_str(),
+                 configNote(r.place).c_str());
   } else {
-    std::fprintf(out, "  location    %s (%s%s)\n", coordinateText(c.degrees).c_str(),
-                 r.place.fromAt ? "--at " : "", c.text.c_str());
+    std::fprintf(out, "  location    %s (%s%s)%s\n", coordinateText(c.degrees).c_str(),
+                 r.place.fromAt ? "--at " : "", c.text.c_str(), configNote(r.place).c_str());
   }
   std::fprintf(out, "  date        %s (UTC%s)\n", dateText(r.date).c_str(),
                offsetText(r.secondsFromGMT, true).c_str());
@@ -214,7 +209,7 @@ void printText(const Report& r, std::FILE* out) {
   std::fprintf(out, "  %s %s\n", padded("day length", 18).c_str(),
                durationText(r.day.daylight).c_str());
   std::fprintf(out, "  %s %s, %.0f%% lit at noon\n", padded("moon", 18).c_str(),
-               moonPhaseName(r.moonLight.phase), 100.0 * r.moonLight.fraction);
+               moonPhaseName(r.moonPhase), 100.0 * r.moonLight.fraction);
   if (r.now) {
     const Now& n = *r.now;
     std::fprintf(out, "  %s %s  sun %.2f\u00B0 high, azimuth %.1f\u00B0, %s",
@@ -283,7 +278,7 @@ void writeJson(const Report& r, JsonWriter& json) {
   json.key("moonset");
   instant(json, r.moon.setting, zone);
   json.key("moon_state").string(stateName(r.moon.state));
-  json.key("moon_phase").string(moonPhaseName(r.moonLight.phase));
+  json.key("moon_phase").string(moonPhaseName(r.moonPhase));
   json.key("moon_fraction").number(r.moonLight.fraction, 4);
   json.key("now");
   if (r.now) {

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 
+#include "Output.h"
 #include "Place.h"
 #include "Subcommands.h"
 #include "SunText.h"
@@ -40,7 +41,18 @@ const std::array kOptions{
                "geoclue (default, /etc/geolocation), gammastep or redshift (LAT:LON for -l), "
                "or json (as --json)",
                false, "geoclue gammastep redshift json"},
+    OptionRule{"--output", "FILE",
+               "write FILE instead of standard output (a file is replaced whole, and kept as it "
+               "was when the command fails)"},
 };
+
+// printf's text, appended to `out`.
+template <class... Arguments>
+void appendf(std::string& out, const char* format, Arguments... arguments) {
+  char text[512];
+  std::snprintf(text, sizeof text, format, arguments...);
+  out += text;
+}
 
 enum class GeolocationFormat { geoclue, latitudeColonLongitude, json };
 
@@ -83,14 +95,12 @@ int runGeolocation(Invocation& invocation) {
   } else if (place.people) {
     radius = std::ceil(place.people->radiusKmP90 * 1000.0);
   }
+  std::string out;
   if (format == GeolocationFormat::latitudeColonLongitude) {
     // gammastep -l LAT:LON and redshift -l LAT:LON: decimal degrees, north
     // and east positive.
-    std::fprintf(invocation.out, "%.6f:%.6f\n", coordinate.degrees.latitude,
-                 coordinate.degrees.longitude);
-    return kExitTrue;
-  }
-  if (format == GeolocationFormat::json) {
+    appendf(out, "%.6f:%.6f\n", coordinate.degrees.latitude, coordinate.degrees.longitude);
+  } else if (format == GeolocationFormat::json) {
     JsonWriter json;
     json.beginObject();
     json.key("zone").string(place.zone->name());
@@ -98,34 +108,35 @@ int runGeolocation(Invocation& invocation) {
     json.key("longitude").number(coordinate.degrees.longitude, 6);
     json.key("altitude").number(0, 0);
     json.key("accuracy_radius").number(radius, 0);
-    json.key("source").string(pointSourceName(place.source));
+    json.key("source").string(placeSourceName(place));
     json.endObject();
-    std::fputs(json.text().c_str(), invocation.out);
-    return kExitTrue;
-  }
-  std::FILE* out = invocation.out;
-  if (place.atPlace) {
-    std::fprintf(out, "# solvane geolocation: %s, %s, named with --at (zone %s)\n",
-                 place.atPlace->name.c_str(), place.atPlace->countryCode.c_str(),
-                 place.zone->name().c_str());
-  } else if (place.fromAt) {
-    std::fprintf(out, "# solvane geolocation: the place given with --at %s (zone %s)\n",
-                 coordinate.text.c_str(), place.zone->name().c_str());
-  } else if (place.people) {
-    std::fprintf(out,
-                 "# solvane geolocation: where the people of %s live, 90 %% of them within "
-                 "%.0f km (give --at for your own place)\n",
-                 place.listedZone.c_str(), place.people->radiusKmP90);
+    out = json.text();
   } else {
-    std::fprintf(out,
-                 "# solvane geolocation: the principal place of %s in the tz database's "
-                 "zone table (%s)\n",
-                 place.listedZone.c_str(), coordinate.text.c_str());
+    const std::string note = configNote(place);
+    if (place.atPlace) {
+      appendf(out, "# solvane geolocation: %s, %s, named with --at%s (zone %s)\n",
+              place.atPlace->name.c_str(), place.atPlace->countryCode.c_str(), note.c_str(),
+              place.zone->name().c_str());
+    } else if (place.fromAt) {
+      appendf(out, "# solvane geolocation: the place given with --at %s%s (zone %s)\n",
+              coordinate.text.c_str(), note.c_str(), place.zone->name().c_str());
+    } else if (place.people) {
+      appendf(out,
+              "# solvane geolocation: where the people of %s%s live, 90 %% of them within "
+              "%.0f km (give --at for your own place)\n",
+              place.listedZone.c_str(), note.c_str(), place.people->radiusKmP90);
+    } else {
+      appendf(out,
+              "# solvane geolocation: the principal place of %s%s in the tz database's "
+              "zone table (%s)\n",
+              place.listedZone.c_str(), note.c_str(), coordinate.text.c_str());
+    }
+    appendf(out, "%.6f  # latitude\n", coordinate.degrees.latitude);
+    appendf(out, "%.6f  # longitude\n", coordinate.degrees.longitude);
+    out += "0  # altitude in metres: not known, sea level\n";
+    appendf(out, "%.0f  # accuracy radius in metres\n", radius);
   }
-  std::fprintf(out, "%.6f  # latitude\n", coordinate.degrees.latitude);
-  std::fprintf(out, "%.6f  # longitude\n", coordinate.degrees.longitude);
-  std::fprintf(out, "0  # altitude in metres: not known, sea level\n");
-  std::fprintf(out, "%.0f  # accuracy radius in metres\n", radius);
+  writeAnswer(invocation, out);
   return kExitTrue;
 }
 

@@ -1,8 +1,13 @@
-// solvane is PHASE: exit 0 when the sun is in PHASE now (or at --time), 1
+// solvane is PHASE: exit 0 when the sun (or the moon) is in PHASE now (or at --time), 1
 // when not; nothing on stdout unless --json.
+#include <solvane/Moon.h>
+
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
+#include <numbers>
+#include <optional>
 #include <string>
 
 #include "Moment.h"
@@ -17,33 +22,81 @@ namespace {
 
 const std::array kOptions{kTimeOption};
 
-// The phases asked about, by sunPhase's phases.
-struct PhaseQuestion {
-  std::string_view name;
-  bool (*holds)(SunPhase);
-  std::string_view description;
+// The moon's radius, km (IAU), and the refraction at the horizon that
+// moonrise takes, degrees (34', as Moon.h's crossings).
+constexpr double kMoonRadiusKm = 1737.4;
+constexpr double kHorizonRefraction = 34.0 / 60.0;
+
+// What a question looks at: the sun's phase and elevation, the moon's
+// position (computed only for the questions about it).
+struct Sky {
+  SunPhase phase;
+  double elevation;  // the sun's centre, degrees, true
+  std::optional<MoonPosition> moon;
 };
 
+// The phases asked about, by the sky at the instant.
+struct PhaseQuestion {
+  std::string_view name;
+  bool (*holds)(const Sky&);
+  std::string_view description;
+  bool moon = false;  // asks about the moon
+};
+
+// Whether the moon's upper limb is above the horizon, as moonrise and
+// moonset (Moon.h) have it: the centre higher than -(34' + its topocentric
+// semidiameter).
+bool moonUp(const MoonPosition& moon) {
+  const double semidiameter = std::asin(kMoonRadiusKm / moon.distance) * 180.0 / std::numbers::pi;
+  return moon.elevation > -(kHorizonRefraction + semidiameter);
+}
+
 const std::array kPhases{
-    PhaseQuestion{"day", [](SunPhase p) { return p == SunPhase::day; },
+    PhaseQuestion{"day", [](const Sky& s) { return s.phase == SunPhase::day; },
                   "the sun's upper edge above the horizon (sunrise to sunset)"},
-    PhaseQuestion{"night", [](SunPhase p) { return p == SunPhase::night; },
+    PhaseQuestion{"night", [](const Sky& s) { return s.phase == SunPhase::night; },
                   "the sun's centre more than 18\u00B0 below the horizon"},
-    PhaseQuestion{"civil-twilight", [](SunPhase p) { return p == SunPhase::civilTwilight; },
+    PhaseQuestion{"civil-twilight", [](const Sky& s) { return s.phase == SunPhase::civilTwilight; },
                   "between sunset and 6\u00B0 below (or 6\u00B0 below and sunrise)"},
-    PhaseQuestion{"nautical-twilight", [](SunPhase p) { return p == SunPhase::nauticalTwilight; },
+    PhaseQuestion{"nautical-twilight",
+                  [](const Sky& s) { return s.phase == SunPhase::nauticalTwilight; },
                   "between 6\u00B0 and 12\u00B0 below"},
     PhaseQuestion{"astronomical-twilight",
-                  [](SunPhase p) { return p == SunPhase::astronomicalTwilight; },
+                  [](const Sky& s) { return s.phase == SunPhase::astronomicalTwilight; },
                   "between 12\u00B0 and 18\u00B0 below"},
     // Light: the sun up or in civil twilight; dark: the rest.
-    PhaseQuestion{"light",
-                  [](SunPhase p) { return p == SunPhase::day || p == SunPhase::civilTwilight; },
-                  "day or civil twilight"},
-    PhaseQuestion{"dark",
-                  [](SunPhase p) { return p != SunPhase::day && p != SunPhase::civilTwilight; },
-                  "the rest: nautical or astronomical twilight, or night"},
+    PhaseQuestion{
+        "light",
+        [](const Sky& s) { return s.phase == SunPhase::day || s.phase == SunPhase::civilTwilight; },
+        "day or civil twilight"},
+    PhaseQuestion{
+        "dark",
+        [](const Sky& s) { return s.phase != SunPhase::day && s.phase != SunPhase::civilTwilight; },
+        "the rest: nautical or astronomical twilight, or night"},
+    // The golden hour from -4 to +6 degrees, the blue hour from -6 to -4 (as
+    // astral has them; the events golden-hour-end ... blue-hour-start).
+    PhaseQuestion{"golden-hour",
+                  [](const Sky& s) {
+                    return s.elevation >= kBlueHourElevation && s.elevation < kGoldenHourElevation;
+                  },
+                  "the sun's centre from 4\u00B0 below the horizon to 6\u00B0 above"},
+    PhaseQuestion{"blue-hour",
+                  [](const Sky& s) {
+                    return s.elevation >= kCivilTwilightElevation &&
+                           s.elevation < kBlueHourElevation;
+                  },
+                  "the sun's centre from 6\u00B0 to 4\u00B0 below the horizon"},
+    PhaseQuestion{"moon-up", [](const Sky& s) { return s.moon && moonUp(*s.moon); },
+                  "the moon's upper edge above the horizon (moonrise to moonset)", true},
 };
+
+std::string phaseNames() {
+  std::string names;
+  for (const PhaseQuestion& phase : kPhases) {
+    names += (names.empty() ? "" : ", ") + std::string(phase.name);
+  }
+  return names;
+}
 
 }  // namespace
 
@@ -64,15 +117,16 @@ int runIs(Invocation& invocation) {
   const auto question = std::find_if(kPhases.begin(), kPhases.end(),
                                      [&](const PhaseQuestion& q) { return q.name == asked; });
   if (question == kPhases.end()) {
-    throw usageError("PHASE", "unknown phase " + quotedInput(invocation.operands.front()) +
-                                  " (day, night, civil-twilight, nautical-twilight, "
-                                  "astronomical-twilight, light, dark)");
+    throw usageError("PHASE", "unknown phase " + quotedInput(invocation.operands.front()) + " (" +
+                                  phaseNames() + ")");
   }
   const Instant now = momentOf(invocation);
   const Place place = resolvePlace(invocation.options);
   const CLLocationCoordinate2D where = requireCoordinate(place).degrees;
   const SunPhase phase = sunPhase(where, now);
-  const bool answer = question->holds(phase);
+  const Sky sky{phase, sunPosition(where, now).elevation,
+                question->moon ? std::optional(moonPosition(where, now)) : std::nullopt};
+  const bool answer = question->holds(sky);
   if (invocation.options.has("--json")) {
     JsonWriter json;
     json.beginObject();
@@ -81,7 +135,8 @@ int runIs(Invocation& invocation) {
     json.key("asked").string(question->name);
     json.key("answer").boolean(answer);
     json.key("phase").string(phaseName(phase));
-    json.key("elevation").number(sunPosition(where, now).elevation, 4);
+    json.key("elevation").number(sky.elevation, 4);
+    if (sky.moon) json.key("moon_elevation").number(sky.moon->elevation, 4);
     json.endObject();
     std::fputs(json.text().c_str(), invocation.out);
   }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 
+#include "Jitter.h"
 #include "Moment.h"
 #include "Place.h"
 #include "Schedule.h"
@@ -22,6 +23,7 @@ const std::array kOptions{
     kOffsetOption,
     kNotBeforeOption,
     kNotAfterOption,
+    kJitterOption,
     kElevationOption,
     kRisingOption,
     kSettingOption,
@@ -57,6 +59,7 @@ int runNext(Invocation& invocation) {
     writeZoneAndPlace(json, place);
     json.key("after").string(rfc3339Text(after, zone));
     json.key("offset_seconds").integer(schedule.offset.count());
+    json.key("jitter_seconds").integer(occurrence ? occurrence->jitter.count() : 0);
     json.key("event_time")
         .string(occurrence ? std::optional(rfc3339Text(occurrence->event, zone)) : std::nullopt);
     json.key("time").string(occurrence ? std::optional(rfc3339Text(occurrence->when, zone))

@@ -1,6 +1,6 @@
-// solvane places TEXT [--limit N] | --near LAT,LON: GeoNames' places by name
-// (findPlaces) or the one nearest to a coordinate (nearestPlace), as lines
-// or JSON.
+// solvane places TEXT [--limit N] | --near LAT,LON [--limit N]: GeoNames'
+// places by name (findPlaces) or the nearest to a coordinate
+// (nearestPlaces), as lines or JSON.
 #include <solvane/Places.h>
 
 #include <array>
@@ -24,8 +24,8 @@ constexpr std::size_t kMaxLimit = 1000;
 constexpr std::size_t kDefaultLimit = 10;
 
 const std::array kOptions{
-    OptionRule{"--limit", "N", "at most N places (default 10, at most 1000)"},
-    OptionRule{"--near", "LAT,LON", "the place nearest to LAT,LON instead of a name"},
+    OptionRule{"--limit", "N", "at most N places (default 10, at most 1000; with --near, 1)"},
+    OptionRule{"--near", "LAT,LON", "the places nearest to LAT,LON instead of a name"},
 };
 
 std::size_t limitOf(const ParsedOptions& options) {
@@ -51,14 +51,14 @@ int runPlaces(Invocation& invocation) {
     if (!invocation.operands.empty()) {
       throw usageError("TEXT", "conflicts with --near, which finds the place by position");
     }
-    if (options.has("--limit")) throw usageError("--limit", "conflicts with --near");
     const std::optional<Coordinate> at = parseCoordinate(*near);
     if (!at) {
       throw usageError("--near", "not a coordinate: " + quotedInput(*near) +
                                      " (LAT,LON in decimal degrees, north and east positive, "
                                      "or ISO 6709 such as +4852+00220)");
     }
-    if (auto place = nearestPlace(at->degrees)) places.push_back(std::move(*place));
+    // One by default: the place nearest, as it always was.
+    places = nearestPlaces(at->degrees, options.has("--limit") ? limitOf(options) : 1);
   } else {
     if (invocation.operands.empty()) {
       throw usageError("TEXT", "missing: give a place's name, or --near LAT,LON");
@@ -90,7 +90,19 @@ int runPlaces(Invocation& invocation) {
                    static_cast<unsigned long long>(place.population));
     }
   }
-  return places.empty() ? kExitFalse : kExitTrue;
+  if (places.empty()) {
+    if (const auto near = options.value("--near")) {
+      std::fprintf(invocation.err, "solvane: no place near %s (the place table cannot be read)\n",
+                   quotedInput(*near).c_str());
+    } else {
+      std::fprintf(invocation.err,
+                   "solvane: no place named %s or with a name beginning so (try fewer letters, "
+                   "or \"NAME, CC\" with another country)\n",
+                   quotedInput(invocation.operands.front()).c_str());
+    }
+    return kExitFalse;
+  }
+  return kExitTrue;
 }
 
 }  // namespace solvane::cli

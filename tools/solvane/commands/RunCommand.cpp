@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Hooks.h"
+#include "Jitter.h"
 #include "Place.h"
 #include "Schedule.h"
 #include "Subcommands.h"
@@ -22,6 +23,7 @@ const std::array kOptions{
     kOffsetOption,
     kNotBeforeOption,
     kNotAfterOption,
+    kJitterOption,
     kGraceOption,
     OptionRule{"--run-missed", "", "run COMMAND also when the wake-up is later than the grace"},
     OptionRule{"--count", "N", "stop after N occurrences (default: run until stopped)"},

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 
+#include "Jitter.h"
 #include "Place.h"
 #include "Schedule.h"
 #include "Subcommands.h"
@@ -19,6 +20,7 @@ const std::array kOptions{
     kOffsetOption,
     kNotBeforeOption,
     kNotAfterOption,
+    kJitterOption,
     kGraceOption,
     OptionRule{"--run-missed", "", "exit 0 also when the instant passed by more than the grace"},
     kElevationOption,

@@ -23,6 +23,9 @@ std::span<const OptionRule> zoneOptions() noexcept { return {}; }
 int runZone(Invocation& invocation) {
   std::vector<std::string> names = invocation.operands;
   for (const std::string& name : invocation.options.values("--zone")) names.push_back(name);
+  // "FILE:LINE" when the config file named the zone (NAMEs drop its --zone).
+  const std::optional<std::string> config =
+      invocation.operands.empty() ? invocation.options.origin("--zone") : std::nullopt;
   if (names.empty()) {
     if (const auto tz = unreadableTZ()) throw unreadableTZError(*tz);
     names.push_back(NSTimeZone::systemTimeZone()->name());
@@ -50,6 +53,7 @@ int runZone(Invocation& invocation) {
     for (const Answer& a : answers) {
       json.beginObject();
       json.key("name").string(a.name);
+      json.key("config").string(config);
       if (!a.location) {
         json.key("canonical").null().key("country").null().key("country_name").null();
         json.key("countries").beginArray().endArray();
@@ -99,6 +103,7 @@ int runZone(Invocation& invocation) {
     const Answer& a = answers[i];
     if (i) std::fputc('\n', out);
     std::fprintf(out, "%s\n", a.name.c_str());
+    if (config) std::fprintf(out, "  config      --zone in %s\n", config->c_str());
     if (!a.location) {
       std::fprintf(out, "  canonical   none: %s stands for no zone of the zone table\n",
                    a.name.c_str());

@@ -271,6 +271,7 @@ void writeIcs(TextChunks& chunks, const Observer& observer, const CalendarReques
     std::size_t event;  // index in request.events and texts
   };
   std::vector<Entry> entries;
+  DayEvents dayEvents(request.events, observer.coordinate, zone, request.jitter);
   std::string description, local, value;
   for (int i = 0; i < request.days; ++i) {
     const std::chrono::year_month_day ymd = requestDay(request, i);
@@ -285,7 +286,7 @@ void writeIcs(TextChunks& chunks, const Observer& observer, const CalendarReques
     const std::string uidDate = compactDate(ymd);
     entries.clear();
     for (std::size_t e = 0; e < request.events.size(); ++e) {
-      if (const auto when = sunEventInDay(*request.events[e], day)) entries.push_back({*when, e});
+      if (const auto when = dayEvents.in(e, day)) entries.push_back({*when, e});
     }
     std::stable_sort(entries.begin(), entries.end(),
                      [](const Entry& a, const Entry& b) { return a.when < b.when; });
@@ -304,7 +305,9 @@ void writeIcs(TextChunks& chunks, const Observer& observer, const CalendarReques
         description += high;
       }
       // A day before the supported years has no answer: no gap to tell.
-      if (dayBefore.sunrise.state != SunState::noAnswer && !sunEventInDay(info, dayBefore)) {
+      // The moon's events and the seasons skip days as a matter of course.
+      if (inSunDay(info) && dayBefore.sunrise.state != SunState::noAnswer &&
+          !sunEventInDay(info, dayBefore)) {
         appendIcsText(description, sinceText(info, day, dayBefore, ymd, observer));
       }
 
@@ -354,6 +357,7 @@ void writeCsv(TextChunks& chunks, const Observer& observer, const CalendarReques
   for (const EventKind* info : events) (row += ',') += eventKey(info->name);
   row += ",solar_noon,noon_elevation,daylight_seconds\r\n";
   out += row;
+  DayEvents dayEvents(events, observer.coordinate, zone, request.jitter);
   for (int i = 0; i < request.days; ++i) {
     const std::chrono::year_month_day date = requestDay(request, i);
     const SunDay day = sunDay(observer.coordinate, date, zone);
@@ -362,9 +366,9 @@ void writeCsv(TextChunks& chunks, const Observer& observer, const CalendarReques
     if (day.sunrise.state == SunState::noAnswer) continue;
     row = dateText(date);
     (row += ',') += dayState(day);
-    for (const EventKind* info : events) {
+    for (std::size_t e = 0; e < events.size(); ++e) {
       row += ',';
-      if (const auto when = sunEventInDay(*info, day)) appendLocalDateTime(row, *when, zone);
+      if (const auto when = dayEvents.in(e, day)) appendLocalDateTime(row, *when, zone);
     }
     row += ',';
     if (day.solarNoon) appendLocalDateTime(row, *day.solarNoon, zone);
@@ -396,6 +400,7 @@ void writeJson(TextChunks& chunks, const Place& place, const Observer& observer,
   writeZoneAndPlace(json, place);
   json.key("place").string(observer.placeName);
   json.key("days").beginArray();
+  DayEvents dayEvents(events, observer.coordinate, zone, request.jitter);
   for (int i = 0; i < request.days; ++i) {
     const std::chrono::year_month_day date = requestDay(request, i);
     const SunDay day = sunDay(observer.coordinate, date, zone);
@@ -403,9 +408,9 @@ void writeJson(TextChunks& chunks, const Place& place, const Observer& observer,
     json.beginObject();
     json.key("date").string(dateText(date));
     json.key("state").string(dayState(day));
-    for (const EventKind* info : events) {
-      json.key(eventKey(info->name));
-      instant(json, sunEventInDay(*info, day));
+    for (std::size_t e = 0; e < events.size(); ++e) {
+      json.key(eventKey(events[e]->name));
+      instant(json, dayEvents.in(e, day));
     }
     json.key("solar_noon");
     instant(json, day.solarNoon);
@@ -474,7 +479,7 @@ std::optional<std::vector<const EventKind*>> sunEventList(std::string_view list)
   while (true) {
     const std::size_t comma = list.find(',');
     const EventKind* event = findEvent(list.substr(0, comma));
-    if (!event || !inSunDay(*event)) return std::nullopt;
+    if (!event) return std::nullopt;
     if (std::find(events.begin(), events.end(), event) == events.end()) events.push_back(event);
     if (comma == std::string_view::npos) break;
     list.remove_prefix(comma + 1);

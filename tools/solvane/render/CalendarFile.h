@@ -17,13 +17,13 @@
 
 namespace solvane::cli {
 
-// The events a calendar can hold: the rows of the event table a SunDay
-// holds (inSunDay), in the order of a day.
+// The events "all" stands for: the rows of the event table a SunDay holds
+// (inSunDay), the sun's, in the order of a day.
 std::span<const EventKind* const> calendarEvents() noexcept;
 
-// A comma-separated list of those events' names (or the same with `_`), or
-// "all"; duplicates dropped, order kept. nullopt when an item is not such an
-// event or the list is empty.
+// A comma-separated list of the event table's names (or the same with `_`:
+// the sun's, the moon's, the seasons), or "all"; duplicates dropped, order
+// kept. nullopt when an item is not such an event or the list is empty.
 std::optional<std::vector<const EventKind*>> sunEventList(std::string_view list);
 
 // RFC 5545 TEXT (section 3.3.11): backslash, semicolon and comma escaped
@@ -45,9 +45,10 @@ enum class CalendarFormat { ics, csv, json };
 struct CalendarRequest {
   std::chrono::year_month_day first;     // the first local day
   int days;                              // how many days, 1 or more
-  std::vector<const EventKind*> events;  // at least one, each inSunDay
+  std::vector<const EventKind*> events;  // at least one, of the event table
   CalendarFormat format = CalendarFormat::ics;
   std::optional<int> alarmMinutes;  // ics: a reminder this many minutes before each event
+  std::chrono::seconds jitter{0};   // --jitter: each instant moved as DayEvents moves it
 };
 
 // The calendar of `request` for `place`, from one sunDay per local day (in

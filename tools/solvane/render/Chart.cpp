@@ -1,7 +1,9 @@
 #include "render/Chart.h"
 
 #include "Events.h"
+#include "SunText.h"
 
+#include <solvane/Moon.h>
 #include <solvane/Sun.h>
 
 #include <algorithm>
@@ -491,6 +493,13 @@ std::string dayChartSvg(const Observer& observer, std::chrono::year_month_day da
   svg.reserve(64 * 1024);
   // The phases of the day behind the curve, as in the year's columns.
   beginChart(svg, width, height, title, observer, days, kPlotX, kPlotY, kPlotWidth, kPlotHeight);
+  // The moon's phase of the day, as day names it (moonPhaseOfDay).
+  if (const auto moon = moonPhaseOfDay(date, zone)) {
+    std::string phase = moonPhaseName(*moon);
+    std::replace(phase.begin(), phase.end(), '-', ' ');
+    appendText(svg, kPlotX + kPlotWidth, 42, " text-anchor=\"end\" id=\"moon-phase\"",
+               "Moon: " + phase);
+  }
   for (std::size_t k = 0; k < thresholds().size(); ++k) {
     append(svg, "<path fill=\"%s\" d=\"", kPhases[k + 1].fill);
     aboveIntervals(day, k, zone, [&](double from, double to) {
