@@ -41,8 +41,6 @@ constexpr double kAstronomicalUnit = 149597870.7;  // km (IAU 2012)
 
 // Standard refraction at the horizon, radians: 34'.
 constexpr double kHorizonRefraction = 34.0 / 60.0 * kRadiansPerDegree;
-// A search for crossings goes window by window, a day each,
-// kMoonCrossingSearchDays at most.
 // Ephemeris nodes per track: a cubic over at most 27 h.
 constexpr int kTrackNodes = 4;
 // The mean motion of the moon's elongation, radians per second (Meeus

@@ -94,11 +94,17 @@ std::optional<ConfigLocation> configLocation() {
     if (!*named) return std::nullopt;
     return ConfigLocation{named, true};
   }
+  const std::optional<std::string> folder = userConfigFolder();
+  if (!folder) return std::nullopt;
+  return ConfigLocation{*folder + "/solvane/config", false};
+}
+
+std::optional<std::string> userConfigFolder() {
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
   // The XDG Base Directory specification: a relative path is ignored.
-  if (xdg && *xdg == '/') return ConfigLocation{std::string(xdg) + "/solvane/config", false};
+  if (xdg && *xdg == '/') return std::string(xdg);
   const char* home = std::getenv("HOME");
-  if (home && *home) return ConfigLocation{std::string(home) + "/.config/solvane/config", false};
+  if (home && *home) return std::string(home) + "/.config";
   return std::nullopt;
 }
 

@@ -98,6 +98,18 @@ WaitSettings waitSettingsFromOptions(const ParsedOptions& options) {
   return settings;
 }
 
+std::optional<long long> countFromOptions(const ParsedOptions& options, std::string_view what) {
+  const auto text = options.value("--count");
+  if (!text) return std::nullopt;
+  long long count = 0;
+  const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), count);
+  if (text->empty() || error != std::errc() || end != text->data() + text->size() || count < 1) {
+    throw usageError("--count",
+                     "not a number of " + std::string(what) + ", 1 or more: " + quotedInput(*text));
+  }
+  return count;
+}
+
 std::string eventList() {
   std::string text = "events (or --elevation DEG with --rising or --setting):\n";
   for (const EventKind& event : eventTable()) {

@@ -37,6 +37,10 @@ EventSchedule scheduleFromInvocation(const Invocation& invocation);
 // --grace.
 WaitSettings waitSettingsFromOptions(const ParsedOptions& options);
 
+// --count N, a whole number of 1 or more (of `what`: "occurrences");
+// nullopt when not given. Throws a usage error for anything else.
+std::optional<long long> countFromOptions(const ParsedOptions& options, std::string_view what);
+
 // The members "event", and for --elevation "elevation" and "direction".
 void writeEvent(JsonWriter& json, const EventSchedule& schedule);
 
