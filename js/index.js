@@ -17,8 +17,7 @@ const MOON_PHASES = ["newMoon", "waxingCrescent", "firstQuarter", "waxingGibbous
                      "waningGibbous", "lastQuarter", "waningCrescent"];
 const QUARTERS = ["newMoon", "firstQuarter", "fullMoon", "lastQuarter"];
 
-// The glue's statuses (js/src/solvane_js.cpp): solvane_status's values
-// (solvane_c.h); NONE is SOLVANE_NOT_FOUND.
+// solvane_status's values (solvane_c.h), as the glue answers them.
 const OK = 0, NONE = 1, INVALID_ARGUMENT = 2, OUT_OF_RANGE = 4, UNKNOWN_ZONE = 5;
 
 // An instant the library computed: a Date (to the millisecond, toward the
@@ -134,12 +133,6 @@ function latitudeOf(value) {
   number(value, "latitude");
   if (Math.abs(value) > 90) throw new RangeError("latitude: beyond [-90, 90]");
   return value;
-}
-
-// Any finite elevation: one beyond +-90 is never crossed (the day
-// alwaysBelow or alwaysAbove, no crossing found), as in every binding.
-function elevationOf(value) {
-  return number(value, "elevation");
 }
 
 // [whole seconds, nanoseconds] of a Date (an Instant's exact ones).
@@ -379,7 +372,7 @@ class Solvane {
     const [y, m, d] = dayOf(day);
     this.#putZone(zone);
     this.#check(this.#module._solvane_js_sun_times(latitudeOf(latitude), number(longitude, "longitude"),
-                                                   y, m, d, elevationOf(elevation)), zone);
+                                                   y, m, d, number(elevation, "elevation")), zone);
     return this.#times(0);
   }
 
@@ -387,7 +380,7 @@ class Solvane {
     const [y, m, d] = dayOf(day);
     this.#putZone(zone);
     this.#check(this.#module._solvane_js_sun_crossings(latitudeOf(latitude), number(longitude, "longitude"),
-                                                       y, m, d, elevationOf(elevation)), zone);
+                                                       y, m, d, number(elevation, "elevation")), zone);
     const crossings = [];
     for (let i = 0; i < this.#f64(0); ++i) {
       crossings.push({ when: this.#instant(1 + 3 * i), direction: DIRECTIONS[this.#f64(3 + 3 * i)] });
@@ -414,7 +407,7 @@ class Solvane {
   #sunCrossing(latitude, longitude, when, elevation, direction, previous) {
     const [seconds, ns] = instantOf(when, previous ? "before" : "after");
     const found = this.#check(this.#module._solvane_js_sun_crossing(
-        latitudeOf(latitude), number(longitude, "longitude"), seconds, ns, elevationOf(elevation),
+        latitudeOf(latitude), number(longitude, "longitude"), seconds, ns, number(elevation, "elevation"),
         directionCode(direction), previous));
     return found ? { when: this.#instant(0), direction: DIRECTIONS[this.#f64(2)] } : null;
   }
