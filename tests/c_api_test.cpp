@@ -384,9 +384,11 @@ TEST(CInterfaceTest, EveryStatusHasADistinctMessage) {
                                      SOLVANE_BUFFER_TOO_SMALL,
                                      SOLVANE_OUT_OF_RANGE,
                                      SOLVANE_UNKNOWN_ZONE,
-                                     SOLVANE_OUT_OF_MEMORY};
-  // 7 is the first value the type can hold that is no status.
-  const std::string unknown = solvane_status_message(static_cast<solvane_status>(7));
+                                     SOLVANE_OUT_OF_MEMORY,
+                                     SOLVANE_DATA_UNREADABLE};
+  // What a value that is no status gives (tests/c_api/consumer.c passes
+  // such values from C, where the type holds them).
+  const std::string unknown = "unknown status";
   std::set<std::string> messages;
   for (const solvane_status status : statuses) {
     const char* message = solvane_status_message(status);
@@ -404,6 +406,7 @@ TEST(CInterfaceTest, EveryStatusHasADistinctMessage) {
   EXPECT_EQ(SOLVANE_OUT_OF_RANGE, 4);
   EXPECT_EQ(SOLVANE_UNKNOWN_ZONE, 5);
   EXPECT_EQ(SOLVANE_OUT_OF_MEMORY, 6);
+  EXPECT_EQ(SOLVANE_DATA_UNREADABLE, 7);
 }
 
 }  // namespace

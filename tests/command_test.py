@@ -552,8 +552,8 @@ Europe/Zurich
   country     CH, Switzerland
   countries   CH, Switzerland; DE, Germany; LI, Liechtenstein
   location    47.3833\u00b0 N 8.5333\u00b0 E (+4723+00832)
-  people      47.2816\u00b0 N 8.0344\u00b0 E, 7783082 people, 90 % within 142 km
-  sun error   2 min for half of them, 6 min for 90 % (7 min from the zone table's place)
+  people      46.7881\u00b0 N 7.9218\u00b0 E, 6490113 people, 90 % within 134 km
+  sun error   3 min for half of them, 6 min for 90 % (8 min from the zone table's place)
 
 US/Eastern
   canonical   America/New_York
@@ -561,7 +561,7 @@ US/Eastern
   countries   US, United States
   location    40.7142\u00b0 N 74.0064\u00b0 W (+404251-0740023)
   comment     Eastern (most areas)
-  people      39.1256\u00b0 N 78.3068\u00b0 W, 114099604 people, 90 % within 1215 km
+  people      39.1354\u00b0 N 78.3242\u00b0 W, 111646269 people, 90 % within 1221 km
   sun error   16 min for half of them, 30 min for 90 % (42 min from the zone table's place)
 """)
         system = run("zone", tz="Asia/Calcutta")
@@ -724,6 +724,29 @@ class People(unittest.TestCase):
         self.assertEqual(len(near), 1)
         self.assertEqual(near[0]["zone"], "Australia/Sydney")
         self.assertEqual(run("places", "Xyzzyville").returncode, 1)
+
+    def test_names_as_people_type_them(self):
+        # Accents as combining marks find what composed ones find, in places
+        # and in --at; a comma whose tail finds no place of a country is part
+        # of the name; a city's sections are the city's.
+        for composed, decomposed in [("Z\u00fcrich", "Zu\u0308rich"),
+                                     ("S\u00e3o Paulo", "Sa\u0303o Paulo")]:
+            with self.subTest(text=composed):
+                first = run("places", composed, "--limit", "1")
+                second = run("places", decomposed, "--limit", "1")
+                self.assertEqual(second.returncode, 0, second.stderr)
+                self.assertEqual(first.stdout, second.stdout)
+                day = run("day", "--at", decomposed, "--date", "2026-06-21")
+                self.assertEqual(day.returncode, 0, day.stderr)
+                self.assertIn(f"(--at {composed},", day.stdout)
+        century = run("places", "New Century, KS")
+        self.assertEqual(century.returncode, 0, century.stderr)
+        self.assertTrue(century.stdout.startswith("New Century, KS\tUS\tKS\t"), century.stdout)
+        lyon = run("places", "Lyon", "--limit", "20").stdout.splitlines()
+        self.assertEqual([l for l in lyon if l.startswith("Lyon\t")], lyon[:1])
+        self.assertFalse([l for l in lyon if l.startswith("Lyon 0")], lyon)
+        near = run("places", "--near", "45.76,4.84").stdout
+        self.assertTrue(near.startswith("Lyon\tFR\t"), near)
 
     def test_geolocation_radius(self):
         people = self.zone_json("Asia/Tokyo")["people"]

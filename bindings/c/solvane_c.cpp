@@ -160,6 +160,14 @@ static_assert(static_cast<int>(solvane::SunPhase::nauticalTwilight) ==
               SOLVANE_SUN_NAUTICAL_TWILIGHT);
 static_assert(static_cast<int>(solvane::SunPhase::astronomicalTwilight) ==
               SOLVANE_SUN_ASTRONOMICAL_TWILIGHT);
+static_assert(static_cast<int>(solvane::PlaceDataFaultKind::missing) == SOLVANE_PLACE_DATA_MISSING);
+static_assert(static_cast<int>(solvane::PlaceDataFaultKind::unreadable) ==
+              SOLVANE_PLACE_DATA_UNREADABLE);
+static_assert(static_cast<int>(solvane::PlaceDataFaultKind::tooLarge) ==
+              SOLVANE_PLACE_DATA_TOO_LARGE);
+static_assert(static_cast<int>(solvane::PlaceDataFaultKind::notUTF8) ==
+              SOLVANE_PLACE_DATA_NOT_UTF8);
+static_assert(static_cast<int>(solvane::PlaceDataFaultKind::damaged) == SOLVANE_PLACE_DATA_DAMAGED);
 static_assert(static_cast<int>(solvane::SunPhase::night) == SOLVANE_SUN_NIGHT);
 static_assert(static_cast<int>(solvane::MoonPhase::newMoon) == SOLVANE_MOON_PHASE_NEW);
 static_assert(static_cast<int>(solvane::MoonPhase::waxingCrescent) ==
@@ -264,6 +272,8 @@ const char* solvane_status_message(solvane_status status) noexcept {
       return "no time zone has this name";
     case SOLVANE_OUT_OF_MEMORY:
       return "out of memory";
+    case SOLVANE_DATA_UNREADABLE:
+      return "a table of the library's data is missing, unreadable or damaged";
   }
   return "unknown status";
 }
@@ -319,7 +329,9 @@ solvane_status solvane_zone_people(const char* zone_name,
     const auto people = solvane::zonePeople(std::string_view(zone_name));
     if (!people) {
       std::shared_ptr<const solvane::NSTimeZone> zone;
-      return namedZone(zone_name, zone) == SOLVANE_OK ? SOLVANE_NOT_FOUND : SOLVANE_UNKNOWN_ZONE;
+      if (namedZone(zone_name, zone) != SOLVANE_OK) return SOLVANE_UNKNOWN_ZONE;
+      return solvane::placeDataFault(solvane::PlaceData::zonePeople) ? SOLVANE_DATA_UNREADABLE
+                                                                     : SOLVANE_NOT_FOUND;
     }
     *out = solvane_zone_people_figures{people->point.latitude,
                                        people->point.longitude,
@@ -344,6 +356,9 @@ solvane_status solvane_find_places(const char* text, solvane_place* out, size_t 
   return guarded([&] {
     const std::vector<solvane::Place> places =
         solvane::findPlaces(std::string_view(text), capacity);
+    if (places.empty() && solvane::placeDataFault(solvane::PlaceData::places)) {
+      return SOLVANE_DATA_UNREADABLE;
+    }
     for (std::size_t i = 0; i < places.size(); ++i) {
       clear(&out[i]);
       if (!copyPlace(places[i], &out[i])) {
@@ -362,7 +377,10 @@ solvane_status solvane_nearest_place(double latitude, double longitude,
   if (out == nullptr || !isPlace(latitude, longitude)) return SOLVANE_INVALID_ARGUMENT;
   const solvane_status status = guarded([&] {
     const auto place = solvane::nearestPlace({latitude, longitude});
-    if (!place) return SOLVANE_NOT_FOUND;
+    if (!place) {
+      return solvane::placeDataFault(solvane::PlaceData::places) ? SOLVANE_DATA_UNREADABLE
+                                                                 : SOLVANE_NOT_FOUND;
+    }
     return copyPlace(*place, out) ? SOLVANE_OK : SOLVANE_BUFFER_TOO_SMALL;
   });
   if (status != SOLVANE_OK) clear(out);
@@ -379,6 +397,9 @@ solvane_status solvane_nearest_places(double latitude, double longitude, solvane
   return guarded([&] {
     const std::vector<solvane::Place> places =
         solvane::nearestPlaces({latitude, longitude}, capacity);
+    if (places.empty() && solvane::placeDataFault(solvane::PlaceData::places)) {
+      return SOLVANE_DATA_UNREADABLE;
+    }
     for (std::size_t i = 0; i < places.size(); ++i) {
       clear(&out[i]);
       if (!copyPlace(places[i], &out[i])) {
@@ -388,6 +409,28 @@ solvane_status solvane_nearest_places(double latitude, double longitude, solvane
     }
     *count = places.size();
     return SOLVANE_OK;
+  });
+}
+
+solvane_status solvane_place_data_fault(solvane_place_data data, int* kind, char* buffer,
+                                        size_t size) noexcept {
+  if (kind != nullptr) *kind = -1;
+  if (buffer != nullptr && size > 0) buffer[0] = '\0';
+  if (kind == nullptr || buffer == nullptr ||
+      (data != SOLVANE_PLACE_DATA_ZONE_PEOPLE && data != SOLVANE_PLACE_DATA_PLACES)) {
+    return SOLVANE_INVALID_ARGUMENT;
+  }
+  return guarded([&] {
+    const auto fault = solvane::placeDataFault(data == SOLVANE_PLACE_DATA_ZONE_PEOPLE
+                                                   ? solvane::PlaceData::zonePeople
+                                                   : solvane::PlaceData::places);
+    if (!fault) return SOLVANE_OK;
+    *kind = static_cast<int>(fault->kind);
+    std::string text = fault->file;
+    if (fault->line > 0) text.append(":").append(std::to_string(fault->line));
+    text.append(": ").append(fault->reason);
+    const solvane_status copied = copyText(text, buffer, size);
+    return copied == SOLVANE_OK ? SOLVANE_DATA_UNREADABLE : copied;
   });
 }
 

@@ -151,8 +151,8 @@ KeptAnswers& keptAnswers(int query) {
 }
 enum : int { kCanonicalNames, kCountryNames, kCountryZones, kZoneLocations, kZonePeople };
 
-// Places.h reads places.tab once, on the first call that answers, and keeps
-// it; after that findPlaces and nearestPlace take microseconds, and keep the
+// Places.h reads its tables on the first call that answers, and keeps
+// them; after that findPlaces and nearestPlace take microseconds, and keep the
 // GIL.
 bool placeTableRead = false;  // read and written under the GIL
 
@@ -313,6 +313,19 @@ PYBIND11_MODULE(_solvane, m) {
     records.reserve(places.size());
     for (const solvane::Place& place : places) records.push_back(placeRecord(place));
     return records;
+  });
+  // Why the place tables cannot be used: None, or (kind, file, line,
+  // reason), the kind as PlaceDataFaultKind's name.
+  m.def("place_data_fault", [](bool places) {
+    using Record = std::tuple<std::string, std::string, std::size_t, std::string>;
+    const auto fault = withoutGil([&] {
+      return solvane::placeDataFault(places ? solvane::PlaceData::places
+                                            : solvane::PlaceData::zonePeople);
+    });
+    if (!fault) return std::optional<Record>();
+    constexpr const char* kKinds[] = {"missing", "unreadable", "too_large", "not_utf8", "damaged"};
+    return std::optional<Record>(std::in_place, kKinds[static_cast<int>(fault->kind)], fault->file,
+                                 fault->line, fault->reason);
   });
   m.def("nearest_place", [placeRecord](Argument latitude, Argument longitude) {
     const auto at = place(latitude, longitude);

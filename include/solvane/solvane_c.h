@@ -70,7 +70,11 @@ typedef enum solvane_status {
   SOLVANE_UNKNOWN_ZONE = 5,
   /* the library could not get the memory (or another resource of the
    * process) it needed; the same call may succeed later */
-  SOLVANE_OUT_OF_MEMORY = 6
+  SOLVANE_OUT_OF_MEMORY = 6,
+  /* a table of the library's data that the answer needs is missing, cannot
+   * be read, or is damaged (solvane_place_data_fault tells which and why);
+   * the same call succeeds once the table is mended. Since 1.2.0. */
+  SOLVANE_DATA_UNREADABLE = 7
 } solvane_status;
 
 /* The state of a local day for one elevation (solvane::HorizonState). */
@@ -491,7 +495,8 @@ typedef struct solvane_place {
  * Asia/Kolkata's).
  *   SOLVANE_OK               `*out` holds the answer
  *   SOLVANE_NOT_FOUND        a zone without people in the data (UTC,
- *                            Antarctica/Troll), or the table cannot be read
+ *                            Antarctica/Troll)
+ *   SOLVANE_DATA_UNREADABLE  zone-people.tab cannot be read whole
  *   SOLVANE_UNKNOWN_ZONE     a name no zone has
  *   SOLVANE_INVALID_ARGUMENT `zone_name` or `out` is NULL
  *   SOLVANE_OUT_OF_MEMORY    as above
@@ -509,6 +514,8 @@ SOLVANE_API solvane_status solvane_zone_people(const char* zone_name,
  *                            with a capacity
  *   SOLVANE_BUFFER_TOO_SMALL a field of a place too long for solvane_place
  *                            (the data has none), rather than a cut one
+ *   SOLVANE_DATA_UNREADABLE  places.tab or zone-people.tab cannot be read
+ *                            whole
  *   SOLVANE_OUT_OF_MEMORY    as above
  * On any status but SOLVANE_OK, `*count` (when not NULL) is 0. */
 SOLVANE_API solvane_status solvane_find_places(const char* text, solvane_place* out,
@@ -518,7 +525,8 @@ SOLVANE_API solvane_status solvane_find_places(const char* text, solvane_place* 
  *   SOLVANE_OK               `*out` holds it
  *   SOLVANE_INVALID_ARGUMENT `out` is NULL, a number is not finite, or
  *                            |latitude| > 90
- *   SOLVANE_NOT_FOUND        the table cannot be read
+ *   SOLVANE_DATA_UNREADABLE  places.tab or zone-people.tab cannot be read
+ *                            whole
  *   SOLVANE_OUT_OF_MEMORY    as above
  * On any status but SOLVANE_OK, `*out` (when not NULL) holds empty strings,
  * NaN coordinates and 0. */
@@ -527,14 +535,45 @@ SOLVANE_API solvane_status solvane_nearest_place(double latitude, double longitu
 
 /* The `capacity` places nearest to (`latitude`, `longitude`), nearest first
  * (the first is solvane_nearest_place's), in `out`, their number in `*count`.
- *   SOLVANE_OK               `*count` is set (0 when the table cannot be read)
+ *   SOLVANE_OK               `*count` is set
  *   SOLVANE_INVALID_ARGUMENT `count` is NULL, `out` is NULL with a capacity,
  *                            a number is not finite, or |latitude| > 90
- *   SOLVANE_BUFFER_TOO_SMALL, SOLVANE_OUT_OF_MEMORY as for solvane_find_places
+ *   SOLVANE_BUFFER_TOO_SMALL, SOLVANE_DATA_UNREADABLE, SOLVANE_OUT_OF_MEMORY
+ *                            as for solvane_find_places
  * On any status but SOLVANE_OK, `*count` (when not NULL) is 0. Since 1.2.0. */
 SOLVANE_API solvane_status solvane_nearest_places(double latitude, double longitude,
                                                   solvane_place* out, size_t capacity,
                                                   size_t* count) SOLVANE_C_NOEXCEPT;
+
+/* The tables a place function reads, as solvane::PlaceData. Since 1.2.0. */
+typedef enum solvane_place_data {
+  SOLVANE_PLACE_DATA_ZONE_PEOPLE = 0, /* zone-people.tab (solvane_zone_people) */
+  SOLVANE_PLACE_DATA_PLACES = 1       /* and places.tab (find, nearest) */
+} solvane_place_data;
+
+/* Why a table cannot be read, as solvane::PlaceDataFaultKind. */
+typedef enum solvane_place_data_fault_kind {
+  SOLVANE_PLACE_DATA_MISSING = 0,
+  SOLVANE_PLACE_DATA_UNREADABLE = 1,
+  SOLVANE_PLACE_DATA_TOO_LARGE = 2,
+  SOLVANE_PLACE_DATA_NOT_UTF8 = 3,
+  SOLVANE_PLACE_DATA_DAMAGED = 4
+} solvane_place_data_fault_kind;
+
+/* solvane::placeDataFault(`data`): why the tables of `data` cannot be used.
+ *   SOLVANE_OK               they read whole: `*kind` is -1 and `buffer`
+ *                            empty
+ *   SOLVANE_DATA_UNREADABLE  `*kind` says why and `buffer` holds the table's
+ *                            path, the line (when one is at fault) and the
+ *                            reason, "FILE:LINE: REASON" or "FILE: REASON"
+ *   SOLVANE_INVALID_ARGUMENT `kind` or `buffer` is NULL, or `data` is out
+ *                            of its list
+ *   SOLVANE_BUFFER_TOO_SMALL the text and its NUL exceed `size` (`*kind` is
+ *                            set all the same)
+ *   SOLVANE_OUT_OF_MEMORY    as above
+ * Since 1.2.0. */
+SOLVANE_API solvane_status solvane_place_data_fault(solvane_place_data data, int* kind,
+                                                    char* buffer, size_t size) SOLVANE_C_NOEXCEPT;
 
 #ifdef __cplusplus
 }

@@ -869,11 +869,18 @@ def test_zone_people_has_exactly_its_figures():
     assert people.sun_error_minutes_p90 < people.zone_tab_sun_error_minutes_p90
     for name in ["UTC", "Not/AZone", "", "\udcff", "Antarctica/Troll"]:
         assert solvane.zone_people(name) is None, name
+    # A name that is not a str is a TypeError, as for find_places.
+    for bad in [None, b"Asia/Tokyo", 5]:
+        with pytest.raises(TypeError):
+            solvane.zone_people(bad)
+    assert solvane.place_data_fault() is None and solvane.place_data_fault(False) is None
 
 
 @pytest.mark.parametrize("text, name, country", [
     ("zurich", "Zürich", "CH"), ("Urumqi", "Ürümqi", "CN"), ("Sao Paulo", "São Paulo", "BR"),
-    ("Perth", "Perth", "AU"), ("Perth, GB", "Perth", "GB")])
+    ("Perth", "Perth", "AU"), ("Perth, GB", "Perth", "GB"),
+    ("Zu\u0308rich", "Zürich", "CH"), ("Sa\u0303o Paulo", "São Paulo", "BR"),
+    ("New Century, KS", "New Century, KS", "US")])
 def test_find_places_by_name(text, name, country):
     first = solvane.find_places(text)[0]
     assert (first.name, first.country_code) == (name, country)
@@ -888,10 +895,17 @@ def test_places_bad_input():
         solvane.find_places("Paris", -1)
     with pytest.raises(TypeError):
         solvane.find_places(b"Paris")
+    for limit in [2.0, "2", True, None]:
+        with pytest.raises(TypeError):
+            solvane.find_places("Paris", limit)
     for latitude, longitude in [(math.nan, 0), (91, 0), (0, math.inf)]:
         with pytest.raises(ValueError):
             solvane.nearest_place(latitude, longitude)
     assert solvane.nearest_place(48.8566, 2.3522 + 360).name == "Paris"
+    # Any integral limit (operator.index), NumPy's too.
+    numpy = pytest.importorskip("numpy")
+    assert solvane.find_places("Paris", numpy.int64(3)) == solvane.find_places("Paris", 3)
+    assert len(solvane.find_places("Paris", numpy.uint8(2))) == 2
 
 
 class CZonePeople(ctypes.Structure):

@@ -15,6 +15,7 @@ from __future__ import annotations
 import dataclasses as _dataclasses
 import datetime as _dt
 import enum as _enum
+import operator as _operator
 import sys as _sys
 from typing import NamedTuple as _NamedTuple
 from typing import Union as _Union
@@ -34,6 +35,7 @@ __all__ = [
     "GOLDEN_HOUR_ELEVATION",
     "NAUTICAL_TWILIGHT_ELEVATION",
     "Place",
+    "PlaceDataError",
     "SUNRISE_ELEVATION",
     "SunCrossing",
     "SunDay",
@@ -54,6 +56,7 @@ __all__ = [
     "find_places",
     "nearest_place",
     "nearest_places",
+    "place_data_fault",
     "next_sun_crossing",
     "previous_sun_crossing",
     "set_default_time_zone",
@@ -201,6 +204,38 @@ class Place:
     population: int
 
 
+class PlaceDataError(OSError):
+    """A place table (places.bin, zone-people.tab) cannot be read whole:
+    missing, unreadable, too large, not UTF-8 or damaged. zone_people,
+    find_places and nearest_place raise it rather than answer None or [] as
+    for a place that is not in the data. `kind` says which ("missing",
+    "unreadable", "too_large", "not_utf8", "damaged"), `path` the table,
+    `line` the line at fault (0 for the file as a whole), `reason` what is
+    wrong, in words."""
+
+    def __init__(self, kind: str, filename: str, line: int, reason: str) -> None:
+        where = f"{filename}:{line}" if line else filename
+        super().__init__(f"{where}: cannot use the place table: {reason}")
+        self.kind = kind
+        self.path = filename
+        self.line = line
+        self.reason = reason
+
+
+def place_data_fault(places: bool = True) -> PlaceDataError | None:
+    """Why the place tables cannot be used, or None when they read whole:
+    zone-people.tab alone (places=False, what zone_people reads), or both
+    (what find_places and nearest_place read)."""
+    fault = _solvane.place_data_fault(bool(places))
+    return None if fault is None else PlaceDataError(*fault)
+
+
+def _require_place_data(places: bool) -> None:
+    fault = place_data_fault(places)
+    if fault is not None:
+        raise fault
+
+
 def _micros(when: _dt.datetime, what: str = "when") -> int:
     if not isinstance(when, _dt.datetime):
         raise TypeError(f"{what} must be a datetime, not {type(when).__name__}")
@@ -263,13 +298,35 @@ def zone_location(name: str) -> ZoneLocation | None:
                         longitude, comment, iso6709)
 
 
+def _limit(limit: int) -> int:
+    """A number of places: any integral (operator.index: a NumPy integer
+    too), not a bool; a TypeError for anything else, a ValueError when
+    negative."""
+    if isinstance(limit, bool):
+        raise TypeError("limit must be an int, not bool")
+    try:
+        limit = _operator.index(limit)
+    except TypeError:
+        raise TypeError(f"limit must be an int, not {type(limit).__name__}") from None
+    if limit < 0:
+        raise ValueError("limit must not be negative")
+    return limit
+
+
 def zone_people(name: str) -> ZonePeople | None:
     """The people of the zone `name` stands for (by zone_location's rules),
-    or None: a name of no listed zone, a zone without places in the data."""
+    or None: a name of no listed zone, a zone without places in the data.
+    A PlaceDataError when zone-people.tab cannot be read whole; a TypeError
+    for a name that is not a str."""
+    if not isinstance(name, str):
+        raise TypeError(f"name must be a str, not {type(name).__name__}")
     if not _is_text(name):
         return None
     record = _solvane.zone_people(name)
-    return None if record is None else ZonePeople(*record)
+    if record is None:
+        _require_place_data(False)
+        return None
+    return ZonePeople(*record)
 
 
 def find_places(text: str, limit: int = 10) -> list[Place]:
@@ -277,34 +334,40 @@ def find_places(text: str, limit: int = 10) -> list[Place]:
     with it: exact names first, then the others, each most populous first;
     case and accents ignored ("sao paulo" finds São Paulo); "NAME, CC" keeps
     the places of one country ("Perth, GB"). Empty for empty, blank or
-    overlong text. A negative limit is a ValueError."""
+    overlong text. A negative limit is a ValueError; any integral limit is
+    taken (operator.index: a NumPy integer too), a bool or a float is a
+    TypeError. A PlaceDataError when the tables cannot be read whole."""
     if not isinstance(text, str):
         raise TypeError(f"text must be a str, not {type(text).__name__}")
-    if isinstance(limit, bool) or not isinstance(limit, int):
-        raise TypeError("limit must be an int")
-    if limit < 0:
-        raise ValueError("limit must not be negative")
+    limit = _limit(limit)
     if not _is_text(text):
         return []
-    return [Place(*record) for record in _solvane.find_places(text, limit)]
+    records = _solvane.find_places(text, limit)
+    if not records and limit > 0:
+        _require_place_data(True)
+    return [Place(*record) for record in records]
 
 
 def nearest_place(latitude: float, longitude: float) -> Place | None:
-    """The place nearest to (latitude, longitude) by great-circle distance,
-    None when the data cannot be read."""
+    """The place nearest to (latitude, longitude) by great-circle distance.
+    A PlaceDataError when the tables cannot be read whole."""
     record = _solvane.nearest_place(latitude, longitude)
-    return None if record is None else Place(*record)
+    if record is None:
+        _require_place_data(True)
+        return None
+    return Place(*record)
 
 
 def nearest_places(latitude: float, longitude: float, limit: int) -> list[Place]:
     """The `limit` places nearest to (latitude, longitude), nearest first
-    (nearest_place's first); empty when the data cannot be read. A negative
-    limit is a ValueError."""
-    if isinstance(limit, bool) or not isinstance(limit, int):
-        raise TypeError("limit must be an int")
-    if limit < 0:
-        raise ValueError("limit must not be negative")
-    return [Place(*record) for record in _solvane.nearest_places(latitude, longitude, limit)]
+    (nearest_place's first). A negative limit is a ValueError; any integral
+    limit is taken, as by find_places. A PlaceDataError when the tables
+    cannot be read whole."""
+    limit = _limit(limit)
+    records = _solvane.nearest_places(latitude, longitude, limit)
+    if not records and limit > 0:
+        _require_place_data(True)
+    return [Place(*record) for record in records]
 
 
 def canonical_time_zone_name(name: str) -> str | None:
