@@ -17,8 +17,8 @@ const MOON_PHASES = ["newMoon", "waxingCrescent", "firstQuarter", "waxingGibbous
                      "waningGibbous", "lastQuarter", "waningCrescent"];
 const QUARTERS = ["newMoon", "firstQuarter", "fullMoon", "lastQuarter"];
 
-// The glue's statuses (js/src/solvane_js.cpp).
-const OK = 0, INVALID_ARGUMENT = 1, OUT_OF_RANGE = 2, UNKNOWN_ZONE = 3, NONE = 4;
+// solvane_status's values (solvane_c.h), as the glue answers them.
+const OK = 0, NONE = 1, INVALID_ARGUMENT = 2, OUT_OF_RANGE = 4, UNKNOWN_ZONE = 5;
 
 // An instant the library computed: a Date (to the millisecond, toward the
 // past) that also holds the exact nanoseconds since 1970.
@@ -132,12 +132,6 @@ function number(value, name) {
 function latitudeOf(value) {
   number(value, "latitude");
   if (Math.abs(value) > 90) throw new RangeError("latitude: beyond [-90, 90]");
-  return value;
-}
-
-function elevationOf(value) {
-  number(value, "elevation");
-  if (Math.abs(value) > 90) throw new RangeError("elevation: beyond [-90, 90]");
   return value;
 }
 
@@ -468,7 +462,7 @@ class Solvane {
     }
     elevation ??= SUNRISE_ELEVATION;
     this.#check(this.#module._solvane_js_sun_times(latitudeOf(latitude), number(longitude, "longitude"),
-                                                   y, m, d, elevationOf(elevation)), zone);
+                                                   y, m, d, number(elevation, "elevation")), zone);
     return this.#times(0);
   }
 
@@ -482,7 +476,7 @@ class Solvane {
                                                               number(longitude, "longitude"), y, m, d), zone);
     } else {
       this.#check(this.#module._solvane_js_sun_crossings(latitudeOf(latitude), number(longitude, "longitude"),
-                                                         y, m, d, elevationOf(elevation ?? SUNRISE_ELEVATION)),
+                                                         y, m, d, number(elevation ?? SUNRISE_ELEVATION, "elevation")),
                   zone);
     }
     const crossings = [];
@@ -518,7 +512,7 @@ class Solvane {
   #sunCrossing(latitude, longitude, when, elevation, direction, previous) {
     const [seconds, ns] = instantOf(when, previous ? "before" : "after");
     const found = this.#check(this.#module._solvane_js_sun_crossing(
-        latitudeOf(latitude), number(longitude, "longitude"), seconds, ns, elevationOf(elevation),
+        latitudeOf(latitude), number(longitude, "longitude"), seconds, ns, number(elevation, "elevation"),
         directionCode(direction), previous));
     return found ? { when: this.#instant(0), direction: DIRECTIONS[this.#f64(2)] } : null;
   }

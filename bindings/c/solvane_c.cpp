@@ -31,12 +31,8 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // the years the sun computations support anyway.
 constexpr double kMaxAbsUnixSeconds = 9.0e9;
 
-bool isLatitude(double latitude) noexcept {
-  return std::isfinite(latitude) && std::fabs(latitude) <= 90.0;
-}
-
 bool isPlace(double latitude, double longitude) noexcept {
-  return isLatitude(latitude) && std::isfinite(longitude);
+  return solvane::isSupportedPlace({latitude, longitude});
 }
 
 std::optional<Instant> instant(double unixSeconds) noexcept {
@@ -77,9 +73,7 @@ solvane_status supportedDate(int year, int month, int day,
                                      std::chrono::month(static_cast<unsigned>(month)),
                                      std::chrono::day(static_cast<unsigned>(day))};
   if (!date.ok()) return SOLVANE_INVALID_ARGUMENT;
-  // Noon UTC of the date lies within a day of the local day everywhere.
-  const Instant noon = std::chrono::sys_days(date) + std::chrono::hours(12);
-  return solvane::isSupportedInstant(noon) ? SOLVANE_OK : SOLVANE_OUT_OF_RANGE;
+  return solvane::isSupportedDay(date) ? SOLVANE_OK : SOLVANE_OUT_OF_RANGE;
 }
 
 // The zone named `name`, or SOLVANE_UNKNOWN_ZONE when no zone has that name.

@@ -240,11 +240,12 @@ PackageTypes& packageTypes() noexcept {
 CLLocationCoordinate2D placeArgument(PyObject* latitude, PyObject* longitude) {
   const double phi = number(latitude, "latitude");
   const double lambda = number(longitude, "longitude");
-  if (!std::isfinite(phi) || std::fabs(phi) > 90.0) {
+  // The library's rule (isSupportedPlace), with the coordinate at fault named.
+  if (isSupportedPlace({phi, lambda})) return {phi, lambda};
+  if (!isSupportedPlace({phi, 0.0})) {
     throw py::value_error("latitude must be a finite number of degrees in [-90, 90]");
   }
-  if (!std::isfinite(lambda)) throw py::value_error("longitude must be finite");
-  return {phi, lambda};
+  throw py::value_error("longitude must be finite");
 }
 
 double elevationArgument(PyObject* elevation) {
@@ -296,14 +297,8 @@ std::chrono::year_month_day dayArgument(PyObject* day) {
 }
 
 void checkSupportedDay(std::chrono::year_month_day date) {
-  // A day's noon UTC lies within a day of the local day everywhere: the
-  // local dates answered are those whose noon UTC is a supported instant.
-  // In seconds: Python's years reach past the nanoseconds of an Instant.
-  const std::chrono::sys_seconds noon = std::chrono::sys_days(date) + std::chrono::hours(12);
-  if (noon < std::chrono::floor<std::chrono::seconds>(kFirstSupportedInstant) ||
-      noon >= std::chrono::floor<std::chrono::seconds>(kEndSupportedInstant)) {
+  if (!isSupportedDay(date))
     throw py::value_error("the day lies outside the years Solvane supports");
-  }
 }
 
 ZoneArgument zoneArgument(PyObject* zone) {

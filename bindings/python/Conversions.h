@@ -64,8 +64,8 @@ bool isZeroArgument(PyObject* value, const char* what);
 // A datetime.date that is not a datetime (TypeError otherwise).
 std::chrono::year_month_day dayArgument(PyObject* day);
 
-// ValueError unless `day`'s noon UTC is a supported instant: the local dates
-// the library answers.
+// ValueError unless the library answers the local date `day`
+// (isSupportedDay, Sun.h).
 void checkSupportedDay(std::chrono::year_month_day day);
 
 // A zone argument: a zone name or a ZoneInfo with a key (TypeError for any

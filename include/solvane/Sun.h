@@ -50,6 +50,7 @@
 #define SOLVANE_SUN_H_
 
 #include <chrono>
+#include <cmath>
 #include <cstddef>
 #include <optional>
 #include <span>
@@ -90,6 +91,28 @@ inline constexpr Instant kEndSupportedInstant{
 // Whether `when` lies in [kFirstSupportedInstant, kEndSupportedInstant).
 constexpr bool isSupportedInstant(Instant when) noexcept {
   return when >= kFirstSupportedInstant && when < kEndSupportedInstant;
+}
+
+// Whether the local date `day` is answered in every zone: a valid date
+// whose noon UTC is a supported instant (noon UTC lies within a day of the
+// local day everywhere), which makes the dates 1800-01-01 through
+// 2200-12-31. Compared in seconds, so that any year_month_day is asked
+// safely. The bindings take their days by this rule.
+constexpr bool isSupportedDay(std::chrono::year_month_day day) noexcept {
+  using std::chrono::floor;
+  using std::chrono::seconds;
+  if (!day.ok()) return false;
+  const std::chrono::sys_seconds noon = std::chrono::sys_days(day) + std::chrono::hours(12);
+  return noon >= floor<seconds>(kFirstSupportedInstant) &&
+         noon < floor<seconds>(kEndSupportedInstant);
+}
+
+// Whether `place` is one the functions here answer for: both coordinates
+// finite, |latitude| <= 90 (a longitude is taken modulo 360). The bindings
+// check their coordinates by this rule.
+inline bool isSupportedPlace(CLLocationCoordinate2D place) noexcept {
+  return std::isfinite(place.latitude) && std::fabs(place.latitude) <= 90.0 &&
+         std::isfinite(place.longitude);
 }
 
 // Elevations of the sun's centre, in degrees above the horizon: true

@@ -28,14 +28,15 @@ namespace {
 using namespace std::chrono;
 using solvane::Instant;
 
-// As index.js names them.
-enum Status : int {
-  kOk = 0,
-  kInvalidArgument = 1,  // RangeError: not finite, |latitude| > 90, no such date
-  kOutOfRange = 2,       // RangeError: outside the supported years
-  kUnknownZone = 3,      // RangeError: no zone of that name
-  kNone = 4,             // null: no such answer
-};
+// Each function answers a solvane_status (solvane_c.h), as index.js reads
+// it: SOLVANE_NOT_FOUND is null, the others but SOLVANE_OK a RangeError.
+using Status = solvane_status;
+constexpr Status kOk = SOLVANE_OK;
+constexpr Status kInvalidArgument =
+    SOLVANE_INVALID_ARGUMENT;                          // not finite, |latitude| > 90, no such date
+constexpr Status kOutOfRange = SOLVANE_OUT_OF_RANGE;   // outside the supported years
+constexpr Status kUnknownZone = SOLVANE_UNKNOWN_ZONE;  // no zone of that name
+constexpr Status kNone = SOLVANE_NOT_FOUND;            // no such answer
 
 // Numbers out: the largest answer, sunDay, takes 40 of them.
 std::array<double, 64> out{};
@@ -102,7 +103,7 @@ std::optional<Instant> instantOfMilliseconds(double ms) {
 }
 
 bool isPlace(double latitude, double longitude) {
-  return std::isfinite(latitude) && std::isfinite(longitude) && std::fabs(latitude) <= 90;
+  return solvane::isSupportedPlace({latitude, longitude});
 }
 
 std::optional<year_month_day> dayOf(int y, int m, int d) {
@@ -110,12 +111,6 @@ std::optional<year_month_day> dayOf(int y, int m, int d) {
                            std::chrono::day(static_cast<unsigned>(d))};
   if (m < 1 || m > 12 || d < 1 || d > 31 || !day.ok()) return std::nullopt;
   return day;
-}
-
-// Whether the day lies in the supported years, as the C API asks it.
-bool isSupportedDay(year_month_day day) {
-  const Instant noon = sys_days(day) + hours(12);
-  return solvane::isSupportedInstant(noon);
 }
 
 std::string_view input() { return std::string_view(in.data(), ::strnlen(in.data(), in.size())); }
@@ -144,7 +139,7 @@ Status dayAndZone(double latitude, double longitude, int y, int m, int d,
   if (!isPlace(latitude, longitude)) return kInvalidArgument;
   const auto parsed = dayOf(y, m, d);
   if (!parsed) return kInvalidArgument;
-  if (!isSupportedDay(*parsed)) return kOutOfRange;
+  if (!solvane::isSupportedDay(*parsed)) return kOutOfRange;
   zone = solvane::NSTimeZone::timeZoneWithName(input());
   if (!zone) return kUnknownZone;
   day = *parsed;
@@ -270,7 +265,7 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_sun_times(double latitude, double longitude,
   if (const Status status = dayAndZone(latitude, longitude, y, m, d, zone, day); status != kOk) {
     return status;
   }
-  if (!std::isfinite(elevation) || std::fabs(elevation) > 90) return kInvalidArgument;
+  if (!std::isfinite(elevation)) return kInvalidArgument;
   putTimes(0, solvane::sunTimes({latitude, longitude}, day, *zone, elevation));
   return kOk;
 }
@@ -284,7 +279,7 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_sun_crossings(double latitude, double longit
   if (const Status status = dayAndZone(latitude, longitude, y, m, d, zone, day); status != kOk) {
     return status;
   }
-  if (!std::isfinite(elevation) || std::fabs(elevation) > 90) return kInvalidArgument;
+  if (!std::isfinite(elevation)) return kInvalidArgument;
   std::array<solvane::SunCrossing, solvane::kMaxSunCrossingsInADay> crossings{};
   const std::size_t count =
       solvane::sunCrossings({latitude, longitude}, day, *zone, elevation, crossings);
@@ -330,7 +325,7 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_sun_crossing(double latitude, double longitu
                                                  double nanos, double elevation, int direction,
                                                  int previous) {
   decodeSunTable();
-  if (!isPlace(latitude, longitude) || !std::isfinite(elevation) || std::fabs(elevation) > 90) {
+  if (!isPlace(latitude, longitude) || !std::isfinite(elevation)) {
     return kInvalidArgument;
   }
   const std::optional<Instant> when = instantOf(whole, nanos);

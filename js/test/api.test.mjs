@@ -51,6 +51,19 @@ test("days without a crossing, absent answers", () => {
   assert.equal(solvane.sunDay(90, 0, "2026-06-21", "UTC").sunrise.state, "alwaysAbove");
 });
 
+// An elevation beyond +-90 is one the sun never reaches: the day is spent
+// below (above) it and no crossing is found, as C++, C and Python answer.
+test("an elevation beyond +-90 is never crossed", () => {
+  const after = new Date("2026-06-21T00:00:00Z");
+  for (const [elevation, state] of [[95, "alwaysBelow"], [-95, "alwaysAbove"], [1e300, "alwaysBelow"]]) {
+    assert.deepEqual(solvane.sunTimes(35, 139, "2026-06-21", "Asia/Tokyo", elevation),
+                     { rising: null, setting: null, state }, String(elevation));
+    assert.deepEqual(solvane.sunCrossings(35, 139, "2026-06-21", "Asia/Tokyo", elevation), []);
+    assert.equal(solvane.nextSunCrossing(35, 139, after, elevation), null);
+    assert.equal(solvane.previousSunCrossing(35, 139, after, elevation, "rising"), null);
+  }
+});
+
 test("bad input throws TypeError or RangeError", () => {
   const date = new Date("2026-06-21T12:00:00Z");
   const cases = [
@@ -68,7 +81,8 @@ test("bad input throws TypeError or RangeError", () => {
     [RangeError, () => solvane.sunTimes(35, 139, "2026-02-30", "Asia/Tokyo")],
     [RangeError, () => solvane.sunTimes(35, 139, "2026-6-21", "Asia/Tokyo")],
     [RangeError, () => solvane.sunTimes(35, 139, "2026-06-21", "Mars/Olympus")],
-    [RangeError, () => solvane.sunTimes(35, 139, "2026-06-21", "Asia/Tokyo", 95)],
+    [RangeError, () => solvane.sunTimes(35, 139, "2026-06-21", "Asia/Tokyo", NaN)],
+    [RangeError, () => solvane.nextSunCrossing(35, 139, date, Infinity)],
     [RangeError, () => solvane.moonTimes(35, 139, "2150-01-01", "Asia/Tokyo")],
     [RangeError, () => solvane.nextSunCrossing(35, 139, date, -0.8, "up")],
     [RangeError, () => solvane.nextMoonQuarter(date, "half")],
