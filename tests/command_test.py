@@ -475,6 +475,70 @@ class Next(unittest.TestCase):
             self.assertEqual(result.stdout, rfc3339(expected, "+02:00") + "\n")
 
 
+class Observer(unittest.TestCase):
+    """--height, --horizon, --temperature, --pressure and --apparent: the
+    observer's sunset later from a height, earlier behind a skyline (a
+    number or a file, PVGIS's among them), bad values exit 2 naming the
+    option."""
+
+    AFTER = "2026-06-21T12:00:00Z"
+
+    def sunset(self, *options):
+        result = run("next", "sunset", "--at", LYON, "--zone", "Europe/Paris", "--after",
+                     self.AFTER, "--format", "epoch", *options)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return float(result.stdout)
+
+    def test_height_horizon_and_air_move_the_sunset(self):
+        plain = self.sunset()
+        self.assertEqual(plain, self.sunset("--height", "0"))
+        self.assertTrue(10 < self.sunset("--height", "2") - plain < 20)
+        self.assertTrue(8 * 60 < self.sunset("--height", "1600") - plain < 12 * 60)
+        self.assertLess(self.sunset("--horizon", "3"), plain - 20 * 60)
+        self.assertLess(self.sunset("--pressure", "0"), plain)
+        with tempfile.TemporaryDirectory() as folder:
+            plain_csv = os.path.join(folder, "skyline.csv")
+            with open(plain_csv, "w", encoding="utf-8") as f:
+                f.write("azimuth,elevation\n0,3\n180,3\n")
+            self.assertEqual(self.sunset("--horizon", plain_csv), self.sunset("--horizon", "3"))
+            # PVGIS: azimuths from the south through the west.
+            pvgis = os.path.join(folder, "pvgis.csv")
+            with open(pvgis, "w", encoding="utf-8") as f:
+                f.write("Latitude (decimal degrees):\t45.748\n\nA\tH_hor\n-180.0\t0.0\n"
+                        "90.0\t5.0\n180.0\t0.0\n")
+            self.assertLess(self.sunset("--horizon", pvgis), plain - 20 * 60)  # the west at 5
+
+    def test_bad_values_exit_2_naming_the_option(self):
+        for option, value in (("--height", "-1"), ("--height", "nan"), ("--horizon", "91"),
+                              ("--horizon", "/nonexistent/skyline.csv"),
+                              ("--temperature", "-300"), ("--pressure", "-5")):
+            with self.subTest(option=option, value=value):
+                result = run("next", "sunset", "--at", LYON, option, value)
+                self.assertEqual(result.returncode, 2)
+                self.assertIn(option, result.stderr)
+
+    def test_azimuth(self):
+        result = run("next", "--azimuth", "270", "--at", "48.8566,2.3522", "--zone", "UTC",
+                     "--after", self.AFTER.replace("12:00", "00:00"), "--format", "epoch")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(int(result.stdout), 1782059005)  # examples/expected/c_observer.txt
+        never = run("next", "--azimuth", "180", "--at", "10,-70", "--zone", "UTC", "--after",
+                    self.AFTER)
+        self.assertEqual(never.returncode, 1)
+        self.assertIn("within 2 days", never.stderr)
+        for bad in (("--azimuth", "west"), ("--azimuth", "90", "sunset"),
+                    ("--azimuth", "90", "--elevation", "3", "--rising")):
+            with self.subTest(bad=bad):
+                self.assertEqual(run("next", *bad, "--at", LYON).returncode, 2)
+
+    def test_apparent_elevation(self):
+        args = ("now", "--at", LYON, "--zone", "Europe/Paris", "--time", "2026-06-21T19:30:00Z",
+                "--json")
+        true = json.loads(run(*args).stdout)["elevation"]
+        seen = json.loads(run(*args, "--apparent").stdout)["elevation"]
+        self.assertTrue(0.3 < seen - true < 0.7, (true, seen))  # near the horizon
+
+
 class Now(unittest.TestCase):
     def test_json_equals_the_sun_api(self):
         time_text = "2026-06-21T12:00:00+02:00"
@@ -2025,6 +2089,21 @@ class ConfigFile(unittest.TestCase):
                                           capture_output=True, text=True,
                                           env=dict(os.environ, TZ="Europe/Paris"))
                 self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stdout, expected.stdout)
+
+    def test_the_files_height_and_skyline_go_with_its_place(self):
+        text = "--at=Perth, AU\n--height=500\n--horizon=2\n"
+        cases = [
+            ([], ["--at", "Perth, AU", "--height", "500", "--horizon", "2"]),
+            (["--at", LYON], ["--at", LYON]),
+            (["--at", LYON, "--height", "20"], ["--at", LYON, "--height", "20"]),
+        ]
+        for line, alone in cases:
+            with self.subTest(line=line):
+                result, _ = run_with_config(text, "next", "sunset", *self.AFTER, *line)
+                expected = run("next", "sunset", *self.AFTER, *alone)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(expected.returncode, 0, expected.stderr)
                 self.assertEqual(result.stdout, expected.stdout)
 
     def test_an_option_another_subcommand_takes_is_left_to_it(self):

@@ -11,6 +11,7 @@
 #include "solvane/NSTimeZone+QVCLLocation.h"
 #include "solvane/NSTimeZone.h"
 #include "solvane/Places.h"
+#include "solvane/solvane_c.h"
 
 namespace {
 
@@ -174,6 +175,25 @@ TEST(NearestPlace, FindsTheNearestByGreatCircle) {
                                            {-91.0, 0.0}}) {
     EXPECT_FALSE(solvane::nearestPlace(bad));
   }
+}
+
+// nearestPlaces: nearestPlace's answer first, then ever farther ones.
+TEST(NearestPlaces, TheNearestFirstAsNearestPlaceHasIt) {
+  const CLLocationCoordinate2D lyon{45.76, 4.84};
+  const auto nearest = solvane::nearestPlace(lyon);
+  const auto places = solvane::nearestPlaces(lyon, 5);
+  ASSERT_TRUE(nearest);
+  ASSERT_EQ(places.size(), 5u);
+  EXPECT_EQ(places.front().name, nearest->name);
+  EXPECT_TRUE(solvane::nearestPlaces(lyon, 0).empty());
+  EXPECT_TRUE(solvane::nearestPlaces({91, 0}, 3).empty());
+  solvane_place out[3];
+  std::size_t count = 9;
+  EXPECT_EQ(solvane_nearest_places(45.76, 4.84, out, 3, &count), SOLVANE_OK);
+  ASSERT_EQ(count, 3u);
+  EXPECT_EQ(std::string(out[0].name), nearest->name);
+  EXPECT_EQ(solvane_nearest_places(45.76, 4.84, nullptr, 3, &count), SOLVANE_INVALID_ARGUMENT);
+  EXPECT_EQ(count, 0u);
 }
 
 TEST(ZonePeople, GivesEachZonesPeopleAndTheirError) {

@@ -163,11 +163,12 @@ TEST(PlaceIndex, RefusesADamagedIndex) {
   const Committed& tables = committed();
   const std::string& good = tables.index;
   const auto put32 = [](std::string& bytes, std::size_t at, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
+    for (std::size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
   };
   const auto get32 = [](const std::string& bytes, std::size_t at) {
     std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    for (std::size_t i = 4; i-- > 0;)
+      value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
     return value;
   };
   const std::size_t records = get32(good, 8 + 4 * 6);  // the records' section

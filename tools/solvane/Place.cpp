@@ -1,5 +1,7 @@
 #include "Place.h"
 
+#include "Observer.h"
+
 #include <solvane/NSTimeZone+QVCLLocation.h>
 
 #include <algorithm>
@@ -164,6 +166,7 @@ std::optional<ZonePeople> zonePeopleOrFault(const std::string& zoneName) {
 }  // namespace
 
 std::vector<Place> resolvePlaces(const ParsedOptions& options, PlaceDetail detail) {
+  readSeenFrom(options);  // the observer's options go with the place's
   std::optional<Coordinate> at;
   std::optional<solvane::Place> named;
   if (const auto text = options.value("--at")) {

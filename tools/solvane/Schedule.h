@@ -15,6 +15,8 @@ namespace solvane::cli {
 inline constexpr OptionRule kElevationOption{
     "--elevation", "DEG",
     "instead of EVENT: the sun's centre at DEG degrees (with --rising or --setting)"};
+inline constexpr OptionRule kAzimuthOption{
+    "--azimuth", "DEG", "instead of EVENT: the sun at DEG degrees east of north, within two days"};
 inline constexpr OptionRule kRisingOption{"--rising", "", "with --elevation: the rising crossing"};
 inline constexpr OptionRule kSettingOption{"--setting", "",
                                            "with --elevation: the setting crossing"};

@@ -70,13 +70,19 @@ const std::array kSubcommands{
                "a picture (SVG) of the sun's year, or of one day"},
 };
 
-const std::array<OptionRule, 5> kGlobalOptions{{
+const std::array<OptionRule, 10> kGlobalOptions{{
     {"--zone", "NAME", "the time zone (default: the system's)", true},
     {"--at", "PLACE",
      "the place: LAT,LON in decimal degrees, north and east positive, ISO 6709, or a name "
      "(Lyon, \"Perth, GB\")"},
     {"--zone-tab-point", "",
      "without --at, place the zone at zone.tab's point, not at its people's"},
+    {"--height", "M", "metres above the horizon the observer sees (not above the sea)"},
+    {"--horizon", "DEG|FILE",
+     "the skyline: one elevation, or a CSV of azimuth,elevation rows (PVGIS's horizon too)"},
+    {"--temperature", "C", "the air's temperature for the refraction (default 10)"},
+    {"--pressure", "HPA", "the air's pressure for the refraction (default 1010; 0 none)"},
+    {"--apparent", "", "elevations as seen, refracted, rather than true"},
     {"--json", "", "print JSON"},
     {"--help", "", "print this help and exit"},
 }};
@@ -254,8 +260,12 @@ std::string subcommandHelp(const Subcommand& command) {
   if (!summary.empty() && summary[0] >= 'a' && summary[0] <= 'z') summary[0] -= 'a' - 'A';
   std::string text = usage + summary + ".\n\n";
   if (command.operandValues) text += command.operandValues() + "\n";
-  text += "options:\n" + optionLines(command.options) + optionLines(kGlobalOptions);
-  if (!command.exitStatus.empty()) text += "\n" + std::string(command.exitStatus);
+  // Appended piece by piece: GCC 12 at -O3 takes `"literal" + std::string`
+  // for an overlapping copy (a false -Wrestrict).
+  text.append("options:\n")
+      .append(optionLines(command.options))
+      .append(optionLines(kGlobalOptions));
+  if (!command.exitStatus.empty()) text.append("\n").append(command.exitStatus);
   return text;
 }
 

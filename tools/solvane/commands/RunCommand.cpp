@@ -29,6 +29,7 @@ const std::array kOptions{
     OptionRule{"--count", "N",
                "stop after N occurrences, exit 0, 3 if one was missed, 4 if COMMAND failed"},
     kElevationOption,
+    kAzimuthOption,
     kRisingOption,
     kSettingOption,
 };

@@ -25,6 +25,7 @@ const std::array kOptions{
     kGraceOption,
     OptionRule{"--run-missed", "", "exit 0 also when the instant passed by more than the grace"},
     kElevationOption,
+    kAzimuthOption,
     kRisingOption,
     kSettingOption,
 };
