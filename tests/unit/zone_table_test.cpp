@@ -133,12 +133,12 @@ TEST(ZoneTableTest, ThreadsLoadTheLazyZoneOnce) {
   const auto rules = TimeZoneRules::fromTzif(
       fileBytes(std::filesystem::path(folder) / "America/New_York"), "America/New_York");
   ASSERT_TRUE(rules);
-  constexpr int kThreads = 16;
+  constexpr std::size_t kThreads = 16;
   std::vector<const cctz::time_zone*> seen(kThreads);
   std::vector<int> offsets(kThreads);
   {
     std::vector<std::thread> threads;
-    for (int i = 0; i < kThreads; ++i) {
+    for (std::size_t i = 0; i < kThreads; ++i) {
       threads.emplace_back([&, i] {
         seen[i] = &cctzZone(*rules);
         offsets[i] = offsetAt(*seen[i], 5680281600);  // 2150-01-01T00:00:00Z
@@ -146,7 +146,7 @@ TEST(ZoneTableTest, ThreadsLoadTheLazyZoneOnce) {
     }
     for (std::thread& thread : threads) thread.join();
   }
-  for (int i = 0; i < kThreads; ++i) {
+  for (std::size_t i = 0; i < kThreads; ++i) {
     EXPECT_EQ(seen[i], seen[0]);
     EXPECT_EQ(offsets[i], -5 * 3600);
   }
