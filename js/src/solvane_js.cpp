@@ -171,13 +171,6 @@ namespace {
 using solvane::sun::table::decodeSunTable;
 }  // namespace
 
-// The calls that are not among the hot ones (bench/js: the sun's position and
-// day, the moon's position, day and lit fraction) are compiled for size
-// (clang's minsize, -Oz's inlining and passes for that function alone),
-// while the file is at -O3 for the hot ones: 6 KB of code less, 0.3 KB
-// brotli.
-#define SOLVANE_JS_COLD EMSCRIPTEN_KEEPALIVE __attribute__((minsize))
-
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE double* solvane_js_out() { return out.data(); }
@@ -185,11 +178,11 @@ EMSCRIPTEN_KEEPALIVE char* solvane_js_in() { return in.data(); }
 EMSCRIPTEN_KEEPALIVE char* solvane_js_text() { return text.data(); }
 EMSCRIPTEN_KEEPALIVE double* solvane_js_observer() { return observerIn.data(); }
 
-SOLVANE_JS_COLD const char* solvane_js_version() { return solvane_version(); }
+EMSCRIPTEN_KEEPALIVE const char* solvane_js_version() { return solvane_version(); }
 
 // text: zoneName, countryCode, countryName, countryCodes (comma-separated),
 // comment; out: latitude, longitude.
-SOLVANE_JS_COLD int solvane_js_zone_location() {
+EMSCRIPTEN_KEEPALIVE int solvane_js_zone_location() {
   const std::optional<solvane::ZoneLocation> location = solvane::zoneLocation(input());
   if (!location) return isZoneName(input()) ? kNone : kUnknownZone;
   std::string codes;
@@ -209,7 +202,7 @@ SOLVANE_JS_COLD int solvane_js_zone_location() {
 
 // out: latitude, longitude, population, radiusKmP90, sunErrorMinutesP50,
 // sunErrorMinutesP90, zoneTabSunErrorMinutesP90.
-SOLVANE_JS_COLD int solvane_js_zone_people() {
+EMSCRIPTEN_KEEPALIVE int solvane_js_zone_people() {
   const std::optional<solvane::ZonePeople> people = solvane::zonePeople(input());
   if (!people) return kNone;
   out[0] = people->point.latitude;
@@ -222,13 +215,13 @@ SOLVANE_JS_COLD int solvane_js_zone_people() {
   return kOk;
 }
 
-SOLVANE_JS_COLD int solvane_js_canonical_name() {
+EMSCRIPTEN_KEEPALIVE int solvane_js_canonical_name() {
   const std::optional<std::string> name = solvane::canonicalTimeZoneName(input());
   if (!name) return isZoneName(input()) ? kNone : kUnknownZone;
   return putText({*name}) ? kOk : kNone;
 }
 
-SOLVANE_JS_COLD int solvane_js_country_name() {
+EMSCRIPTEN_KEEPALIVE int solvane_js_country_name() {
   const std::optional<std::string> name = solvane::countryName(input());
   if (!name) return kNone;
   return putText({*name}) ? kOk : kNone;
@@ -252,8 +245,8 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_sun_position(double latitude, double longitu
 }
 
 // out: the phase, as sunPosition takes its instant.
-SOLVANE_JS_COLD int solvane_js_sun_phase(double latitude, double longitude, double ms,
-                                         double nanos) {
+EMSCRIPTEN_KEEPALIVE int solvane_js_sun_phase(double latitude, double longitude, double ms,
+                                              double nanos) {
   if (!isPlace(latitude, longitude)) return kInvalidArgument;
   decodeSunTable();
   const std::optional<Instant> when =
@@ -278,8 +271,8 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_sun_times(double latitude, double longitude,
 }
 
 // out: count, then each crossing's instant and direction.
-SOLVANE_JS_COLD int solvane_js_sun_crossings(double latitude, double longitude, int y, int m, int d,
-                                             double elevation) {
+EMSCRIPTEN_KEEPALIVE int solvane_js_sun_crossings(double latitude, double longitude, int y, int m,
+                                                  int d, double elevation) {
   decodeSunTable();
   std::shared_ptr<const solvane::NSTimeZone> zone;
   year_month_day day{};
@@ -301,7 +294,8 @@ SOLVANE_JS_COLD int solvane_js_sun_crossings(double latitude, double longitude, 
 // out: start, end, then sunrise, civil, nautical, astronomical twilight,
 // golden and blue hour (state, rising, setting each), solar noon, solar
 // midnight, noon elevation, daylight seconds.
-SOLVANE_JS_COLD int solvane_js_sun_day(double latitude, double longitude, int y, int m, int d) {
+EMSCRIPTEN_KEEPALIVE int solvane_js_sun_day(double latitude, double longitude, int y, int m,
+                                            int d) {
   decodeSunTable();
   std::shared_ptr<const solvane::NSTimeZone> zone;
   year_month_day day{};
@@ -327,9 +321,9 @@ SOLVANE_JS_COLD int solvane_js_sun_day(double latitude, double longitude, int y,
 
 // out: instant, direction. `direction` -1 for either; `previous` 1 to search
 // backward.
-SOLVANE_JS_COLD int solvane_js_sun_crossing(double latitude, double longitude, double whole,
-                                            double nanos, double elevation, int direction,
-                                            int previous) {
+EMSCRIPTEN_KEEPALIVE int solvane_js_sun_crossing(double latitude, double longitude, double whole,
+                                                 double nanos, double elevation, int direction,
+                                                 int previous) {
   decodeSunTable();
   if (!isPlace(latitude, longitude) || !std::isfinite(elevation)) {
     return kInvalidArgument;
@@ -376,7 +370,8 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_moon_illumination(double whole, double nanos
 }
 
 // out: instant, quarter. `quarter` -1 for any.
-SOLVANE_JS_COLD int solvane_js_moon_quarter(double whole, double nanos, int quarter, int previous) {
+EMSCRIPTEN_KEEPALIVE int solvane_js_moon_quarter(double whole, double nanos, int quarter,
+                                                 int previous) {
   decodeSunTable();
   const std::optional<Instant> when = instantOf(whole, nanos);
   if (!when) return kOutOfRange;
@@ -392,8 +387,8 @@ SOLVANE_JS_COLD int solvane_js_moon_quarter(double whole, double nanos, int quar
 }
 
 // out: instant, direction.
-SOLVANE_JS_COLD int solvane_js_moon_crossing(double latitude, double longitude, double whole,
-                                             double nanos, int direction, int previous) {
+EMSCRIPTEN_KEEPALIVE int solvane_js_moon_crossing(double latitude, double longitude, double whole,
+                                                  double nanos, int direction, int previous) {
   decodeSunTable();
   if (!isPlace(latitude, longitude)) return kInvalidArgument;
   const std::optional<Instant> when = instantOf(whole, nanos);
@@ -425,7 +420,7 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_moon_times(double latitude, double longitude
 }
 
 // out: the MoonPhase code of the local day.
-SOLVANE_JS_COLD int solvane_js_moon_phase_of_day(int y, int m, int d) {
+EMSCRIPTEN_KEEPALIVE int solvane_js_moon_phase_of_day(int y, int m, int d) {
   decodeSunTable();
   std::shared_ptr<const solvane::NSTimeZone> zone;
   year_month_day day{};
@@ -438,7 +433,7 @@ SOLVANE_JS_COLD int solvane_js_moon_phase_of_day(int y, int m, int d) {
 
 // The default zone, in which the almanac's functions take their day: the
 // zone named in `in`, or with `clear` none set (the system's, UTC here).
-SOLVANE_JS_COLD int solvane_js_set_default_zone(int clear) {
+EMSCRIPTEN_KEEPALIVE int solvane_js_set_default_zone(int clear) {
   if (clear) {
     solvane::NSTimeZone::setDefaultTimeZone(nullptr);
     return kOk;
@@ -450,12 +445,12 @@ SOLVANE_JS_COLD int solvane_js_set_default_zone(int clear) {
 }
 
 // text: the default zone's name.
-SOLVANE_JS_COLD int solvane_js_default_zone_name() {
+EMSCRIPTEN_KEEPALIVE int solvane_js_default_zone_name() {
   return putText({solvane::NSTimeZone::defaultTimeZone()->name()}) ? kOk : kNone;
 }
 
 // text: the zones of the country code in `in`, comma-separated.
-SOLVANE_JS_COLD int solvane_js_zones_for_country() {
+EMSCRIPTEN_KEEPALIVE int solvane_js_zones_for_country() {
   std::string zones;
   for (const std::string& zone : solvane::timeZonesForCountry(input())) {
     if (!zones.empty()) zones += ',';
@@ -467,8 +462,8 @@ SOLVANE_JS_COLD int solvane_js_zones_for_country() {
 // The almanac's sunEvent (0 rising, 1 setting, 2 sunrise, 3 sunset, 4 dawn,
 // 5 dusk): the Almanac for Computers' event on the day of `when` in the
 // default zone. out: the instant.
-SOLVANE_JS_COLD int solvane_js_almanac(double latitude, double longitude, double whole,
-                                       double nanos, int event, double zenith) {
+EMSCRIPTEN_KEEPALIVE int solvane_js_almanac(double latitude, double longitude, double whole,
+                                            double nanos, int event, double zenith) {
   decodeSunTable();
   if (!std::isfinite(latitude) || !std::isfinite(longitude) || !std::isfinite(zenith)) {
     return kInvalidArgument;
@@ -506,7 +501,7 @@ SOLVANE_JS_COLD int solvane_js_almanac(double latitude, double longitude, double
 }
 
 // out: the March equinox, June solstice, September equinox, December solstice.
-SOLVANE_JS_COLD int solvane_js_seasons(int y) {
+EMSCRIPTEN_KEEPALIVE int solvane_js_seasons(int y) {
   decodeSunTable();
   const std::optional<solvane::Seasons> seasons = solvane::seasons(year(y));
   if (!seasons) return kOutOfRange;
@@ -521,8 +516,8 @@ SOLVANE_JS_COLD int solvane_js_seasons(int y) {
 // it from solvane_js_observer()'s buffer.
 
 // out: elevation, azimuth.
-SOLVANE_JS_COLD int solvane_js_sun_position_seen(double latitude, double longitude, double whole,
-                                                 double nanos, int apparent) {
+EMSCRIPTEN_KEEPALIVE int solvane_js_sun_position_seen(double latitude, double longitude,
+                                                      double whole, double nanos, int apparent) {
   decodeSunTable();
   if (!isPlace(latitude, longitude)) return kInvalidArgument;
   const auto observer = observerOf();
@@ -537,8 +532,8 @@ SOLVANE_JS_COLD int solvane_js_sun_position_seen(double latitude, double longitu
 }
 
 // out: state, rising, setting.
-SOLVANE_JS_COLD int solvane_js_sun_times_seen(double latitude, double longitude, int y, int m,
-                                              int d) {
+EMSCRIPTEN_KEEPALIVE int solvane_js_sun_times_seen(double latitude, double longitude, int y, int m,
+                                                   int d) {
   decodeSunTable();
   std::shared_ptr<const solvane::NSTimeZone> zone;
   year_month_day day{};
@@ -552,8 +547,8 @@ SOLVANE_JS_COLD int solvane_js_sun_times_seen(double latitude, double longitude,
 }
 
 // out: count, then each crossing's instant and direction.
-SOLVANE_JS_COLD int solvane_js_sun_crossings_seen(double latitude, double longitude, int y, int m,
-                                                  int d) {
+EMSCRIPTEN_KEEPALIVE int solvane_js_sun_crossings_seen(double latitude, double longitude, int y,
+                                                       int m, int d) {
   decodeSunTable();
   std::shared_ptr<const solvane::NSTimeZone> zone;
   year_month_day day{};
@@ -574,8 +569,8 @@ SOLVANE_JS_COLD int solvane_js_sun_crossings_seen(double latitude, double longit
 }
 
 // out: as solvane_js_sun_day.
-SOLVANE_JS_COLD int solvane_js_sun_day_seen(double latitude, double longitude, int y, int m,
-                                            int d) {
+EMSCRIPTEN_KEEPALIVE int solvane_js_sun_day_seen(double latitude, double longitude, int y, int m,
+                                                 int d) {
   decodeSunTable();
   std::shared_ptr<const solvane::NSTimeZone> zone;
   year_month_day day{};
@@ -602,8 +597,9 @@ SOLVANE_JS_COLD int solvane_js_sun_day_seen(double latitude, double longitude, i
 }
 
 // out: instant, direction; `moon` 1 for the moon's.
-SOLVANE_JS_COLD int solvane_js_crossing_seen(double latitude, double longitude, double whole,
-                                             double nanos, int direction, int previous, int moon) {
+EMSCRIPTEN_KEEPALIVE int solvane_js_crossing_seen(double latitude, double longitude, double whole,
+                                                  double nanos, int direction, int previous,
+                                                  int moon) {
   decodeSunTable();
   if (!isPlace(latitude, longitude)) return kInvalidArgument;
   const auto observer = observerOf();
@@ -631,8 +627,8 @@ SOLVANE_JS_COLD int solvane_js_crossing_seen(double latitude, double longitude, 
 }
 
 // out: elevation, azimuth, distance, parallactic angle.
-SOLVANE_JS_COLD int solvane_js_moon_position_seen(double latitude, double longitude, double whole,
-                                                  double nanos, int apparent) {
+EMSCRIPTEN_KEEPALIVE int solvane_js_moon_position_seen(double latitude, double longitude,
+                                                       double whole, double nanos, int apparent) {
   decodeSunTable();
   if (!isPlace(latitude, longitude)) return kInvalidArgument;
   const auto observer = observerOf();
@@ -649,8 +645,8 @@ SOLVANE_JS_COLD int solvane_js_moon_position_seen(double latitude, double longit
 }
 
 // out: state, rising, setting.
-SOLVANE_JS_COLD int solvane_js_moon_times_seen(double latitude, double longitude, int y, int m,
-                                               int d) {
+EMSCRIPTEN_KEEPALIVE int solvane_js_moon_times_seen(double latitude, double longitude, int y, int m,
+                                                    int d) {
   decodeSunTable();
   std::shared_ptr<const solvane::NSTimeZone> zone;
   year_month_day day{};
@@ -667,7 +663,7 @@ SOLVANE_JS_COLD int solvane_js_moon_times_seen(double latitude, double longitude
 }
 
 // out: right ascension, declination, distance, equation of time.
-SOLVANE_JS_COLD int solvane_js_sun_coordinates(double whole, double nanos) {
+EMSCRIPTEN_KEEPALIVE int solvane_js_sun_coordinates(double whole, double nanos) {
   decodeSunTable();
   const std::optional<Instant> when = instantOf(whole, nanos);
   if (!when) return kOutOfRange;
@@ -680,8 +676,8 @@ SOLVANE_JS_COLD int solvane_js_sun_coordinates(double whole, double nanos) {
 }
 
 // out: instant; `moon` 1 for the moon's azimuth, `previous` 1 backward.
-SOLVANE_JS_COLD int solvane_js_azimuth(double latitude, double longitude, double whole,
-                                       double nanos, double azimuth, int moon, int previous) {
+EMSCRIPTEN_KEEPALIVE int solvane_js_azimuth(double latitude, double longitude, double whole,
+                                            double nanos, double azimuth, int moon, int previous) {
   decodeSunTable();
   if (!isPlace(latitude, longitude) || !std::isfinite(azimuth)) return kInvalidArgument;
   const std::optional<Instant> when = instantOf(whole, nanos);
@@ -697,8 +693,8 @@ SOLVANE_JS_COLD int solvane_js_azimuth(double latitude, double longitude, double
 }
 
 // out: instant.
-SOLVANE_JS_COLD int solvane_js_sun_shadow_time(double latitude, double longitude, int y, int m,
-                                               int d, double ratio) {
+EMSCRIPTEN_KEEPALIVE int solvane_js_sun_shadow_time(double latitude, double longitude, int y, int m,
+                                                    int d, double ratio) {
   decodeSunTable();
   std::shared_ptr<const solvane::NSTimeZone> zone;
   year_month_day day{};
@@ -713,8 +709,8 @@ SOLVANE_JS_COLD int solvane_js_sun_shadow_time(double latitude, double longitude
 }
 
 // out: bright limb angle, and from the zenith of the place.
-SOLVANE_JS_COLD int solvane_js_bright_limb(double latitude, double longitude, double whole,
-                                           double nanos) {
+EMSCRIPTEN_KEEPALIVE int solvane_js_bright_limb(double latitude, double longitude, double whole,
+                                                double nanos) {
   decodeSunTable();
   if (!isPlace(latitude, longitude)) return kInvalidArgument;
   const std::optional<Instant> when = instantOf(whole, nanos);
@@ -725,8 +721,8 @@ SOLVANE_JS_COLD int solvane_js_bright_limb(double latitude, double longitude, do
 }
 
 // out: instant, elevation.
-SOLVANE_JS_COLD int solvane_js_moon_transit(double latitude, double longitude, double whole,
-                                            double nanos, int lower) {
+EMSCRIPTEN_KEEPALIVE int solvane_js_moon_transit(double latitude, double longitude, double whole,
+                                                 double nanos, int lower) {
   decodeSunTable();
   if (!isPlace(latitude, longitude)) return kInvalidArgument;
   const std::optional<Instant> when = instantOf(whole, nanos);
@@ -739,7 +735,7 @@ SOLVANE_JS_COLD int solvane_js_moon_transit(double latitude, double longitude, d
 }
 
 // out: instant, perigee (1 or 0), distance km, diameter degrees.
-SOLVANE_JS_COLD int solvane_js_moon_apsis(double whole, double nanos) {
+EMSCRIPTEN_KEEPALIVE int solvane_js_moon_apsis(double whole, double nanos) {
   decodeSunTable();
   const std::optional<Instant> when = instantOf(whole, nanos);
   if (!when) return kOutOfRange;
