@@ -2091,6 +2091,21 @@ class ConfigFile(unittest.TestCase):
                 self.assertEqual(result.returncode, 0, result.stderr)
                 self.assertEqual(result.stdout, expected.stdout)
 
+    def test_the_files_height_and_skyline_go_with_its_place(self):
+        text = "--at=Perth, AU\n--height=500\n--horizon=2\n"
+        cases = [
+            ([], ["--at", "Perth, AU", "--height", "500", "--horizon", "2"]),
+            (["--at", LYON], ["--at", LYON]),
+            (["--at", LYON, "--height", "20"], ["--at", LYON, "--height", "20"]),
+        ]
+        for line, alone in cases:
+            with self.subTest(line=line):
+                result, _ = run_with_config(text, "next", "sunset", *self.AFTER, *line)
+                expected = run("next", "sunset", *self.AFTER, *alone)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(expected.returncode, 0, expected.stderr)
+                self.assertEqual(result.stdout, expected.stdout)
+
     def test_an_option_another_subcommand_takes_is_left_to_it(self):
         # --offset is next's: day, which takes none, runs as without it.
         text = "--at\nPerth, AU\n--offset=+01:00\n"

@@ -21,9 +21,16 @@ constexpr std::size_t kMaxConfigBytes = 64 * 1024;
 // the file's as a whole, so that --zone Asia/Tokyo is not placed at the
 // file's --at.
 constexpr std::array<std::string_view, 3> kPlaceOptions{"--at", "--zone", "--zone-tab-point"};
+// What belongs to the file's place besides: its observer's height and
+// skyline, which would mean nothing at another place.
+constexpr std::array<std::string_view, 2> kPlaceObserverOptions{"--height", "--horizon"};
 
+// Whether the file's option `name` goes with its place, when the command
+// line names another.
 bool isPlaceOption(std::string_view name) {
-  return std::find(kPlaceOptions.begin(), kPlaceOptions.end(), name) != kPlaceOptions.end();
+  return std::find(kPlaceOptions.begin(), kPlaceOptions.end(), name) != kPlaceOptions.end() ||
+         std::find(kPlaceObserverOptions.begin(), kPlaceObserverOptions.end(), name) !=
+             kPlaceObserverOptions.end();
 }
 
 // The file's text; nullopt when it does not exist and was not named.
