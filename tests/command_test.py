@@ -116,6 +116,10 @@ def faked_clock(at, offset_file=None):
     that a hook may move the clock on."""
     offset = f"{at - time.time():+.6f}"
     environment = dict(os.environ, LD_PRELOAD=FAKETIME)
+    # In the sanitizer builds the preloaded library comes before ASan's
+    # runtime, which ASan refuses unless told that this is meant.
+    environment["ASAN_OPTIONS"] = ":".join(
+        filter(None, [os.environ.get("ASAN_OPTIONS", ""), "verify_asan_link_order=0"]))
     if offset_file:
         with open(offset_file, "w", encoding="utf-8") as file:
             file.write(offset)
