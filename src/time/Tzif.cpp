@@ -410,6 +410,12 @@ std::optional<TzifTransitions> cctzTransitions(std::string_view tzif, std::int64
 }
 
 std::optional<cctz::time_zone> loadTzif(std::string_view tzif) {
+#ifdef SOLVANE_EMBEDDED_FILES
+  // The WebAssembly module has no memory files: its zones are loaded by
+  // name, from the files compiled into it.
+  static_cast<void>(tzif);
+  return std::nullopt;
+#else
   if (tzif.empty()) return std::nullopt;
   const int fd = ::memfd_create("solvane-zone", MFD_CLOEXEC);
   if (fd < 0) return std::nullopt;
@@ -433,6 +439,7 @@ std::optional<cctz::time_zone> loadTzif(std::string_view tzif) {
   ::close(fd);
   if (!loaded) return std::nullopt;
   return rules;
+#endif
 }
 
 }  // namespace solvane::platform

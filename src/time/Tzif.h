@@ -73,7 +73,8 @@ struct TzifTransitions {
 // zone it loads, and every failure, under the name it was given, so each
 // load names its file by a path no earlier load used, whichever descriptor
 // it has (a descriptor's number is reused once closed). nullopt when they
-// are empty or cctz refuses them.
+// are empty or cctz refuses them, and always in the WebAssembly module
+// (SOLVANE_EMBEDDED_FILES), which has no memory files.
 [[nodiscard]] std::optional<cctz::time_zone> loadTzif(std::string_view tzif);
 
 }  // namespace solvane::platform
