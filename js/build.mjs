@@ -36,7 +36,7 @@ for (const file of ["solvane_wasm.mjs", "solvane_wasm.wasm"]) {
 }
 copyFileSync(join(root, "LICENSE"), join(js, "LICENSE"));
 
-const zones = /^# version (\S+)/m.exec(readFileSync(join(root, "tests", "zoneinfo", "tzdata.zi"), "utf8"))[1];
+const zones = /^# version (\S+)/m.exec(readFileSync(join(root, "resources", "tzdata.zi"), "utf8"))[1];
 const tables = readFileSync(join(root, "resources", "README.tzdata"), "utf8");
 const cache = readFileSync(join(build, "CMakeCache.txt"), "utf8");
 const years = /^SOLVANE_SUN_TABLE_YEARS:STRING=(.*)$/m.exec(cache)[1];

@@ -52,8 +52,28 @@ export interface SunDay {
   /** Seconds of the day with the sun at or above SUNRISE_ELEVATION. */
   daylight: number;
 }
-export interface MoonPosition { elevation: number; azimuth: number; distance: number; parallacticAngle: number; }
-export interface MoonIllumination { fraction: number; phaseAngle: number; cycle: number; waxing: boolean; phase: MoonPhase; }
+export interface MoonPosition {
+  elevation: number; azimuth: number; distance: number; parallacticAngle: number;
+  /** Worked out when read: the bright limb's position angle from the zenith, degrees (-180, 180]. */
+  readonly brightLimbZenithAngle: number;
+}
+export interface MoonIllumination {
+  fraction: number; phaseAngle: number; cycle: number; waxing: boolean; phase: MoonPhase;
+  /** Worked out when read: the bright limb's position angle from the celestial north, degrees [0, 360). */
+  readonly brightLimbAngle: number;
+}
+/** The observer (Observer.h): metres above the horizon it sees, its skyline, its air. */
+export interface ObserverOptions {
+  height?: number;
+  horizon?: number | [number, number][] | null;
+  temperature?: number | null;
+  pressure?: number | null;
+}
+export interface SunObserverOptions extends ObserverOptions { trueSemidiameter?: boolean; }
+export interface PositionOptions extends ObserverOptions { apparent?: boolean; }
+export interface SunCoordinates { rightAscension: number; declination: number; distanceAu: number; equationOfTimeMinutes: number; }
+export interface MoonTransit { when: Instant; elevation: number; }
+export interface MoonApsis { when: Instant; perigee: boolean; distanceKm: number; diameterDegrees: number; }
 export interface MoonQuarterTime { when: Instant; quarter: MoonQuarter; }
 export interface Seasons { marchEquinox: Instant; juneSolstice: Instant; septemberEquinox: Instant; decemberSolstice: Instant; }
 
@@ -73,20 +93,28 @@ export interface Solvane {
   dawnDate(latitude: number, longitude: number, when: Date): Instant | null;
   duskDate(latitude: number, longitude: number, when: Date): Instant | null;
   countryName(countryCode: string): string | null;
-  sunPosition(latitude: number, longitude: number, when: Date): SunPosition;
+  sunPosition(latitude: number, longitude: number, when: Date, options?: PositionOptions): SunPosition;
   sunPhase(latitude: number, longitude: number, when: Date): SunPhase;
-  sunTimes(latitude: number, longitude: number, day: Day, zone: string, elevation?: number): Times;
-  sunCrossings(latitude: number, longitude: number, day: Day, zone: string, elevation?: number): Crossing[];
-  sunDay(latitude: number, longitude: number, day: Day, zone: string): SunDay;
-  nextSunCrossing(latitude: number, longitude: number, after: Date, elevation?: number, direction?: Direction): Crossing | null;
-  previousSunCrossing(latitude: number, longitude: number, before: Date, elevation?: number, direction?: Direction): Crossing | null;
-  moonPosition(latitude: number, longitude: number, when: Date): MoonPosition;
+  sunTimes(latitude: number, longitude: number, day: Day, zone: string, elevation?: number | null, options?: SunObserverOptions): Times;
+  sunCrossings(latitude: number, longitude: number, day: Day, zone: string, elevation?: number | null, options?: SunObserverOptions): Crossing[];
+  sunDay(latitude: number, longitude: number, day: Day, zone: string, options?: SunObserverOptions): SunDay;
+  nextSunCrossing(latitude: number, longitude: number, after: Date, elevation?: number | null, direction?: Direction, options?: SunObserverOptions): Crossing | null;
+  previousSunCrossing(latitude: number, longitude: number, before: Date, elevation?: number | null, direction?: Direction, options?: SunObserverOptions): Crossing | null;
+  sunCoordinates(when: Date): SunCoordinates;
+  nextSunAzimuth(latitude: number, longitude: number, after: Date, azimuth: number): Instant | null;
+  previousSunAzimuth(latitude: number, longitude: number, before: Date, azimuth: number): Instant | null;
+  sunShadowTime(latitude: number, longitude: number, day: Day, zone: string, ratio: number): Instant | null;
+  moonPosition(latitude: number, longitude: number, when: Date, options?: PositionOptions): MoonPosition;
   moonIllumination(when: Date): MoonIllumination;
   nextMoonQuarter(after: Date, quarter?: MoonQuarter): MoonQuarterTime | null;
   previousMoonQuarter(before: Date, quarter?: MoonQuarter): MoonQuarterTime | null;
-  nextMoonCrossing(latitude: number, longitude: number, after: Date, direction?: Direction): Crossing | null;
-  previousMoonCrossing(latitude: number, longitude: number, before: Date, direction?: Direction): Crossing | null;
-  moonTimes(latitude: number, longitude: number, day: Day, zone: string): Times;
+  nextMoonCrossing(latitude: number, longitude: number, after: Date, direction?: Direction, options?: ObserverOptions): Crossing | null;
+  previousMoonCrossing(latitude: number, longitude: number, before: Date, direction?: Direction, options?: ObserverOptions): Crossing | null;
+  moonTimes(latitude: number, longitude: number, day: Day, zone: string, options?: ObserverOptions): Times;
+  nextMoonAzimuth(latitude: number, longitude: number, after: Date, azimuth: number): Instant | null;
+  previousMoonAzimuth(latitude: number, longitude: number, before: Date, azimuth: number): Instant | null;
+  nextMoonTransit(latitude: number, longitude: number, after: Date, lower?: boolean): MoonTransit | null;
+  nextMoonApsis(after: Date): MoonApsis | null;
   /** The moon's phase of a local day: a quarter's when its instant falls in it, else the phase between. */
   moonPhaseOfDay(day: Day, zone: string): MoonPhase;
   seasons(year: number): Seasons;

@@ -17,8 +17,8 @@ const MOON_PHASES = ["newMoon", "waxingCrescent", "firstQuarter", "waxingGibbous
                      "waningGibbous", "lastQuarter", "waningCrescent"];
 const QUARTERS = ["newMoon", "firstQuarter", "fullMoon", "lastQuarter"];
 
-// The glue's statuses (js/src/solvane_js.cpp).
-const OK = 0, INVALID_ARGUMENT = 1, OUT_OF_RANGE = 2, UNKNOWN_ZONE = 3, NONE = 4;
+// solvane_status's values (solvane_c.h), as the glue answers them.
+const OK = 0, NONE = 1, INVALID_ARGUMENT = 2, OUT_OF_RANGE = 4, UNKNOWN_ZONE = 5;
 
 // An instant the library computed: a Date (to the millisecond, toward the
 // past) that also holds the exact nanoseconds since 1970.
@@ -135,12 +135,6 @@ function latitudeOf(value) {
   return value;
 }
 
-function elevationOf(value) {
-  number(value, "elevation");
-  if (Math.abs(value) > 90) throw new RangeError("elevation: beyond [-90, 90]");
-  return value;
-}
-
 // [whole seconds, nanoseconds] of a Date (an Instant's exact ones).
 function instantOf(value, name) {
   if (!(value instanceof Date)) throw new TypeError(`${name}: not a Date`);
@@ -165,12 +159,62 @@ function directionCode(value) {
   return code;
 }
 
+// The observer's options as the module's buffer takes them: null for the
+// default observer (height 0, a flat horizon, the standard air, 16').
+const OBSERVER_KEYS = new Set(["height", "horizon", "temperature", "pressure", "trueSemidiameter",
+                               "apparent"]);
+const MAX_SKYLINE = 720;
+
+function observerOf(options) {
+  if (options === undefined || options === null) return null;
+  if (typeof options !== "object") throw new TypeError("options: not an object");
+  for (const key of Object.keys(options)) {
+    if (!OBSERVER_KEYS.has(key)) throw new TypeError(`options: no option "${key}"`);
+  }
+  const { height = 0, horizon = null, temperature = null, pressure = null,
+          trueSemidiameter = false } = options;
+  number(height, "height");
+  if (height < 0) throw new RangeError("height: below 0 (metres above the horizon seen)");
+  let skyline = [];
+  if (typeof horizon === "number") {
+    skyline = [[0, number(horizon, "horizon")]];
+  } else if (horizon !== null) {
+    if (!Array.isArray(horizon)) throw new TypeError("horizon: not a number or [azimuth, elevation] pairs");
+    if (horizon.length === 0) throw new RangeError("horizon: no [azimuth, elevation] pair");
+    if (horizon.length > MAX_SKYLINE) throw new RangeError(`horizon: more than ${MAX_SKYLINE} pairs`);
+    skyline = horizon.map((pair) => {
+      if (!Array.isArray(pair) || pair.length !== 2) throw new TypeError("horizon: a pair is not [azimuth, elevation]");
+      return [number(pair[0], "horizon azimuth"), number(pair[1], "horizon elevation")];
+    });
+  }
+  for (const [, elevation] of skyline) {
+    if (Math.abs(elevation) > 90) throw new RangeError("horizon elevation: beyond [-90, 90]");
+  }
+  if (temperature !== null && number(temperature, "temperature") <= -273) {
+    throw new RangeError("temperature: not above -273");
+  }
+  if (pressure !== null && number(pressure, "pressure") < 0) throw new RangeError("pressure: below 0");
+  if (typeof trueSemidiameter !== "boolean") throw new TypeError("trueSemidiameter: not a boolean");
+  if (height === 0 && skyline.length === 0 && temperature === null && pressure === null &&
+      !trueSemidiameter) {
+    return null;
+  }
+  return { height, skyline, temperature, pressure, trueSemidiameter };
+}
+
+function apparentOf(options) {
+  const apparent = options?.apparent ?? false;
+  if (typeof apparent !== "boolean") throw new TypeError("apparent: not a boolean");
+  return apparent;
+}
+
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 
 class Solvane {
   #module;
   #out;
+  #observer;
   #in;
   #text;
   #lastText = null;
@@ -191,6 +235,7 @@ class Solvane {
     this.#sunPhase = module._solvane_js_sun_phase;
     this.#f64s = module.HEAPF64;
     this.#out = module._solvane_js_out() >> 3;
+    this.#observer = module._solvane_js_observer() >> 3;
     this.#in = module._solvane_js_in();
     this.#text = module._solvane_js_text();
     this.version = this.#string(module._solvane_js_version());
@@ -248,6 +293,23 @@ class Solvane {
     if (status === OUT_OF_RANGE) throw new RangeError("outside the years the library answers");
     if (status === INVALID_ARGUMENT) throw new RangeError("no such day or coordinates");
     throw new Error(`solvane: status ${status}`);
+  }
+
+  // Writes the observer (null: the default one) into the module's buffer.
+  #putObserver(observer) {
+    const o = observer ?? { height: 0, skyline: [], temperature: null, pressure: null,
+                            trueSemidiameter: false };
+    const heap = this.#module.HEAPF64;
+    const at = this.#observer;
+    heap[at] = o.height;
+    heap[at + 1] = o.temperature ?? NaN;
+    heap[at + 2] = o.pressure ?? NaN;
+    heap[at + 3] = o.trueSemidiameter ? 1 : 0;
+    heap[at + 4] = o.skyline.length;
+    o.skyline.forEach(([azimuth, elevation], i) => {
+      heap[at + 5 + 2 * i] = azimuth;
+      heap[at + 6 + 2 * i] = elevation;
+    });
   }
 
   #instant(i) {
@@ -363,10 +425,21 @@ class Solvane {
     return this.#f64s;
   }
 
-  sunPosition(latitude, longitude, when) {
-    this.#sunCall(this.#sunPosition, latitude, longitude, when);
-    const heap = this.#heap();
-    return { elevation: heap[this.#out], azimuth: heap[this.#out + 1] };
+  // options: { height, horizon, temperature, pressure, apparent } (Observer.h);
+  // the elevation apparent with `apparent`, true otherwise.
+  sunPosition(latitude, longitude, when, options = undefined) {
+    if (options === undefined) {
+      this.#sunCall(this.#sunPosition, latitude, longitude, when);
+      const heap = this.#heap();
+      return { elevation: heap[this.#out], azimuth: heap[this.#out + 1] };
+    }
+    const observer = observerOf(options);
+    const apparent = apparentOf(options);
+    const [seconds, ns] = instantOf(when, "when");
+    this.#putObserver(observer);
+    this.#check(this.#module._solvane_js_sun_position_seen(latitudeOf(latitude), number(longitude, "longitude"),
+                                                           seconds, ns, apparent ? 1 : 0));
+    return { elevation: this.#f64(0), azimuth: this.#f64(1) };
   }
 
   sunPhase(latitude, longitude, when) {
@@ -374,19 +447,38 @@ class Solvane {
     return SUN_PHASES[this.#heap()[this.#out]];
   }
 
-  sunTimes(latitude, longitude, day, zone, elevation = SUNRISE_ELEVATION) {
+  // elevation null or undefined with options: sunrise and sunset as the
+  // observer of `options` ({ height, horizon, temperature, pressure,
+  // trueSemidiameter }) sees them.
+  sunTimes(latitude, longitude, day, zone, elevation = undefined, options = undefined) {
+    const observer = observerOf(options);
     const [y, m, d] = dayOf(day);
     this.#putZone(zone);
+    if ((elevation === undefined || elevation === null) && observer !== null) {
+      this.#putObserver(observer);
+      this.#check(this.#module._solvane_js_sun_times_seen(latitudeOf(latitude), number(longitude, "longitude"),
+                                                          y, m, d), zone);
+      return this.#times(0);
+    }
+    elevation ??= SUNRISE_ELEVATION;
     this.#check(this.#module._solvane_js_sun_times(latitudeOf(latitude), number(longitude, "longitude"),
-                                                   y, m, d, elevationOf(elevation)), zone);
+                                                   y, m, d, number(elevation, "elevation")), zone);
     return this.#times(0);
   }
 
-  sunCrossings(latitude, longitude, day, zone, elevation = SUNRISE_ELEVATION) {
+  sunCrossings(latitude, longitude, day, zone, elevation = undefined, options = undefined) {
+    const observer = observerOf(options);
     const [y, m, d] = dayOf(day);
     this.#putZone(zone);
-    this.#check(this.#module._solvane_js_sun_crossings(latitudeOf(latitude), number(longitude, "longitude"),
-                                                       y, m, d, elevationOf(elevation)), zone);
+    if ((elevation === undefined || elevation === null) && observer !== null) {
+      this.#putObserver(observer);
+      this.#check(this.#module._solvane_js_sun_crossings_seen(latitudeOf(latitude),
+                                                              number(longitude, "longitude"), y, m, d), zone);
+    } else {
+      this.#check(this.#module._solvane_js_sun_crossings(latitudeOf(latitude), number(longitude, "longitude"),
+                                                         y, m, d, number(elevation ?? SUNRISE_ELEVATION, "elevation")),
+                  zone);
+    }
     const crossings = [];
     for (let i = 0; i < this.#f64(0); ++i) {
       crossings.push({ when: this.#instant(1 + 3 * i), direction: DIRECTIONS[this.#f64(3 + 3 * i)] });
@@ -394,11 +486,18 @@ class Solvane {
     return crossings;
   }
 
-  sunDay(latitude, longitude, day, zone) {
+  sunDay(latitude, longitude, day, zone, options = undefined) {
+    const observer = observerOf(options);
     const [y, m, d] = dayOf(day);
     this.#putZone(zone);
-    this.#check(this.#module._solvane_js_sun_day(latitudeOf(latitude), number(longitude, "longitude"),
-                                                 y, m, d), zone);
+    if (observer !== null) {
+      this.#putObserver(observer);
+      this.#check(this.#module._solvane_js_sun_day_seen(latitudeOf(latitude), number(longitude, "longitude"),
+                                                        y, m, d), zone);
+    } else {
+      this.#check(this.#module._solvane_js_sun_day(latitudeOf(latitude), number(longitude, "longitude"),
+                                                   y, m, d), zone);
+    }
     const noonElevation = this.#f64(38);
     return {
       start: this.#instant(0), end: this.#instant(2),
@@ -413,32 +512,66 @@ class Solvane {
   #sunCrossing(latitude, longitude, when, elevation, direction, previous) {
     const [seconds, ns] = instantOf(when, previous ? "before" : "after");
     const found = this.#check(this.#module._solvane_js_sun_crossing(
-        latitudeOf(latitude), number(longitude, "longitude"), seconds, ns, elevationOf(elevation),
+        latitudeOf(latitude), number(longitude, "longitude"), seconds, ns, number(elevation, "elevation"),
         directionCode(direction), previous));
     return found ? { when: this.#instant(0), direction: DIRECTIONS[this.#f64(2)] } : null;
   }
 
-  nextSunCrossing(latitude, longitude, after, elevation = SUNRISE_ELEVATION, direction = undefined) {
-    return this.#sunCrossing(latitude, longitude, after, elevation, direction, 0);
+  #seenCrossing(latitude, longitude, when, direction, previous, moon, observer) {
+    const [seconds, ns] = instantOf(when, previous ? "before" : "after");
+    this.#putObserver(observer);
+    const found = this.#check(this.#module._solvane_js_crossing_seen(
+        latitudeOf(latitude), number(longitude, "longitude"), seconds, ns, directionCode(direction), previous,
+        moon));
+    return found ? { when: this.#instant(0), direction: DIRECTIONS[this.#f64(2)] } : null;
   }
 
-  previousSunCrossing(latitude, longitude, before, elevation = SUNRISE_ELEVATION, direction = undefined) {
-    return this.#sunCrossing(latitude, longitude, before, elevation, direction, 1);
+  nextSunCrossing(latitude, longitude, after, elevation = undefined, direction = undefined,
+                  options = undefined) {
+    const observer = observerOf(options);
+    if ((elevation === undefined || elevation === null) && observer !== null) {
+      return this.#seenCrossing(latitude, longitude, after, direction, 0, 0, observer);
+    }
+    return this.#sunCrossing(latitude, longitude, after, elevation ?? SUNRISE_ELEVATION, direction, 0);
   }
 
-  moonPosition(latitude, longitude, when) {
+  previousSunCrossing(latitude, longitude, before, elevation = undefined, direction = undefined,
+                      options = undefined) {
+    const observer = observerOf(options);
+    if ((elevation === undefined || elevation === null) && observer !== null) {
+      return this.#seenCrossing(latitude, longitude, before, direction, 1, 0, observer);
+    }
+    return this.#sunCrossing(latitude, longitude, before, elevation ?? SUNRISE_ELEVATION, direction, 1);
+  }
+
+  moonPosition(latitude, longitude, when, options = undefined) {
+    const observer = observerOf(options);
+    const apparent = apparentOf(options);
     const [seconds, ns] = instantOf(when, "when");
-    this.#check(this.#module._solvane_js_moon_position(latitudeOf(latitude), number(longitude, "longitude"),
-                                                       seconds, ns));
+    if (observer === null && !apparent) {
+      this.#check(this.#module._solvane_js_moon_position(latitudeOf(latitude), number(longitude, "longitude"),
+                                                         seconds, ns));
+    } else {
+      this.#putObserver(observer);
+      this.#check(this.#module._solvane_js_moon_position_seen(latitudeOf(latitude),
+                                                              number(longitude, "longitude"), seconds, ns,
+                                                              apparent ? 1 : 0));
+    }
+    const brightLimb = (which) => this.#brightLimb(latitude, longitude, seconds, ns, which);
     return { elevation: this.#f64(0), azimuth: this.#f64(1), distance: this.#f64(2),
-             parallacticAngle: this.#f64(3) };
+             parallacticAngle: this.#f64(3),
+             // Worked out when read: the bright limb's angle from the zenith.
+             get brightLimbZenithAngle() { return brightLimb(1); } };
   }
 
   moonIllumination(when) {
     const [seconds, ns] = instantOf(when, "when");
     this.#check(this.#module._solvane_js_moon_illumination(seconds, ns));
+    const brightLimb = () => this.#brightLimb(0, 0, seconds, ns, 0);
     return { fraction: this.#f64(0), phaseAngle: this.#f64(1), cycle: this.#f64(2),
-             waxing: this.#f64(4) === 1, phase: MOON_PHASES[this.#f64(3)] };
+             waxing: this.#f64(4) === 1, phase: MOON_PHASES[this.#f64(3)],
+             // Worked out when read: the bright limb's position angle.
+             get brightLimbAngle() { return brightLimb(); } };
   }
 
   #moonQuarter(when, quarter, previous) {
@@ -463,20 +596,96 @@ class Solvane {
     return found ? { when: this.#instant(0), direction: DIRECTIONS[this.#f64(2)] } : null;
   }
 
-  nextMoonCrossing(latitude, longitude, after, direction = undefined) {
+  nextMoonCrossing(latitude, longitude, after, direction = undefined, options = undefined) {
+    const observer = observerOf(options);
+    if (observer !== null) return this.#seenCrossing(latitude, longitude, after, direction, 0, 1, observer);
     return this.#moonCrossing(latitude, longitude, after, direction, 0);
   }
 
-  previousMoonCrossing(latitude, longitude, before, direction = undefined) {
+  previousMoonCrossing(latitude, longitude, before, direction = undefined, options = undefined) {
+    const observer = observerOf(options);
+    if (observer !== null) return this.#seenCrossing(latitude, longitude, before, direction, 1, 1, observer);
     return this.#moonCrossing(latitude, longitude, before, direction, 1);
   }
 
-  moonTimes(latitude, longitude, day, zone) {
+  moonTimes(latitude, longitude, day, zone, options = undefined) {
+    const observer = observerOf(options);
     const [y, m, d] = dayOf(day);
     this.#putZone(zone);
-    this.#check(this.#module._solvane_js_moon_times(latitudeOf(latitude), number(longitude, "longitude"),
-                                                    y, m, d), zone);
+    if (observer !== null) {
+      this.#putObserver(observer);
+      this.#check(this.#module._solvane_js_moon_times_seen(latitudeOf(latitude), number(longitude, "longitude"),
+                                                           y, m, d), zone);
+    } else {
+      this.#check(this.#module._solvane_js_moon_times(latitudeOf(latitude), number(longitude, "longitude"),
+                                                      y, m, d), zone);
+    }
     return this.#times(0);
+  }
+
+  sunCoordinates(when) {
+    const [seconds, ns] = instantOf(when, "when");
+    this.#check(this.#module._solvane_js_sun_coordinates(seconds, ns));
+    return { rightAscension: this.#f64(0), declination: this.#f64(1), distanceAu: this.#f64(2),
+             equationOfTimeMinutes: this.#f64(3) };
+  }
+
+  #azimuth(latitude, longitude, when, azimuth, moon, previous) {
+    const [seconds, ns] = instantOf(when, previous ? "before" : "after");
+    const found = this.#check(this.#module._solvane_js_azimuth(
+        latitudeOf(latitude), number(longitude, "longitude"), seconds, ns, number(azimuth, "azimuth"), moon,
+        previous));
+    return found ? this.#instant(0) : null;
+  }
+
+  // The first instant within two days at which the body's azimuth is
+  // `azimuth` (degrees east of north), or null.
+  nextSunAzimuth(latitude, longitude, after, azimuth) {
+    return this.#azimuth(latitude, longitude, after, azimuth, 0, 0);
+  }
+
+  previousSunAzimuth(latitude, longitude, before, azimuth) {
+    return this.#azimuth(latitude, longitude, before, azimuth, 0, 1);
+  }
+
+  nextMoonAzimuth(latitude, longitude, after, azimuth) {
+    return this.#azimuth(latitude, longitude, after, azimuth, 1, 0);
+  }
+
+  previousMoonAzimuth(latitude, longitude, before, azimuth) {
+    return this.#azimuth(latitude, longitude, before, azimuth, 1, 1);
+  }
+
+  sunShadowTime(latitude, longitude, day, zone, ratio) {
+    const [y, m, d] = dayOf(day);
+    this.#putZone(zone);
+    number(ratio, "ratio");
+    if (!(ratio > 0)) throw new RangeError("ratio: not above 0");
+    const found = this.#check(this.#module._solvane_js_sun_shadow_time(
+        latitudeOf(latitude), number(longitude, "longitude"), y, m, d, ratio), zone);
+    return found ? this.#instant(0) : null;
+  }
+
+  // The moon's bright limb at an instant already checked: its position
+  // angle from the celestial north [0] and from the zenith of the place [1].
+  #brightLimb(latitude, longitude, seconds, ns, which) {
+    this.#check(this.#module._solvane_js_bright_limb(latitude, longitude, seconds, ns));
+    return this.#f64(which);
+  }
+
+  nextMoonTransit(latitude, longitude, after, lower = false) {
+    if (typeof lower !== "boolean") throw new TypeError("lower: not a boolean");
+    const [seconds, ns] = instantOf(after, "after");
+    const found = this.#check(this.#module._solvane_js_moon_transit(
+        latitudeOf(latitude), number(longitude, "longitude"), seconds, ns, lower ? 1 : 0));
+    return found ? { when: this.#instant(0), elevation: this.#f64(2) } : null;
+  }
+
+  nextMoonApsis(after) {
+    const [seconds, ns] = instantOf(after, "after");
+    const found = this.#check(this.#module._solvane_js_moon_apsis(seconds, ns));
+    return found ? { when: this.#instant(0), perigee: this.#f64(2) === 1, distanceKm: this.#f64(3),
+                     diameterDegrees: this.#f64(4) } : null;
   }
 
   moonPhaseOfDay(day, zone) {

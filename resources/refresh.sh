@@ -64,6 +64,14 @@ for file in "$tzdir/zone.tab" "$tzdir/zone1970.tab" "$tzdir/iso3166.tab" "$backw
 done
 
 cp "$tzdir/zone.tab" "$tzdir/zone1970.tab" "$tzdir/iso3166.tab" "$here/"
+# The zone rules, where TZDIR has them (an installed folder, a tzdata
+# release); otherwise the carried ones stay, of the release their first
+# line names. tests/zoneinfo/leapseconds goes with them.
+if [[ -f "$tzdir/tzdata.zi" ]]; then
+  cp "$tzdir/tzdata.zi" "$here/tzdata.zi"
+  chmod 644 "$here/tzdata.zi"
+fi
+zones_release=$(sed -n '1s/^# version //p' "$here/tzdata.zi")
 cp "$backward" "$here/backward"
 [[ -z "$license" ]] || cp "$license" "$here/LICENSE.tzdata"
 chmod 644 "$here/zone.tab" "$here/zone1970.tab" "$here/iso3166.tab" "$here/backward" \
@@ -84,7 +92,13 @@ Solvane's resources and installed to share/solvane/:
 - iso3166.tab: the names of the countries
 - backward: links from old and merged zone names to current ones
 
-$origin
+and one that is not installed, since the library never reads it:
+
+- tzdata.zi: every zone, rule and link of a release, in the compact form
+  the release's "make tzdata.zi" writes; the tests' zoneinfo folder and the
+  npm package's zones are compiled from it
+
+$origin tzdata.zi comes from release $zones_release.
 
 They are in the public domain: see LICENSE.tzdata. Refresh them with
 resources/refresh.sh (see its first lines).

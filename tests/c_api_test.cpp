@@ -384,9 +384,11 @@ TEST(CInterfaceTest, EveryStatusHasADistinctMessage) {
                                      SOLVANE_BUFFER_TOO_SMALL,
                                      SOLVANE_OUT_OF_RANGE,
                                      SOLVANE_UNKNOWN_ZONE,
-                                     SOLVANE_OUT_OF_MEMORY};
-  // 7 is the first value the type can hold that is no status.
-  const std::string unknown = solvane_status_message(static_cast<solvane_status>(7));
+                                     SOLVANE_OUT_OF_MEMORY,
+                                     SOLVANE_DATA_UNREADABLE};
+  // What a value that is no status gives (tests/c_api/consumer.c passes
+  // such values from C, where the type holds them).
+  const std::string unknown = "unknown status";
   std::set<std::string> messages;
   for (const solvane_status status : statuses) {
     const char* message = solvane_status_message(status);
@@ -404,6 +406,84 @@ TEST(CInterfaceTest, EveryStatusHasADistinctMessage) {
   EXPECT_EQ(SOLVANE_OUT_OF_RANGE, 4);
   EXPECT_EQ(SOLVANE_UNKNOWN_ZONE, 5);
   EXPECT_EQ(SOLVANE_OUT_OF_MEMORY, 6);
+  EXPECT_EQ(SOLVANE_DATA_UNREADABLE, 7);
+}
+
+}  // namespace
+
+// The observer from C: NULL is the default observer (the functions without
+// one, to the bit), a bad observer or skyline is SOLVANE_INVALID_ARGUMENT,
+// and the sky's new questions answer with their statuses.
+namespace {
+
+TEST(CObserver, DefaultBadAndNewQuestions) {
+  const double paris[2] = {48.8566, 2.3522};
+  const double june = 1782000000.0;  // 2026-06-21T00:00:00Z
+  double plain = 0, seen = 0;
+  int direction = -1;
+  ASSERT_EQ(solvane_next_sun_crossing(paris[0], paris[1], june, SOLVANE_SUNRISE_ELEVATION, -1,
+                                      &plain, &direction),
+            SOLVANE_OK);
+  ASSERT_EQ(solvane_next_sun_crossing_seen(paris[0], paris[1], june, nullptr, -1, &seen, nullptr),
+            SOLVANE_OK);
+  EXPECT_EQ(plain, seen);
+  solvane_sun_times a{}, b{};
+  ASSERT_EQ(solvane_sun_times_for_day(paris[0], paris[1], 2026, 6, 21, "Europe/Paris",
+                                      SOLVANE_SUNRISE_ELEVATION, &a),
+            SOLVANE_OK);
+  const solvane_observer standard{0.0, nullptr, 0, NAN, NAN, 0};
+  ASSERT_EQ(solvane_sun_times_seen(paris[0], paris[1], 2026, 6, 21, "Europe/Paris", &standard, &b),
+            SOLVANE_OK);
+  EXPECT_EQ(a.rising, b.rising);
+  EXPECT_EQ(a.setting, b.setting);
+  // A house 2 m up behind a skyline of 3 degrees: a later sunrise.
+  const solvane_horizon_point skyline[2] = {{0.0, 3.0}, {180.0, 3.0}};
+  const solvane_observer behind{2.0, skyline, 2, NAN, NAN, 0};
+  ASSERT_EQ(solvane_sun_times_seen(paris[0], paris[1], 2026, 6, 21, "Europe/Paris", &behind, &b),
+            SOLVANE_OK);
+  EXPECT_GT(b.rising, a.rising + 600);
+  const solvane_observer bad[3] = {{-1.0, nullptr, 0, NAN, NAN, 0},
+                                   {0.0, nullptr, 3, NAN, NAN, 0},
+                                   {0.0, nullptr, 0, NAN, -5.0, 0}};
+  for (const solvane_observer& o : bad) {
+    EXPECT_EQ(solvane_sun_times_seen(paris[0], paris[1], 2026, 6, 21, "Europe/Paris", &o, &b),
+              SOLVANE_INVALID_ARGUMENT);
+    EXPECT_EQ(b.state, SOLVANE_SUN_NO_ANSWER);
+    EXPECT_EQ(solvane_next_moon_crossing_seen(paris[0], paris[1], june, &o, -1, &seen, nullptr),
+              SOLVANE_INVALID_ARGUMENT);
+    EXPECT_TRUE(std::isnan(seen));
+  }
+  double elevation = 0, azimuth = 0, trueElevation = 0;
+  ASSERT_EQ(solvane_sun_position(paris[0], paris[1], june + 20 * 3600, &trueElevation, &azimuth),
+            SOLVANE_OK);
+  ASSERT_EQ(solvane_sun_position_seen(paris[0], paris[1], june + 20 * 3600, nullptr, 1, &elevation,
+                                      &azimuth),
+            SOLVANE_OK);
+  EXPECT_GT(elevation, trueElevation);
+  double when = 0;
+  EXPECT_EQ(solvane_next_sun_azimuth(10.0, -70.0, june, 180.0, &when), SOLVANE_NOT_FOUND);
+  EXPECT_EQ(solvane_next_sun_azimuth(paris[0], paris[1], june, 180.0, &when), SOLVANE_OK);
+  EXPECT_EQ(solvane_next_moon_azimuth(paris[0], paris[1], june, NAN, &when),
+            SOLVANE_INVALID_ARGUMENT);
+  EXPECT_EQ(solvane_sun_shadow_time(paris[0], paris[1], 2026, 6, 21, "Europe/Paris", 1.0, &when),
+            SOLVANE_OK);
+  EXPECT_EQ(solvane_sun_shadow_time(69.65, 18.96, 2026, 12, 15, "Europe/Oslo", 1.0, &when),
+            SOLVANE_NOT_FOUND);
+  solvane_sun_coordinates coordinates{};
+  EXPECT_EQ(solvane_sun_coordinates_at(june, &coordinates), SOLVANE_OK);
+  EXPECT_NEAR(coordinates.declination, 23.44, 0.01);
+  EXPECT_EQ(solvane_sun_coordinates_at(-1e12, &coordinates), SOLVANE_OUT_OF_RANGE);
+  solvane_moon_transit transit{};
+  EXPECT_EQ(solvane_next_moon_transit(paris[0], paris[1], june, 0, &transit), SOLVANE_OK);
+  EXPECT_EQ(solvane_next_moon_transit(paris[0], paris[1], june, 2, &transit),
+            SOLVANE_INVALID_ARGUMENT);
+  solvane_moon_apsis apsis{};
+  EXPECT_EQ(solvane_next_moon_apsis(june, &apsis), SOLVANE_OK);
+  EXPECT_GT(apsis.distance_km, 356000.0);
+  double limb = 0;
+  EXPECT_EQ(solvane_moon_bright_limb_angle(june, &limb), SOLVANE_OK);
+  EXPECT_EQ(solvane_moon_bright_limb_zenith_angle(95.0, 0.0, june, &limb),
+            SOLVANE_INVALID_ARGUMENT);
 }
 
 }  // namespace

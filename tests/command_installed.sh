@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a fresh prefix and checks the command as a user
 # finds it there: the program, its manual page, its bash completion, its
-# systemd user unit (naming the prefix's program, passing systemd-analyze
-# verify where systemd is installed, its hook loop run), and the installed
+# systemd user units (naming the prefix's program, passing systemd-analyze
+# verify where systemd is installed, the hook loop of solvane-hooks@ run), and the installed
 # program answering (from /, finding the installed library).
 #
 #   command_installed.sh BUILD_DIR WORK_DIR
@@ -17,7 +17,9 @@ cmake --install "$build_dir" --prefix "$prefix" > "$work/install.log"
 
 # The folders GNUInstallDirs gives on Debian, as the install rules name them.
 unit="lib/systemd/user/solvane-hooks@.service"
-for file in bin/solvane share/man/man1/solvane.1 share/bash-completion/completions/solvane "$unit"; do
+light_dark_unit="lib/systemd/user/solvane-light-dark.service"
+for file in bin/solvane share/man/man1/solvane.1 share/bash-completion/completions/solvane "$unit" \
+  "$light_dark_unit"; do
   if [[ ! -f "$prefix/$file" ]]; then
     echo "not installed: $file" >&2
     find "$prefix" -type f >&2
@@ -50,12 +52,19 @@ if ! grep -q -F "ExecStart=$prefix/bin/solvane run %i " "$prefix/$unit"; then
   grep ExecStart "$prefix/$unit" >&2
   exit 1
 fi
+if ! grep -q -x -F "ExecStart=$prefix/bin/solvane watch" "$prefix/$light_dark_unit"; then
+  echo "the light and dark unit does not run $prefix/bin/solvane:" >&2
+  grep ExecStart "$prefix/$light_dark_unit" >&2
+  exit 1
+fi
 if command -v systemd-analyze > /dev/null; then
   mkdir -p "$work/units" "$work/runtime"
   chmod 700 "$work/runtime"
   cp "$prefix/$unit" "$work/units/solvane-hooks@sunset.service"
+  cp "$prefix/$light_dark_unit" "$work/units/"
   XDG_RUNTIME_DIR="$work/runtime" MANPATH="$prefix/share/man" \
-    systemd-analyze --user verify "$work/units/solvane-hooks@sunset.service"
+    systemd-analyze --user verify "$work/units/solvane-hooks@sunset.service" \
+    "$work/units/solvane-light-dark.service"
 else
   echo "systemd-analyze not installed: the unit is not verified"
 fi

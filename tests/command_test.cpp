@@ -13,6 +13,7 @@
 
 #include <solvane/NSTimeZone.h>
 #include <solvane/Sun.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -23,7 +24,9 @@
 #include "Command.h"
 #include "Events.h"
 #include "Hooks.h"
+#include "LightDark.h"
 #include "Number.h"
+#include "Output.h"
 #include "Place.h"
 #include "TimeText.h"
 #include "Wait.h"
@@ -35,7 +38,7 @@ using std::chrono::hours;
 using std::chrono::minutes;
 using std::chrono::seconds;
 
-constexpr Instant kStart = Instant(seconds(1'798'000'000));  // 2026-12-23T08:26:40Z
+constexpr Instant kStart = Instant(seconds(1'798'000'000));  // 2026-12-23T04:26:40Z
 
 // The user's own config file has no say in the command run here.
 [[maybe_unused]] const bool kNoConfigFile = ::setenv("SOLVANE_CONFIG", "", 1) == 0;
@@ -146,6 +149,22 @@ TEST(WaitReplanning, LateWakeUpsAgainstTheGrace) {
        {seconds(30), true},
        WaitStatus::reached},
       {"grace of zero, on time", wakeLate(seconds(0)), {seconds(0), false}, WaitStatus::reached},
+      // Every timer wakes some microseconds late: the grace counts whole
+      // seconds, as it is given and as the lateness is printed.
+      {"grace of zero, a timer's microseconds late",
+       [](Instant& now, Instant deadline) {
+         now = deadline + std::chrono::microseconds(80);
+         return WakeReason::deadline;
+       },
+       {seconds(0), false},
+       WaitStatus::reached},
+      {"within the last second of the grace",
+       [](Instant& now, Instant deadline) {
+         now = deadline + seconds(30) + std::chrono::milliseconds(900);
+         return WakeReason::deadline;
+       },
+       {},
+       WaitStatus::reached},
       {"grace of zero, a second late",
        wakeLate(seconds(1)),
        {seconds(0), false},
@@ -270,6 +289,7 @@ TEST_F(RunLoop, AFailingHookIsToldAndTheLoopGoesOn) {
                                   text(sunset(std::chrono::year(2026) / December / 24)) +
                                   " exited 3\n");
   EXPECT_EQ(outcome.result.handled, 2);
+  EXPECT_EQ(outcome.result.failed, 2);
 }
 
 TEST_F(RunLoop, GraceAndRunMissedHoldForEachOccurrence) {
@@ -282,7 +302,7 @@ TEST_F(RunLoop, GraceAndRunMissedHoldForEachOccurrence) {
   EXPECT_EQ(missed.hookLines,
             std::vector<std::string>{"sunset " + text(second) + " " + text(second) + " 0"});
   EXPECT_EQ(missed.messages, "solvane: missed sunset at " + text(first) +
-                                 ": woke 3600 s late, more than the grace of 30 s "
+                                 ": woke 3600.000 s late, more than the grace of 30 s "
                                  "(--run-missed runs it anyway)\n");
   // With --run-missed both run, the late one told how late.
   const Outcome ranAnyway = run({wakeLate(hours(1)), wakeLate(seconds(0))}, {seconds(30), true}, 2);
@@ -290,6 +310,41 @@ TEST_F(RunLoop, GraceAndRunMissedHoldForEachOccurrence) {
             (std::vector<std::string>{"sunset " + text(first) + " " + text(first) + " 3600",
                                       "sunset " + text(second) + " " + text(second) + " 0"}));
   EXPECT_EQ(ranAnyway.messages, "");
+}
+
+// A suspend (or a hook that ran long) across several occurrences: each is
+// told as missed, in order, or run with --run-missed; none is lost.
+TEST_F(RunLoop, EveryOccurrenceThatPassedIsToldOrRunInOrder) {
+  using std::chrono::December;
+  std::vector<Instant> sunsets;
+  for (unsigned day = 23; day <= 26; ++day) {
+    sunsets.push_back(sunset(std::chrono::year(2026) / December / std::chrono::day(day)));
+  }
+  // Woken an hour after the fourth: the three others' deadlines are past,
+  // and a sleep until a past deadline ends at once.
+  const Instant woke = sunsets.back() + hours(1);
+  const auto past = [](Instant&, Instant) { return WakeReason::deadline; };
+  const std::vector<ScriptedClock::Step> steps{clockSetTo(woke), past, past, past};
+
+  const Outcome missed = run(steps, {}, 4);
+  std::string told;
+  for (const Instant sunset : sunsets) {
+    told += "solvane: missed sunset at " + text(sunset) + ": woke " + lateText(woke - sunset) +
+            " s late, more than the grace of 30 s (--run-missed runs it anyway)\n";
+  }
+  EXPECT_EQ(missed.messages, told);
+  EXPECT_TRUE(missed.hookLines.empty());
+  EXPECT_EQ(missed.result.missed, 4);
+
+  const Outcome ranAnyway = run(steps, {seconds(30), true}, 4);
+  std::vector<std::string> ran;
+  for (const Instant sunset : sunsets) {
+    ran.push_back("sunset " + text(sunset) + " " + text(sunset) + " " +
+                  std::to_string(std::chrono::floor<seconds>(woke - sunset).count()));
+  }
+  EXPECT_EQ(ranAnyway.hookLines, ran);
+  EXPECT_EQ(ranAnyway.messages, "");
+  EXPECT_EQ(ranAnyway.result.missed, 0);
 }
 
 TEST_F(RunLoop, AClockSetBackNeverRunsAnOccurrenceTwice) {
@@ -303,16 +358,188 @@ TEST_F(RunLoop, AClockSetBackNeverRunsAnOccurrenceTwice) {
                                       "sunset " + text(second) + " " + text(second) + " 0"}));
 }
 
+// The light and dark states at places and instants, against the sun API's
+// own crossings: the state is the one whose event came last, since the
+// change that began it, until the one that ends it.
+TEST(LightDark, TheStateSinceAndUntilAreTheSunsCrossings) {
+  const auto paris = NSTimeZone::timeZoneWithName("Europe/Paris");
+  const auto oslo = NSTimeZone::timeZoneWithName("Europe/Oslo");
+  const CLLocationCoordinate2D kParis{48.866667, 2.333333}, kLongyearbyen{78.0, 16.0},
+      kTrondheim{63.43, 10.39};
+  ParsedOptions defaults, civil, sunriseToCivilDusk, above10, unreachable;
+  civil.add("--light", "civil-dawn");
+  civil.add("--dark", "civil-dusk");
+  sunriseToCivilDusk.add("--dark", "civil-dusk");
+  above10.add("--elevation", "10");
+  unreachable.add("--elevation", "80");
+  const auto crossing = [](CLLocationCoordinate2D place, Instant from, double elevation,
+                           SunDirection direction, bool forward) -> std::optional<Instant> {
+    const auto found = forward ? nextSunCrossing(place, from, elevation, direction)
+                               : previousSunCrossing(place, from, elevation, direction);
+    if (!found) return std::nullopt;
+    return found->when;
+  };
+  const Instant noon = Instant(seconds(1'797'937'200));     // 2026-12-22T12:00:00+01:00
+  const Instant evening = Instant(seconds(1'797'958'800));  // 2026-12-22T18:00:00+01:00
+  const Instant june = Instant(seconds(1'781'344'800));     // 2026-06-13T12:00:00+02:00
+  constexpr auto up = SunDirection::rising, down = SunDirection::setting;
+  const double kRise = kSunriseElevation;
+  struct Case {
+    const char* what;
+    const ParsedOptions& options;
+    CLLocationCoordinate2D place;
+    const NSTimeZone& zone;
+    Instant when;
+    LightState state;
+    std::optional<Instant> since, until;
+  };
+  // Trondheim in June: the sun sets, but never 6 degrees down, so light
+  // lasts from the sunrise after the last civil dusk of May, through the
+  // sunrises of every day since.
+  const std::optional<Instant> lastCivilDusk =
+      crossing(kTrondheim, june, kCivilTwilightElevation, down, false);
+  const Case cases[] = {
+      {"noon", defaults, kParis, *paris, noon, LightState::light,
+       crossing(kParis, noon, kRise, up, false), crossing(kParis, noon, kRise, down, true)},
+      {"evening", defaults, kParis, *paris, evening, LightState::dark,
+       crossing(kParis, evening, kRise, down, false), crossing(kParis, evening, kRise, up, true)},
+      {"civil twilight is light by civil dawn and dusk", civil, kParis, *paris,
+       *crossing(kParis, noon, kRise, down, true) + minutes(10), LightState::light,
+       crossing(kParis, noon, kCivilTwilightElevation, up, false),
+       crossing(kParis, noon, kCivilTwilightElevation, down, true)},
+      {"polar night", defaults, kLongyearbyen, *oslo, noon, LightState::dark,
+       crossing(kLongyearbyen, noon, kRise, down, false),
+       crossing(kLongyearbyen, noon, kRise, up, true)},
+      {"a state's event again changes nothing", sunriseToCivilDusk, kTrondheim, *oslo, june,
+       LightState::light, crossing(kTrondheim, *lastCivilDusk, kRise, up, true),
+       crossing(kTrondheim, june, kCivilTwilightElevation, down, true)},
+      {"above an elevation", above10, kParis, *paris, noon, LightState::light,
+       crossing(kParis, noon, 10, up, false), crossing(kParis, noon, 10, down, true)},
+      {"an elevation never reached", unreachable, kParis, *paris, june, LightState::dark,
+       std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::optional<StateSpan> span =
+        stateAt(stateRuleFromOptions(c.options), c.place, c.zone, c.when);
+    ASSERT_TRUE(span);
+    EXPECT_EQ(span->state, c.state);
+    // To the millisecond: two searches of one crossing from different
+    // instants agree to some microseconds.
+    for (const auto& [got, expected] : {std::pair{span->since, c.since}, {span->until, c.until}}) {
+      ASSERT_EQ(got.has_value(), expected.has_value());
+      if (got) {
+        EXPECT_LT(std::chrono::abs(*got - *expected), std::chrono::milliseconds(1));
+      }
+    }
+  }
+  // Light from the first sunrise after that dusk: weeks before, not today's.
+  EXPECT_LT(*stateAt(stateRuleFromOptions(sunriseToCivilDusk), kTrondheim, *oslo, june)->since,
+            june - std::chrono::days(7));
+}
+
+// solvane watch's loop with the light and dark of Paris from kStart on
+// (dark: 2026-12-23T05:26:40+01:00): which states are handed over, when,
+// and with what span.
+class WatchLoop : public ::testing::Test {
+ protected:
+  struct Handed {
+    LightState state;
+    std::optional<Instant> since;
+    Instant at;
+  };
+
+  std::vector<Handed> watch(std::vector<ScriptedClock::Step> steps, long long count,
+                            WatchResult* result = nullptr) {
+    const StateRule rule = stateRuleFromOptions(ParsedOptions());
+    ScriptedClock clock(std::move(steps));
+    std::vector<Handed> handed;
+    const WatchResult watched =
+        watchStates([&](Instant when) { return stateAt(rule, kParis, *zone_, when); }, count, clock,
+                    [&](const StateSpan& span, Instant now) {
+                      handed.push_back({span.state, span.since, now});
+                      return span.state == LightState::light;  // the dark hooks fail
+                    });
+    if (result) *result = watched;
+    return handed;
+  }
+  Instant sunset(unsigned day) const {
+    return *sunDay(kParis, std::chrono::year(2026) / std::chrono::December / std::chrono::day(day),
+                   *zone_)
+                .sunrise.setting;
+  }
+  Instant sunrise(unsigned day) const {
+    return *sunDay(kParis, std::chrono::year(2026) / std::chrono::December / std::chrono::day(day),
+                   *zone_)
+                .sunrise.rising;
+  }
+  static void expectNear(std::optional<Instant> got, Instant expected) {
+    ASSERT_TRUE(got);
+    EXPECT_LT(std::chrono::abs(*got - expected), std::chrono::milliseconds(1));
+  }
+
+  static constexpr CLLocationCoordinate2D kParis{48.866667, 2.333333};
+  std::shared_ptr<const NSTimeZone> zone_ = NSTimeZone::timeZoneWithName("Europe/Paris");
+};
+
+TEST_F(WatchLoop, TheStateAtStartAtOnceThenEachChangeAtItsInstant) {
+  WatchResult result;
+  const std::vector<Handed> handed = watch({wakeLate(seconds(0))}, 2, &result);
+  ASSERT_EQ(handed.size(), 2u);
+  EXPECT_EQ(handed[0].state, LightState::dark);
+  EXPECT_EQ(handed[0].at, kStart);
+  expectNear(handed[0].since, sunset(22));
+  EXPECT_EQ(handed[1].state, LightState::light);
+  expectNear(handed[1].since, sunrise(23));
+  EXPECT_LT(std::chrono::abs(handed[1].at - sunrise(23)), std::chrono::milliseconds(1));
+  EXPECT_EQ(result.runs, 2);
+  EXPECT_EQ(result.failedRuns, 1);
+}
+
+TEST_F(WatchLoop, AWakeUpFindsAMissedChangeAndNeverRunsAStateTwice) {
+  // A suspend from the night into the next day: light found on waking.
+  const std::vector<Handed> late = watch({wakeLate(hours(26))}, 2);
+  ASSERT_EQ(late.size(), 2u);
+  EXPECT_EQ(late[1].state, LightState::light);
+  expectNear(late[1].since, sunrise(24));
+  // A suspend from the night through the day into the next night: dark
+  // again, nothing run, until the next sunrise.
+  const std::vector<Handed> overnight = watch({wakeLate(hours(12)), wakeLate(seconds(0))}, 2);
+  ASSERT_EQ(overnight.size(), 2u);
+  EXPECT_EQ(overnight[1].state, LightState::light);
+  expectNear(overnight[1].since, sunrise(24));
+  // The clock set back from the day into the night before: dark again.
+  const std::vector<Handed> setBack =
+      watch({wakeLate(seconds(0)), clockSetTo(sunrise(23) - hours(3))}, 3);
+  ASSERT_EQ(setBack.size(), 3u);
+  EXPECT_EQ(setBack[2].state, LightState::dark);
+  EXPECT_EQ(setBack[2].at, sunrise(23) - hours(3));
+}
+
 TEST(RunHook, TellsWhyAHookDidNotSucceed) {
   const std::pair<std::vector<std::string>, std::optional<std::string>> cases[] = {
       {{"/bin/sh", "-c", "exit 0"}, std::nullopt},
       {{"/bin/sh", "-c", "exit 7"}, "exited 7"},
       {{"/bin/sh", "-c", "kill -9 $$"}, "was killed by signal 9"},
       {{"/nonexistent/hook"}, "could not be started: No such file or directory"},
+      // Its own process group, and standard input that ends at once.
+      {{"/bin/sh", "-c", "[ \"$(cut -d' ' -f5 /proc/$$/stat)\" = $$ ] && ! read line"},
+       std::nullopt},
   };
   for (const auto& [arguments, outcome] : cases) {
     EXPECT_EQ(runHook(arguments, {}), outcome) << arguments.back();
   }
+  // A script without "#!" the system will not execute is run by /bin/sh,
+  // as execvp would.
+  const std::string script =
+      ::testing::TempDir() + "no_interpreter_line_" + std::to_string(getpid()) + ".sh";
+  {
+    std::ofstream file(script);
+    file << "test \"$1\" = argument && exit 5\n";
+  }
+  chmod(script.c_str(), 0755);
+  EXPECT_EQ(runHook(std::vector<std::string>{script, "argument"}, {}), "exited 5");
+  std::remove(script.c_str());
   EXPECT_TRUE(findProgram("sh"));
   EXPECT_FALSE(findProgram("/nonexistent/hook"));
   EXPECT_FALSE(findProgram("/etc/passwd"));  // a file, not executable
@@ -529,6 +756,31 @@ TEST(Command, OutputToStandardOutputIsTheInvocationsOwn) {
     EXPECT_EQ(run.status, kExitTrue) << run.err;
     EXPECT_EQ(run.out, direct.out) << target;
   }
+}
+
+// A file that another writer makes at --output's path while the answer is
+// written (two runs at once) is replaced, as one that was there before.
+TEST(Command, OutputReplacesAFileMadeWhileItWrites) {
+  char folder[] = "/tmp/solvane-output-XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const std::string path = std::string(folder) + "/sun.csv";
+  const Subcommand command{};
+  std::FILE* err = std::tmpfile();
+  Invocation invocation{command, {}, {}, {}, stdout, err};
+  invocation.options.add("--output", path);
+  {
+    AnswerStream answer(invocation);
+    std::ofstream(path) << "other\n";
+    answer.write("answer\n");
+    EXPECT_NO_THROW(answer.finish());
+  }
+  std::ifstream file(path);
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "answer\n");
+  EXPECT_EQ(std::ftell(err), 0);
+  std::fclose(err);
+  EXPECT_EQ(::unlink(path.c_str()), 0);
+  EXPECT_EQ(::rmdir(folder), 0) << "a temporary left in " << folder;
 }
 
 TEST(Place, Coordinates) {

@@ -4,13 +4,17 @@ against the sun API's own answers (printed by the sun_answers program).
     python3 command_test.py PATH_TO_SOLVANE PATH_TO_SUN_ANSWERS PATH_TO_SOLVANE_1
 
 Every run sets TZ and gives its instants and dates explicitly, except the
-wait, which waits on the real clock for a crossing a few seconds ahead.
+waits, which wait on the real clock for a crossing a few seconds ahead, or
+on a clock set by libfaketime (its library preloaded, an offset from the
+real clock) to a moment before an event.
 """
 import datetime
+import glob
 import json
 import math
 import os
 import re
+import shutil
 import signal
 import socket
 import stat
@@ -49,7 +53,8 @@ LONGYEARBYEN = (78.0, 16.0)
 # The subcommands that place a zone: the tests below compare their answers
 # with the sun at zone.tab's places, so run places them there
 # (--zone-tab-point); People tests the default, the zone's people's point.
-PLACING = {"day", "now", "next", "wait", "run", "is", "geolocation", "calendar", "chart"}
+PLACING = {"day", "now", "next", "wait", "run", "is", "geolocation", "calendar", "chart", "watch",
+           "state"}
 
 
 def zone_tab_point(arguments):
@@ -96,6 +101,56 @@ def api_day(place, zone, date):
         name, value = line.split()
         day[name] = None if value == "none" else float(value)
     return day
+
+
+SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+FAKETIME = next(iter(sorted(glob.glob("/usr/lib/*/faketime/libfaketime.so.1"))), None)
+PARIS_AT = ["--zone", "Europe/Paris", "--at", f"{PARIS[0]},{PARIS[1]}"]
+SUNRISE = -50.0 / 60.0
+
+
+def faked_clock(at, offset_file=None):
+    """The environment of a process whose clock (and its hooks') reads `at`
+    (Unix seconds) now and goes on at the real pace. With `offset_file`, the
+    offset from the real clock is read from that file at every reading, so
+    that a hook may move the clock on."""
+    offset = f"{at - time.time():+.6f}"
+    environment = dict(os.environ, LD_PRELOAD=FAKETIME)
+    if offset_file:
+        with open(offset_file, "w", encoding="utf-8") as file:
+            file.write(offset)
+        environment.update(FAKETIME_TIMESTAMP_FILE=offset_file, FAKETIME_NO_CACHE="1")
+    else:
+        environment["FAKETIME"] = offset
+    return environment
+
+
+def paris_sunset_after(seconds):
+    return api_next(PARIS, seconds, SUNRISE, "setting")
+
+
+def write_script(path, text):
+    with open(path, "w", encoding="utf-8") as file:
+        file.write(text)
+    os.chmod(path, 0o755)
+
+
+def wait_for_file(path, timeout=10):
+    end = time.time() + timeout
+    while not (os.path.exists(path) and os.path.getsize(path) > 0):
+        if time.time() > end:
+            raise AssertionError(f"{path} was never written")
+        time.sleep(0.02)
+    time.sleep(0.05)
+
+
+def process_gone(pid):
+    """Whether `pid` ended (a zombie not yet reaped counts as ended)."""
+    try:
+        with open(f"/proc/{pid}/stat", encoding="utf-8") as file:
+            return file.read().rsplit(")", 1)[1].split()[0] == "Z"
+    except FileNotFoundError:
+        return True
 
 
 def snake_case_keys(value):
@@ -420,6 +475,70 @@ class Next(unittest.TestCase):
             self.assertEqual(result.stdout, rfc3339(expected, "+02:00") + "\n")
 
 
+class Observer(unittest.TestCase):
+    """--height, --horizon, --temperature, --pressure and --apparent: the
+    observer's sunset later from a height, earlier behind a skyline (a
+    number or a file, PVGIS's among them), bad values exit 2 naming the
+    option."""
+
+    AFTER = "2026-06-21T12:00:00Z"
+
+    def sunset(self, *options):
+        result = run("next", "sunset", "--at", LYON, "--zone", "Europe/Paris", "--after",
+                     self.AFTER, "--format", "epoch", *options)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return float(result.stdout)
+
+    def test_height_horizon_and_air_move_the_sunset(self):
+        plain = self.sunset()
+        self.assertEqual(plain, self.sunset("--height", "0"))
+        self.assertTrue(10 < self.sunset("--height", "2") - plain < 20)
+        self.assertTrue(8 * 60 < self.sunset("--height", "1600") - plain < 12 * 60)
+        self.assertLess(self.sunset("--horizon", "3"), plain - 20 * 60)
+        self.assertLess(self.sunset("--pressure", "0"), plain)
+        with tempfile.TemporaryDirectory() as folder:
+            plain_csv = os.path.join(folder, "skyline.csv")
+            with open(plain_csv, "w", encoding="utf-8") as f:
+                f.write("azimuth,elevation\n0,3\n180,3\n")
+            self.assertEqual(self.sunset("--horizon", plain_csv), self.sunset("--horizon", "3"))
+            # PVGIS: azimuths from the south through the west.
+            pvgis = os.path.join(folder, "pvgis.csv")
+            with open(pvgis, "w", encoding="utf-8") as f:
+                f.write("Latitude (decimal degrees):\t45.748\n\nA\tH_hor\n-180.0\t0.0\n"
+                        "90.0\t5.0\n180.0\t0.0\n")
+            self.assertLess(self.sunset("--horizon", pvgis), plain - 20 * 60)  # the west at 5
+
+    def test_bad_values_exit_2_naming_the_option(self):
+        for option, value in (("--height", "-1"), ("--height", "nan"), ("--horizon", "91"),
+                              ("--horizon", "/nonexistent/skyline.csv"),
+                              ("--temperature", "-300"), ("--pressure", "-5")):
+            with self.subTest(option=option, value=value):
+                result = run("next", "sunset", "--at", LYON, option, value)
+                self.assertEqual(result.returncode, 2)
+                self.assertIn(option, result.stderr)
+
+    def test_azimuth(self):
+        result = run("next", "--azimuth", "270", "--at", "48.8566,2.3522", "--zone", "UTC",
+                     "--after", self.AFTER.replace("12:00", "00:00"), "--format", "epoch")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(int(result.stdout), 1782059005)  # examples/expected/c_observer.txt
+        never = run("next", "--azimuth", "180", "--at", "10,-70", "--zone", "UTC", "--after",
+                    self.AFTER)
+        self.assertEqual(never.returncode, 1)
+        self.assertIn("within 2 days", never.stderr)
+        for bad in (("--azimuth", "west"), ("--azimuth", "90", "sunset"),
+                    ("--azimuth", "90", "--elevation", "3", "--rising")):
+            with self.subTest(bad=bad):
+                self.assertEqual(run("next", *bad, "--at", LYON).returncode, 2)
+
+    def test_apparent_elevation(self):
+        args = ("now", "--at", LYON, "--zone", "Europe/Paris", "--time", "2026-06-21T19:30:00Z",
+                "--json")
+        true = json.loads(run(*args).stdout)["elevation"]
+        seen = json.loads(run(*args, "--apparent").stdout)["elevation"]
+        self.assertTrue(0.3 < seen - true < 0.7, (true, seen))  # near the horizon
+
+
 class Now(unittest.TestCase):
     def test_json_equals_the_sun_api(self):
         time_text = "2026-06-21T12:00:00+02:00"
@@ -497,8 +616,8 @@ Europe/Zurich
   country     CH, Switzerland
   countries   CH, Switzerland; DE, Germany; LI, Liechtenstein
   location    47.3833\u00b0 N 8.5333\u00b0 E (+4723+00832)
-  people      47.2816\u00b0 N 8.0344\u00b0 E, 7783082 people, 90 % within 142 km
-  sun error   2 min for half of them, 6 min for 90 % (7 min from the zone table's place)
+  people      46.7881\u00b0 N 7.9218\u00b0 E, 6490113 people, 90 % within 134 km
+  sun error   3 min for half of them, 6 min for 90 % (8 min from the zone table's place)
 
 US/Eastern
   canonical   America/New_York
@@ -506,7 +625,7 @@ US/Eastern
   countries   US, United States
   location    40.7142\u00b0 N 74.0064\u00b0 W (+404251-0740023)
   comment     Eastern (most areas)
-  people      39.1256\u00b0 N 78.3068\u00b0 W, 114099604 people, 90 % within 1215 km
+  people      39.1354\u00b0 N 78.3242\u00b0 W, 111646269 people, 90 % within 1221 km
   sun error   16 min for half of them, 30 min for 90 % (42 min from the zone table's place)
 """)
         system = run("zone", tz="Asia/Calcutta")
@@ -669,6 +788,29 @@ class People(unittest.TestCase):
         self.assertEqual(len(near), 1)
         self.assertEqual(near[0]["zone"], "Australia/Sydney")
         self.assertEqual(run("places", "Xyzzyville").returncode, 1)
+
+    def test_names_as_people_type_them(self):
+        # Accents as combining marks find what composed ones find, in places
+        # and in --at; a comma whose tail finds no place of a country is part
+        # of the name; a city's sections are the city's.
+        for composed, decomposed in [("Z\u00fcrich", "Zu\u0308rich"),
+                                     ("S\u00e3o Paulo", "Sa\u0303o Paulo")]:
+            with self.subTest(text=composed):
+                first = run("places", composed, "--limit", "1")
+                second = run("places", decomposed, "--limit", "1")
+                self.assertEqual(second.returncode, 0, second.stderr)
+                self.assertEqual(first.stdout, second.stdout)
+                day = run("day", "--at", decomposed, "--date", "2026-06-21")
+                self.assertEqual(day.returncode, 0, day.stderr)
+                self.assertIn(f"(--at {composed},", day.stdout)
+        century = run("places", "New Century, KS")
+        self.assertEqual(century.returncode, 0, century.stderr)
+        self.assertTrue(century.stdout.startswith("New Century, KS\tUS\tKS\t"), century.stdout)
+        lyon = run("places", "Lyon", "--limit", "20").stdout.splitlines()
+        self.assertEqual([l for l in lyon if l.startswith("Lyon\t")], lyon[:1])
+        self.assertFalse([l for l in lyon if l.startswith("Lyon 0")], lyon)
+        near = run("places", "--near", "45.76,4.84").stdout
+        self.assertTrue(near.startswith("Lyon\tFR\t"), near)
 
     def test_geolocation_radius(self):
         people = self.zone_json("Asia/Tokyo")["people"]
@@ -1438,8 +1580,8 @@ printf '%s\n' "${COMPREPLY[@]}"
 
     def test_from_the_commands_own_help(self):
         self.assertEqual(self.complete(""),
-                         {"day", "now", "next", "wait", "run", "is", "zone", "places",
-                          "geolocation", "calendar", "chart"})
+                         {"day", "now", "next", "wait", "run", "watch", "state", "is", "zone",
+                          "places", "geolocation", "calendar", "chart"})
         self.assertEqual(self.complete("next", "su"), {"sunrise", "sunset"})
         self.assertEqual(self.complete("wait", "solar"), {"solar-noon", "solar-midnight"})
         self.assertEqual(self.complete("is", "d"), {"day", "dark"})
@@ -1451,6 +1593,12 @@ printf '%s\n' "${COMPREPLY[@]}"
         self.assertEqual(self.complete("run", "sunr"), {"sunrise"})
         self.assertIn("true", self.complete("run", "sunset", "--", "tru"))
         self.assertEqual(self.complete("run", "sunset", "--", "--zo"), set())
+        # watch: the events of --light and --dark, and its COMMAND after "--".
+        self.assertEqual(self.complete("watch", "--light", "civil-d"),
+                         {"civil-dawn", "civil-dusk"})
+        self.assertEqual(self.complete("state", "--dark", "suns"), {"sunset"})
+        self.assertIn("true", self.complete("watch", "--", "tru"))
+        self.assertEqual(self.complete("watch", "--elevation", "3", "--", "--co"), set())
 
     def test_calendar_takes_the_suns_events_and_its_formats(self):
         # A comma-separated list: the item after the last comma, among every
@@ -1463,7 +1611,7 @@ printf '%s\n' "${COMPREPLY[@]}"
     def test_every_option_that_takes_a_value_completes_its_value(self):
         # From the rules, so that a new option is completed as one: its
         # choices when it has some, never the subcommand's operands.
-        special = {"--zone", "--events", "--output"}
+        special = {"--zone", "--events", "--output", "--light", "--dark"}
         for subcommand, options in option_rules().items():
             for option, (placeholder, choices) in options.items():
                 if not placeholder or option in special:
@@ -1551,6 +1699,349 @@ class Wait(unittest.TestCase):
                 self.assertEqual(stdout, b"")
 
 
+@unittest.skipUnless(FAKETIME, "libfaketime is not installed")
+class RunAndWaitFaults(unittest.TestCase):
+    """wait and run on a clock libfaketime sets a moment before a Paris
+    sunset, so that they wake within seconds."""
+
+    def setUp(self):
+        self.folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, self.folder, ignore_errors=True)
+        # The first sunset a day from now, as the clock will read it.
+        self.sunset = paris_sunset_after(datetime.datetime(2026, 12, 22, 12, tzinfo=datetime.timezone.utc).timestamp())
+
+    def start(self, *arguments, before=1.5, offset_file=None):
+        # The place's options before the subcommand's: COMMAND ends the line.
+        return subprocess.Popen([PROGRAM, *PARIS_AT, *arguments], text=True,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                env=dict(faked_clock(self.sunset - before, offset_file),
+                                         TZ="Europe/Paris"))
+
+    def test_a_grace_of_zero_and_the_lateness_to_the_millisecond(self):
+        seen = os.path.join(self.folder, "seen")
+        waits = self.start("wait", "sunset", "--grace", "0")
+        runs = self.start("run", "sunset", "--grace", "0", "--count", "1", "--", "sh", "-c",
+                          'echo "$SOLVANE_LATE_SECONDS" > "$0"', seen)
+        # Stopped across the sunset, as by a suspend: woken 2 s late.
+        stopped = self.start("wait", "sunset", "--grace", "1")
+        time.sleep(0.5)
+        stopped.send_signal(signal.SIGSTOP)
+        time.sleep(3.5)
+        stopped.send_signal(signal.SIGCONT)
+        (waited, waits_told), (_, runs_told), (_, message) = (
+            process.communicate(timeout=20) for process in (waits, runs, stopped))
+        self.assertEqual(waits.returncode, 0, waits_told)
+        self.assertEqual(unix(waited.strip()), math.floor(self.sunset))
+        self.assertEqual(runs.returncode, 0, runs_told)
+        with open(seen, encoding="utf-8") as file:
+            self.assertEqual(file.read(), "0\n")
+        self.assertEqual(stopped.returncode, 3)
+        self.assertRegex(message, r"^solvane: missed sunset at 2026-12-22T16:56:\d\d\+01:00: woke "
+                                  r"[234]\.\d{3} s late, more than the grace of 1 s")
+
+    def test_every_occurrence_that_passes_while_the_command_runs(self):
+        # The command's first run moves the clock on by 3 days and an hour:
+        # the three sunsets it passed are each told as missed, or run with
+        # --run-missed, in order; the status says so.
+        sunsets = [self.sunset + 0.0]
+        for _ in range(3):
+            sunsets.append(paris_sunset_after(sunsets[-1] + 60))
+        for run_missed in (False, True):
+            with self.subTest(run_missed=run_missed):
+                offsets = os.path.join(self.folder, f"offset-{run_missed}")
+                seen = os.path.join(self.folder, f"seen-{run_missed}")
+                hook = ('echo "$SOLVANE_TIME $SOLVANE_LATE_SECONDS" >> "$0"; '
+                        'if [ ! -e "$0.moved" ]; then touch "$0.moved"; '
+                        'echo "$(( $(cut -d. -f1 "$1") + 262800 ))" > "$1"; fi')
+                process = self.start("run", "sunset", "--count", "4",
+                                     *(["--run-missed"] if run_missed else []),
+                                     "--", "sh", "-c", hook, seen, offsets, offset_file=offsets)
+                _, stderr = process.communicate(timeout=30)
+                with open(seen, encoding="utf-8") as file:
+                    ran = [line.split() for line in file.read().splitlines()]
+                if run_missed:
+                    self.assertEqual(process.returncode, 0, stderr)
+                    self.assertEqual([unix(when) for when, _ in ran],
+                                     [math.floor(t) for t in sunsets])
+                    # Each as late as the clock, 3 days and an hour on, ran past it.
+                    for (_, late), sunset in zip(ran, sunsets):
+                        moved = 0 if sunset == sunsets[0] else 262800
+                        self.assertLess(abs(int(late) - (sunsets[0] + moved - sunset)), 10, ran)
+                    self.assertEqual(stderr, "")
+                else:
+                    self.assertEqual(process.returncode, 3, stderr)
+                    self.assertEqual([unix(when) for when, _ in ran], [math.floor(sunsets[0])])
+                    missed = re.findall(r"^solvane: missed sunset at (\S+): woke \d+\.\d{3} s late",
+                                        stderr, re.M)
+                    self.assertEqual([unix(when) for when in missed],
+                                     [math.floor(t) for t in sunsets[1:]], stderr)
+
+    def test_count_status_when_the_command_fails(self):
+        # A script without "#!" runs as sh runs it: its own status, 7.
+        script = os.path.join(self.folder, "script")
+        write_script(script, "exit 7\n")
+        process = self.start("run", "sunset", "--count", "1", "--", script)
+        _, stderr = process.communicate(timeout=20)
+        self.assertEqual(process.returncode, 4, stderr)
+        self.assertRegex(stderr, r"^solvane: the command for sunset at \S+ exited 7\n$")
+
+    def test_a_clock_outside_the_supported_range_is_said(self):
+        in2201 = datetime.datetime(2201, 1, 2, tzinfo=datetime.timezone.utc).timestamp()
+        for arguments in (["wait", "sunset"], ["run", "sunset", "--", "true"], ["watch"],
+                          ["state"]):
+            with self.subTest(arguments=arguments):
+                result = subprocess.run([PROGRAM, *PARIS_AT, *arguments], capture_output=True,
+                                        text=True, env=faked_clock(in2201), timeout=20)
+                self.assertEqual(result.returncode, 2, result.stderr)
+                self.assertIn("the clock reads an instant outside those solvane answers for, "
+                              "1800-01-01T00:00:00Z to 2200-12-31T23:59:59Z", result.stderr)
+
+
+class LightAndDark(unittest.TestCase):
+    """solvane watch and solvane state, their hooks real /bin/sh scripts."""
+
+    def setUp(self):
+        self.folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, self.folder, ignore_errors=True)
+
+    def hooks(self, config, state):
+        folder = os.path.join(config, "solvane", "hooks", f"{state}.d")
+        os.makedirs(folder, exist_ok=True)
+        return folder
+
+    @unittest.skipUnless(FAKETIME, "libfaketime is not installed")
+    def test_the_state_at_start_runs_the_command_then_the_folders_hooks(self):
+        evening = datetime.datetime(2026, 12, 22, 16, 30, tzinfo=datetime.timezone.utc).timestamp()
+        sunset = paris_sunset_after(evening - 6 * 3600)
+        sunrise = api_next(PARIS, evening, SUNRISE, "rising")
+        log = os.path.join(self.folder, "log")
+        record = f'echo "$0 $SOLVANE_STATE $SOLVANE_SINCE $SOLVANE_UNTIL $SOLVANE_LATE_SECONDS" >> {log}\n'
+        home = os.path.join(self.folder, "home")
+        # ~/.config when XDG_CONFIG_HOME is unset or not absolute, else it.
+        for name, config, variables in (
+                ("XDG_CONFIG_HOME", os.path.join(self.folder, "config"),
+                 {"XDG_CONFIG_HOME": os.path.join(self.folder, "config")}),
+                ("HOME", os.path.join(home, ".config"), {"XDG_CONFIG_HOME": "relative", "HOME": home})):
+            with self.subTest(folder=name):
+                dark = self.hooks(config, "dark")
+                write_script(os.path.join(dark, "20-fails"), "#!/bin/sh\n" + record + "exit 3\n")
+                write_script(os.path.join(dark, "10-no-interpreter-line"), record)
+                write_script(os.path.join(dark, ".hidden"), "#!/bin/sh\n" + record)
+                with open(os.path.join(dark, "30-not-executable"), "w", encoding="utf-8") as file:
+                    file.write("#!/bin/sh\n" + record)
+                write_script(os.path.join(self.hooks(config, "light"), "10"), "#!/bin/sh\n" + record)
+                environment = dict(faked_clock(evening), TZ="Europe/Paris", **variables)
+                result = subprocess.run([PROGRAM, "watch", "--count", "1", *PARIS_AT, "--", "sh", "-c",
+                                         record, "command"], capture_output=True, text=True,
+                                        env=environment, timeout=20)
+                self.assertEqual(result.returncode, 4, result.stderr)
+                self.assertEqual(result.stdout, "")
+                self.assertRegex(result.stderr, r"^solvane: dark since \S+: the hook "
+                                 + re.escape(os.path.join(dark, "20-fails")) + r" exited 3\n$")
+                with open(log, encoding="utf-8") as file:
+                    lines = [line.split() for line in file.read().splitlines()]
+                os.remove(log)
+                self.assertEqual([line[0] for line in lines],
+                                 ["command", os.path.join(dark, "10-no-interpreter-line"),
+                                  os.path.join(dark, "20-fails")])
+                for _, state, since, until, late in lines:
+                    self.assertEqual(state, "dark")
+                    self.assertEqual(unix(since), math.floor(sunset))
+                    self.assertEqual(unix(until), math.floor(sunrise))
+                    self.assertLess(abs(int(late) - (evening - sunset)), 5)
+        # state tells the same, at that instant.
+        answer = json.loads(run("state", *PARIS_AT, "--time", "2026-12-22T17:30:00+01:00",
+                                "--json").stdout)
+        self.assertEqual((answer["state"], unix(answer["since"]), unix(answer["until"])),
+                         ("dark", math.floor(sunset), math.floor(sunrise)))
+
+    def test_a_change_a_few_seconds_ahead_and_one_found_on_waking(self):
+        # As Wait's tests: a place on the equator with the sun some 30
+        # degrees up and rising, light above the elevation it will have in
+        # 5 seconds: dark at start, light at the crossing. One watch is
+        # stopped across the crossing, as by a suspend, and finds it on
+        # waking.
+        start = time.time()
+        utc_hours = datetime.datetime.fromtimestamp(start, datetime.timezone.utc).hour
+        longitude = ((8 - utc_hours) * 15 + 180) % 360 - 180
+        elevation = float(answers("position", 0, longitude, start + 5).split()[0])
+        crossing = api_next((0, longitude), start, elevation, "rising")
+        processes = {}
+        for name in ("on time", "stopped"):
+            log = os.path.join(self.folder, name)
+            processes[name] = (log, subprocess.Popen(
+                [PROGRAM, "watch", "--elevation", repr(elevation), "--count", "2", "--at",
+                 f"0,{longitude}", "--zone", "UTC", "--", "sh", "-c",
+                 'echo "$SOLVANE_STATE $SOLVANE_SINCE $SOLVANE_LATE_SECONDS" >> "$0"', log],
+                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                env=dict(os.environ, XDG_CONFIG_HOME=self.folder)))
+        log, stopped = processes["stopped"]
+        wait_for_file(log)
+        stopped.send_signal(signal.SIGSTOP)
+        time.sleep(max(0, crossing + 2.5 - time.time()))
+        stopped.send_signal(signal.SIGCONT)
+        for name, (log, process) in processes.items():
+            with self.subTest(watch=name):
+                _, stderr = process.communicate(timeout=30)
+                ended = time.time()
+                self.assertEqual(process.returncode, 0, stderr)
+                with open(log, encoding="utf-8") as file:
+                    (first, *_), (state, since, late) = [line.split() for line in file]
+                self.assertEqual(first, "dark")
+                self.assertEqual((state, unix(since)), ("light", math.floor(crossing)))
+                self.assertGreaterEqual(ended, crossing)
+                if name == "on time":
+                    self.assertEqual(late, "0")
+                else:
+                    self.assertGreaterEqual(int(late), 2)
+
+    def test_a_signal_while_a_hook_runs_reaches_the_hook(self):
+        # The hook, in a process group of its own, gets the signal solvane
+        # got; solvane waits for it to end, or kills it after 5 seconds,
+        # and ends by the signal. None of the hook's processes is left.
+        cases = [("watch", "SIGTERM", "trap"), ("watch", "SIGINT", "trap"),
+                 ("run", "SIGTERM", "trap"), ("watch", "SIGTERM", "ignore")]
+        outcomes = {}
+
+        def one(case):
+            subcommand, signal_name, handling = case
+            folder = os.path.join(self.folder, "-".join(case))
+            os.makedirs(folder)
+            pid_file, got = os.path.join(folder, "pid"), os.path.join(folder, "got")
+            number = getattr(signal, signal_name)
+            trap = (f"trap 'echo {signal_name[3:]} > {got}; exit 0' {signal_name[3:]}"
+                    if handling == "trap" else f"trap '' {signal_name[3:]}")
+            hook = f"{trap}; echo $$ > {pid_file}; while :; do sleep 0.1; done"
+            # watch's hook runs at once; run's at a solar noon a second ahead.
+            arguments = ["--elevation", "-90"] if subcommand == "watch" else ["solar-noon"]
+            environment = dict(os.environ, XDG_CONFIG_HOME=folder)
+            if subcommand == "run":
+                if not FAKETIME:
+                    return
+                noon = api_day(PARIS, "Europe/Paris", "2026-12-22")["solar_noon"]
+                environment = dict(faked_clock(noon - 1), XDG_CONFIG_HOME=folder)
+            process = subprocess.Popen([PROGRAM, subcommand, *arguments, *PARIS_AT, "--", "sh",
+                                        "-c", hook], env=environment, stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL)
+            wait_for_file(pid_file)
+            with open(pid_file, encoding="utf-8") as file:
+                pid = int(file.read())
+            sent = time.time()
+            process.send_signal(number)
+            process.wait(timeout=20)
+            took = time.time() - sent
+            gone = process_gone(pid)
+            if not gone:
+                os.kill(pid, signal.SIGKILL)  # this test's own orphan
+            told = None
+            if os.path.exists(got):
+                with open(got, encoding="utf-8") as file:
+                    told = file.read()
+            outcomes[case] = (process.returncode, -number, took, gone, told)
+
+        def recorded(case):
+            try:
+                one(case)
+            except Exception as error:  # told below, in the test's own thread
+                outcomes[case] = error
+
+        threads = [threading.Thread(target=recorded, args=(case,)) for case in cases]
+        for thread in threads:
+            thread.start()
+        for thread in threads:
+            thread.join()
+        for case in cases:
+            if case[0] == "run" and not FAKETIME:
+                continue
+            with self.subTest(case=case):
+                self.assertIn(case, outcomes)
+                if isinstance(outcomes[case], Exception):
+                    raise outcomes[case]
+                status, expected, took, gone, got = outcomes[case]
+                self.assertEqual(status, expected)
+                self.assertTrue(gone, "the hook outlived solvane")
+                if case[2] == "trap":
+                    self.assertEqual(got, case[1][3:] + "\n")
+                    self.assertLess(took, 3)
+                else:
+                    self.assertGreaterEqual(took, 5)
+                    self.assertLess(took, 8)
+
+    def test_a_jitter_moves_the_changes_as_it_moves_next(self):
+        jitter = ["--jitter", "30m", *PARIS_AT]
+        answer = json.loads(run("state", "--time", "2026-12-22T18:00:00+01:00", "--json",
+                                *jitter).stdout)
+        since = run("next", "sunset", "--after", "2026-12-22T12:00:00+01:00", *jitter).stdout
+        until = run("next", "sunrise", "--after", "2026-12-22T18:00:00+01:00", *jitter).stdout
+        self.assertEqual((answer["state"], answer["since"], answer["until"]),
+                         ("dark", since.strip(), until.strip()))
+        plain = json.loads(run("state", "--time", "2026-12-22T18:00:00+01:00", "--json",
+                               *PARIS_AT).stdout)
+        self.assertNotEqual(plain["since"], answer["since"])
+        self.assertLessEqual(abs(unix(plain["since"]) - unix(answer["since"])), 1800)
+
+    def test_state_and_watch_refuse_what_can_never_work(self):
+        cases = [
+            (["state", "--light", "dusk"], '--light: unknown event "dusk"'),
+            (["state", "--light", "sunset"], "--light: the same event as --dark"),
+            (["state", "--elevation", "3", "--dark", "civil-dusk"],
+             "--dark: goes with --elevation"),
+            (["state", "--elevation", "91"], '--elevation: not an elevation: "91"'),
+            (["watch", "sunset"], "sunset: unexpected argument (COMMAND goes after --)"),
+            (["watch", "--"], "COMMAND: missing after --"),
+            (["watch", "--", "no-such-program-here"], "COMMAND: not an executable file"),
+            (["watch", "--count", "0"], "--count: not a number of runs"),
+            (["watch", "--json"], "--json: watch prints nothing"),
+            (["watch", "--zone", "UTC"], "the zone UTC has no place"),
+        ]
+        for arguments, message in cases:
+            with self.subTest(arguments=arguments):
+                result = run(*arguments, tz="Europe/Paris")
+                self.assertEqual(result.returncode, 2, result.stderr)
+                self.assertIn(message, result.stderr)
+
+    @unittest.skipUnless(FAKETIME, "libfaketime is not installed")
+    def test_the_dark_mode_pages_hooks_with_stub_commands(self):
+        # The hooks of docs/dark-mode.md in both folders, each desktop
+        # command a stub on PATH that logs how it was called.
+        home = os.path.join(self.folder, "home")
+        config = os.path.join(home, ".config")
+        stubs = os.path.join(self.folder, "stubs")
+        os.makedirs(stubs)
+        log = os.path.join(self.folder, "log")
+        for command in ("gsettings", "plasma-apply-colorscheme", "gammastep"):
+            write_script(os.path.join(stubs, command), f'#!/bin/sh\necho "${{0##*/}} $*" >> {log}\n')
+        examples = os.path.join(SOURCE_DIR, "examples", "dark-mode")
+        for state in ("light", "dark"):
+            for hook in sorted(os.listdir(examples)):
+                shutil.copy(os.path.join(examples, hook), self.hooks(config, state))
+        alacritty = os.path.join(config, "alacritty")
+        os.makedirs(alacritty)
+        expected = {
+            "light": ["gammastep -x",
+                      "gsettings set org.gnome.desktop.interface color-scheme default",
+                      "plasma-apply-colorscheme BreezeLight"],
+            "dark": ["gammastep -P -O 4000",
+                     "gsettings set org.gnome.desktop.interface color-scheme prefer-dark",
+                     "plasma-apply-colorscheme BreezeDark"],
+        }
+        for state, hour in (("light", 11), ("dark", 18)):
+            with self.subTest(state=state):
+                at = datetime.datetime(2026, 12, 22, hour, tzinfo=datetime.timezone.utc).timestamp()
+                environment = dict(faked_clock(at), HOME=home, TZ="Europe/Paris",
+                                   PATH=stubs + os.pathsep + os.environ["PATH"])
+                environment.pop("XDG_CONFIG_HOME", None)
+                result = subprocess.run([PROGRAM, "watch", "--count", "1", *PARIS_AT],
+                                        capture_output=True, text=True, env=environment,
+                                        timeout=20)
+                self.assertEqual((result.returncode, result.stderr), (0, ""))
+                with open(log, encoding="utf-8") as file:
+                    self.assertEqual(file.read().splitlines(), expected[state])
+                os.remove(log)
+                self.assertEqual(os.readlink(os.path.join(alacritty, "colors.toml")),
+                                 f"{state}.toml")
+
+
 REFERENCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "reference")
 LYON = "45.7485,4.8467"
 
@@ -1598,6 +2089,21 @@ class ConfigFile(unittest.TestCase):
                                           capture_output=True, text=True,
                                           env=dict(os.environ, TZ="Europe/Paris"))
                 self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stdout, expected.stdout)
+
+    def test_the_files_height_and_skyline_go_with_its_place(self):
+        text = "--at=Perth, AU\n--height=500\n--horizon=2\n"
+        cases = [
+            ([], ["--at", "Perth, AU", "--height", "500", "--horizon", "2"]),
+            (["--at", LYON], ["--at", LYON]),
+            (["--at", LYON, "--height", "20"], ["--at", LYON, "--height", "20"]),
+        ]
+        for line, alone in cases:
+            with self.subTest(line=line):
+                result, _ = run_with_config(text, "next", "sunset", *self.AFTER, *line)
+                expected = run("next", "sunset", *self.AFTER, *alone)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(expected.returncode, 0, expected.stderr)
                 self.assertEqual(result.stdout, expected.stdout)
 
     def test_an_option_another_subcommand_takes_is_left_to_it(self):

@@ -1,6 +1,7 @@
 // moonPhaseOfDay against tests/reference/moon_phase_days.csv, the phases of
 // local days that tests/reference/make_moon_phase_days.py wrote from
-// PyEphem's quarters (the Python and JavaScript tests read the same table).
+// PyEphem's quarters, through C++ and C (the Python and JavaScript tests
+// read the same table); and the days without an answer.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,7 +11,6 @@
 #include "reference_table.h"
 #include "solvane/Moon.h"
 #include "solvane/NSTimeZone.h"
-#include "solvane/Places.h"
 #include "solvane/Sun.h"
 #include "solvane/solvane_c.h"
 
@@ -39,6 +39,16 @@ TEST(MoonPhaseOfDay, OneDayOfEachQuarterAndThePhasesBetweenAsPyEphemsQuartersHav
     const auto phase = moonPhaseOfDay(date(f[1]), *zone);
     ASSERT_TRUE(phase) << line;
     EXPECT_EQ(phaseName(*phase), f[2]) << line;
+    // The C function, on the same rows.
+    const std::chrono::year_month_day day = date(f[1]);
+    solvane_moon_phase fromC = SOLVANE_MOON_PHASE_NEW;
+    EXPECT_EQ(solvane_moon_phase_of_day(static_cast<int>(day.year()),
+                                        static_cast<int>(static_cast<unsigned>(day.month())),
+                                        static_cast<int>(static_cast<unsigned>(day.day())),
+                                        std::string(f[0]).c_str(), &fromC),
+              SOLVANE_OK)
+        << line;
+    EXPECT_EQ(phaseName(static_cast<MoonPhase>(fromC)), f[2]) << line;
     ++rows;
     if (f[0] == "Europe/Paris" && f[2] == "full_moon") ++fullMoons;
   }
@@ -74,25 +84,6 @@ TEST(MoonPhaseOfDay, TheCFunctionAnswersAsTheCppOne) {
             SOLVANE_OUT_OF_RANGE);
   EXPECT_EQ(solvane_moon_phase_of_day(2026, 6, 30, "Nowhere/City", &phase), SOLVANE_UNKNOWN_ZONE);
   EXPECT_EQ(solvane_moon_phase_of_day(2026, 6, 30, nullptr, &phase), SOLVANE_INVALID_ARGUMENT);
-}
-
-// nearestPlaces: nearestPlace's answer first, then ever farther ones.
-TEST(NearestPlaces, TheNearestFirstAsNearestPlaceHasIt) {
-  const CLLocationCoordinate2D lyon{45.76, 4.84};
-  const auto nearest = nearestPlace(lyon);
-  const auto places = nearestPlaces(lyon, 5);
-  ASSERT_TRUE(nearest);
-  ASSERT_EQ(places.size(), 5u);
-  EXPECT_EQ(places.front().name, nearest->name);
-  EXPECT_TRUE(nearestPlaces(lyon, 0).empty());
-  EXPECT_TRUE(nearestPlaces({91, 0}, 3).empty());
-  solvane_place out[3];
-  std::size_t count = 9;
-  EXPECT_EQ(solvane_nearest_places(45.76, 4.84, out, 3, &count), SOLVANE_OK);
-  ASSERT_EQ(count, 3u);
-  EXPECT_EQ(std::string(out[0].name), nearest->name);
-  EXPECT_EQ(solvane_nearest_places(45.76, 4.84, nullptr, 3, &count), SOLVANE_INVALID_ARGUMENT);
-  EXPECT_EQ(count, 0u);
 }
 
 }  // namespace

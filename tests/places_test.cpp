@@ -1,5 +1,5 @@
 // Places by name, the nearest place and each zone's people, over the
-// library's own places.tab and zone-people.tab (GeoNames' data).
+// library's own places.bin and zone-people.tab (GeoNames' data).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +11,7 @@
 #include "solvane/NSTimeZone+QVCLLocation.h"
 #include "solvane/NSTimeZone.h"
 #include "solvane/Places.h"
+#include "solvane/solvane_c.h"
 
 namespace {
 
@@ -43,6 +44,13 @@ TEST(FindPlaces, MatchesNamesAsPeopleTypeThem) {
       {"San", "San", "ML", "Africa/Bamako"},
       {"Mosco", "Moscow", "RU", "Europe/Moscow"},
       {"Winston Salem", "Winston-Salem", "US", "America/New_York"},
+      // Accents typed as combining marks (NFD), as composed ones.
+      {"Zu\xcc\x88rich", "Zürich", "CH", "Europe/Zurich"},
+      {"Sa\xcc\x83o Paulo", "São Paulo", "BR", "America/Sao_Paulo"},
+      {"U\xcc\x88ru\xcc\x88mqi", "Ürümqi", "CN", "Asia/Urumqi"},
+      // A name with a comma, whose tail is no country with such a place.
+      {"New Century, KS", "New Century, KS", "US", "America/Chicago"},
+      {"Basford, Stoke-on-Trent", "Basford, Stoke-on-Trent", "GB", "Europe/London"},
   };
   for (const NameCase& c : cases) {
     SCOPED_TRACE(c.text);
@@ -92,6 +100,42 @@ TEST(FindPlaces, BadTextFindsNothing) {
   EXPECT_TRUE(solvane::findPlaces("Paris, France", 10).empty());
 }
 
+// A city's sections (Lyon 03, PPLX) are their city's: neither a place of
+// their own nor its people a second time.
+TEST(Places, CitySectionsAreTheirCity) {
+  const std::vector<solvane::Place> lyon = solvane::findPlaces("Lyon", 20);
+  ASSERT_FALSE(lyon.empty());
+  std::size_t lyons = 0;
+  for (const solvane::Place& place : lyon) {
+    EXPECT_FALSE(place.name.starts_with("Lyon 0")) << place.name;
+    if (place.name == "Lyon") ++lyons;
+  }
+  EXPECT_EQ(lyons, 1u);
+  for (const char* section : {"Lyon 03", "Lyon 08"}) {
+    EXPECT_TRUE(solvane::findPlaces(section, 3).empty()) << section;
+  }
+  const auto near = solvane::nearestPlace({45.76, 4.84});
+  ASSERT_TRUE(near);
+  EXPECT_EQ(near->name, "Lyon");
+  // GeoNames' Perth and its suburbs: 2.9 M people, not the 4.9 M of the
+  // sections counted beside the city.
+  const auto perth = solvane::zonePeople("Australia/Perth");
+  ASSERT_TRUE(perth);
+  EXPECT_GT(perth->population, 2'500'000u);
+  EXPECT_LT(perth->population, 3'300'000u);
+}
+
+// "NAME, CC" with a country that has no such name searches the whole text;
+// a real country with such a place keeps to it.
+TEST(FindPlaces, ACommaAndNoCountryIsPartOfTheName) {
+  EXPECT_TRUE(solvane::findPlaces("Paris, ZZ", 5).empty());
+  EXPECT_TRUE(solvane::findPlaces("Xyzzy, KS", 5).empty());
+  for (const solvane::Place& place : solvane::findPlaces("Perth, GB", 10)) {
+    EXPECT_EQ(place.countryCode, "GB");
+  }
+  EXPECT_EQ(solvane::findPlaces("new century, ks", 1).at(0).countryCode, "US");
+}
+
 struct NearCase {
   CLLocationCoordinate2D at;
   const char* name;  // nullptr: any place of the country
@@ -108,6 +152,8 @@ TEST(NearestPlace, FindsTheNearestByGreatCircle) {
       // other edge.
       {{-16.8, -179.99}, nullptr, "FJ"},
       {{78.2232, 15.6267}, "Longyearbyen", "SJ"},
+      // Amid Lyon's sections, which the data folds into the city.
+      {{45.76, 4.84}, "Lyon", "FR"},
   };
   for (const NearCase& c : cases) {
     SCOPED_TRACE(c.at.longitude);
@@ -129,6 +175,25 @@ TEST(NearestPlace, FindsTheNearestByGreatCircle) {
                                            {-91.0, 0.0}}) {
     EXPECT_FALSE(solvane::nearestPlace(bad));
   }
+}
+
+// nearestPlaces: nearestPlace's answer first, then ever farther ones.
+TEST(NearestPlaces, TheNearestFirstAsNearestPlaceHasIt) {
+  const CLLocationCoordinate2D lyon{45.76, 4.84};
+  const auto nearest = solvane::nearestPlace(lyon);
+  const auto places = solvane::nearestPlaces(lyon, 5);
+  ASSERT_TRUE(nearest);
+  ASSERT_EQ(places.size(), 5u);
+  EXPECT_EQ(places.front().name, nearest->name);
+  EXPECT_TRUE(solvane::nearestPlaces(lyon, 0).empty());
+  EXPECT_TRUE(solvane::nearestPlaces({91, 0}, 3).empty());
+  solvane_place out[3];
+  std::size_t count = 9;
+  EXPECT_EQ(solvane_nearest_places(45.76, 4.84, out, 3, &count), SOLVANE_OK);
+  ASSERT_EQ(count, 3u);
+  EXPECT_EQ(std::string(out[0].name), nearest->name);
+  EXPECT_EQ(solvane_nearest_places(45.76, 4.84, nullptr, 3, &count), SOLVANE_INVALID_ARGUMENT);
+  EXPECT_EQ(count, 0u);
 }
 
 TEST(ZonePeople, GivesEachZonesPeopleAndTheirError) {

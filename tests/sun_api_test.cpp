@@ -23,7 +23,7 @@ using std::chrono::system_clock;
 using testing::utc;
 using Instant = solvane::Instant;
 
-std::chrono::year_month_day ymd(int year, unsigned month, unsigned day) {
+constexpr std::chrono::year_month_day ymd(int year, unsigned month, unsigned day) {
   return {std::chrono::year(year), std::chrono::month(month), std::chrono::day(day)};
 }
 
@@ -358,6 +358,42 @@ TEST(SunApiTest, TheSupportedInstantsAreThoseThatHavePositions) {
   EXPECT_TRUE(isSupportedInstant(kFirstSupportedInstant));
   EXPECT_FALSE(isSupportedInstant(kEndSupportedInstant));
   static_assert(isSupportedInstant(kEndSupportedInstant - std::chrono::seconds(1)));
+}
+
+// The rules the bindings check their input by (isSupportedDay,
+// isSupportedPlace) are the library's own: they hold exactly where it
+// answers, in the zones furthest from UTC too.
+TEST(SunApiTest, TheSupportedDaysAndPlacesAreThoseAnswered) {
+  const CLLocationCoordinate2D paris{48.8566, 2.3522};
+  for (const char* name : {"UTC", "Pacific/Kiritimati", "Etc/GMT+12"}) {
+    SCOPED_TRACE(name);
+    for (const auto day :
+         {ymd(1799, 12, 31), ymd(1800, 1, 1), ymd(2200, 12, 31), ymd(2201, 1, 1)}) {
+      SCOPED_TRACE(static_cast<int>(day.year()));
+      EXPECT_EQ(isSupportedDay(day),
+                sunTimes(paris, day, zone(name), kSunriseElevation).state != SunState::noAnswer);
+    }
+  }
+  static_assert(isSupportedDay(ymd(1800, 1, 1)) && isSupportedDay(ymd(2200, 12, 31)));
+  static_assert(!isSupportedDay(ymd(1799, 12, 31)) && !isSupportedDay(ymd(2201, 1, 1)));
+  // No such date; years whose nanoseconds an Instant cannot hold.
+  static_assert(!isSupportedDay(ymd(2026, 2, 29)) && !isSupportedDay(ymd(2026, 13, 1)));
+  static_assert(!isSupportedDay(ymd(-30000, 1, 1)) && !isSupportedDay(ymd(30000, 1, 1)));
+
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const Instant noon = utc(2026, 6, 21, 12);
+  for (const CLLocationCoordinate2D place :
+       {paris, CLLocationCoordinate2D{90.0, 0.0}, CLLocationCoordinate2D{-90.0, 0.0},
+        CLLocationCoordinate2D{10.0, 1000.0}, CLLocationCoordinate2D{90.000001, 0.0},
+        CLLocationCoordinate2D{-90.000001, 0.0}, CLLocationCoordinate2D{nan, 0.0},
+        CLLocationCoordinate2D{0.0, nan}, CLLocationCoordinate2D{0.0, inf},
+        CLLocationCoordinate2D{-inf, 0.0}}) {
+    SCOPED_TRACE(::testing::Message() << place.latitude << "," << place.longitude);
+    EXPECT_EQ(isSupportedPlace(place), !std::isnan(sunPosition(place, noon).elevation));
+  }
+  EXPECT_TRUE(isSupportedPlace({90.0, -1000.0}));
+  EXPECT_FALSE(isSupportedPlace({90.5, 0.0}));
 }
 
 TEST(SunApiTest, BadInputGivesNoAnswer) {

@@ -398,7 +398,7 @@ TEST(SunSeasonsReferenceTest, AgainstErfa) {
     const Instant mine[] = {found->marchEquinox, found->juneSolstice, found->septemberEquinox,
                             found->decemberSolstice};
     error.push_back(std::fabs(seconds(mine[row.index]) - row.t));
-    EXPECT_LE(error.back(), 30.0);
+    EXPECT_LE(error.back(), 2.0);
   }
   report("seasons, seconds", error, "s");
 }

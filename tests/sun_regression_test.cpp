@@ -2,7 +2,7 @@
 // the library computed them before its calendar arithmetic was rewritten
 // for speed. A regression table, not a reference: it pins the results
 // bit for bit (to the nanosecond) where the published and reference times in
-// sun_test.cpp pin them to the second or the minute. It covers the years
+// almanac_test.cpp pin them to the second or the minute. It covers the years
 // before and after the zone's offset table (1850, 2150), both sides of
 // 2018's offset changes, half-hour and 45-minute offsets, the skipped days
 // of Pacific/Apia and Pacific/Kiritimati's zones, and timestamps just after

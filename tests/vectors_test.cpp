@@ -1,7 +1,10 @@
-// The test vectors every binding reads (tests/vectors/vectors.csv, written
-// once by tests/vectors/make_vectors.py from PyEphem), through the C++ API:
-// the same rows, the same tolerances as the C and Python tests, so that a
-// binding that answers otherwise than C++ shows in one place.
+// The test vectors every language's tests read (tests/vectors/vectors.csv,
+// written once by tests/vectors/make_vectors.py from PyEphem), through the
+// C++ API. The same rows are read by the C program of tests/c_api, the
+// Python tests and the npm package's (js/test/vectors.test.mjs), each with
+// tolerances that tell the right event of the right day, so that a binding
+// that answers otherwise shows against one independent reference; the
+// accuracy itself is the reference tests'.
 #include <gtest/gtest.h>
 
 #include <array>

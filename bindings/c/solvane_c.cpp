@@ -31,12 +31,8 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // the years the sun computations support anyway.
 constexpr double kMaxAbsUnixSeconds = 9.0e9;
 
-bool isLatitude(double latitude) noexcept {
-  return std::isfinite(latitude) && std::fabs(latitude) <= 90.0;
-}
-
 bool isPlace(double latitude, double longitude) noexcept {
-  return isLatitude(latitude) && std::isfinite(longitude);
+  return solvane::isSupportedPlace({latitude, longitude});
 }
 
 std::optional<Instant> instant(double unixSeconds) noexcept {
@@ -77,9 +73,7 @@ solvane_status supportedDate(int year, int month, int day,
                                      std::chrono::month(static_cast<unsigned>(month)),
                                      std::chrono::day(static_cast<unsigned>(day))};
   if (!date.ok()) return SOLVANE_INVALID_ARGUMENT;
-  // Noon UTC of the date lies within a day of the local day everywhere.
-  const Instant noon = std::chrono::sys_days(date) + std::chrono::hours(12);
-  return solvane::isSupportedInstant(noon) ? SOLVANE_OK : SOLVANE_OUT_OF_RANGE;
+  return solvane::isSupportedDay(date) ? SOLVANE_OK : SOLVANE_OUT_OF_RANGE;
 }
 
 // The zone named `name`, or SOLVANE_UNKNOWN_ZONE when no zone has that name.
@@ -166,6 +160,14 @@ static_assert(static_cast<int>(solvane::SunPhase::nauticalTwilight) ==
               SOLVANE_SUN_NAUTICAL_TWILIGHT);
 static_assert(static_cast<int>(solvane::SunPhase::astronomicalTwilight) ==
               SOLVANE_SUN_ASTRONOMICAL_TWILIGHT);
+static_assert(static_cast<int>(solvane::PlaceDataFaultKind::missing) == SOLVANE_PLACE_DATA_MISSING);
+static_assert(static_cast<int>(solvane::PlaceDataFaultKind::unreadable) ==
+              SOLVANE_PLACE_DATA_UNREADABLE);
+static_assert(static_cast<int>(solvane::PlaceDataFaultKind::tooLarge) ==
+              SOLVANE_PLACE_DATA_TOO_LARGE);
+static_assert(static_cast<int>(solvane::PlaceDataFaultKind::notUTF8) ==
+              SOLVANE_PLACE_DATA_NOT_UTF8);
+static_assert(static_cast<int>(solvane::PlaceDataFaultKind::damaged) == SOLVANE_PLACE_DATA_DAMAGED);
 static_assert(static_cast<int>(solvane::SunPhase::night) == SOLVANE_SUN_NIGHT);
 static_assert(static_cast<int>(solvane::MoonPhase::newMoon) == SOLVANE_MOON_PHASE_NEW);
 static_assert(static_cast<int>(solvane::MoonPhase::waxingCrescent) ==
@@ -270,6 +272,8 @@ const char* solvane_status_message(solvane_status status) noexcept {
       return "no time zone has this name";
     case SOLVANE_OUT_OF_MEMORY:
       return "out of memory";
+    case SOLVANE_DATA_UNREADABLE:
+      return "a table of the library's data is missing, unreadable or damaged";
   }
   return "unknown status";
 }
@@ -325,7 +329,9 @@ solvane_status solvane_zone_people(const char* zone_name,
     const auto people = solvane::zonePeople(std::string_view(zone_name));
     if (!people) {
       std::shared_ptr<const solvane::NSTimeZone> zone;
-      return namedZone(zone_name, zone) == SOLVANE_OK ? SOLVANE_NOT_FOUND : SOLVANE_UNKNOWN_ZONE;
+      if (namedZone(zone_name, zone) != SOLVANE_OK) return SOLVANE_UNKNOWN_ZONE;
+      return solvane::placeDataFault(solvane::PlaceData::zonePeople) ? SOLVANE_DATA_UNREADABLE
+                                                                     : SOLVANE_NOT_FOUND;
     }
     *out = solvane_zone_people_figures{people->point.latitude,
                                        people->point.longitude,
@@ -350,6 +356,9 @@ solvane_status solvane_find_places(const char* text, solvane_place* out, size_t 
   return guarded([&] {
     const std::vector<solvane::Place> places =
         solvane::findPlaces(std::string_view(text), capacity);
+    if (places.empty() && solvane::placeDataFault(solvane::PlaceData::places)) {
+      return SOLVANE_DATA_UNREADABLE;
+    }
     for (std::size_t i = 0; i < places.size(); ++i) {
       clear(&out[i]);
       if (!copyPlace(places[i], &out[i])) {
@@ -368,7 +377,10 @@ solvane_status solvane_nearest_place(double latitude, double longitude,
   if (out == nullptr || !isPlace(latitude, longitude)) return SOLVANE_INVALID_ARGUMENT;
   const solvane_status status = guarded([&] {
     const auto place = solvane::nearestPlace({latitude, longitude});
-    if (!place) return SOLVANE_NOT_FOUND;
+    if (!place) {
+      return solvane::placeDataFault(solvane::PlaceData::places) ? SOLVANE_DATA_UNREADABLE
+                                                                 : SOLVANE_NOT_FOUND;
+    }
     return copyPlace(*place, out) ? SOLVANE_OK : SOLVANE_BUFFER_TOO_SMALL;
   });
   if (status != SOLVANE_OK) clear(out);
@@ -385,6 +397,9 @@ solvane_status solvane_nearest_places(double latitude, double longitude, solvane
   return guarded([&] {
     const std::vector<solvane::Place> places =
         solvane::nearestPlaces({latitude, longitude}, capacity);
+    if (places.empty() && solvane::placeDataFault(solvane::PlaceData::places)) {
+      return SOLVANE_DATA_UNREADABLE;
+    }
     for (std::size_t i = 0; i < places.size(); ++i) {
       clear(&out[i]);
       if (!copyPlace(places[i], &out[i])) {
@@ -394,6 +409,28 @@ solvane_status solvane_nearest_places(double latitude, double longitude, solvane
     }
     *count = places.size();
     return SOLVANE_OK;
+  });
+}
+
+solvane_status solvane_place_data_fault(solvane_place_data data, int* kind, char* buffer,
+                                        size_t size) noexcept {
+  if (kind != nullptr) *kind = -1;
+  if (buffer != nullptr && size > 0) buffer[0] = '\0';
+  if (kind == nullptr || buffer == nullptr ||
+      (data != SOLVANE_PLACE_DATA_ZONE_PEOPLE && data != SOLVANE_PLACE_DATA_PLACES)) {
+    return SOLVANE_INVALID_ARGUMENT;
+  }
+  return guarded([&] {
+    const auto fault = solvane::placeDataFault(data == SOLVANE_PLACE_DATA_ZONE_PEOPLE
+                                                   ? solvane::PlaceData::zonePeople
+                                                   : solvane::PlaceData::places);
+    if (!fault) return SOLVANE_OK;
+    *kind = static_cast<int>(fault->kind);
+    std::string text = fault->file;
+    if (fault->line > 0) text.append(":").append(std::to_string(fault->line));
+    text.append(": ").append(fault->reason);
+    const solvane_status copied = copyText(text, buffer, size);
+    return copied == SOLVANE_OK ? SOLVANE_DATA_UNREADABLE : copied;
   });
 }
 
@@ -763,6 +800,430 @@ solvane_status solvane_seasons(int year, solvane_season_times* out) noexcept {
                                 unixSeconds(s->septemberEquinox), unixSeconds(s->decemberSolstice)};
     return SOLVANE_OK;
   });
+}
+
+}  // extern "C"
+
+// ---- The observer and the sky it asks for ----
+
+namespace {
+
+// A C observer as the C++ one, its skyline copied into `skyline`; nullopt
+// for one that is not well formed (a skyline pointer NULL with a count).
+std::optional<solvane::Observer> observerOf(const solvane_observer* observer,
+                                            std::vector<solvane::HorizonPoint>& skyline) {
+  solvane::Observer result;
+  if (observer == nullptr) return result;
+  if (observer->horizon == nullptr && observer->horizon_count > 0) return std::nullopt;
+  skyline.reserve(observer->horizon_count);
+  for (std::size_t i = 0; i < observer->horizon_count; ++i) {
+    skyline.push_back({observer->horizon[i].azimuth, observer->horizon[i].elevation});
+  }
+  result.height = observer->height;
+  result.horizon = skyline;
+  if (!std::isnan(observer->temperature)) result.temperature = observer->temperature;
+  if (!std::isnan(observer->pressure)) result.pressure = observer->pressure;
+  result.trueSemidiameter = observer->true_semidiameter != 0;
+  // A bad observer: the library answers a good place and instant with NaN.
+  if (std::isnan(
+          solvane::sunPosition({0, 0}, solvane::kFirstSupportedInstant, result, false).elevation)) {
+    return std::nullopt;
+  }
+  return result;
+}
+
+using ObservedSunSearch = std::optional<solvane::SunCrossing> (*)(
+    solvane::CLLocationCoordinate2D, Instant, const solvane::Observer&,
+    std::optional<solvane::SunDirection>) noexcept;
+using ObservedMoonSearch = std::optional<solvane::MoonCrossing> (*)(
+    solvane::CLLocationCoordinate2D, Instant, const solvane::Observer&,
+    std::optional<solvane::Direction>) noexcept;
+
+template <class Search>
+solvane_status findObserved(Search search, double latitude, double longitude,
+                            double fromUnixSeconds, const solvane_observer* observer, int direction,
+                            double* whenUnixSeconds, int* crossingDirection) {
+  clearCrossing(whenUnixSeconds, crossingDirection);
+  if (whenUnixSeconds == nullptr || direction < -1 || direction > 1 ||
+      !isPlace(latitude, longitude)) {
+    return SOLVANE_INVALID_ARGUMENT;
+  }
+  std::vector<solvane::HorizonPoint> skyline;
+  const auto seen = observerOf(observer, skyline);
+  if (!seen) return SOLVANE_INVALID_ARGUMENT;
+  Instant from;
+  if (const solvane_status status = supportedInstant(fromUnixSeconds, from); status != SOLVANE_OK) {
+    return status;
+  }
+  const auto crossing = search({latitude, longitude}, from, *seen, wantedDirection(direction));
+  if (!crossing) return SOLVANE_NOT_FOUND;
+  *whenUnixSeconds = unixSeconds(crossing->when);
+  if (crossingDirection != nullptr) *crossingDirection = cDirection(crossing->direction);
+  return SOLVANE_OK;
+}
+
+using AzimuthSearch = std::optional<Instant> (*)(solvane::CLLocationCoordinate2D, Instant,
+                                                 double) noexcept;
+
+solvane_status findAzimuth(AzimuthSearch search, double latitude, double longitude,
+                           double fromUnixSeconds, double azimuth, double* whenUnixSeconds) {
+  if (whenUnixSeconds != nullptr) *whenUnixSeconds = kNaN;
+  if (whenUnixSeconds == nullptr || !isPlace(latitude, longitude) || !std::isfinite(azimuth)) {
+    return SOLVANE_INVALID_ARGUMENT;
+  }
+  Instant from;
+  if (const solvane_status status = supportedInstant(fromUnixSeconds, from); status != SOLVANE_OK) {
+    return status;
+  }
+  const auto found = search({latitude, longitude}, from, azimuth);
+  if (!found) return SOLVANE_NOT_FOUND;
+  *whenUnixSeconds = unixSeconds(*found);
+  return SOLVANE_OK;
+}
+
+// A local day's zone and date checked as solvane_sun_times_for_day checks
+// them.
+solvane_status localDayOf(double latitude, double longitude, int year, int month, int day,
+                          const char* zoneName, std::chrono::year_month_day& date,
+                          std::shared_ptr<const solvane::NSTimeZone>& zone) {
+  if (zoneName == nullptr || !isPlace(latitude, longitude)) return SOLVANE_INVALID_ARGUMENT;
+  if (const solvane_status status = supportedDate(year, month, day, date); status != SOLVANE_OK) {
+    return status;
+  }
+  return namedZone(zoneName, zone);
+}
+
+}  // namespace
+
+extern "C" {
+
+solvane_status solvane_sun_position_seen(double latitude, double longitude, double unix_seconds,
+                                         const solvane_observer* observer, int apparent,
+                                         double* elevation, double* azimuth) noexcept {
+  if (elevation != nullptr) *elevation = kNaN;
+  if (azimuth != nullptr) *azimuth = kNaN;
+  if (elevation == nullptr || azimuth == nullptr || !isPlace(latitude, longitude) ||
+      (apparent != 0 && apparent != 1)) {
+    return SOLVANE_INVALID_ARGUMENT;
+  }
+  Instant when;
+  if (const solvane_status status = supportedInstant(unix_seconds, when); status != SOLVANE_OK) {
+    return status;
+  }
+  return guarded([&] {
+    std::vector<solvane::HorizonPoint> skyline;
+    const auto seen = observerOf(observer, skyline);
+    if (!seen) return SOLVANE_INVALID_ARGUMENT;
+    const solvane::SunPosition p =
+        solvane::sunPosition({latitude, longitude}, when, *seen, apparent == 1);
+    if (std::isnan(p.elevation)) return SOLVANE_OUT_OF_RANGE;
+    *elevation = p.elevation;
+    *azimuth = p.azimuth;
+    return SOLVANE_OK;
+  });
+}
+
+solvane_status solvane_sun_times_seen(double latitude, double longitude, int year, int month,
+                                      int day, const char* zone_name,
+                                      const solvane_observer* observer,
+                                      solvane_sun_times* out) noexcept {
+  clear(out);
+  if (out == nullptr) return SOLVANE_INVALID_ARGUMENT;
+  const solvane_status status = guarded([&] {
+    std::chrono::year_month_day date;
+    std::shared_ptr<const solvane::NSTimeZone> zone;
+    if (const solvane_status s =
+            localDayOf(latitude, longitude, year, month, day, zone_name, date, zone);
+        s != SOLVANE_OK) {
+      return s;
+    }
+    std::vector<solvane::HorizonPoint> skyline;
+    const auto seen = observerOf(observer, skyline);
+    if (!seen) return SOLVANE_INVALID_ARGUMENT;
+    const solvane::SunTimes times = solvane::sunTimes({latitude, longitude}, date, *zone, *seen);
+    if (times.state == solvane::SunState::noAnswer) return SOLVANE_INVALID_ARGUMENT;
+    out->state = cState(times.state);
+    out->has_rising = times.rising.has_value() ? 1 : 0;
+    out->has_setting = times.setting.has_value() ? 1 : 0;
+    if (times.rising) out->rising = wholeUnixSeconds(*times.rising);
+    if (times.setting) out->setting = wholeUnixSeconds(*times.setting);
+    return SOLVANE_OK;
+  });
+  if (status != SOLVANE_OK) clear(out);
+  return status;
+}
+
+solvane_status solvane_sun_crossings_seen(double latitude, double longitude, int year, int month,
+                                          int day, const char* zone_name,
+                                          const solvane_observer* observer,
+                                          solvane_sun_crossing* out, size_t capacity,
+                                          size_t* count) noexcept {
+  if (count != nullptr) *count = 0;
+  if (count == nullptr || (out == nullptr && capacity > 0)) return SOLVANE_INVALID_ARGUMENT;
+  return guarded([&] {
+    std::chrono::year_month_day date;
+    std::shared_ptr<const solvane::NSTimeZone> zone;
+    if (const solvane_status s =
+            localDayOf(latitude, longitude, year, month, day, zone_name, date, zone);
+        s != SOLVANE_OK) {
+      return s;
+    }
+    std::vector<solvane::HorizonPoint> skyline;
+    const auto seen = observerOf(observer, skyline);
+    if (!seen) return SOLVANE_INVALID_ARGUMENT;
+    if (solvane::sunTimes({latitude, longitude}, date, *zone, *seen).state ==
+        solvane::SunState::noAnswer) {
+      return SOLVANE_INVALID_ARGUMENT;
+    }
+    solvane::SunCrossing crossings[solvane::kMaxSunCrossingsInADay];
+    const std::size_t found =
+        solvane::sunCrossings({latitude, longitude}, date, *zone, *seen, crossings);
+    for (std::size_t i = 0; i < found && i < capacity; ++i) {
+      out[i] =
+          solvane_sun_crossing{unixSeconds(crossings[i].when), cDirection(crossings[i].direction)};
+    }
+    *count = found;
+    return SOLVANE_OK;
+  });
+}
+
+solvane_status solvane_next_sun_crossing_seen(double latitude, double longitude,
+                                              double after_unix_seconds,
+                                              const solvane_observer* observer, int direction,
+                                              double* when_unix_seconds,
+                                              int* crossing_direction) noexcept {
+  return guarded([&] {
+    return findObserved(static_cast<ObservedSunSearch>(&solvane::nextSunCrossing), latitude,
+                        longitude, after_unix_seconds, observer, direction, when_unix_seconds,
+                        crossing_direction);
+  });
+}
+
+solvane_status solvane_previous_sun_crossing_seen(double latitude, double longitude,
+                                                  double before_unix_seconds,
+                                                  const solvane_observer* observer, int direction,
+                                                  double* when_unix_seconds,
+                                                  int* crossing_direction) noexcept {
+  return guarded([&] {
+    return findObserved(static_cast<ObservedSunSearch>(&solvane::previousSunCrossing), latitude,
+                        longitude, before_unix_seconds, observer, direction, when_unix_seconds,
+                        crossing_direction);
+  });
+}
+
+solvane_status solvane_moon_position_seen(double latitude, double longitude, double unix_seconds,
+                                          const solvane_observer* observer, int apparent,
+                                          solvane_moon_place* out) noexcept {
+  if (out != nullptr) *out = solvane_moon_place{kNaN, kNaN, kNaN, kNaN};
+  if (out == nullptr || !isPlace(latitude, longitude) || (apparent != 0 && apparent != 1)) {
+    return SOLVANE_INVALID_ARGUMENT;
+  }
+  Instant when;
+  if (const solvane_status status = supportedInstant(unix_seconds, when); status != SOLVANE_OK) {
+    return status;
+  }
+  return guarded([&] {
+    std::vector<solvane::HorizonPoint> skyline;
+    const auto seen = observerOf(observer, skyline);
+    if (!seen) return SOLVANE_INVALID_ARGUMENT;
+    const solvane::MoonPosition p =
+        solvane::moonPosition({latitude, longitude}, when, *seen, apparent == 1);
+    if (std::isnan(p.elevation)) return SOLVANE_OUT_OF_RANGE;
+    *out = solvane_moon_place{p.elevation, p.azimuth, p.distance, p.parallacticAngle};
+    return SOLVANE_OK;
+  });
+}
+
+solvane_status solvane_moon_times_seen(double latitude, double longitude, int year, int month,
+                                       int day, const char* zone_name,
+                                       const solvane_observer* observer,
+                                       solvane_moon_times* out) noexcept {
+  clear(out);
+  if (out == nullptr) return SOLVANE_INVALID_ARGUMENT;
+  const solvane_status status = guarded([&] {
+    std::chrono::year_month_day date;
+    std::shared_ptr<const solvane::NSTimeZone> zone;
+    if (const solvane_status s =
+            localDayOf(latitude, longitude, year, month, day, zone_name, date, zone);
+        s != SOLVANE_OK) {
+      return s;
+    }
+    std::vector<solvane::HorizonPoint> skyline;
+    const auto seen = observerOf(observer, skyline);
+    if (!seen) return SOLVANE_INVALID_ARGUMENT;
+    const solvane::MoonTimes times = solvane::moonTimes({latitude, longitude}, date, *zone, *seen);
+    if (times.state == solvane::HorizonState::noAnswer) {
+      const solvane::SunTimes sun = solvane::sunTimes({latitude, longitude}, date, *zone, 0.0);
+      return sun.state == solvane::SunState::noAnswer ? SOLVANE_INVALID_ARGUMENT
+                                                      : SOLVANE_OUT_OF_RANGE;
+    }
+    out->state = cState(times.state);
+    out->has_rising = times.rising.has_value() ? 1 : 0;
+    out->has_setting = times.setting.has_value() ? 1 : 0;
+    if (times.rising) out->rising = wholeUnixSeconds(*times.rising);
+    if (times.setting) out->setting = wholeUnixSeconds(*times.setting);
+    return SOLVANE_OK;
+  });
+  if (status != SOLVANE_OK) clear(out);
+  return status;
+}
+
+solvane_status solvane_next_moon_crossing_seen(double latitude, double longitude,
+                                               double after_unix_seconds,
+                                               const solvane_observer* observer, int direction,
+                                               double* when_unix_seconds,
+                                               int* crossing_direction) noexcept {
+  return guarded([&] {
+    return findObserved(static_cast<ObservedMoonSearch>(&solvane::nextMoonCrossing), latitude,
+                        longitude, after_unix_seconds, observer, direction, when_unix_seconds,
+                        crossing_direction);
+  });
+}
+
+solvane_status solvane_previous_moon_crossing_seen(double latitude, double longitude,
+                                                   double before_unix_seconds,
+                                                   const solvane_observer* observer, int direction,
+                                                   double* when_unix_seconds,
+                                                   int* crossing_direction) noexcept {
+  return guarded([&] {
+    return findObserved(static_cast<ObservedMoonSearch>(&solvane::previousMoonCrossing), latitude,
+                        longitude, before_unix_seconds, observer, direction, when_unix_seconds,
+                        crossing_direction);
+  });
+}
+
+solvane_status solvane_sun_coordinates_at(double unix_seconds,
+                                          solvane_sun_coordinates* out) noexcept {
+  if (out != nullptr) *out = solvane_sun_coordinates{kNaN, kNaN, kNaN, kNaN};
+  if (out == nullptr) return SOLVANE_INVALID_ARGUMENT;
+  Instant when;
+  if (const solvane_status status = supportedInstant(unix_seconds, when); status != SOLVANE_OK) {
+    return status;
+  }
+  const solvane::SunCoordinates c = solvane::sunCoordinates(when);
+  if (std::isnan(c.declination)) return SOLVANE_OUT_OF_RANGE;
+  *out = solvane_sun_coordinates{c.rightAscension, c.declination, c.distance, c.equationOfTime};
+  return SOLVANE_OK;
+}
+
+solvane_status solvane_next_sun_azimuth(double latitude, double longitude,
+                                        double after_unix_seconds, double azimuth,
+                                        double* when_unix_seconds) noexcept {
+  return guarded([&] {
+    return findAzimuth(&solvane::nextSunAzimuth, latitude, longitude, after_unix_seconds, azimuth,
+                       when_unix_seconds);
+  });
+}
+
+solvane_status solvane_previous_sun_azimuth(double latitude, double longitude,
+                                            double before_unix_seconds, double azimuth,
+                                            double* when_unix_seconds) noexcept {
+  return guarded([&] {
+    return findAzimuth(&solvane::previousSunAzimuth, latitude, longitude, before_unix_seconds,
+                       azimuth, when_unix_seconds);
+  });
+}
+
+solvane_status solvane_next_moon_azimuth(double latitude, double longitude,
+                                         double after_unix_seconds, double azimuth,
+                                         double* when_unix_seconds) noexcept {
+  return guarded([&] {
+    return findAzimuth(&solvane::nextMoonAzimuth, latitude, longitude, after_unix_seconds, azimuth,
+                       when_unix_seconds);
+  });
+}
+
+solvane_status solvane_previous_moon_azimuth(double latitude, double longitude,
+                                             double before_unix_seconds, double azimuth,
+                                             double* when_unix_seconds) noexcept {
+  return guarded([&] {
+    return findAzimuth(&solvane::previousMoonAzimuth, latitude, longitude, before_unix_seconds,
+                       azimuth, when_unix_seconds);
+  });
+}
+
+solvane_status solvane_sun_shadow_time(double latitude, double longitude, int year, int month,
+                                       int day, const char* zone_name, double ratio,
+                                       double* when_unix_seconds) noexcept {
+  if (when_unix_seconds != nullptr) *when_unix_seconds = kNaN;
+  if (when_unix_seconds == nullptr || !std::isfinite(ratio) || !(ratio > 0.0)) {
+    return SOLVANE_INVALID_ARGUMENT;
+  }
+  return guarded([&] {
+    std::chrono::year_month_day date;
+    std::shared_ptr<const solvane::NSTimeZone> zone;
+    if (const solvane_status s =
+            localDayOf(latitude, longitude, year, month, day, zone_name, date, zone);
+        s != SOLVANE_OK) {
+      return s;
+    }
+    if (solvane::sunTimes({latitude, longitude}, date, *zone, 0.0).state ==
+        solvane::SunState::noAnswer) {
+      return SOLVANE_INVALID_ARGUMENT;
+    }
+    const auto found = solvane::sunShadowTime({latitude, longitude}, date, *zone, ratio);
+    if (!found) return SOLVANE_NOT_FOUND;
+    *when_unix_seconds = unixSeconds(*found);
+    return SOLVANE_OK;
+  });
+}
+
+solvane_status solvane_moon_bright_limb_angle(double unix_seconds, double* degrees) noexcept {
+  if (degrees != nullptr) *degrees = kNaN;
+  if (degrees == nullptr) return SOLVANE_INVALID_ARGUMENT;
+  Instant when;
+  if (const solvane_status status = supportedInstant(unix_seconds, when); status != SOLVANE_OK) {
+    return status;
+  }
+  *degrees = solvane::moonBrightLimbAngle(when);
+  return std::isnan(*degrees) ? SOLVANE_OUT_OF_RANGE : SOLVANE_OK;
+}
+
+solvane_status solvane_moon_bright_limb_zenith_angle(double latitude, double longitude,
+                                                     double unix_seconds,
+                                                     double* degrees) noexcept {
+  if (degrees != nullptr) *degrees = kNaN;
+  if (degrees == nullptr || !isPlace(latitude, longitude)) return SOLVANE_INVALID_ARGUMENT;
+  Instant when;
+  if (const solvane_status status = supportedInstant(unix_seconds, when); status != SOLVANE_OK) {
+    return status;
+  }
+  *degrees = solvane::moonBrightLimbZenithAngle({latitude, longitude}, when);
+  return std::isnan(*degrees) ? SOLVANE_OUT_OF_RANGE : SOLVANE_OK;
+}
+
+solvane_status solvane_next_moon_transit(double latitude, double longitude,
+                                         double after_unix_seconds, int lower,
+                                         solvane_moon_transit* out) noexcept {
+  if (out != nullptr) *out = solvane_moon_transit{kNaN, kNaN};
+  if (out == nullptr || !isPlace(latitude, longitude) || (lower != 0 && lower != 1)) {
+    return SOLVANE_INVALID_ARGUMENT;
+  }
+  Instant from;
+  if (const solvane_status status = supportedInstant(after_unix_seconds, from);
+      status != SOLVANE_OK) {
+    return status;
+  }
+  const auto found = solvane::nextMoonTransit({latitude, longitude}, from, lower == 1);
+  if (!found) return SOLVANE_NOT_FOUND;
+  *out = solvane_moon_transit{unixSeconds(found->when), found->elevation};
+  return SOLVANE_OK;
+}
+
+solvane_status solvane_next_moon_apsis(double after_unix_seconds,
+                                       solvane_moon_apsis* out) noexcept {
+  if (out != nullptr) *out = solvane_moon_apsis{kNaN, 0, kNaN, kNaN};
+  if (out == nullptr) return SOLVANE_INVALID_ARGUMENT;
+  Instant from;
+  if (const solvane_status status = supportedInstant(after_unix_seconds, from);
+      status != SOLVANE_OK) {
+    return status;
+  }
+  const auto found = solvane::nextMoonApsis(from);
+  if (!found) return SOLVANE_NOT_FOUND;
+  *out = solvane_moon_apsis{unixSeconds(found->when), found->perigee ? 1 : 0, found->distanceKm,
+                            found->diameterDegrees};
+  return SOLVANE_OK;
 }
 
 }  // extern "C"

@@ -1,5 +1,7 @@
 #include "Conversions.h"
 
+#include <pybind11/stl.h>
+
 // After Python.h (pybind11): the datetime C API.
 #include <datetime.h>
 
@@ -238,17 +240,34 @@ PackageTypes& packageTypes() noexcept {
 CLLocationCoordinate2D placeArgument(PyObject* latitude, PyObject* longitude) {
   const double phi = number(latitude, "latitude");
   const double lambda = number(longitude, "longitude");
-  if (!std::isfinite(phi) || std::fabs(phi) > 90.0) {
+  // The library's rule (isSupportedPlace), with the coordinate at fault named.
+  if (isSupportedPlace({phi, lambda})) return {phi, lambda};
+  if (!isSupportedPlace({phi, 0.0})) {
     throw py::value_error("latitude must be a finite number of degrees in [-90, 90]");
   }
-  if (!std::isfinite(lambda)) throw py::value_error("longitude must be finite");
-  return {phi, lambda};
+  throw py::value_error("longitude must be finite");
 }
 
 double elevationArgument(PyObject* elevation) {
   const double h = number(elevation, "elevation");
   if (!std::isfinite(h)) throw py::value_error("elevation must be finite");
   return h;
+}
+
+void observerArgument(PyObject* observer, ObserverArgument& out) {
+  const py::tuple fields = py::reinterpret_borrow<py::tuple>(observer);
+  if (!PyTuple_Check(observer) || fields.size() != 5) {
+    throw py::type_error("observer: a tuple of five fields expected");
+  }
+  out.observer.height = fields[0].cast<double>();
+  for (const py::handle point : fields[1]) {
+    const auto pair = point.cast<std::pair<double, double>>();
+    out.skyline.push_back({pair.first, pair.second});
+  }
+  out.observer.horizon = out.skyline;
+  if (!fields[2].is_none()) out.observer.temperature = fields[2].cast<double>();
+  if (!fields[3].is_none()) out.observer.pressure = fields[3].cast<double>();
+  out.observer.trueSemidiameter = fields[4].cast<bool>();
 }
 
 double numberArgument(PyObject* value, const char* what) { return number(value, what); }
@@ -278,14 +297,8 @@ std::chrono::year_month_day dayArgument(PyObject* day) {
 }
 
 void checkSupportedDay(std::chrono::year_month_day date) {
-  // A day's noon UTC lies within a day of the local day everywhere: the
-  // local dates answered are those whose noon UTC is a supported instant.
-  // In seconds: Python's years reach past the nanoseconds of an Instant.
-  const std::chrono::sys_seconds noon = std::chrono::sys_days(date) + std::chrono::hours(12);
-  if (noon < std::chrono::floor<std::chrono::seconds>(kFirstSupportedInstant) ||
-      noon >= std::chrono::floor<std::chrono::seconds>(kEndSupportedInstant)) {
+  if (!isSupportedDay(date))
     throw py::value_error("the day lies outside the years Solvane supports");
-  }
 }
 
 ZoneArgument zoneArgument(PyObject* zone) {

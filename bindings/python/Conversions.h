@@ -15,11 +15,13 @@
 
 #include <chrono>
 #include <optional>
+#include <vector>
 
 #include "solvane/CLLocation.h"
 #include "solvane/Instant.h"
 #include "solvane/Moon.h"
 #include "solvane/NSTimeZone.h"
+#include "solvane/Observer.h"
 #include "solvane/Sun.h"
 
 namespace solvane::python {
@@ -62,8 +64,8 @@ bool isZeroArgument(PyObject* value, const char* what);
 // A datetime.date that is not a datetime (TypeError otherwise).
 std::chrono::year_month_day dayArgument(PyObject* day);
 
-// ValueError unless `day`'s noon UTC is a supported instant: the local dates
-// the library answers.
+// ValueError unless the library answers the local date `day`
+// (isSupportedDay, Sun.h).
 void checkSupportedDay(std::chrono::year_month_day day);
 
 // A zone argument: a zone name or a ZoneInfo with a key (TypeError for any
@@ -87,6 +89,21 @@ ZoneArgument zoneArgument(PyObject* zone);
 // The zone of `name` (a str), as zoneArgument finds it; nullptr when none,
 // also for text that is not valid Unicode.
 const NSTimeZone* zoneNamed(PyObject* name);
+
+// An observer as the package's _observer() makes it: a tuple (height,
+// [(azimuth, elevation), ...], temperature or None, pressure or None,
+// true_semidiameter), its skyline kept beside it, the Observer's span
+// pointing into it (so not to be copied).
+struct ObserverArgument {
+  std::vector<HorizonPoint> skyline;
+  Observer observer;
+  ObserverArgument() = default;
+  ObserverArgument(const ObserverArgument&) = delete;
+  ObserverArgument& operator=(const ObserverArgument&) = delete;
+};
+// Fills `out` from `observer` (TypeError for another shape; the values are
+// checked by the package, and the library answers a bad one as bad input).
+void observerArgument(PyObject* observer, ObserverArgument& out);
 
 // Results.
 

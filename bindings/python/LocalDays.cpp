@@ -7,6 +7,7 @@
 #include "LocalDays.h"
 
 #include <exception>
+#include <string>
 
 #include "Conversions.h"
 #include "solvane/Moon.h"
@@ -81,6 +82,52 @@ PyObject* moonTimesCall(PyObject* const* arguments) {
   return moonTimesRecord(moon, zone.info.ptr());
 }
 
+// sun_times_seen(latitude, longitude, day, zone, observer) -> SunTimes: as
+// the observer sees sunrise and sunset (observer as _observer() makes it).
+PyObject* sunTimesSeenCall(PyObject* const* arguments) {
+  const ZoneArgument zone = zoneArgument(arguments[3]);
+  const auto day = dayArgument(arguments[2]);
+  const auto place = placeArgument(arguments[0], arguments[1]);
+  ObserverArgument observer;
+  observerArgument(arguments[4], observer);
+  checkSupportedDay(day);
+  const SunTimes sun = sunTimes(place, day, *zone.rules, observer.observer);
+  if (sun.state == SunState::noAnswer) throw py::value_error("the zone has no such local date");
+  return sunTimesRecord(sun, zone.info.ptr());
+}
+
+// sun_day_seen(latitude, longitude, day, zone, observer) -> SunDay
+PyObject* sunDaySeenCall(PyObject* const* arguments) {
+  const ZoneArgument zone = zoneArgument(arguments[3]);
+  const auto day = dayArgument(arguments[2]);
+  const auto place = placeArgument(arguments[0], arguments[1]);
+  ObserverArgument observer;
+  observerArgument(arguments[4], observer);
+  checkSupportedDay(day);
+  const SunDay sun = sunDay(place, day, *zone.rules, observer.observer);
+  if (sun.sunrise.state == SunState::noAnswer) {
+    throw py::value_error("the zone has no such local date");
+  }
+  return sunDayRecord(sun, zone.info.ptr());
+}
+
+// moon_times_seen(latitude, longitude, day, zone, observer) -> MoonTimes
+PyObject* moonTimesSeenCall(PyObject* const* arguments) {
+  const ZoneArgument zone = zoneArgument(arguments[3]);
+  const auto day = dayArgument(arguments[2]);
+  const auto place = placeArgument(arguments[0], arguments[1]);
+  ObserverArgument observer;
+  observerArgument(arguments[4], observer);
+  checkSupportedDay(day);
+  const MoonTimes moon = moonTimes(place, day, *zone.rules, observer.observer);
+  if (moon.state == HorizonState::noAnswer) {
+    throw py::value_error(
+        "no answer for the day: the zone skipped it, or its hours reach outside the years "
+        "Solvane supports");
+  }
+  return moonTimesRecord(moon, zone.info.ptr());
+}
+
 // zone_argument(zone) -> (name, ZoneInfo)
 PyObject* zoneArgumentCall(PyObject* const* arguments) {
   const ZoneArgument zone = zoneArgument(arguments[0]);
@@ -107,6 +154,41 @@ PyObject* bindTypesCall(PyObject* const* arguments) {
   Py_RETURN_NONE;
 }
 
+// A function of the package with keyword-only arguments (the observer's)
+// costs some 50 ns a call in CPython 3.11 for those alone, even when none
+// is given: `dispatch(name, signature, doc, plain, keyed)` makes a builtin
+// that calls `plain` (the same positional arguments, no keyword-only ones)
+// when no keyword argument is given, and `keyed` otherwise, so that the
+// calls without the observer cost what they did. Its __text_signature__
+// (the first line of its doc) is `signature`, which inspect reads. The
+// method definition and its texts live as long as the process.
+PyObject* dispatchedCall(PyObject* self, PyObject* const* arguments, size_t count,
+                         PyObject* keywords) noexcept {
+  const Py_ssize_t given = PyVectorcall_NARGS(count);
+  PyObject* target = PyTuple_GET_ITEM(self, keywords == nullptr ? 0 : 1);
+  return PyObject_Vectorcall(target, arguments, static_cast<size_t>(given), keywords);
+}
+
+PyObject* dispatchCall(PyObject* const* arguments) {
+  const char* name = PyUnicode_AsUTF8(arguments[0]);
+  const char* signature = PyUnicode_AsUTF8(arguments[1]);
+  const char* doc = PyUnicode_AsUTF8(arguments[2]);
+  if (name == nullptr || signature == nullptr || doc == nullptr) throw py::error_already_set();
+  auto* names = new std::string(name);
+  auto* text = new std::string(std::string(name) + signature + "\n--\n\n" + doc);
+  auto* definition = new PyMethodDef{
+      names->c_str(), reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&dispatchedCall)),
+      METH_FASTCALL | METH_KEYWORDS, text->c_str()};
+  PyObject* targets = PyTuple_Pack(2, arguments[3], arguments[4]);
+  if (targets == nullptr) throw py::error_already_set();
+  PyObject* module = PyUnicode_FromString("solvane");
+  PyObject* function = PyCFunction_NewEx(definition, targets, module);
+  Py_DECREF(targets);
+  Py_XDECREF(module);
+  if (function == nullptr) throw py::error_already_set();
+  return function;
+}
+
 // Through void (*)(), the cast CPython's method tables take for fast calls.
 template <Body body, Py_ssize_t arity>
 PyCFunction method() noexcept {
@@ -120,6 +202,14 @@ PyMethodDef methods[] = {
      "sun_day(latitude, longitude, day, zone) -> SunDay"},
     {"moon_times", method<&moonTimesCall, 4>(), METH_FASTCALL,
      "moon_times(latitude, longitude, day, zone) -> MoonTimes"},
+    {"sun_times_seen", method<&sunTimesSeenCall, 5>(), METH_FASTCALL,
+     "sun_times_seen(latitude, longitude, day, zone, observer) -> SunTimes"},
+    {"sun_day_seen", method<&sunDaySeenCall, 5>(), METH_FASTCALL,
+     "sun_day_seen(latitude, longitude, day, zone, observer) -> SunDay"},
+    {"moon_times_seen", method<&moonTimesSeenCall, 5>(), METH_FASTCALL,
+     "moon_times_seen(latitude, longitude, day, zone, observer) -> MoonTimes"},
+    {"dispatch", method<&dispatchCall, 5>(), METH_FASTCALL,
+     "dispatch(name, signature, doc, plain, keyed) -> builtin"},
     {"zone_argument", method<&zoneArgumentCall, 1>(), METH_FASTCALL,
      "zone_argument(zone) -> (name, ZoneInfo)"},
     {"bind_types", method<&bindTypesCall, 6>(), METH_FASTCALL,

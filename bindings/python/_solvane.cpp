@@ -151,8 +151,8 @@ KeptAnswers& keptAnswers(int query) {
 }
 enum : int { kCanonicalNames, kCountryNames, kCountryZones, kZoneLocations, kZonePeople };
 
-// Places.h reads places.tab once, on the first call that answers, and keeps
-// it; after that findPlaces and nearestPlace take microseconds, and keep the
+// Places.h reads its tables on the first call that answers, and keeps
+// them; after that findPlaces and nearestPlace take microseconds, and keep the
 // GIL.
 bool placeTableRead = false;  // read and written under the GIL
 
@@ -230,6 +230,8 @@ OptionalMicros almanac(AlmanacEvent event, Argument latitude, Argument longitude
 
 // The moon and the seasons.
 void defineMoon(py::module_& m);
+void defineObserver(py::module_& m);
+void defineObserver(py::module_& m);
 
 }  // namespace
 
@@ -313,6 +315,19 @@ PYBIND11_MODULE(_solvane, m) {
     records.reserve(places.size());
     for (const solvane::Place& place : places) records.push_back(placeRecord(place));
     return records;
+  });
+  // Why the place tables cannot be used: None, or (kind, file, line,
+  // reason), the kind as PlaceDataFaultKind's name.
+  m.def("place_data_fault", [](bool places) {
+    using Record = std::tuple<std::string, std::string, std::size_t, std::string>;
+    const auto fault = withoutGil([&] {
+      return solvane::placeDataFault(places ? solvane::PlaceData::places
+                                            : solvane::PlaceData::zonePeople);
+    });
+    if (!fault) return std::optional<Record>();
+    constexpr const char* kKinds[] = {"missing", "unreadable", "too_large", "not_utf8", "damaged"};
+    return std::optional<Record>(std::in_place, kKinds[static_cast<int>(fault->kind)], fault->file,
+                                 fault->line, fault->reason);
   });
   m.def("nearest_place", [placeRecord](Argument latitude, Argument longitude) {
     const auto at = place(latitude, longitude);
@@ -450,6 +465,7 @@ PYBIND11_MODULE(_solvane, m) {
   });
 
   defineMoon(m);
+  defineObserver(m);
   solvane::python::defineLocalDays(m);
 }
 
@@ -543,6 +559,188 @@ void defineMoon(py::module_& m) {
     return std::make_tuple(micros(s->marchEquinox), micros(s->juneSolstice),
                            micros(s->septemberEquinox), micros(s->decemberSolstice));
   });
+}
+
+}  // namespace
+
+namespace {
+
+using solvane::python::ObserverArgument;
+using solvane::python::observerArgument;
+
+// ValueError where the library gives no answer for an observer the package
+// let through (it checks every field first).
+void checkObserverAnswered(bool answered) {
+  if (!answered) throw py::value_error("no answer for this observer");
+}
+
+using ObservedSunSearch = std::optional<solvane::SunCrossing> (*)(
+    solvane::CLLocationCoordinate2D, Instant, const solvane::Observer&,
+    std::optional<solvane::SunDirection>) noexcept;
+using ObservedMoonSearch = std::optional<solvane::MoonCrossing> (*)(
+    solvane::CLLocationCoordinate2D, Instant, const solvane::Observer&,
+    std::optional<solvane::Direction>) noexcept;
+
+template <class Search>
+Crossing observedCrossing(Search search, Argument latitude, Argument longitude, Micros from,
+                          const py::handle& observer, int directionCode) {
+  const auto at = place(latitude, longitude);
+  const auto when = instant(from);
+  const auto wanted = direction(directionCode);
+  checkSupported(when);
+  ObserverArgument seen;
+  observerArgument(observer.ptr(), seen);
+  const auto found = search(at, when, seen.observer, wanted);
+  if (!found) return std::nullopt;
+  return std::make_tuple(micros(found->when), code(found->direction));
+}
+
+using AzimuthSearch = std::optional<Instant> (*)(solvane::CLLocationCoordinate2D, Instant,
+                                                 double) noexcept;
+
+OptionalMicros azimuthCrossing(AzimuthSearch search, Argument latitude, Argument longitude,
+                               Micros from, double azimuth) {
+  const auto at = place(latitude, longitude);
+  const auto when = instant(from);
+  checkSupported(when);
+  if (!std::isfinite(azimuth)) throw py::value_error("azimuth must be finite");
+  const auto found = search(at, when, azimuth);
+  if (!found) return std::nullopt;
+  return micros(*found);
+}
+
+void defineObserver(py::module_& m) {
+  m.def("sun_position_seen", [](Argument latitude, Argument longitude, Micros when,
+                                const py::handle& observer, bool apparent) {
+    const auto at = place(latitude, longitude);
+    const auto moment = instant(when);
+    checkSupported(moment);
+    ObserverArgument seen;
+    observerArgument(observer.ptr(), seen);
+    const solvane::SunPosition p = solvane::sunPosition(at, moment, seen.observer, apparent);
+    checkObserverAnswered(!std::isnan(p.elevation));
+    return std::make_tuple(p.elevation, p.azimuth);
+  });
+  m.def("moon_position_seen", [](Argument latitude, Argument longitude, Micros when,
+                                 const py::handle& observer, bool apparent) {
+    const auto at = place(latitude, longitude);
+    const auto moment = instant(when);
+    checkSupported(moment);
+    ObserverArgument seen;
+    observerArgument(observer.ptr(), seen);
+    const solvane::MoonPosition p = solvane::moonPosition(at, moment, seen.observer, apparent);
+    checkObserverAnswered(!std::isnan(p.elevation));
+    return std::make_tuple(p.elevation, p.azimuth, p.distance, p.parallacticAngle);
+  });
+  m.def("next_sun_crossing_seen", [](Argument latitude, Argument longitude, Micros after,
+                                     const py::handle& observer, int direction) {
+    return observedCrossing(static_cast<ObservedSunSearch>(&solvane::nextSunCrossing), latitude,
+                            longitude, after, observer, direction);
+  });
+  m.def("previous_sun_crossing_seen", [](Argument latitude, Argument longitude, Micros before,
+                                         const py::handle& observer, int direction) {
+    return observedCrossing(static_cast<ObservedSunSearch>(&solvane::previousSunCrossing), latitude,
+                            longitude, before, observer, direction);
+  });
+  m.def("next_moon_crossing_seen", [](Argument latitude, Argument longitude, Micros after,
+                                      const py::handle& observer, int direction) {
+    return observedCrossing(static_cast<ObservedMoonSearch>(&solvane::nextMoonCrossing), latitude,
+                            longitude, after, observer, direction);
+  });
+  m.def("previous_moon_crossing_seen", [](Argument latitude, Argument longitude, Micros before,
+                                          const py::handle& observer, int direction) {
+    return observedCrossing(static_cast<ObservedMoonSearch>(&solvane::previousMoonCrossing),
+                            latitude, longitude, before, observer, direction);
+  });
+  m.def("sun_crossings_seen", [](Argument latitude, Argument longitude, const py::handle& day,
+                                 const py::str& zone, const py::handle& observer) {
+    const auto at = place(latitude, longitude);
+    const auto ymd = solvane::python::dayArgument(day.ptr());
+    const solvane::NSTimeZone& rules = zoneNamed(zone);
+    solvane::python::checkSupportedDay(ymd);
+    ObserverArgument seen;
+    observerArgument(observer.ptr(), seen);
+    solvane::SunCrossing found[solvane::kMaxSunCrossingsInADay];
+    const std::size_t count = solvane::sunCrossings(at, ymd, rules, seen.observer, found);
+    if (count == 0 &&
+        solvane::sunTimes(at, ymd, rules, seen.observer).state == solvane::SunState::noAnswer) {
+      throw py::value_error("the zone has no such local date");
+    }
+    std::vector<std::tuple<Micros, int>> crossings;
+    for (std::size_t i = 0; i < count && i < solvane::kMaxSunCrossingsInADay; ++i) {
+      crossings.emplace_back(micros(found[i].when), code(found[i].direction));
+    }
+    return crossings;
+  });
+  m.def("sun_coordinates", [](Micros when) {
+    const auto moment = instant(when);
+    checkSupported(moment);
+    const solvane::SunCoordinates c = solvane::sunCoordinates(moment);
+    return std::make_tuple(c.rightAscension, c.declination, c.distance, c.equationOfTime);
+  });
+  m.def("next_sun_azimuth",
+        [](Argument latitude, Argument longitude, Micros after, double azimuth) {
+          return azimuthCrossing(&solvane::nextSunAzimuth, latitude, longitude, after, azimuth);
+        });
+  m.def("previous_sun_azimuth", [](Argument latitude, Argument longitude, Micros before,
+                                   double azimuth) {
+    return azimuthCrossing(&solvane::previousSunAzimuth, latitude, longitude, before, azimuth);
+  });
+  m.def("next_moon_azimuth",
+        [](Argument latitude, Argument longitude, Micros after, double azimuth) {
+          return azimuthCrossing(&solvane::nextMoonAzimuth, latitude, longitude, after, azimuth);
+        });
+  m.def("previous_moon_azimuth", [](Argument latitude, Argument longitude, Micros before,
+                                    double azimuth) {
+    return azimuthCrossing(&solvane::previousMoonAzimuth, latitude, longitude, before, azimuth);
+  });
+  m.def("sun_shadow_time",
+        [](Argument latitude, Argument longitude, const py::handle& day, const py::str& zone,
+           double ratio) -> OptionalMicros {
+          const auto at = place(latitude, longitude);
+          const auto ymd = solvane::python::dayArgument(day.ptr());
+          const solvane::NSTimeZone& rules = zoneNamed(zone);
+          solvane::python::checkSupportedDay(ymd);
+          if (!std::isfinite(ratio) || !(ratio > 0.0)) {
+            throw py::value_error("ratio must be a finite number above 0");
+          }
+          if (solvane::sunTimes(at, ymd, rules, 0.0).state == solvane::SunState::noAnswer) {
+            throw py::value_error("the zone has no such local date");
+          }
+          const auto found = solvane::sunShadowTime(at, ymd, rules, ratio);
+          if (!found) return std::nullopt;
+          return micros(*found);
+        });
+  m.def("moon_bright_limb_angle", [](Micros when) {
+    const auto moment = instant(when);
+    checkSupported(moment);
+    return solvane::moonBrightLimbAngle(moment);
+  });
+  m.def("moon_bright_limb_zenith_angle", [](Argument latitude, Argument longitude, Micros when) {
+    const auto at = place(latitude, longitude);
+    const auto moment = instant(when);
+    checkSupported(moment);
+    return solvane::moonBrightLimbZenithAngle(at, moment);
+  });
+  m.def("next_moon_transit",
+        [](Argument latitude, Argument longitude, Micros after,
+           bool lower) -> std::optional<std::tuple<Micros, double>> {
+          const auto at = place(latitude, longitude);
+          const auto when = instant(after);
+          checkSupported(when);
+          const auto found = solvane::nextMoonTransit(at, when, lower);
+          if (!found) return std::nullopt;
+          return std::make_tuple(micros(found->when), found->elevation);
+        });
+  m.def("next_moon_apsis",
+        [](Micros after) -> std::optional<std::tuple<Micros, bool, double, double>> {
+          const auto when = instant(after);
+          checkSupported(when);
+          const auto found = solvane::nextMoonApsis(when);
+          if (!found) return std::nullopt;
+          return std::make_tuple(micros(found->when), found->perigee, found->distanceKm,
+                                 found->diameterDegrees);
+        });
 }
 
 }  // namespace

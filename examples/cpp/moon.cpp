@@ -23,7 +23,7 @@ std::string localTime(solvane::Instant when, const NSTimeZone& zone) {
   return text;
 }
 
-// `when` as a UTC date and time, to the second: "2026-12-21 20:50:04 UTC".
+// `when` as a UTC date and time, to the second: "2026-12-21 20:50:08 UTC".
 std::string utc(solvane::Instant when) {
   const auto second = floor<seconds>(when);
   const year_month_day date(floor<days>(second));

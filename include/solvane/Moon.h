@@ -55,6 +55,7 @@
 #include "solvane/Horizon.h"
 #include "solvane/Instant.h"
 #include "solvane/NSTimeZone.h"
+#include "solvane/Observer.h"
 
 namespace solvane {
 
@@ -73,6 +74,12 @@ struct MoonPosition {
 // unsupported instant. Costs one evaluation of the lunar series (some 120
 // periodic terms) and of the Earth's orientation.
 SOLVANE_API MoonPosition moonPosition(CLLocationCoordinate2D place, Instant when) noexcept;
+
+// The same seen by `observer` (Observer.h): the elevation apparent when
+// `apparent` (the refraction of sunPosition's overload), true otherwise.
+// Every field NaN also for a bad observer. Since 1.1.0.
+SOLVANE_API MoonPosition moonPosition(CLLocationCoordinate2D place, Instant when,
+                                      const Observer& observer, bool apparent) noexcept;
 
 // The values are fixed, equal to those of the C interface (solvane_c.h)
 // and the Python module.
@@ -104,6 +111,23 @@ struct MoonIllumination {
 // instant: fraction, phaseAngle and cycle NaN, phase newMoon, waxing false.
 // Costs one evaluation of the lunar series and one of the sun's.
 SOLVANE_API MoonIllumination moonIllumination(Instant when) noexcept;
+
+// The moon as it looks: the position angle of the midpoint of its bright
+// limb, degrees [0, 360) from the celestial north through the east (Meeus
+// eq. 48.5, geocentric, the sun's and the moon's places on the mean equator
+// of date): about 270 while waxing (lit on the west, toward the sun), 90
+// while waning. NaN for an unsupported instant. Costs as moonIllumination.
+// (MoonIllumination and MoonPosition keep their 1.0 layout; the bright
+// limb is a call of its own.) Since 1.1.0.
+SOLVANE_API double moonBrightLimbAngle(Instant when) noexcept;
+
+// The same measured from the observer's zenith toward the east, degrees
+// (-180, 180]: the bright limb angle less the parallactic angle at `place`
+// (MoonPosition), what a picture of the moon drawn upright must be turned
+// by (about -90 for a waxing moon seen from the north, +90 from the south:
+// the picture mirrored). NaN for a bad place or an unsupported instant.
+// Costs as moonPosition, and one evaluation of the sun's table. Since 1.1.0.
+SOLVANE_API double moonBrightLimbZenithAngle(CLLocationCoordinate2D place, Instant when) noexcept;
 
 // The values are fixed, as MoonPhase's.
 enum class MoonQuarter { newMoon = 0, firstQuarter = 1, fullMoon = 2, lastQuarter = 3 };
@@ -155,6 +179,20 @@ SOLVANE_API std::optional<MoonCrossing> previousMoonCrossing(
     CLLocationCoordinate2D place, Instant before,
     std::optional<Direction> direction = std::nullopt) noexcept;
 
+// Moonrise and moonset as `observer` sees them (Observer.h): the upper limb
+// on its horizon, the centre's true elevation -(34' s + semidiameter +
+// dip) over a flat one (found and costing as above; the default observer's
+// are the calls' above to the nanosecond); over a skyline the moon's height
+// above it is sampled every 5 minutes on the day's track and each change
+// of sign refined to a millisecond (a crossing that comes and goes within
+// 5 minutes can be missed). nullopt also for a bad observer. Since 1.1.0.
+SOLVANE_API std::optional<MoonCrossing> nextMoonCrossing(
+    CLLocationCoordinate2D place, Instant after, const Observer& observer,
+    std::optional<Direction> direction = std::nullopt) noexcept;
+SOLVANE_API std::optional<MoonCrossing> previousMoonCrossing(
+    CLLocationCoordinate2D place, Instant before, const Observer& observer,
+    std::optional<Direction> direction = std::nullopt) noexcept;
+
 // The local day [midnight, next midnight) in `zone`, as for sunTimes (a day
 // of 23 or 25 hours on a change day; a skipped midnight starts the day at the
 // first local time that exists).
@@ -178,6 +216,54 @@ struct MoonTimes {
 SOLVANE_API MoonTimes moonTimes(CLLocationCoordinate2D place, std::chrono::year_month_day day,
                                 const NSTimeZone& zone) noexcept;
 
+// The same as `observer` sees them (nextMoonCrossing's overload); state
+// noAnswer also for a bad observer. Since 1.1.0.
+SOLVANE_API MoonTimes moonTimes(CLLocationCoordinate2D place, std::chrono::year_month_day day,
+                                const NSTimeZone& zone, const Observer& observer) noexcept;
+
+// The first instant strictly after `after` (strictly before `before`),
+// within two days, at which the moon's topocentric azimuth (as
+// moonPosition gives it, whatever the elevation) is `azimuth` (modulo
+// 360), as nextSunAzimuth; nullopt where it is not reached in those two
+// days (where the moon passes north of the zenith all day it never stands
+// in the south), or for bad input. Some 600 interpolated positions for two
+// days without one. Since 1.1.0.
+SOLVANE_API std::optional<Instant> nextMoonAzimuth(CLLocationCoordinate2D place, Instant after,
+                                                   double azimuth) noexcept;
+SOLVANE_API std::optional<Instant> previousMoonAzimuth(CLLocationCoordinate2D place, Instant before,
+                                                       double azimuth) noexcept;
+
+// The moon on the local meridian: the topocentric hour angle 0 (upper
+// culmination, the moon at its highest) or 180 degrees (lower).
+struct MoonTransit {
+  Instant when;
+  double elevation;  // degrees, the topocentric true elevation then (moonPosition)
+};
+
+// The first upper (lower) transit strictly after `after`, within two days
+// (the moon's day is about 24 h 50 min: there is always one); one less
+// than 0.1 s after `after` counts as its own, so that a search from a
+// transit found gives the next; nullopt for bad input or beyond the
+// supported years. Against PyEphem's next_transit
+// within a second (docs/moon.md). Since 1.1.0.
+SOLVANE_API std::optional<MoonTransit> nextMoonTransit(CLLocationCoordinate2D place, Instant after,
+                                                       bool lower = false) noexcept;
+
+// The moon nearest (perigee) or farthest (apogee) from the Earth's centre.
+struct MoonApsis {
+  Instant when;
+  bool perigee;
+  double distanceKm;       // between the centres
+  double diameterDegrees;  // the moon's geocentric apparent diameter then
+};
+
+// The first perigee or apogee strictly after `after`: the extremum of the
+// geocentric distance of the lunar series (Meeus ch. 47), by the root of
+// its rate, sampled every 12 hours over 20 days; nullopt beyond the
+// supported years. Against astronomy-engine within minutes and kilometres
+// (an apsis is a flat extremum: a kilometre is some minutes; docs/moon.md).
+// Since 1.1.0.
+SOLVANE_API std::optional<MoonApsis> nextMoonApsis(Instant after) noexcept;
 // The moon's phase of the local calendar day `day` in `zone` (the day of
 // moonTimes): newMoon, firstQuarter, fullMoon or lastQuarter when that
 // quarter's instant (nextMoonQuarter) falls in [midnight, next midnight),

@@ -1,6 +1,6 @@
 // Where a zone's people live, and places by name: GeoNames' populated places
 // (geonames.org, CC BY 4.0) as the library carries them in its resources
-// (places.tab, zone-people.tab; docs/places.md tells the data and the
+// (places.bin, zone-people.tab; docs/places.md tells the data and the
 // method). Offline: nothing here touches the network.
 #ifndef SOLVANE_PLACES_H_
 #define SOLVANE_PLACES_H_
@@ -37,7 +37,8 @@ struct ZonePeople {
 // The people of the zone `zoneName` stands for, by canonicalTimeZoneName's
 // rules (US/Eastern and America/New_York alike). nullopt for a name that
 // stands for no zone.tab zone, for a zone with no places in the data
-// (Antarctica/Troll), and when the table cannot be read. approximateLocation
+// (Antarctica/Troll), and when the table cannot be read (placeDataFault
+// tells why). approximateLocation
 // and zoneLocation keep zone.tab's point.
 [[nodiscard]] SOLVANE_API std::optional<ZonePeople> zonePeople(std::string_view zoneName) noexcept;
 
@@ -55,34 +56,73 @@ struct Place {
 // `limit` of them: names equal to it first, then those it begins, each
 // group most populous first. Matching ignores case and accents of Latin
 // letters and runs of blanks ("zurich" finds Zürich, "Urumqi" Ürümqi, "sao
-// paulo" São Paulo). "NAME, CC", a comma and a two-letter country code,
+// paulo" São Paulo), accents typed as combining marks as composed ones
+// ("Zu\u0308rich"). "NAME, CC", a comma and a two-letter country code,
 // keeps the places of that country ("Perth, GB" finds Perth in Scotland,
-// not Perth in Australia). Empty for text that is empty or blank, not
-// UTF-8, longer than 200 bytes, when nothing matches or the table cannot be
-// read. The data holds every place of 1000 or more people.
+// not Perth in Australia); when the letters are no country of the data, or
+// that country has no such place, the whole text is the name ("New
+// Century, KS"). Empty for text that is empty or blank, not UTF-8, longer
+// than 200 bytes, when nothing matches or the tables cannot be read
+// (placeDataFault tells why). The data holds every place of 1000 or more
+// people; a city's sections (Lyon 03) are their city's.
 [[nodiscard]] SOLVANE_API std::vector<Place> findPlaces(std::string_view text,
                                                         std::size_t limit = 10) noexcept;
 
 // The place nearest to `coordinate` by great-circle distance (the first of
 // equally near ones in the data). nullopt when a coordinate is not finite,
-// the latitude lies beyond +-90, or the table cannot be read. Longitudes
+// the latitude lies beyond +-90, or the tables cannot be read
+// (placeDataFault tells why). Longitudes
 // outside [-180, 180] are taken modulo 360.
 [[nodiscard]] SOLVANE_API std::optional<Place> nearestPlace(
     CLLocationCoordinate2D coordinate) noexcept;
 
 // The `limit` places nearest to `coordinate`, nearest first, by the
 // distance nearestPlace goes by (its answer first); empty when it has none
-// or `limit` is 0. A scan of the whole table: about a millisecond. Since
-// 1.2.0.
+// or `limit` is 0 (placeDataFault tells why when the tables cannot be
+// read). The k-d tree searched for `limit` places. Since 1.2.0.
 [[nodiscard]] SOLVANE_API std::vector<Place> nearestPlaces(CLLocationCoordinate2D coordinate,
                                                            std::size_t limit) noexcept;
 
-// All three are thread-safe. Each table is read once, on the first call that
-// needs it, through the library's lock, and kept for the life of the
-// process; a table that cannot be read is read again on the next call. After
-// that first call findPlaces takes a few microseconds, nearestPlace about a
-// microsecond, zonePeople a hash probe (bench/places.cpp); places.tab holds
-// about 6 MB and takes about 20 MB once read.
+// Why the place tables cannot be used, when they cannot: the answer to ask
+// for when zonePeople, findPlaces or nearestPlace gave nothing, to tell "no
+// such place" from "no data".
+enum class PlaceDataFaultKind {
+  missing,     // the table is not in the library's resource folder
+  unreadable,  // it cannot be opened or read, or is not a regular file
+  tooLarge,    // larger than any table of the data (places.bin: 24 MB)
+  notUTF8,     // not valid UTF-8 text
+  damaged,     // a line that does not read, a field out of its range, a
+               // place whose zone has no people's line, or fewer or more
+               // records than the table says it has
+};
+
+struct PlaceDataFault {
+  PlaceDataFaultKind kind = PlaceDataFaultKind::damaged;
+  std::string file;    // the table's path ("/usr/share/solvane/places.bin")
+  std::size_t line;    // from 1, the line of the damage; 0 for the file as a whole
+  std::string reason;  // in words: "latitude \"999\" is not a number of degrees in [-90, 90]"
+};
+
+// The tables a query reads: zonePeople zone-people.tab, findPlaces and
+// nearestPlace places.bin too (its places name their zones there).
+enum class PlaceData { zonePeople, places };
+
+// nullopt when the tables of `data` read whole (and then stay read), else
+// the first table's fault. A table is taken whole or not at all: a damaged
+// one gives no answer, never a part of one. Reads what the queries read, as
+// they read it; thread-safe.
+[[nodiscard]] SOLVANE_API std::optional<PlaceDataFault> placeDataFault(PlaceData data) noexcept;
+
+// All three are thread-safe. zone-people.tab is read once, on the first
+// call that needs it, through the library's lock, and kept for the life of
+// the process; a table that cannot be read whole is read again on the next
+// call. places.bin is never read whole: a lookup reads the 4 KiB blocks its
+// search visits, keeps them, and reads them from memory the next time (a
+// first lookup reads some tens of KiB); findPlaces then takes a few
+// microseconds, nearestPlace some 15, zonePeople a hash probe
+// (bench/places.cpp). A damaged record of places.bin, found when a lookup
+// reads it, makes that lookup and every later one answer nothing
+// (placeDataFault tells it).
 
 }  // namespace solvane
 

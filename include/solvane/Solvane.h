@@ -9,6 +9,7 @@
 #include "solvane/Moon.h"
 #include "solvane/NSTimeZone+QVCLLocation.h"
 #include "solvane/NSTimeZone.h"
+#include "solvane/Observer.h"
 #include "solvane/Places.h"
 #include "solvane/Solvane_vers.h"
 #include "solvane/Sun.h"

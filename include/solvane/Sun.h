@@ -50,6 +50,7 @@
 #define SOLVANE_SUN_H_
 
 #include <chrono>
+#include <cmath>
 #include <cstddef>
 #include <optional>
 #include <span>
@@ -59,6 +60,7 @@
 #include "solvane/Horizon.h"
 #include "solvane/Instant.h"
 #include "solvane/NSTimeZone.h"
+#include "solvane/Observer.h"
 
 namespace solvane {
 
@@ -91,6 +93,28 @@ constexpr bool isSupportedInstant(Instant when) noexcept {
   return when >= kFirstSupportedInstant && when < kEndSupportedInstant;
 }
 
+// Whether the local date `day` is answered in every zone: a valid date
+// whose noon UTC is a supported instant (noon UTC lies within a day of the
+// local day everywhere), which makes the dates 1800-01-01 through
+// 2200-12-31. Compared in seconds, so that any year_month_day is asked
+// safely. The bindings take their days by this rule.
+constexpr bool isSupportedDay(std::chrono::year_month_day day) noexcept {
+  using std::chrono::floor;
+  using std::chrono::seconds;
+  if (!day.ok()) return false;
+  const std::chrono::sys_seconds noon = std::chrono::sys_days(day) + std::chrono::hours(12);
+  return noon >= floor<seconds>(kFirstSupportedInstant) &&
+         noon < floor<seconds>(kEndSupportedInstant);
+}
+
+// Whether `place` is one the functions here answer for: both coordinates
+// finite, |latitude| <= 90 (a longitude is taken modulo 360). The bindings
+// check their coordinates by this rule.
+inline bool isSupportedPlace(CLLocationCoordinate2D place) noexcept {
+  return std::isfinite(place.latitude) && std::fabs(place.latitude) <= 90.0 &&
+         std::isfinite(place.longitude);
+}
+
 // Elevations of the sun's centre, in degrees above the horizon: true
 // (geometric) elevation, no refraction. Sunrise and sunset: the upper limb on
 // the horizon with standard refraction (34') and the sun's semidiameter (16').
@@ -115,6 +139,37 @@ struct SunPosition {
 // cosine and two arc tangents: about 0.55 times the almanac's arithmetic
 // for one sunrise (docs/sun-table.md).
 SOLVANE_API SunPosition sunPosition(CLLocationCoordinate2D place, Instant when) noexcept;
+
+// The same seen by `observer` (Observer.h): the elevation apparent when
+// `apparent`, the true one raised by the refraction of the observer's air
+// (Saemundsson's formula, Meeus eq. 16.4, scaled by its pressure and
+// temperature; below -1.9 degrees the refraction there, lessened in
+// proportion to 0 at -90), and true otherwise: the observer's height and
+// horizon do not move the sun, they only make an observer bad when out of
+// range. Both NaN also for a bad observer. Since 1.1.0.
+SOLVANE_API SunPosition sunPosition(CLLocationCoordinate2D place, Instant when,
+                                    const Observer& observer, bool apparent) noexcept;
+
+// The sun's apparent geocentric coordinates on the true equator and
+// equinox of date, and the equation of time.
+struct SunCoordinates {
+  double rightAscension;  // degrees, [0, 360)
+  double declination;     // degrees, [-90, 90]
+  double distance;        // au, from the Earth's centre
+  // Apparent less mean solar time, minutes, (-20, 20): the sun's Greenwich
+  // hour angle plus 12 h, less UT.
+  double equationOfTime;
+};
+
+// The sun's coordinates at `when`: the declination and hour angle of the
+// ephemeris sunPosition uses, the right ascension from them and the
+// apparent sidereal time (Meeus ch. 12, nutation's four main terms), the
+// distance from the Earth's series of Meeus' ch. 32 as the library keeps it
+// (the radius' largest terms). Against ERFA (IAU 2006/2000A, the same TT -
+// UT) over 1800-2200: 0.73" in right ascension (times cos dec), 0.27" in
+// declination, 0.007 s in the equation of time, 7e-5 au in distance
+// (docs/sun.md). Every field NaN for an unsupported instant. Since 1.1.0.
+SOLVANE_API SunCoordinates sunCoordinates(Instant when) noexcept;
 
 // The sun seen from `place` at each instant of `when`, into the same index
 // of `out`: out[i] is sunPosition(place, when[i]), bit for bit, NaN for an
@@ -172,6 +227,25 @@ SOLVANE_API std::optional<SunCrossing> previousSunCrossing(
     CLLocationCoordinate2D place, Instant before, double elevation,
     std::optional<SunDirection> direction = std::nullopt) noexcept;
 
+// Sunrise and sunset as `observer` sees them (Observer.h): the sun's upper
+// limb on its horizon. Over a flat horizon these are the crossings of one
+// elevation, -(34' s + 16' + dip) (with trueSemidiameter the day's
+// semidiameter for 16', taken at the instant searched from and again at
+// the crossing found), found and costing as above; the default observer's
+// are those of kSunriseElevation, to the nanosecond. Over a skyline the
+// elevation depends on the sun's azimuth: the sun's height above it is
+// sampled every 5 minutes and each change of sign refined to a
+// millisecond, day by day over at most 400 days (some 300 positions a
+// day); a crossing that comes and goes within 5 minutes (the sun grazing a
+// notch of the skyline) can be missed. nullopt also for a bad observer.
+// Since 1.1.0.
+SOLVANE_API std::optional<SunCrossing> nextSunCrossing(
+    CLLocationCoordinate2D place, Instant after, const Observer& observer,
+    std::optional<SunDirection> direction = std::nullopt) noexcept;
+SOLVANE_API std::optional<SunCrossing> previousSunCrossing(
+    CLLocationCoordinate2D place, Instant before, const Observer& observer,
+    std::optional<SunDirection> direction = std::nullopt) noexcept;
+
 // One elevation over one local calendar day [local midnight, next local midnight).
 //
 // A day without an answer (bad input, a date outside 1800-01-01 through
@@ -196,6 +270,14 @@ struct SunTimes {
 // day. An elevation beyond +90 (-90) is alwaysBelow (alwaysAbove).
 SOLVANE_API SunTimes sunTimes(CLLocationCoordinate2D place, std::chrono::year_month_day day,
                               const NSTimeZone& zone, double elevation) noexcept;
+
+// Sunrise and sunset as `observer` sees them (as nextSunCrossing's
+// overload; the day's semidiameter at its middle) during the local day;
+// state noAnswer also for a bad observer. Over a skyline, alwaysAbove or
+// alwaysBelow by the sun's height above it at the day's first instant.
+// Since 1.1.0.
+SOLVANE_API SunTimes sunTimes(CLLocationCoordinate2D place, std::chrono::year_month_day day,
+                              const NSTimeZone& zone, const Observer& observer) noexcept;
 
 // The whole local day at `place` in `zone`: each field as sunTimes and the
 // searches give it, each crossing by the hour angle as nextSunCrossing
@@ -228,6 +310,13 @@ struct SunDay {
 SOLVANE_API SunDay sunDay(CLLocationCoordinate2D place, std::chrono::year_month_day day,
                           const NSTimeZone& zone) noexcept;
 
+// The same with `sunrise` and `daylight` as `observer` sees them (sunTimes'
+// overload); the twilights, golden and blue hours stay true elevations
+// below the astronomical horizon, whatever the observer. A bad observer
+// gives the day without an answer. Since 1.1.0.
+SOLVANE_API SunDay sunDay(CLLocationCoordinate2D place, std::chrono::year_month_day day,
+                          const NSTimeZone& zone, const Observer& observer) noexcept;
+
 // Every crossing of a local day.
 
 // No local day holds more crossings of one elevation than this. (The
@@ -247,6 +336,43 @@ inline constexpr std::size_t kMaxSunCrossingsInADay = 16;
 SOLVANE_API std::size_t sunCrossings(CLLocationCoordinate2D place, std::chrono::year_month_day day,
                                      const NSTimeZone& zone, double elevation,
                                      std::span<SunCrossing> out) noexcept;
+
+// Every sunrise and sunset of the local day as `observer` sees them
+// (sunTimes' overload), written and counted as above; 0 also for a bad
+// observer. A jagged skyline may give more than kMaxSunCrossingsInADay;
+// the first of them are kept. Since 1.1.0.
+SOLVANE_API std::size_t sunCrossings(CLLocationCoordinate2D place, std::chrono::year_month_day day,
+                                     const NSTimeZone& zone, const Observer& observer,
+                                     std::span<SunCrossing> out) noexcept;
+
+// The first instant strictly after `after` (strictly before `before`),
+// within two days, at which the sun's azimuth (degrees east of north, as
+// sunPosition gives it, whatever the elevation: also below the horizon)
+// is `azimuth` (taken modulo 360); nullopt when the sun does not reach it
+// in those two days, as where it passes north of the zenith all day (at
+// 10 N in June it never stands in the south, azimuth 180), or for bad
+// input, or beyond the supported years. A crossing less than 0.1 s from
+// the instant searched from counts as that instant's own. Samples every 5
+// minutes, each crossing refined to a millisecond: some 600 positions for
+// two days without one; a crossing that comes and goes within 5 minutes
+// (the sun within a few arcminutes of the zenith) can be missed. Since
+// 1.1.0.
+SOLVANE_API std::optional<Instant> nextSunAzimuth(CLLocationCoordinate2D place, Instant after,
+                                                  double azimuth) noexcept;
+SOLVANE_API std::optional<Instant> previousSunAzimuth(CLLocationCoordinate2D place, Instant before,
+                                                      double azimuth) noexcept;
+
+// The afternoon instant of the local day at which an object's shadow is
+// `ratio` times its height longer than at solar noon (ratio 1 and 2 are
+// the two conventions of the Asr prayer): the sun's centre setting through
+// the true elevation atan(1 / (ratio + cot h0)), h0 the elevation at the
+// day's solar noon (SunDay::noonElevation). nullopt when the sun does not
+// stand above the horizon at noon or does not reach that elevation before
+// the day ends, for a ratio not finite or not above 0, and for bad input.
+// Since 1.1.0.
+SOLVANE_API std::optional<Instant> sunShadowTime(CLLocationCoordinate2D place,
+                                                 std::chrono::year_month_day day,
+                                                 const NSTimeZone& zone, double ratio) noexcept;
 
 }  // namespace solvane
 

@@ -70,7 +70,11 @@ typedef enum solvane_status {
   SOLVANE_UNKNOWN_ZONE = 5,
   /* the library could not get the memory (or another resource of the
    * process) it needed; the same call may succeed later */
-  SOLVANE_OUT_OF_MEMORY = 6
+  SOLVANE_OUT_OF_MEMORY = 6,
+  /* a table of the library's data that the answer needs is missing, cannot
+   * be read, or is damaged (solvane_place_data_fault tells which and why);
+   * the same call succeeds once the table is mended. Since 1.2.0. */
+  SOLVANE_DATA_UNREADABLE = 7
 } solvane_status;
 
 /* The state of a local day for one elevation (solvane::HorizonState). */
@@ -491,7 +495,8 @@ typedef struct solvane_place {
  * Asia/Kolkata's).
  *   SOLVANE_OK               `*out` holds the answer
  *   SOLVANE_NOT_FOUND        a zone without people in the data (UTC,
- *                            Antarctica/Troll), or the table cannot be read
+ *                            Antarctica/Troll)
+ *   SOLVANE_DATA_UNREADABLE  zone-people.tab cannot be read whole
  *   SOLVANE_UNKNOWN_ZONE     a name no zone has
  *   SOLVANE_INVALID_ARGUMENT `zone_name` or `out` is NULL
  *   SOLVANE_OUT_OF_MEMORY    as above
@@ -509,6 +514,8 @@ SOLVANE_API solvane_status solvane_zone_people(const char* zone_name,
  *                            with a capacity
  *   SOLVANE_BUFFER_TOO_SMALL a field of a place too long for solvane_place
  *                            (the data has none), rather than a cut one
+ *   SOLVANE_DATA_UNREADABLE  places.tab or zone-people.tab cannot be read
+ *                            whole
  *   SOLVANE_OUT_OF_MEMORY    as above
  * On any status but SOLVANE_OK, `*count` (when not NULL) is 0. */
 SOLVANE_API solvane_status solvane_find_places(const char* text, solvane_place* out,
@@ -518,23 +525,245 @@ SOLVANE_API solvane_status solvane_find_places(const char* text, solvane_place* 
  *   SOLVANE_OK               `*out` holds it
  *   SOLVANE_INVALID_ARGUMENT `out` is NULL, a number is not finite, or
  *                            |latitude| > 90
- *   SOLVANE_NOT_FOUND        the table cannot be read
+ *   SOLVANE_DATA_UNREADABLE  places.tab or zone-people.tab cannot be read
+ *                            whole
  *   SOLVANE_OUT_OF_MEMORY    as above
  * On any status but SOLVANE_OK, `*out` (when not NULL) holds empty strings,
  * NaN coordinates and 0. */
 SOLVANE_API solvane_status solvane_nearest_place(double latitude, double longitude,
                                                  solvane_place* out) SOLVANE_C_NOEXCEPT;
 
+/* ---- The observer and the sky it asks for (<solvane/Observer.h>) ----
+ * Since 1.1.0. */
+
+/* A point of a skyline: azimuth degrees east of north (taken modulo 360),
+ * apparent elevation degrees [-90, 90] as seen from the observer's eye. */
+typedef struct solvane_horizon_point {
+  double azimuth;
+  double elevation;
+} solvane_horizon_point;
+
+/* The observer of solvane::Observer: `height` metres above the horizon it
+ * sees (not above sea level: a house on a plain at 1,600 m stands a few
+ * metres above its horizon), >= 0; `horizon[0 .. horizon_count)` the
+ * skyline (NULL and 0: a flat horizon); `temperature` (Celsius, above -273)
+ * and `pressure` (hPa, >= 0; 0 is no atmosphere) scale the refraction, NaN
+ * for the standard air's 10 C and 1010 hPa; `true_semidiameter` 1 for the
+ * sun's semidiameter of the day instead of 16'. Wherever a function takes
+ * a `const solvane_observer*`, NULL is the default observer (height 0, a
+ * flat horizon, the standard air), whose answers are those of the
+ * functions without one, and an observer out of these ranges is
+ * SOLVANE_INVALID_ARGUMENT. */
+typedef struct solvane_observer {
+  double height;
+  const solvane_horizon_point* horizon;
+  size_t horizon_count;
+  double temperature;
+  double pressure;
+  int true_semidiameter;
+} solvane_observer;
+
+/* As solvane_sun_position, seen by `observer`: `*elevation` the apparent
+ * (refracted) elevation when `apparent` is 1, the true one when 0. */
+SOLVANE_API solvane_status solvane_sun_position_seen(double latitude, double longitude,
+                                                     double unix_seconds,
+                                                     const solvane_observer* observer, int apparent,
+                                                     double* elevation,
+                                                     double* azimuth) SOLVANE_C_NOEXCEPT;
+
+/* As solvane_sun_times_for_day, sunrise and sunset as `observer` sees them
+ * (the sun's upper limb on its horizon). */
+SOLVANE_API solvane_status solvane_sun_times_seen(double latitude, double longitude, int year,
+                                                  int month, int day, const char* zone_name,
+                                                  const solvane_observer* observer,
+                                                  solvane_sun_times* out) SOLVANE_C_NOEXCEPT;
+
+/* As solvane_sun_crossings_for_day, every sunrise and sunset as `observer`
+ * sees them. */
+SOLVANE_API solvane_status solvane_sun_crossings_seen(double latitude, double longitude, int year,
+                                                      int month, int day, const char* zone_name,
+                                                      const solvane_observer* observer,
+                                                      solvane_sun_crossing* out, size_t capacity,
+                                                      size_t* count) SOLVANE_C_NOEXCEPT;
+
+/* As solvane_next_sun_crossing and solvane_previous_sun_crossing, the
+ * sunrise or sunset as `observer` sees it. */
+SOLVANE_API solvane_status solvane_next_sun_crossing_seen(
+    double latitude, double longitude, double after_unix_seconds, const solvane_observer* observer,
+    int direction, double* when_unix_seconds, int* crossing_direction) SOLVANE_C_NOEXCEPT;
+SOLVANE_API solvane_status solvane_previous_sun_crossing_seen(
+    double latitude, double longitude, double before_unix_seconds, const solvane_observer* observer,
+    int direction, double* when_unix_seconds, int* crossing_direction) SOLVANE_C_NOEXCEPT;
+
+/* As solvane_moon_position, seen by `observer`: the apparent elevation when
+ * `apparent` is 1. */
+SOLVANE_API solvane_status solvane_moon_position_seen(double latitude, double longitude,
+                                                      double unix_seconds,
+                                                      const solvane_observer* observer,
+                                                      int apparent,
+                                                      solvane_moon_place* out) SOLVANE_C_NOEXCEPT;
+
+/* As solvane_moon_times_for_day, solvane_next_moon_crossing and
+ * solvane_previous_moon_crossing, as `observer` sees the moon. */
+SOLVANE_API solvane_status solvane_moon_times_seen(double latitude, double longitude, int year,
+                                                   int month, int day, const char* zone_name,
+                                                   const solvane_observer* observer,
+                                                   solvane_moon_times* out) SOLVANE_C_NOEXCEPT;
+SOLVANE_API solvane_status solvane_next_moon_crossing_seen(
+    double latitude, double longitude, double after_unix_seconds, const solvane_observer* observer,
+    int direction, double* when_unix_seconds, int* crossing_direction) SOLVANE_C_NOEXCEPT;
+SOLVANE_API solvane_status solvane_previous_moon_crossing_seen(
+    double latitude, double longitude, double before_unix_seconds, const solvane_observer* observer,
+    int direction, double* when_unix_seconds, int* crossing_direction) SOLVANE_C_NOEXCEPT;
+
+/* The sun's apparent geocentric coordinates of date (solvane::SunCoordinates). */
+typedef struct solvane_sun_coordinates {
+  double right_ascension;          /* degrees, [0, 360) */
+  double declination;              /* degrees */
+  double distance_au;              /* from the Earth's centre */
+  double equation_of_time_minutes; /* apparent less mean solar time */
+} solvane_sun_coordinates;
+
+/* The sun's coordinates at `unix_seconds`.
+ *   SOLVANE_OK               `*out` is set
+ *   SOLVANE_INVALID_ARGUMENT `out` is NULL, or the instant is not finite
+ *   SOLVANE_OUT_OF_RANGE     the instant lies outside the supported years
+ * On any status but SOLVANE_OK, `*out` (when not NULL) is all NaN. */
+SOLVANE_API solvane_status
+solvane_sun_coordinates_at(double unix_seconds, solvane_sun_coordinates* out) SOLVANE_C_NOEXCEPT;
+
+/* The first instant strictly after `after_unix_seconds` (before
+ * `before_unix_seconds`), within two days, at which the sun's (the moon's)
+ * azimuth is `azimuth` degrees east of north, in `*when_unix_seconds`.
+ *   SOLVANE_OK               `*when_unix_seconds` is set
+ *   SOLVANE_NOT_FOUND        the body does not reach that azimuth in those
+ *                            two days (at 10 N in June the sun never stands
+ *                            in the south)
+ *   SOLVANE_INVALID_ARGUMENT `when_unix_seconds` is NULL, a number is not
+ *                            finite, or |latitude| > 90
+ *   SOLVANE_OUT_OF_RANGE     the instant lies outside the supported years
+ * On any status but SOLVANE_OK, `*when_unix_seconds` (when not NULL) is NaN. */
+SOLVANE_API solvane_status solvane_next_sun_azimuth(double latitude, double longitude,
+                                                    double after_unix_seconds, double azimuth,
+                                                    double* when_unix_seconds) SOLVANE_C_NOEXCEPT;
+SOLVANE_API solvane_status
+solvane_previous_sun_azimuth(double latitude, double longitude, double before_unix_seconds,
+                             double azimuth, double* when_unix_seconds) SOLVANE_C_NOEXCEPT;
+SOLVANE_API solvane_status solvane_next_moon_azimuth(double latitude, double longitude,
+                                                     double after_unix_seconds, double azimuth,
+                                                     double* when_unix_seconds) SOLVANE_C_NOEXCEPT;
+SOLVANE_API solvane_status
+solvane_previous_moon_azimuth(double latitude, double longitude, double before_unix_seconds,
+                              double azimuth, double* when_unix_seconds) SOLVANE_C_NOEXCEPT;
+
+/* The afternoon instant of the local day (as solvane_sun_times_for_day
+ * takes it) at which an object's shadow is `ratio` times its height longer
+ * than at solar noon (solvane::sunShadowTime; ratio 1 and 2 are the two Asr
+ * conventions).
+ *   SOLVANE_OK               `*when_unix_seconds` is set
+ *   SOLVANE_NOT_FOUND        the sun does not stand above the horizon at
+ *                            noon, or does not reach the elevation that day
+ *   SOLVANE_INVALID_ARGUMENT `when_unix_seconds` is NULL, `ratio` not finite
+ *                            or not above 0, or as for
+ *                            solvane_sun_times_for_day
+ *   SOLVANE_OUT_OF_RANGE, SOLVANE_UNKNOWN_ZONE, SOLVANE_OUT_OF_MEMORY
+ *                            as for solvane_sun_times_for_day
+ * On any status but SOLVANE_OK, `*when_unix_seconds` (when not NULL) is NaN. */
+SOLVANE_API solvane_status solvane_sun_shadow_time(double latitude, double longitude, int year,
+                                                   int month, int day, const char* zone_name,
+                                                   double ratio,
+                                                   double* when_unix_seconds) SOLVANE_C_NOEXCEPT;
+
+/* The moon's bright limb: its position angle from the celestial north
+ * through the east (solvane::moonBrightLimbAngle, geocentric), and from the
+ * zenith of (`latitude`, `longitude`) (solvane::moonBrightLimbZenithAngle),
+ * degrees.
+ *   SOLVANE_OK               `*degrees` is set
+ *   SOLVANE_INVALID_ARGUMENT `degrees` is NULL, a number is not finite, or
+ *                            |latitude| > 90
+ *   SOLVANE_OUT_OF_RANGE     the instant lies outside the supported years
+ * On any status but SOLVANE_OK, `*degrees` (when not NULL) is NaN. */
+SOLVANE_API solvane_status solvane_moon_bright_limb_angle(double unix_seconds,
+                                                          double* degrees) SOLVANE_C_NOEXCEPT;
+SOLVANE_API solvane_status solvane_moon_bright_limb_zenith_angle(
+    double latitude, double longitude, double unix_seconds, double* degrees) SOLVANE_C_NOEXCEPT;
+
+/* The moon on the meridian (solvane::MoonTransit). */
+typedef struct solvane_moon_transit {
+  double when_unix_seconds;
+  double elevation; /* degrees, topocentric true elevation then */
+} solvane_moon_transit;
+
+/* The first upper (`lower` 0) or lower (`lower` 1) transit of the moon
+ * strictly after `after_unix_seconds`, within two days.
+ *   SOLVANE_OK               `*out` is set
+ *   SOLVANE_NOT_FOUND        none before the end of the supported years
+ *   SOLVANE_INVALID_ARGUMENT `out` is NULL, `lower` is not 0 or 1, a number
+ *                            is not finite, or |latitude| > 90
+ *   SOLVANE_OUT_OF_RANGE     the instant lies outside the supported years
+ * On any status but SOLVANE_OK, `*out` (when not NULL) is all NaN. */
+SOLVANE_API solvane_status solvane_next_moon_transit(double latitude, double longitude,
+                                                     double after_unix_seconds, int lower,
+                                                     solvane_moon_transit* out) SOLVANE_C_NOEXCEPT;
+
+/* A perigee or an apogee (solvane::MoonApsis). */
+typedef struct solvane_moon_apsis {
+  double when_unix_seconds;
+  int perigee; /* 1 perigee, 0 apogee */
+  double distance_km;
+  double diameter_degrees;
+} solvane_moon_apsis;
+
+/* The first perigee or apogee strictly after `after_unix_seconds`.
+ *   SOLVANE_OK               `*out` is set
+ *   SOLVANE_NOT_FOUND        none before the end of the supported years
+ *   SOLVANE_INVALID_ARGUMENT `out` is NULL, or the instant is not finite
+ *   SOLVANE_OUT_OF_RANGE     the instant lies outside the supported years
+ * On any status but SOLVANE_OK, `*out` (when not NULL) has NaN numbers and
+ * perigee 0. */
+SOLVANE_API solvane_status solvane_next_moon_apsis(double after_unix_seconds,
+                                                   solvane_moon_apsis* out) SOLVANE_C_NOEXCEPT;
 /* The `capacity` places nearest to (`latitude`, `longitude`), nearest first
  * (the first is solvane_nearest_place's), in `out`, their number in `*count`.
- *   SOLVANE_OK               `*count` is set (0 when the table cannot be read)
+ *   SOLVANE_OK               `*count` is set
  *   SOLVANE_INVALID_ARGUMENT `count` is NULL, `out` is NULL with a capacity,
  *                            a number is not finite, or |latitude| > 90
- *   SOLVANE_BUFFER_TOO_SMALL, SOLVANE_OUT_OF_MEMORY as for solvane_find_places
+ *   SOLVANE_BUFFER_TOO_SMALL, SOLVANE_DATA_UNREADABLE, SOLVANE_OUT_OF_MEMORY
+ *                            as for solvane_find_places
  * On any status but SOLVANE_OK, `*count` (when not NULL) is 0. Since 1.2.0. */
 SOLVANE_API solvane_status solvane_nearest_places(double latitude, double longitude,
                                                   solvane_place* out, size_t capacity,
                                                   size_t* count) SOLVANE_C_NOEXCEPT;
+
+/* The tables a place function reads, as solvane::PlaceData. Since 1.2.0. */
+typedef enum solvane_place_data {
+  SOLVANE_PLACE_DATA_ZONE_PEOPLE = 0, /* zone-people.tab (solvane_zone_people) */
+  SOLVANE_PLACE_DATA_PLACES = 1       /* and places.tab (find, nearest) */
+} solvane_place_data;
+
+/* Why a table cannot be read, as solvane::PlaceDataFaultKind. */
+typedef enum solvane_place_data_fault_kind {
+  SOLVANE_PLACE_DATA_MISSING = 0,
+  SOLVANE_PLACE_DATA_UNREADABLE = 1,
+  SOLVANE_PLACE_DATA_TOO_LARGE = 2,
+  SOLVANE_PLACE_DATA_NOT_UTF8 = 3,
+  SOLVANE_PLACE_DATA_DAMAGED = 4
+} solvane_place_data_fault_kind;
+
+/* solvane::placeDataFault(`data`): why the tables of `data` cannot be used.
+ *   SOLVANE_OK               they read whole: `*kind` is -1 and `buffer`
+ *                            empty
+ *   SOLVANE_DATA_UNREADABLE  `*kind` says why and `buffer` holds the table's
+ *                            path, the line (when one is at fault) and the
+ *                            reason, "FILE:LINE: REASON" or "FILE: REASON"
+ *   SOLVANE_INVALID_ARGUMENT `kind` or `buffer` is NULL, or `data` is out
+ *                            of its list
+ *   SOLVANE_BUFFER_TOO_SMALL the text and its NUL exceed `size` (`*kind` is
+ *                            set all the same)
+ *   SOLVANE_OUT_OF_MEMORY    as above
+ * Since 1.2.0. */
+SOLVANE_API solvane_status solvane_place_data_fault(solvane_place_data data, int* kind,
+                                                    char* buffer, size_t size) SOLVANE_C_NOEXCEPT;
 
 #ifdef __cplusplus
 }

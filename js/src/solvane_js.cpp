@@ -19,6 +19,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -27,14 +28,15 @@ namespace {
 using namespace std::chrono;
 using solvane::Instant;
 
-// As index.js names them.
-enum Status : int {
-  kOk = 0,
-  kInvalidArgument = 1,  // RangeError: not finite, |latitude| > 90, no such date
-  kOutOfRange = 2,       // RangeError: outside the supported years
-  kUnknownZone = 3,      // RangeError: no zone of that name
-  kNone = 4,             // null: no such answer
-};
+// Each function answers a solvane_status (solvane_c.h), as index.js reads
+// it: SOLVANE_NOT_FOUND is null, the others but SOLVANE_OK a RangeError.
+using Status = solvane_status;
+constexpr Status kOk = SOLVANE_OK;
+constexpr Status kInvalidArgument =
+    SOLVANE_INVALID_ARGUMENT;                          // not finite, |latitude| > 90, no such date
+constexpr Status kOutOfRange = SOLVANE_OUT_OF_RANGE;   // outside the supported years
+constexpr Status kUnknownZone = SOLVANE_UNKNOWN_ZONE;  // no zone of that name
+constexpr Status kNone = SOLVANE_NOT_FOUND;            // no such answer
 
 // Numbers out: the largest answer, sunDay, takes 40 of them.
 std::array<double, 64> out{};
@@ -42,6 +44,32 @@ std::array<double, 64> out{};
 std::array<char, 256> in{};
 // Text out: NUL-separated fields.
 std::array<char, 1024> text{};
+// The observer in, written by index.js before a call that takes one: height,
+// temperature, pressure (NaN for none), true semidiameter (0 or 1), the
+// skyline's count, then its azimuth and elevation pairs.
+constexpr std::size_t kMaxSkyline = 720;
+std::array<double, 5 + 2 * kMaxSkyline> observerIn{};
+std::array<solvane::HorizonPoint, kMaxSkyline> skyline{};
+
+// The observer index.js wrote; nullopt for one out of range (the library
+// answers it as bad input).
+std::optional<solvane::Observer> observerOf() {
+  solvane::Observer observer;
+  observer.height = observerIn[0];
+  if (!std::isnan(observerIn[1])) observer.temperature = observerIn[1];
+  if (!std::isnan(observerIn[2])) observer.pressure = observerIn[2];
+  observer.trueSemidiameter = observerIn[3] != 0;
+  const double count = observerIn[4];
+  if (!(count >= 0 && count <= static_cast<double>(kMaxSkyline))) return std::nullopt;
+  const auto n = static_cast<std::size_t>(count);
+  for (std::size_t i = 0; i < n; ++i) skyline[i] = {observerIn[5 + 2 * i], observerIn[6 + 2 * i]};
+  observer.horizon = std::span<const solvane::HorizonPoint>(skyline.data(), n);
+  if (std::isnan(solvane::sunPosition({0, 0}, solvane::kFirstSupportedInstant, observer, false)
+                     .elevation)) {
+    return std::nullopt;
+  }
+  return observer;
+}
 
 void putInstant(std::size_t at, const std::optional<Instant>& when) {
   if (!when) {
@@ -75,7 +103,7 @@ std::optional<Instant> instantOfMilliseconds(double ms) {
 }
 
 bool isPlace(double latitude, double longitude) {
-  return std::isfinite(latitude) && std::isfinite(longitude) && std::fabs(latitude) <= 90;
+  return solvane::isSupportedPlace({latitude, longitude});
 }
 
 std::optional<year_month_day> dayOf(int y, int m, int d) {
@@ -83,12 +111,6 @@ std::optional<year_month_day> dayOf(int y, int m, int d) {
                            std::chrono::day(static_cast<unsigned>(d))};
   if (m < 1 || m > 12 || d < 1 || d > 31 || !day.ok()) return std::nullopt;
   return day;
-}
-
-// Whether the day lies in the supported years, as the C API asks it.
-bool isSupportedDay(year_month_day day) {
-  const Instant noon = sys_days(day) + hours(12);
-  return solvane::isSupportedInstant(noon);
 }
 
 std::string_view input() { return std::string_view(in.data(), ::strnlen(in.data(), in.size())); }
@@ -117,7 +139,7 @@ Status dayAndZone(double latitude, double longitude, int y, int m, int d,
   if (!isPlace(latitude, longitude)) return kInvalidArgument;
   const auto parsed = dayOf(y, m, d);
   if (!parsed) return kInvalidArgument;
-  if (!isSupportedDay(*parsed)) return kOutOfRange;
+  if (!solvane::isSupportedDay(*parsed)) return kOutOfRange;
   zone = solvane::NSTimeZone::timeZoneWithName(input());
   if (!zone) return kUnknownZone;
   day = *parsed;
@@ -154,6 +176,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE double* solvane_js_out() { return out.data(); }
 EMSCRIPTEN_KEEPALIVE char* solvane_js_in() { return in.data(); }
 EMSCRIPTEN_KEEPALIVE char* solvane_js_text() { return text.data(); }
+EMSCRIPTEN_KEEPALIVE double* solvane_js_observer() { return observerIn.data(); }
 
 EMSCRIPTEN_KEEPALIVE const char* solvane_js_version() { return solvane_version(); }
 
@@ -242,7 +265,7 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_sun_times(double latitude, double longitude,
   if (const Status status = dayAndZone(latitude, longitude, y, m, d, zone, day); status != kOk) {
     return status;
   }
-  if (!std::isfinite(elevation) || std::fabs(elevation) > 90) return kInvalidArgument;
+  if (!std::isfinite(elevation)) return kInvalidArgument;
   putTimes(0, solvane::sunTimes({latitude, longitude}, day, *zone, elevation));
   return kOk;
 }
@@ -256,7 +279,7 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_sun_crossings(double latitude, double longit
   if (const Status status = dayAndZone(latitude, longitude, y, m, d, zone, day); status != kOk) {
     return status;
   }
-  if (!std::isfinite(elevation) || std::fabs(elevation) > 90) return kInvalidArgument;
+  if (!std::isfinite(elevation)) return kInvalidArgument;
   std::array<solvane::SunCrossing, solvane::kMaxSunCrossingsInADay> crossings{};
   const std::size_t count =
       solvane::sunCrossings({latitude, longitude}, day, *zone, elevation, crossings);
@@ -302,7 +325,7 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_sun_crossing(double latitude, double longitu
                                                  double nanos, double elevation, int direction,
                                                  int previous) {
   decodeSunTable();
-  if (!isPlace(latitude, longitude) || !std::isfinite(elevation) || std::fabs(elevation) > 90) {
+  if (!isPlace(latitude, longitude) || !std::isfinite(elevation)) {
     return kInvalidArgument;
   }
   const std::optional<Instant> when = instantOf(whole, nanos);
@@ -486,6 +509,242 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_seasons(int y) {
   putInstant(2, seasons->juneSolstice);
   putInstant(4, seasons->septemberEquinox);
   putInstant(6, seasons->decemberSolstice);
+  return kOk;
+}
+
+// The observer and the sky it asks for: each call with an observer reads
+// it from solvane_js_observer()'s buffer.
+
+// out: elevation, azimuth.
+EMSCRIPTEN_KEEPALIVE int solvane_js_sun_position_seen(double latitude, double longitude,
+                                                      double whole, double nanos, int apparent) {
+  decodeSunTable();
+  if (!isPlace(latitude, longitude)) return kInvalidArgument;
+  const auto observer = observerOf();
+  if (!observer) return kInvalidArgument;
+  const std::optional<Instant> when = instantOf(whole, nanos);
+  if (!when) return kOutOfRange;
+  const solvane::SunPosition p =
+      solvane::sunPosition({latitude, longitude}, *when, *observer, apparent != 0);
+  out[0] = p.elevation;
+  out[1] = p.azimuth;
+  return kOk;
+}
+
+// out: state, rising, setting.
+EMSCRIPTEN_KEEPALIVE int solvane_js_sun_times_seen(double latitude, double longitude, int y, int m,
+                                                   int d) {
+  decodeSunTable();
+  std::shared_ptr<const solvane::NSTimeZone> zone;
+  year_month_day day{};
+  if (const Status status = dayAndZone(latitude, longitude, y, m, d, zone, day); status != kOk) {
+    return status;
+  }
+  const auto observer = observerOf();
+  if (!observer) return kInvalidArgument;
+  putTimes(0, solvane::sunTimes({latitude, longitude}, day, *zone, *observer));
+  return kOk;
+}
+
+// out: count, then each crossing's instant and direction.
+EMSCRIPTEN_KEEPALIVE int solvane_js_sun_crossings_seen(double latitude, double longitude, int y,
+                                                       int m, int d) {
+  decodeSunTable();
+  std::shared_ptr<const solvane::NSTimeZone> zone;
+  year_month_day day{};
+  if (const Status status = dayAndZone(latitude, longitude, y, m, d, zone, day); status != kOk) {
+    return status;
+  }
+  const auto observer = observerOf();
+  if (!observer) return kInvalidArgument;
+  std::array<solvane::SunCrossing, solvane::kMaxSunCrossingsInADay> crossings{};
+  const std::size_t count =
+      solvane::sunCrossings({latitude, longitude}, day, *zone, *observer, crossings);
+  out[0] = static_cast<double>(count);
+  for (std::size_t i = 0; i < count && i < crossings.size(); ++i) {
+    putInstant(1 + 3 * i, crossings[i].when);
+    out[3 + 3 * i] = static_cast<double>(crossings[i].direction);
+  }
+  return kOk;
+}
+
+// out: as solvane_js_sun_day.
+EMSCRIPTEN_KEEPALIVE int solvane_js_sun_day_seen(double latitude, double longitude, int y, int m,
+                                                 int d) {
+  decodeSunTable();
+  std::shared_ptr<const solvane::NSTimeZone> zone;
+  year_month_day day{};
+  if (const Status status = dayAndZone(latitude, longitude, y, m, d, zone, day); status != kOk) {
+    return status;
+  }
+  const auto observer = observerOf();
+  if (!observer) return kInvalidArgument;
+  const solvane::SunDay sun = solvane::sunDay({latitude, longitude}, day, *zone, *observer);
+  putInstant(0, sun.start);
+  putInstant(2, sun.end);
+  std::size_t at = 4;
+  for (const solvane::SunTimes* times :
+       {&sun.sunrise, &sun.civilTwilight, &sun.nauticalTwilight, &sun.astronomicalTwilight,
+        &sun.goldenHour, &sun.blueHour}) {
+    putTimes(at, *times);
+    at += 5;
+  }
+  putInstant(34, sun.solarNoon);
+  putInstant(36, sun.solarMidnight);
+  out[38] = sun.noonElevation;
+  out[39] = static_cast<double>(sun.daylight.count());
+  return kOk;
+}
+
+// out: instant, direction; `moon` 1 for the moon's.
+EMSCRIPTEN_KEEPALIVE int solvane_js_crossing_seen(double latitude, double longitude, double whole,
+                                                  double nanos, int direction, int previous,
+                                                  int moon) {
+  decodeSunTable();
+  if (!isPlace(latitude, longitude)) return kInvalidArgument;
+  const auto observer = observerOf();
+  if (!observer) return kInvalidArgument;
+  const std::optional<Instant> when = instantOf(whole, nanos);
+  if (!when) return kOutOfRange;
+  const solvane::CLLocationCoordinate2D place{latitude, longitude};
+  std::optional<Instant> found;
+  solvane::Direction foundDirection{};
+  if (moon) {
+    const auto c =
+        previous ? solvane::previousMoonCrossing(place, *when, *observer, directionOf(direction))
+                 : solvane::nextMoonCrossing(place, *when, *observer, directionOf(direction));
+    if (c) found = c->when, foundDirection = c->direction;
+  } else {
+    const auto c =
+        previous ? solvane::previousSunCrossing(place, *when, *observer, directionOf(direction))
+                 : solvane::nextSunCrossing(place, *when, *observer, directionOf(direction));
+    if (c) found = c->when, foundDirection = c->direction;
+  }
+  if (!found) return kNone;
+  putInstant(0, found);
+  out[2] = static_cast<double>(foundDirection);
+  return kOk;
+}
+
+// out: elevation, azimuth, distance, parallactic angle.
+EMSCRIPTEN_KEEPALIVE int solvane_js_moon_position_seen(double latitude, double longitude,
+                                                       double whole, double nanos, int apparent) {
+  decodeSunTable();
+  if (!isPlace(latitude, longitude)) return kInvalidArgument;
+  const auto observer = observerOf();
+  if (!observer) return kInvalidArgument;
+  const std::optional<Instant> when = instantOf(whole, nanos);
+  if (!when) return kOutOfRange;
+  const solvane::MoonPosition moon =
+      solvane::moonPosition({latitude, longitude}, *when, *observer, apparent != 0);
+  out[0] = moon.elevation;
+  out[1] = moon.azimuth;
+  out[2] = moon.distance;
+  out[3] = moon.parallacticAngle;
+  return kOk;
+}
+
+// out: state, rising, setting.
+EMSCRIPTEN_KEEPALIVE int solvane_js_moon_times_seen(double latitude, double longitude, int y, int m,
+                                                    int d) {
+  decodeSunTable();
+  std::shared_ptr<const solvane::NSTimeZone> zone;
+  year_month_day day{};
+  if (const Status status = dayAndZone(latitude, longitude, y, m, d, zone, day); status != kOk) {
+    return status;
+  }
+  const auto observer = observerOf();
+  if (!observer) return kInvalidArgument;
+  const solvane::MoonTimes moon = solvane::moonTimes({latitude, longitude}, day, *zone, *observer);
+  out[0] = static_cast<double>(moon.state);
+  putInstant(1, moon.rising);
+  putInstant(3, moon.setting);
+  return kOk;
+}
+
+// out: right ascension, declination, distance, equation of time.
+EMSCRIPTEN_KEEPALIVE int solvane_js_sun_coordinates(double whole, double nanos) {
+  decodeSunTable();
+  const std::optional<Instant> when = instantOf(whole, nanos);
+  if (!when) return kOutOfRange;
+  const solvane::SunCoordinates c = solvane::sunCoordinates(*when);
+  out[0] = c.rightAscension;
+  out[1] = c.declination;
+  out[2] = c.distance;
+  out[3] = c.equationOfTime;
+  return kOk;
+}
+
+// out: instant; `moon` 1 for the moon's azimuth, `previous` 1 backward.
+EMSCRIPTEN_KEEPALIVE int solvane_js_azimuth(double latitude, double longitude, double whole,
+                                            double nanos, double azimuth, int moon, int previous) {
+  decodeSunTable();
+  if (!isPlace(latitude, longitude) || !std::isfinite(azimuth)) return kInvalidArgument;
+  const std::optional<Instant> when = instantOf(whole, nanos);
+  if (!when) return kOutOfRange;
+  const solvane::CLLocationCoordinate2D place{latitude, longitude};
+  const auto found = moon ? (previous ? solvane::previousMoonAzimuth(place, *when, azimuth)
+                                      : solvane::nextMoonAzimuth(place, *when, azimuth))
+                          : (previous ? solvane::previousSunAzimuth(place, *when, azimuth)
+                                      : solvane::nextSunAzimuth(place, *when, azimuth));
+  if (!found) return kNone;
+  putInstant(0, found);
+  return kOk;
+}
+
+// out: instant.
+EMSCRIPTEN_KEEPALIVE int solvane_js_sun_shadow_time(double latitude, double longitude, int y, int m,
+                                                    int d, double ratio) {
+  decodeSunTable();
+  std::shared_ptr<const solvane::NSTimeZone> zone;
+  year_month_day day{};
+  if (const Status status = dayAndZone(latitude, longitude, y, m, d, zone, day); status != kOk) {
+    return status;
+  }
+  if (!std::isfinite(ratio) || !(ratio > 0)) return kInvalidArgument;
+  const auto found = solvane::sunShadowTime({latitude, longitude}, day, *zone, ratio);
+  if (!found) return kNone;
+  putInstant(0, found);
+  return kOk;
+}
+
+// out: bright limb angle, and from the zenith of the place.
+EMSCRIPTEN_KEEPALIVE int solvane_js_bright_limb(double latitude, double longitude, double whole,
+                                                double nanos) {
+  decodeSunTable();
+  if (!isPlace(latitude, longitude)) return kInvalidArgument;
+  const std::optional<Instant> when = instantOf(whole, nanos);
+  if (!when) return kOutOfRange;
+  out[0] = solvane::moonBrightLimbAngle(*when);
+  out[1] = solvane::moonBrightLimbZenithAngle({latitude, longitude}, *when);
+  return kOk;
+}
+
+// out: instant, elevation.
+EMSCRIPTEN_KEEPALIVE int solvane_js_moon_transit(double latitude, double longitude, double whole,
+                                                 double nanos, int lower) {
+  decodeSunTable();
+  if (!isPlace(latitude, longitude)) return kInvalidArgument;
+  const std::optional<Instant> when = instantOf(whole, nanos);
+  if (!when) return kOutOfRange;
+  const auto found = solvane::nextMoonTransit({latitude, longitude}, *when, lower != 0);
+  if (!found) return kNone;
+  putInstant(0, found->when);
+  out[2] = found->elevation;
+  return kOk;
+}
+
+// out: instant, perigee (1 or 0), distance km, diameter degrees.
+EMSCRIPTEN_KEEPALIVE int solvane_js_moon_apsis(double whole, double nanos) {
+  decodeSunTable();
+  const std::optional<Instant> when = instantOf(whole, nanos);
+  if (!when) return kOutOfRange;
+  const auto found = solvane::nextMoonApsis(*when);
+  if (!found) return kNone;
+  putInstant(0, found->when);
+  out[2] = found->perigee ? 1 : 0;
+  out[3] = found->distanceKm;
+  out[4] = found->diameterDegrees;
   return kOk;
 }
 

@@ -51,6 +51,19 @@ test("days without a crossing, absent answers", () => {
   assert.equal(solvane.sunDay(90, 0, "2026-06-21", "UTC").sunrise.state, "alwaysAbove");
 });
 
+// An elevation beyond +-90 is one the sun never reaches: the day is spent
+// below (above) it and no crossing is found, as C++, C and Python answer.
+test("an elevation beyond +-90 is never crossed", () => {
+  const after = new Date("2026-06-21T00:00:00Z");
+  for (const [elevation, state] of [[95, "alwaysBelow"], [-95, "alwaysAbove"], [1e300, "alwaysBelow"]]) {
+    assert.deepEqual(solvane.sunTimes(35, 139, "2026-06-21", "Asia/Tokyo", elevation),
+                     { rising: null, setting: null, state }, String(elevation));
+    assert.deepEqual(solvane.sunCrossings(35, 139, "2026-06-21", "Asia/Tokyo", elevation), []);
+    assert.equal(solvane.nextSunCrossing(35, 139, after, elevation), null);
+    assert.equal(solvane.previousSunCrossing(35, 139, after, elevation, "rising"), null);
+  }
+});
+
 test("bad input throws TypeError or RangeError", () => {
   const date = new Date("2026-06-21T12:00:00Z");
   const cases = [
@@ -68,7 +81,8 @@ test("bad input throws TypeError or RangeError", () => {
     [RangeError, () => solvane.sunTimes(35, 139, "2026-02-30", "Asia/Tokyo")],
     [RangeError, () => solvane.sunTimes(35, 139, "2026-6-21", "Asia/Tokyo")],
     [RangeError, () => solvane.sunTimes(35, 139, "2026-06-21", "Mars/Olympus")],
-    [RangeError, () => solvane.sunTimes(35, 139, "2026-06-21", "Asia/Tokyo", 95)],
+    [RangeError, () => solvane.sunTimes(35, 139, "2026-06-21", "Asia/Tokyo", NaN)],
+    [RangeError, () => solvane.nextSunCrossing(35, 139, date, Infinity)],
     [RangeError, () => solvane.moonTimes(35, 139, "2150-01-01", "Asia/Tokyo")],
     [RangeError, () => solvane.nextSunCrossing(35, 139, date, -0.8, "up")],
     [RangeError, () => solvane.nextMoonQuarter(date, "half")],
@@ -81,6 +95,40 @@ test("userTimeZone is Intl's zone", () => {
   assert.equal(userTimeZone(), new Intl.DateTimeFormat().resolvedOptions().timeZone);
   // The zone engines report, old names included, loads.
   assert.equal(solvane.sunTimes(...tokyo, "2026-06-21", userTimeZone()).state, "crosses");
+});
+
+test("the observer: defaults are the calls without one, bad input throws, the new questions", () => {
+  const paris = [48.8566, 2.3522];
+  const plain = solvane.sunTimes(...paris, "2026-06-21", "Europe/Paris");
+  assert.deepEqual(solvane.sunTimes(...paris, "2026-06-21", "Europe/Paris", null, { height: 0 }), plain);
+  const house = solvane.sunTimes(...paris, "2026-06-21", "Europe/Paris", null, { height: 2 });
+  const later = (house.setting.epochNanoseconds - plain.setting.epochNanoseconds) / 1000000000n;
+  assert.ok(later > 10n && later < 20n, String(later));
+  assert.deepEqual(solvane.sunTimes(...paris, "2026-06-21", "Europe/Paris", null, { horizon: 3 }),
+                   solvane.sunTimes(...paris, "2026-06-21", "Europe/Paris", null,
+                                    { horizon: [[10, 3], [250, 3]] }));
+  for (const [Error, options] of [[RangeError, { height: -1 }], [RangeError, { height: NaN }],
+                                  [RangeError, { horizon: [] }], [RangeError, { horizon: [[0, NaN]] }],
+                                  [RangeError, { pressure: -1 }], [TypeError, { heigth: 2 }]]) {
+    assert.throws(() => solvane.sunTimes(...paris, "2026-06-21", "Europe/Paris", null, options), Error);
+    assert.throws(() => solvane.moonTimes(...paris, "2026-06-21", "Europe/Paris", options), Error);
+  }
+  const when = new Date("2026-06-21T20:00:00Z");
+  const truth = solvane.sunPosition(...paris, when);
+  assert.ok(solvane.sunPosition(...paris, when, { apparent: true }).elevation > truth.elevation);
+  assert.deepEqual(solvane.sunPosition(...paris, when, { apparent: true, pressure: 0 }), truth);
+  const moon = solvane.moonPosition(...paris, when);
+  assert.ok(moon.brightLimbZenithAngle > -180 && moon.brightLimbZenithAngle <= 180);
+  const limb = solvane.moonIllumination(when).brightLimbAngle;
+  assert.ok(limb >= 0 && limb < 360);
+  assert.equal(solvane.nextSunAzimuth(10, -70, when, 180), null);
+  assert.ok(solvane.nextSunAzimuth(...paris, when, 250) > when);
+  assert.ok(solvane.nextMoonTransit(...paris, when).when > when);
+  assert.ok(solvane.nextMoonApsis(when).distanceKm > 356000);
+  assert.ok(Math.abs(solvane.sunCoordinates(when).declination - 23.44) < 0.01);
+  assert.ok(solvane.sunShadowTime(21.42, 39.83, "2026-06-21", "Asia/Riyadh", 1) instanceof Instant);
+  assert.equal(solvane.sunShadowTime(69.65, 18.96, "2026-12-15", "Europe/Oslo", 1), null);
+  assert.throws(() => solvane.sunShadowTime(...paris, "2026-06-21", "Europe/Paris", 0), RangeError);
 });
 
 test("a name no zone has, however long, is answered as an unknown name", () => {

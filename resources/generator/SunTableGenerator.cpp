@@ -5,6 +5,7 @@
 //   cmake -S . -B build -DSOLVANE_BUILD_SUN_TABLE_GENERATOR=ON
 //   cmake --build build --target solvane_sun_table_generator
 //   build/resources/generator/solvane_sun_table_generator > src/astro/SunTable.inc
+//   build/resources/generator/solvane_sun_table_generator --seasons > src/astro/SeasonTable.inc
 //
 // The series, all evaluated in full at each node:
 // - the Earth's heliocentric longitude, latitude and radius from the whole
@@ -31,6 +32,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <iterator>
+#include <string_view>
 
 #include "astro/SolarSeries.h"
 
@@ -90,12 +92,15 @@ double reduced(double radians) {
   return radians < 0 ? radians + kTwoPi : radians;
 }
 
-Apparent apparentAt(double seconds) {
-  const double daysUt = seconds / kSecondsPerDay + (kJulianDayOfUnixEpoch - kJ2000);
-  const double year = 2000.0 + daysUt * (1.0 / 365.2425);  // as astro/SolarSeries.cpp asks
-  const double daysTt = daysUt + solvane::sun::deltaT(year) / kSecondsPerDay;
-  const double T = daysTt / 36525.0;  // eq. 22.1
-  const double tau = T / 10.0;        // eq. 32.1
+// The sun's apparent place of date at `T` (Julian centuries of TT from
+// J2000.0): longitude and latitude (radians), the true obliquity, the
+// nutation in longitude.
+struct Ecliptic {
+  double longitude, latitude, obliquity, nutationInLongitude;
+};
+
+Ecliptic eclipticAt(double T) {
+  const double tau = T / 10.0;  // eq. 32.1
 
   const double l[6] = {vsopSeries(kL0, tau), vsopSeries(kL1, tau), vsopSeries(kL2, tau),
                        vsopSeries(kL3, tau), vsopSeries(kL4, tau), vsopSeries(kL5, tau)};
@@ -138,6 +143,24 @@ Apparent apparentAt(double seconds) {
 
   // Apparent: nutation in longitude and aberration (eq. 25.10).
   longitude += nutationInLongitude - 20.4898 / radius * kRadiansPerArcsecond;
+  return Ecliptic{longitude, latitude, obliquity, nutationInLongitude};
+}
+
+// TT - UT's centuries of TT at `seconds` of UT, as astro/SolarSeries.cpp asks.
+double centuriesTtAt(double seconds, double* daysUtOut = nullptr) {
+  const double daysUt = seconds / kSecondsPerDay + (kJulianDayOfUnixEpoch - kJ2000);
+  const double year = 2000.0 + daysUt * (1.0 / 365.2425);
+  const double daysTt = daysUt + solvane::sun::deltaT(year) / kSecondsPerDay;
+  if (daysUtOut) *daysUtOut = daysUt;
+  return daysTt / 36525.0;  // eq. 22.1
+}
+
+Apparent apparentAt(double seconds) {
+  double daysUt;
+  const double T = centuriesTtAt(seconds, &daysUt);
+  const Ecliptic e = eclipticAt(T);
+  const double longitude = e.longitude, latitude = e.latitude, obliquity = e.obliquity;
+  const double nutationInLongitude = e.nutationInLongitude;
 
   // Ecliptic to equatorial, eqs. 13.3 and 13.4.
   const double rightAscension = std::atan2(
@@ -177,7 +200,104 @@ double chebyshev(const double* c, double x) {
 
 }  // namespace
 
-int main() {
+// The equinoxes and solstices of 1800-2200 on this ephemeris' own apparent
+// longitude (eclipticAt): the instants, UT by the library's deltaT, at which
+// it is 0, 90, 180 and 270 degrees, by bisection on TT to 1 microsecond
+// from Meeus' dates a few days either side; written as
+// src/astro/SeasonTable.inc, milliseconds of UT since the Unix epoch. The
+// longitude is counted from the equinox of the IAU 2006 precession, as the
+// IAU's current standards (and ERFA) count it: VSOP87's equinox of date and
+// FK5 follow the IAU 1976 precession, whose general precession in longitude
+// is 5029.0966" T + 1.11113" T^2 (Lieske et al., A&A 58, 1, 1977) where IAU
+// 2006's is 5028.796195" T + 1.1054348" T^2 (Capitaine et al., A&A 412, 567,
+// 2003, eq. 39): the difference, -0.300405" T - 0.0056952" T^2, moves an
+// equinox by 15 s at 1800 and 2200.
+// Meeus' Table 27.B, its first two terms: the mean instant of season k in
+// `year` (Julian ephemeris days c0 + c1 (year - 2000) / 1000), as Unix
+// seconds rounded to the millisecond, a line the table's instants lie near.
+double seasonLine(int k, int year) {
+  constexpr double kMean[4][2] = {{2451623.80984, 365242.37404},
+                                  {2451716.56767, 365241.62603},
+                                  {2451810.21715, 365242.01767},
+                                  {2451900.05952, 365242.74049}};
+  const double origin =
+      std::round((kMean[k][0] - kJulianDayOfUnixEpoch) * kSecondsPerDay * 1e3) / 1e3;
+  const double perYear = std::round(kMean[k][1] * 1e-3 * kSecondsPerDay * 1e6) / 1e6;
+  return origin + (year - 2000) * perYear;
+}
+
+int writeSeasons() {
+  constexpr int kFirstYear = 1800, kLastYear = 2200;
+  std::printf(
+      "// The equinoxes and solstices on the sun's own ephemeris: written by\n"
+      "// resources/generator/SunTableGenerator.cpp --seasons (see docs/sun-table.md); do\n"
+      "// not edit. Row y - kSeasonTableFirstYear holds the March equinox, June\n"
+      "// solstice, September equinox and December solstice of year y, each in\n"
+      "// milliseconds of UT after its line, kSeasonLines[k][0] + (y - 2000)\n"
+      "// kSeasonLines[k][1] seconds since 1970-01-01T00:00:00Z rounded to the\n"
+      "// millisecond (Meeus' Table 27.B, its first two terms), so that the table\n"
+      "// holds small numbers.\n"
+      "inline constexpr int kSeasonTableFirstYear = %d;\n"
+      "inline constexpr int kSeasonTableYears = %d;\n"
+      "inline constexpr double kSeasonLines[4][2] = {\n",
+      kFirstYear, kLastYear - kFirstYear + 1);
+  for (int k = 0; k < 4; ++k) {
+    std::printf("    {%.3f, %.6f},\n", seasonLine(k, 2000),
+                seasonLine(k, 2001) - seasonLine(k, 2000));
+  }
+  std::printf("};\ninline constexpr std::int32_t kSeasonTable[kSeasonTableYears][4] = {\n");
+  const int days[4][2] = {{3, 20}, {6, 21}, {9, 22}, {12, 21}};
+  for (int year = kFirstYear; year <= kLastYear; ++year) {
+    std::printf("    {");
+    for (int k = 0; k < 4; ++k) {
+      // Days from 1970-01-01 to the guess (the proleptic Gregorian calendar).
+      const int y = days[k][0] <= 2 ? year - 1 : year;
+      const int era = (y >= 0 ? y : y - 399) / 400;
+      const int yoe = y - era * 400;
+      const int m = days[k][0];
+      const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + days[k][1] - 1;
+      const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+      const double guess = (era * 146097.0 + doe - 719468.0) * kSecondsPerDay;
+      const double target = k * 0.5 * kPi;
+      // On TT: centuries from J2000.0 of the TT instant `tt` (Unix seconds).
+      const auto f = [target](double tt) {
+        const double T = (tt / kSecondsPerDay + (kJulianDayOfUnixEpoch - kJ2000)) / 36525.0;
+        const double precession = (-0.300405 - 0.0056952 * T) * T * kRadiansPerArcsecond;
+        return std::remainder(eclipticAt(T).longitude + precession - target, kTwoPi);
+      };
+      double a = guess - 5 * kSecondsPerDay, b = guess + 5 * kSecondsPerDay;
+      double fa = f(a);
+      while (b - a > 1e-6) {
+        const double mid = 0.5 * (a + b);
+        const double fm = f(mid);
+        if ((fm >= 0) == (fa >= 0)) {
+          a = mid;
+          fa = fm;
+        } else {
+          b = mid;
+        }
+      }
+      const double tt = 0.5 * (a + b);
+      double ut = tt;
+      for (int i = 0; i < 4; ++i) {
+        const double daysUt = ut / kSecondsPerDay + (kJulianDayOfUnixEpoch - kJ2000);
+        ut = tt - solvane::sun::deltaT(2000.0 + daysUt * (1.0 / 365.2425));
+      }
+      const long long offset = std::llround(ut * 1e3) - std::llround(seasonLine(k, year) * 1e3);
+      if (offset < -2147483647LL || offset > 2147483647LL) {
+        std::fprintf(stderr, "season %d of %d: %lld ms off its line\n", k, year, offset);
+        return 1;
+      }
+      std::printf("%s%lld", k == 0 ? "" : ",", offset);
+    }
+    std::printf("},\n");
+  }
+  std::printf("};\n");
+  return 0;
+}
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::string_view(argv[1]) == "--seasons") return writeSeasons();
   const double end = solvane::sun::kEndSupportedSecond + kSegmentSeconds;
   const int segments = static_cast<int>(std::ceil((end - kFirstSecond) / kSegmentSeconds));
   std::printf(

@@ -74,7 +74,9 @@ def main():
     with open(cities, encoding="utf-8") as f:
         for line in f:
             fields = line.rstrip("\n").split("\t")
-            if len(fields) < 19:
+            # A city's section (PPLX) is its city's people, as the
+            # generator counts them.
+            if len(fields) < 19 or fields[7] == "PPLX":
                 continue
             name = fields[17]
             if name not in canonical:

@@ -17,7 +17,9 @@ input:
   point Solvane gives for its people and the error that point leaves;
 - NameFolding.inc: the letters of the shipped names folded to ASCII for
   accent-insensitive matching (NFKD without its combining marks, and the
-  few Latin letters NFKD keeps whole).
+  few Latin letters NFKD keeps whole; other letters to their NFD without
+  its marks), and CombiningMarks.inc beside it, the marks the search drops
+  so that decomposed accents match as composed ones do.
 
 Every place of the dump counts for the people figures, weighted by its
 population; a place's zone is GeoNames' zone mapped through backward to
@@ -50,6 +52,9 @@ kWorldTarget = 25.0  # minutes
 kFarOff = 60.0  # minutes
 kP90Weight = 0.25
 kMeanWeight = 0.05
+# GeoNames' feature code of a section of a populated place (readme.txt,
+# https://www.geonames.org/export/codes.html).
+kSectionFeatureCode = "PPLX"
 
 
 def day_of_year(month, day):
@@ -331,13 +336,147 @@ kExtraFolds = {"ß": "ss", "ẞ": "ss", "æ": "ae", "Æ": "ae", "ø": "o", "Ø":
 
 
 def fold_letter(ch):
-    """The ASCII a non-ASCII letter folds to, or None."""
+    """What a non-ASCII letter folds to, or None: its ASCII where NFKD
+    without the combining marks gives one, else its canonical decomposition
+    (NFD) without them, so that a name folds alike whether its accents come
+    composed or as combining marks, which the search drops."""
     if ch in kExtraFolds:
         return kExtraFolds[ch]
     base = "".join(c for c in unicodedata.normalize("NFKD", ch) if not unicodedata.combining(c))
     if base and base != ch and all(" " < c < "\x7f" for c in base):
         return base.lower()
+    base = "".join(c for c in unicodedata.normalize("NFD", ch) if not unicodedata.combining(c))
+    if base and base != ch:
+        return base
     return None
+
+
+def combining_ranges():
+    """The code points of a non-zero canonical combining class (Unicode's
+    combining marks, as unicodedata.combining tells), as inclusive ranges."""
+    ranges = []
+    for c in range(0x110000):
+        if unicodedata.combining(chr(c)):
+            if ranges and ranges[-1][1] == c - 1:
+                ranges[-1][1] = c
+            else:
+                ranges.append([c, c])
+    return ranges
+
+
+def folded_name(text, folds):
+    """`text` as the library's foldedName folds it (src/zones/PlaceTable.h):
+    ASCII letters in lower case, the letters of `folds` as they fold, the
+    combining marks dropped, hyphens and tabs as blanks, runs of blanks as
+    one and none at either end."""
+    out = []
+    blank = False
+    for ch in text:
+        if ch in " \t-":
+            blank = bool(out)
+            continue
+        if unicodedata.combining(ch):
+            continue
+        if blank:
+            out.append(" ")
+        blank = False
+        if ch < "\x80":
+            out.append(ch.lower() if "A" <= ch <= "Z" else ch)
+        else:
+            out.append(folds.get(ch, ch))
+    return "".join(out).encode("utf-8")
+
+
+# places.bin: the places as the library reads them in place (mapped, never
+# parsed), little-endian. A header of kIndexHeaderFields 32-bit words
+# (after the 8-byte magic), then the sections it locates:
+# records (24 bytes a place, most populous first: the string offset, the
+# name's, ASCII name's and division's sizes, a zero byte, the country's two
+# letters, the zone's number, latitude and longitude in 1e-5 degrees, the
+# population), the name index (a place's number times two, plus one for
+# its ASCII name, sorted by folded name and then place), the k-d tree (12
+# bytes a place: its number, latitude and longitude; each range split at its
+# median by x, y, z of the unit vector in turn, as PlaceTable.h's PlaceIndex
+# searches it), the countries (two letters,
+# two zero bytes, the first and the number of its places in the next
+# section), the countries' places (most populous first), the zones (offset
+# and size of each name in the strings), and the strings.
+kIndexMagic = b"SOLVPLC1"
+kIndexVersion = 1
+kIndexHeaderFields = 16
+kRecordBytes = 24
+kTreeLeafSize = 8
+
+
+def write_index(path, shipped, folds):
+    import struct
+    strings = bytearray()
+    zone_numbers = {}
+    zones = []
+    records = bytearray()
+    keys = []
+    points = []
+    countries = {}
+    for i, p in enumerate(shipped):
+        name, ascii_name = p[1].encode("utf-8"), ("" if p[2] == p[1] else p[2]).encode("utf-8")
+        division = p[8].encode("utf-8")
+        at = len(strings)
+        strings += name + ascii_name + division
+        zone = zone_numbers.setdefault(p[9], len(zone_numbers))
+        if zone == len(zones):
+            zones.append(p[9])
+        lat, lon = round(float(p[3]) * 1e5), round(float(p[4]) * 1e5)
+        assert lat / 1e5 == float(p[3]) and lon / 1e5 == float(p[4]), p
+        assert len(name) < 256 and len(ascii_name) < 256 and len(division) <= 20 and p[10] < 2**32
+        records += struct.pack("<IBBBB2sHiiI", at, len(name), len(ascii_name), len(division), 0,
+                               p[7].encode("ascii"), zone, lat, lon, p[10])
+        name_key = folded_name(p[1], folds)
+        ascii_key = folded_name(p[2], folds) if ascii_name else b""
+        if name_key:
+            keys.append((name_key, 2 * i))
+        if ascii_key and ascii_key != name_key:
+            keys.append((ascii_key, 2 * i + 1))
+        phi, lam = lat / 1e5 * (math.pi / 180.0), lon / 1e5 * (math.pi / 180.0)
+        points.append((math.cos(phi) * math.cos(lam), math.cos(phi) * math.sin(lam),
+                       math.sin(phi), i, lat, lon))
+        countries.setdefault(p[7], []).append(i)
+    keys.sort(key=lambda k: (k[0], k[1] >> 1))
+
+    def build(begin, end, axis):
+        if end - begin <= kTreeLeafSize:
+            return
+        points[begin:end] = sorted(points[begin:end], key=lambda q: (q[axis], q[3]))
+        middle = begin + (end - begin) // 2
+        build(begin, middle, (axis + 1) % 3)
+        build(middle + 1, end, (axis + 1) % 3)
+
+    build(0, len(points), 0)
+    zone_entries = bytearray()
+    for zone in zones:
+        encoded = zone.encode("utf-8")
+        zone_entries += struct.pack("<II", len(strings), len(encoded))
+        strings += encoded
+    country_entries = bytearray()
+    country_places = bytearray()
+    for code in sorted(countries):
+        country_entries += struct.pack("<2sHII", code.encode("ascii"), 0,
+                                       len(country_places) // 4, len(countries[code]))
+        country_places += struct.pack(f"<{len(countries[code])}I", *countries[code])
+    index = struct.pack(f"<{len(keys)}I", *(k[1] for k in keys))
+    tree = b"".join(struct.pack("<Iii", q[3], q[4], q[5]) for q in points)
+    sections = [records, index, tree, country_entries, country_places, zone_entries, strings]
+    at = len(kIndexMagic) + 4 * kIndexHeaderFields
+    offsets = []
+    for section in sections:
+        offsets.append(at)
+        at += len(section)
+    header = [kIndexVersion, len(shipped), len(keys), len(countries), len(zones), len(strings),
+              *offsets, at, 0, 0]
+    assert len(header) == kIndexHeaderFields
+    with open(path, "wb") as out:
+        out.write(kIndexMagic + struct.pack(f"<{kIndexHeaderFields}I", *header))
+        for section in sections:
+            out.write(section)
 
 
 def clean(field):
@@ -369,6 +508,7 @@ def main():
     places = []
     unmapped = {}
     latest = ""
+    sections = 0
     for line in raw.decode("utf-8").split("\n"):
         if not line or line.startswith("#"):
             continue
@@ -382,6 +522,12 @@ def main():
         if not (-90.0 <= lat <= 90.0 and -180.0 <= lon <= 180.0) or people < 0:
             continue
         latest = max(latest, f[18])
+        # A section of a city (feature code PPLX: Lyon 03, Paris 15e) is part
+        # of its city, whose population already holds its people; shipped or
+        # counted, it would be the city again.
+        if f[7] == kSectionFeatureCode:
+            sections += 1
+            continue
         zone = canonical(f[17], zones, links)
         if zone is None:
             unmapped[f[17]] = unmapped.get(f[17], 0) + people
@@ -407,12 +553,12 @@ def main():
         " do not edit.",
     ]
     ordered_zones = [z for z in zone_order if z in figures]
-    zone_index = {z: i for i, z in enumerate(ordered_zones)}
 
     with open(f"{args.out}/zone-people.tab", "w", encoding="utf-8", newline="\n") as out:
         out.write("# Where each zone's people are: the point Solvane gives for them and the"
                   " sun error it leaves.\n")
         out.write("\n".join(header) + "\n")
+        out.write(f"# Records: {len(ordered_zones)}\n")
         out.write("# Columns: zone, latitude, longitude (degrees), people counted, radius_km_p90,"
                   " sun_error_minutes_p50, sun_error_minutes_p90,"
                   " zone_tab_sun_error_minutes_p90\n")
@@ -426,31 +572,44 @@ def main():
     with open(f"{args.out}/places.tab", "w", encoding="utf-8", newline="\n") as out:
         out.write(f"# Places of {args.min_population} or more people, most populous first.\n")
         out.write("\n".join(header) + "\n")
+        out.write(f"# Records: {len(shipped)}\n")
         out.write("# Columns: name, ASCII name (empty when the same), latitude, longitude,"
-                  " country, first-level division, zone (the number of its data line in"
-                  " zone-people.tab, from 0),"
+                  " country, first-level division, zone (a zone of zone-people.tab),"
                   " population\n")
         for p in shipped:
             ascii_name = "" if p[2] == p[1] else p[2]
             out.write(f"{p[1]}\t{ascii_name}\t{p[3]}\t{p[4]}\t{p[7]}\t{p[8]}"
-                      f"\t{zone_index[p[9]]}\t{p[10]}\n")
+                      f"\t{p[9]}\t{p[10]}\n")
 
+    # Every Latin letter a user may type, and whatever else the names hold
+    letters = {ch for p in shipped for ch in p[1] + p[2] if ord(ch) > 0x7f}
+    # (and the Greek and Cyrillic ones, whose accented letters decompose
+    # too).
+    letters |= {chr(c) for c in list(range(0xC0, 0x250)) + list(range(0x370, 0x530))
+                + list(range(0x1E00, 0x2000))}
+    letters = sorted(letters)
+    folds = [(ch, fold_letter(ch)) for ch in letters]
+    folds = [(ch, f) for ch, f in folds if f is not None]
+    write_index(f"{args.out}/places.bin", shipped, dict(folds))
     if args.folding:
-        # Every Latin letter a user may type, and whatever else the names hold.
-        letters = {ch for p in shipped for ch in p[1] + p[2] if ord(ch) > 0x7f}
-        letters |= {chr(c) for c in list(range(0xC0, 0x250)) + list(range(0x1E00, 0x1F00))}
-        letters = sorted(letters)
-        folds = [(ch, fold_letter(ch)) for ch in letters]
-        folds = [(ch, f) for ch, f in folds if f is not None]
         with open(args.folding, "w", encoding="utf-8", newline="\n") as out:
-            out.write("// The Latin letters, and those of the shipped place names, folded to ASCII\n"
-                      "// by code point:\n"
-                      "// Unicode's NFKD without its combining marks, and a few Latin letters\n"
-                      "// NFKD keeps whole (ß -> ss, ø -> o, ł -> l ...). Written by\n"
+            out.write("// The Latin letters, and those of the shipped place names, folded by code\n"
+                      "// point: to ASCII by Unicode's NFKD without its combining marks, and a few\n"
+                      "// Latin letters NFKD keeps whole (ß -> ss, ø -> o, ł -> l ...); other\n"
+                      "// letters to their NFD without its combining marks (й -> и). Written by\n"
                       "// resources/generator/places.py; do not edit.\n")
             for ch, f in folds:
                 escaped = f.replace("\\", "\\\\").replace("'", "\\'")
                 out.write(f"{{0x{ord(ch):04X}, \"{escaped}\"}},\n")
+        marks = args.folding.rsplit("/", 1)
+        marks = (marks[0] + "/" if len(marks) > 1 else "") + "CombiningMarks.inc"
+        with open(marks, "w", encoding="utf-8", newline="\n") as out:
+            out.write(f"// The combining marks (a non-zero canonical combining class) of Unicode\n"
+                      f"// {unicodedata.unidata_version}, as inclusive ranges of code points, which the"
+                      f" name search\n"
+                      f"// drops. Written by resources/generator/places.py; do not edit.\n")
+            for low, high in combining_ranges():
+                out.write(f"{{0x{low:04X}, 0x{high:04X}}},\n")
 
     world = [s for r in figures.values() for s in r["samples"]]
     world_tab = [s for r in figures.values() for s in r["tab_samples"]]
@@ -461,7 +620,7 @@ def main():
         return 100.0 * sum(w for v, w in samples if v > limit) / total
 
     lines = [f"input sha256 {checksum}, {len(places)} places of {len(figures)} zones, "
-             f"{len(shipped)} shipped; unmapped zones: {sorted(unmapped.items())}"]
+             f"{len(shipped)} shipped, {sections} city sections left out; unmapped zones: {sorted(unmapped.items())}"]
     for label, samples in (("zone.tab points", world_tab), ("weighted centres", world_centre),
                            ("people points", world)):
         p50, p90 = weighted_quantiles(samples, [0.5, 0.9])

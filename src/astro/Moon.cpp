@@ -19,12 +19,15 @@
 #include <cstdint>
 #include <limits>
 
+#include "astro/HorizonSearch.h"
 #include "astro/LocalDay.h"
 #include "astro/LunarSeries.h"
 #include "astro/Maths.h"
+#include "astro/ObserverSight.h"
 #include "astro/Search.h"
 #include "astro/Sight.h"
 #include "astro/SolarSeries.h"
+#include "astro/SunTable.h"
 #include "astro/Units.h"
 
 namespace solvane {
@@ -41,8 +44,6 @@ constexpr double kAstronomicalUnit = 149597870.7;  // km (IAU 2012)
 
 // Standard refraction at the horizon, radians: 34'.
 constexpr double kHorizonRefraction = 34.0 / 60.0 * kRadiansPerDegree;
-// A search for crossings goes window by window, a day each,
-// kMoonCrossingSearchDays at most.
 // Ephemeris nodes per track: a cubic over at most 27 h.
 constexpr int kTrackNodes = 4;
 // The mean motion of the moon's elongation, radians per second (Meeus
@@ -120,9 +121,11 @@ Sight sightOf(const Site& site, double x, double y, double z, double localSidere
 // semidiameter, which has the sign of h + 34' + s and the same roots.
 // Small-angle series keep it free of inverse sines: 34' + s < 0.016 rad, so
 // sin x = x - x^3 / 6 and asin y = y + y^3 / 6 leave below 1e-11.
-double aboveMoonrise(const Sight& sight) noexcept {
+// `depression` is the horizon's in radians, 34' or an observer's 34' s +
+// dip (astro::Sightline), below 0.02 rad for any height below 6 km.
+double aboveMoonrise(const Sight& sight, double depression) noexcept {
   const double ratio = moon::kMoonRadius / (sight.distance * moon::kEarthRadius);
-  const double x = kHorizonRefraction + ratio * (1.0 + ratio * ratio * (1.0 / 6.0));
+  const double x = depression + ratio * (1.0 + ratio * ratio * (1.0 / 6.0));
   return sight.sinElevation + x * (1.0 - x * x * (1.0 / 6.0));
 }
 
@@ -151,8 +154,11 @@ constexpr ChebyshevNodes kNodes = makeNodes();
 // sidereal time at the rate of the Earth's rotation plus nutation's drift.
 class Track {
  public:
-  Track(const Site& site, double start, double end) noexcept
-      : site_(site), middle_(0.5 * (start + end)), halfSpan_(0.5 * (end - start)) {
+  Track(const Site& site, double start, double end, double depression = kHorizonRefraction) noexcept
+      : site_(site),
+        middle_(0.5 * (start + end)),
+        halfSpan_(0.5 * (end - start)),
+        depression_(depression) {
     double nodeX[kTrackNodes], nodeY[kTrackNodes], nodeZ[kTrackNodes];
     double nodeTime[kTrackNodes], nodeSidereal[kTrackNodes];
     // The Earth's orientation at the first and last nodes; between them,
@@ -195,11 +201,13 @@ class Track {
     siderealRate_ = sun::kSiderealRate + (span != 0 ? drift / span : 0.0);
   }
 
-  double height(double t) const noexcept {
+  double height(double t) const noexcept { return aboveMoonrise(sightAt(t), depression_); }
+
+  // The moon seen from the site at `t`, from the track.
+  Sight sightAt(double t) const noexcept {
     double p[3];
     astro::chebyshevSums<kTrackNodes>(scaled(t), coefficients(), p);
-    return aboveMoonrise(
-        sightOf(site_, topocentricOf(site_, p[0], p[1], p[2], astro::phasorOf(sidereal(t)))));
+    return sightOf(site_, topocentricOf(site_, p[0], p[1], p[2], astro::phasorOf(sidereal(t))));
   }
 
   // The height and its rate, per second: the sums' slopes and the frame's
@@ -225,7 +233,7 @@ class Track {
     const double rate = ((site_.sinLatitude * zRate + site_.cosLatitude * meridianRate) -
                          sight.sinElevation * along) /
                         sight.distance;
-    return astro::ValueAndSlope{aboveMoonrise(sight), rate};
+    return astro::ValueAndSlope{aboveMoonrise(sight, depression_), rate};
   }
 
   // The Earth's orientation at `t` between the first and last nodes' (its
@@ -242,6 +250,7 @@ class Track {
   }
 
   const Site& site() const noexcept { return site_; }
+  double depression() const noexcept { return depression_; }
 
   // The sidereal angle of the local meridian at `t`.
   double sidereal(double t) const noexcept {
@@ -260,6 +269,7 @@ class Track {
   double middle_, halfSpan_;
   double c_[3][kTrackNodes];  // x, y, z
   double siderealOrigin_, siderealTime0_, siderealRate_;
+  double depression_;
   sun::EarthOrientation first_, final_;
   double orientationSpan_;
 };
@@ -268,10 +278,10 @@ class Track {
 // itself with the track's rate there: the track's error (0.3") then leaves
 // microseconds, so that searches over different spans agree on the instant
 // (see astro::kSameEvent).
-double polish(const Site& site, double t, double slope) noexcept {
+double polish(const Site& site, double depression, double t, double slope) noexcept {
   const moon::ApparentMoon m = moon::apparentMoon(t);
-  const double g =
-      aboveMoonrise(sightOf(site, m.x, m.y, m.z, m.earth.siderealTime + site.longitude));
+  const double g = aboveMoonrise(
+      sightOf(site, m.x, m.y, m.z, m.earth.siderealTime + site.longitude), depression);
   if (!(slope != 0)) return t;
   const double step = -g / slope;
   return std::fabs(step) < 10.0 ? t + step : t;
@@ -286,21 +296,71 @@ void crossingsOf(const Track& track, double a, double b, astro::Crossings& resul
       a, b, [&height](int, double t) { return height(t); }, height, profile);
   const auto withRate = [&track](double t) { return track.heightAndRate(t); };
   const auto polished = [&track](double t, double slope, double, double, bool) {
-    return polish(track.site(), t, slope);
+    return polish(track.site(), track.depression(), t, slope);
   };
   astro::crossingsOf(profile, 0.0, a, b, withRate, polished, result);
 }
 
+// The horizon's depression for the moon over an observer's flat horizon,
+// radians: 34' s + dip, the same bits as kHorizonRefraction for the
+// default observer.
+double depressionOf(const astro::Sightline& sightline) noexcept {
+  return (astro::kHorizonRefractionArcminutes * sightline.refractionScale + sightline.dip) / 60.0 *
+         kRadiansPerDegree;
+}
+
+// The moon's centre above the elevation at which its upper limb meets the
+// observer's skyline at its azimuth, degrees.
+double aboveSkyline(const Site& site, const astro::Sightline& sightline,
+                    const Sight& sight) noexcept {
+  const double north =
+      sight.sinDeclination * site.cosLatitude - sight.cosHourAngle * site.sinLatitude;
+  const double azimuth = astro::azimuthDegrees(-sight.sinHourAngle, north);
+  const double elevation =
+      astro::arcTangent(sight.sinElevation,
+                        std::sqrt(sight.sinHourAngle * sight.sinHourAngle + north * north)) *
+      kDegreesPerRadian;
+  const double ratio = moon::kMoonRadius / (sight.distance * moon::kEarthRadius);
+  const double semidiameter = astro::arcSine(ratio) * kDegreesPerRadian * 60.0;
+  return elevation - astro::limbOnHorizon(sightline, azimuth, semidiameter);
+}
+
+// Every moonrise and moonset in [a, b) over the observer's skyline, on
+// `track` (covering [a, b]).
+void skylineCrossingsOf(const Track& track, const astro::Sightline& sightline, double a, double b,
+                        astro::Crossings& result) noexcept {
+  const auto above = [&](double t) {
+    return aboveSkyline(track.site(), sightline, track.sightAt(t));
+  };
+  astro::horizonCrossings(above, a, b, result);
+}
+
+// The crossings of [a, b) seen by `sightline` (nullptr: the default
+// observer), on a track over [a - kSampleStep, b + kSampleStep]; with the
+// track, for the state of a day without any.
+void observedCrossings(const Site& site, const astro::Sightline* sightline, double a, double b,
+                       astro::Crossings& crossings, bool* aboveAtStart) noexcept {
+  const double depression =
+      sightline && sightline->flat() ? depressionOf(*sightline) : kHorizonRefraction;
+  const Track track(site, a - astro::kSampleStep, b + astro::kSampleStep, depression);
+  if (sightline && !sightline->flat()) {
+    skylineCrossingsOf(track, *sightline, a, b, crossings);
+    if (aboveAtStart) *aboveAtStart = aboveSkyline(site, *sightline, track.sightAt(a)) >= 0;
+  } else {
+    crossingsOf(track, a, b, crossings);
+    if (aboveAtStart) *aboveAtStart = track.height(a) >= 0;
+  }
+}
+
 std::optional<MoonCrossing> searchCrossing(CLLocationCoordinate2D place, Instant from,
-                                           std::optional<Direction> direction,
-                                           bool forward) noexcept {
+                                           std::optional<Direction> direction, bool forward,
+                                           const astro::Sightline* sightline = nullptr) noexcept {
   const auto site = siteOf(place);
   if (!site) return std::nullopt;
   // [a, b] with b included, as the sun's: a track over the window and a
   // sample step beyond it.
-  const auto crossingsIn = [&site](double a, double b, astro::Crossings& crossings) {
-    const Track track(*site, a - astro::kSampleStep, b + astro::kSampleStep);
-    crossingsOf(track, a, b + astro::kTimeTolerance, crossings);
+  const auto crossingsIn = [&site, sightline](double a, double b, astro::Crossings& crossings) {
+    observedCrossings(*site, sightline, a, b + astro::kTimeTolerance, crossings, nullptr);
   };
   const auto found = astro::searchWindows(from, forward, astro::wantedOf(direction),
                                           kMoonCrossingSearchDays, kSecondsPerDay, crossingsIn);
@@ -314,11 +374,13 @@ struct Elongation {
   double inLongitude;
   moon::EclipticMoon moon;
   sun::EclipticSun sun;
+  double centuriesTt;
 };
 
 Elongation elongationAt(double seconds) noexcept {
   Elongation e;
   const double T = sun::centuriesTt(seconds);
+  e.centuriesTt = T;
   e.moon = moon::eclipticMoon(T);
   e.sun = sun::eclipticSun(T);
   const double d = e.moon.longitude - e.sun.longitude;
@@ -378,13 +440,41 @@ std::optional<MoonQuarterTime> searchQuarter(Instant from, std::optional<MoonQua
   return std::nullopt;
 }
 
+// The position angle, radians (-pi, pi], at the moon's direction `m` of
+// the great circle toward the sun's `s`, measured from the direction toward
+// the pole `n` through the east (all unit vectors in one frame): Meeus eq.
+// 48.5 as vectors, tan chi = n . (m x s) / (n . s - (n . m)(m . s)), both
+// sides multiplied by cos(declination).
+double positionAngle(const double (&n)[3], const double (&m)[3], const double (&s)[3]) noexcept {
+  const double across = n[0] * (m[1] * s[2] - m[2] * s[1]) + n[1] * (m[2] * s[0] - m[0] * s[2]) +
+                        n[2] * (m[0] * s[1] - m[1] * s[0]);
+  const double nm = n[0] * m[0] + n[1] * m[1] + n[2] * m[2];
+  const double ms = m[0] * s[0] + m[1] * s[1] + m[2] * s[2];
+  const double along = n[0] * s[0] + n[1] * s[1] + n[2] * s[2] - nm * ms;
+  return astro::arcTangent(across, along);
+}
+
+// The bright limb's position angle from the moon's geocentric position `m`
+// (true equator and equinox of date, any unit) at `seconds`, radians: the
+// sun's direction from its table (declination and Greenwich hour angle,
+// turned by the apparent sidereal time `sidereal`).
+double brightLimbOf(double x, double y, double z, double sidereal, double seconds) noexcept {
+  const sun::TablePlace place = sun::tablePlace(seconds);
+  const astro::Pair ra = astro::phasorOf(sidereal - place.hourAngle);
+  const double s[3] = {place.cosDeclination * ra[0], place.cosDeclination * ra[1],
+                       place.sinDeclination};
+  const double scale = 1.0 / std::sqrt(x * x + y * y + z * z);
+  const double m[3] = {x * scale, y * scale, z * scale};
+  constexpr double kPole[3] = {0.0, 0.0, 1.0};
+  return positionAngle(kPole, m, s);
+}
+
 }  // namespace
 
-MoonPosition moonPosition(CLLocationCoordinate2D place, Instant when) noexcept {
-  const auto site = siteOf(place);
-  const double seconds = astro::secondsOf(when);
-  if (!site || !sun::isSupportedSecond(seconds)) return MoonPosition{kNaN, kNaN, kNaN, kNaN};
-  const moon::ApparentMoon m = moon::apparentMoon(seconds);
+namespace {
+
+// The moon seen from `site`, its apparent place `m` given.
+MoonPosition positionOf(const Site* site, const moon::ApparentMoon& m) noexcept {
   const Sight sight = sightOf(*site, m.x, m.y, m.z, m.earth.siderealTime + site->longitude);
   // Azimuth from the north through the east (Meeus eq. 13.5, turned by 180
   // degrees), from the topocentric hour angle and declination, and the
@@ -406,6 +496,42 @@ MoonPosition moonPosition(CLLocationCoordinate2D place, Instant when) noexcept {
                         std::sqrt(sight.sinHourAngle * sight.sinHourAngle + north * north)) *
       kDegreesPerRadian;
   return MoonPosition{elevation, azimuth, sight.distance * moon::kEarthRadius, parallactic};
+}
+
+}  // namespace
+
+MoonPosition moonPosition(CLLocationCoordinate2D place, Instant when) noexcept {
+  const auto site = siteOf(place);
+  const double seconds = astro::secondsOf(when);
+  if (!site || !sun::isSupportedSecond(seconds)) return MoonPosition{kNaN, kNaN, kNaN, kNaN};
+  return positionOf(&*site, moon::apparentMoon(seconds));
+}
+
+double moonBrightLimbZenithAngle(CLLocationCoordinate2D place, Instant when) noexcept {
+  const auto site = siteOf(place);
+  const double seconds = astro::secondsOf(when);
+  if (!site || !sun::isSupportedSecond(seconds)) return kNaN;
+  const moon::ApparentMoon m = moon::apparentMoon(seconds);
+  const double parallactic = positionOf(&*site, m).parallacticAngle;
+  // chi - q, into (-180, 180].
+  const double chi = brightLimbOf(m.x, m.y, m.z, m.earth.siderealTime, seconds) * kDegreesPerRadian;
+  double zenithAngle = chi - parallactic;
+  if (zenithAngle > 180.0) zenithAngle -= 360.0;
+  if (zenithAngle <= -180.0) zenithAngle += 360.0;
+  return zenithAngle;
+}
+
+MoonPosition moonPosition(CLLocationCoordinate2D place, Instant when, const Observer& observer,
+                          bool apparent) noexcept {
+  const auto sightline = astro::sightlineOf(observer);
+  if (!sightline) return MoonPosition{kNaN, kNaN, kNaN, kNaN};
+  MoonPosition position = moonPosition(place, when);
+  if (apparent && !std::isnan(position.elevation)) {
+    position.elevation =
+        std::min(90.0, position.elevation + astro::trueToApparentRefraction(
+                                                position.elevation, sightline->refractionScale));
+  }
+  return position;
 }
 
 MoonIllumination moonIllumination(Instant when) noexcept {
@@ -436,6 +562,31 @@ MoonIllumination moonIllumination(Instant when) noexcept {
   return result;
 }
 
+double moonBrightLimbAngle(Instant when) noexcept {
+  const double seconds = astro::secondsOf(when);
+  if (!sun::isSupportedSecond(seconds)) return kNaN;
+  const Elongation e = elongationAt(seconds);
+  const astro::TwoPhasors both = astro::phasorsOf(e.inLongitude, e.moon.latitude);
+  // The bright limb in the ecliptic frame turned so that the sun (whose
+  // latitude, below 1", is left out) lies on x: the moon at elongation
+  // (lambda - lambda0, beta), the equator's pole at longitude 90 degrees and
+  // latitude 90 - epsilon, turned by lambda0. Both longitudes are without
+  // the nutation, so epsilon is the mean obliquity (Meeus eq. 22.2).
+  const double T = e.centuriesTt;
+  const double obliquity =
+      (23.0 + 26.0 / 60.0 + (21.448 - T * (46.8150 + T * (0.00059 - T * 0.001813))) / 3600.0) *
+      kRadiansPerDegree;
+  const astro::TwoPhasors sunAndObliquity = astro::phasorsOf(e.sun.longitude, obliquity);
+  const astro::Pair l0 = sunAndObliquity.first, eps = sunAndObliquity.second;
+  const double pole[3] = {eps[1] * l0[1], eps[1] * l0[0], eps[0]};
+  const double moonDirection[3] = {both.second[0] * both.first[0], both.second[0] * both.first[1],
+                                   both.second[1]};
+  constexpr double kSun[3] = {1.0, 0.0, 0.0};
+  double chi = positionAngle(pole, moonDirection, kSun) * kDegreesPerRadian;
+  if (chi < 0.0) chi += 360.0;
+  return chi < 360.0 ? chi : 0.0;
+}
+
 std::optional<MoonQuarterTime> nextMoonQuarter(Instant after,
                                                std::optional<MoonQuarter> quarter) noexcept {
   return searchQuarter(after, quarter, true);
@@ -456,18 +607,175 @@ std::optional<MoonCrossing> previousMoonCrossing(CLLocationCoordinate2D place, I
   return searchCrossing(place, before, direction, false);
 }
 
-MoonTimes moonTimes(CLLocationCoordinate2D place, std::chrono::year_month_day day,
-                    const NSTimeZone& zone) noexcept {
-  constexpr MoonTimes kNoMoonTimes{std::nullopt, std::nullopt, HorizonState::noAnswer};
+namespace {
+
+constexpr MoonTimes kNoMoonTimes{std::nullopt, std::nullopt, HorizonState::noAnswer};
+
+MoonTimes observedTimes(CLLocationCoordinate2D place, std::chrono::year_month_day day,
+                        const NSTimeZone& zone, const astro::Sightline* sightline) noexcept {
   const auto site = siteOf(place);
   if (!site) return kNoMoonTimes;
   const auto bounds = astro::localDay(zone, day);
   if (!bounds) return kNoMoonTimes;
-  const double start = bounds->start, end = bounds->end;
-  const Track track(*site, start - astro::kSampleStep, end + astro::kSampleStep);
   astro::Crossings crossings;
-  crossingsOf(track, start, end, crossings);
-  return astro::timesOf<MoonTimes>(crossings, [&] { return track.height(start) >= 0; });
+  bool above = false;
+  observedCrossings(*site, sightline, bounds->start, bounds->end, crossings, &above);
+  return astro::timesOf<MoonTimes>(crossings, [above] { return above; });
+}
+
+}  // namespace
+
+MoonTimes moonTimes(CLLocationCoordinate2D place, std::chrono::year_month_day day,
+                    const NSTimeZone& zone) noexcept {
+  return observedTimes(place, day, zone, nullptr);
+}
+
+MoonTimes moonTimes(CLLocationCoordinate2D place, std::chrono::year_month_day day,
+                    const NSTimeZone& zone, const Observer& observer) noexcept {
+  const auto sightline = astro::sightlineOf(observer);
+  if (!sightline) return kNoMoonTimes;
+  return observedTimes(place, day, zone, &*sightline);
+}
+
+std::optional<MoonCrossing> nextMoonCrossing(CLLocationCoordinate2D place, Instant after,
+                                             const Observer& observer,
+                                             std::optional<Direction> direction) noexcept {
+  const auto sightline = astro::sightlineOf(observer);
+  if (!sightline) return std::nullopt;
+  return searchCrossing(place, after, direction, true, &*sightline);
+}
+
+std::optional<MoonCrossing> previousMoonCrossing(CLLocationCoordinate2D place, Instant before,
+                                                 const Observer& observer,
+                                                 std::optional<Direction> direction) noexcept {
+  const auto sightline = astro::sightlineOf(observer);
+  if (!sightline) return std::nullopt;
+  return searchCrossing(place, before, direction, false, &*sightline);
+}
+
+namespace {
+
+// The moon's azimuth from a sight, degrees [0, 360).
+double azimuthOf(const Site& site, const Sight& sight) noexcept {
+  const double north =
+      sight.sinDeclination * site.cosLatitude - sight.cosHourAngle * site.sinLatitude;
+  return astro::azimuthDegrees(-sight.sinHourAngle, north);
+}
+
+// The moon's sight at `t` on a track of the day about it, made anew each
+// time the search moves out of the one it has.
+class TrackedSight {
+ public:
+  explicit TrackedSight(const Site& site) noexcept : site_(site) {}
+  Sight at(double t) noexcept {
+    if (!track_ || t < start_ || t > start_ + kSecondsPerDay) {
+      start_ = t - 0.5 * kSecondsPerDay;
+      track_.emplace(site_, start_ - astro::kSampleStep,
+                     start_ + kSecondsPerDay + astro::kSampleStep);
+    }
+    return track_->sightAt(t);
+  }
+
+ private:
+  Site site_;
+  std::optional<Track> track_;
+  double start_ = 0.0;
+};
+
+std::optional<Instant> searchAzimuth(CLLocationCoordinate2D place, Instant from, double azimuth,
+                                     bool forward) noexcept {
+  const auto site = siteOf(place);
+  const double origin = astro::secondsOf(from);
+  if (!site || !std::isfinite(azimuth) || !sun::isSupportedSecond(origin)) return std::nullopt;
+  TrackedSight tracked(*site);
+  const auto azimuthAt = [&](double t) { return azimuthOf(*site, tracked.at(t)); };
+  const double t = astro::azimuthCrossing(azimuthAt, azimuth, origin, forward);
+  if (std::isnan(t)) return std::nullopt;
+  return astro::instantOf(t);
+}
+
+// The moon's geocentric distance, km, at `seconds`.
+double distanceAt(double seconds) noexcept {
+  return moon::eclipticMoon(sun::centuriesTt(seconds)).distance;
+}
+
+}  // namespace
+
+std::optional<Instant> nextMoonAzimuth(CLLocationCoordinate2D place, Instant after,
+                                       double azimuth) noexcept {
+  return searchAzimuth(place, after, azimuth, true);
+}
+
+std::optional<Instant> previousMoonAzimuth(CLLocationCoordinate2D place, Instant before,
+                                           double azimuth) noexcept {
+  return searchAzimuth(place, before, azimuth, false);
+}
+
+std::optional<MoonTransit> nextMoonTransit(CLLocationCoordinate2D place, Instant after,
+                                           bool lower) noexcept {
+  const auto site = siteOf(place);
+  const double origin = astro::secondsOf(after);
+  if (!site || !sun::isSupportedSecond(origin)) return std::nullopt;
+  // The topocentric hour angle through 0 (upper) or 180 degrees (lower):
+  // cos(dec) sin(H) rises through 0 with cos(dec) cos(H) positive, or falls
+  // through 0 with it negative.
+  // Over two days, on one track a day, samples an hour apart.
+  constexpr double kStep = 3600.0;
+  const double start = origin + 0.1;  // as astro::azimuthCrossing's
+
+  for (int day = 0; day < 2; ++day) {
+    const double a = start + day * kSecondsPerDay, b = a + kSecondsPerDay;
+    if (!sun::isSupportedSecond(b)) return std::nullopt;
+    const Track track(*site, a - kStep, b + kStep);
+    const auto east = [&track, lower](double t) {
+      const double west = track.sightAt(t).sinHourAngle;
+      return lower ? west : -west;
+    };
+    double t0 = a, g0 = east(a);
+    for (double t1 = a + kStep; t0 < b; t1 += kStep) {
+      const double g1 = east(t1);
+      if (g0 > 0 && g1 <= 0) {
+        const double t = astro::rootIn(east, t0, g0, t1, g1);
+        const Sight sight = track.sightAt(t);
+        if ((sight.cosHourAngle > 0) != lower) {
+          const Instant when = astro::instantOf(t);
+          return MoonTransit{when, moonPosition(place, when).elevation};
+        }
+      }
+      t0 = t1;
+      g0 = g1;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<MoonApsis> nextMoonApsis(Instant after) noexcept {
+  const double origin = astro::secondsOf(after);
+  if (!sun::isSupportedSecond(origin)) return std::nullopt;
+  // The distance's rate by a central difference (over two minutes, where
+  // the rate changes by 1e-4 of itself), sampled every 12 hours over 20
+  // days (an apsis comes every 14 days or so), its first change of sign
+  // refined: a perigee where it rises through 0.
+  constexpr double kHalfStep = 60.0;
+  constexpr double kStep = 12.0 * 3600.0;
+  const auto rate = [](double t) { return distanceAt(t + kHalfStep) - distanceAt(t - kHalfStep); };
+  const double start = origin + 0.01;
+  double t0 = start, g0 = rate(start);
+  for (int i = 1; i <= 40; ++i) {
+    const double t1 = start + i * kStep;
+    if (!sun::isSupportedSecond(t1)) return std::nullopt;
+    const double g1 = rate(t1);
+    if ((g0 >= 0) != (g1 >= 0)) {
+      const double t = astro::rootIn(rate, t0, g0, t1, g1);
+      const double distance = distanceAt(t);
+      const double diameter =
+          2.0 * astro::arcSine(moon::kMoonRadius / distance) * kDegreesPerRadian;
+      return MoonApsis{astro::instantOf(t), g1 >= 0, distance, diameter};
+    }
+    t0 = t1;
+    g0 = g1;
+  }
+  return std::nullopt;
 }
 
 }  // namespace solvane

@@ -285,9 +285,4 @@ EclipticSun eclipticSun(double centuriesTt) noexcept {
                      radius};
 }
 
-double apparentSunLongitude(double seconds) noexcept {
-  const double T = centuriesTt(seconds);
-  return eclipticSun(T).longitude + nutationOf(T).inLongitude;
-}
-
 }  // namespace solvane::sun

@@ -68,12 +68,6 @@ struct EclipticSun {
 
 EclipticSun eclipticSun(double centuriesTt) noexcept;
 
-// The sun's apparent ecliptic longitude of date at `seconds` (a supported
-// instant), radians, not reduced: eclipticSun's with the nutation in
-// longitude (ch. 25), geocentric, accurate to about 2 arcseconds in
-// 1800-2200; what the equinoxes and solstices need.
-double apparentSunLongitude(double seconds) noexcept;
-
 // Sidereal rate of the Earth's rotation, radians per second of UT (Meeus
 // eq. 12.4: 360.98564736629 degrees per day).
 inline constexpr double kSiderealRate = 360.98564736629 / 86400.0 * astro::kRadiansPerDegree;

@@ -24,15 +24,19 @@
 // an instant first tries the hour angle, and otherwise goes day by day.
 #include "solvane/Sun.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <utility>
 
+#include "astro/HorizonSearch.h"
 #include "astro/LocalDay.h"
+#include "astro/ObserverSight.h"
 #include "astro/SunLocalDay.h"
 #include "astro/SunPosition.h"
 #include "astro/SunSearch.h"
+#include "astro/Units.h"
 
 namespace solvane {
 
@@ -46,11 +50,142 @@ static_assert(static_cast<double>(std::chrono::floor<std::chrono::seconds>(kEndS
                                       .time_since_epoch()
                                       .count()) == sun::kEndSupportedSecond);
 
+namespace {
+
+// nextSunCrossing and previousSunCrossing over a skyline look this many
+// days ahead or back, as over a flat horizon.
+constexpr int kSkylineSearchDays = 400;
+
+// The sun's semidiameter in arcminutes for `sightline` about `seconds`:
+// 16', or its value then (Meeus ch. 55, the radius of the Earth's series).
+double semidiameterAt(const astro::Sightline& sightline, double seconds) noexcept {
+  if (!sightline.trueSemidiameter || !sun::isSupportedSecond(seconds)) {
+    return astro::kSunSemidiameterArcminutes;
+  }
+  return astro::kSunSemidiameterAtOneAu / sun::eclipticSun(sun::centuriesTt(seconds)).distance;
+}
+
+// The elevation of the observer's sunrise and sunset over a flat horizon
+// about `seconds`, degrees.
+double flatSunrise(const astro::Sightline& sightline, double seconds) noexcept {
+  return astro::limbOnFlatHorizon(sightline, semidiameterAt(sightline, seconds));
+}
+
+// The sun's centre above the elevation at which its upper limb meets the
+// observer's skyline at its azimuth, degrees.
+struct AboveSkyline {
+  const Site& site;
+  const astro::Sightline& sightline;
+  double semidiameter;
+  double operator()(double t) const noexcept {
+    const SunPosition p = positionOf(positionTerms(site, t));
+    return p.elevation - astro::limbOnHorizon(sightline, p.azimuth, semidiameter);
+  }
+};
+
+// Every sunrise and sunset over the observer's skyline in [a, b).
+void skylineCrossings(const Site& site, const astro::Sightline& sightline, double a, double b,
+                      astro::Crossings& crossings) noexcept {
+  const AboveSkyline above{site, sightline, semidiameterAt(sightline, 0.5 * (a + b))};
+  astro::horizonCrossings(above, a, b, crossings);
+}
+
+// The first sunrise and sunset of a day over the observer's skyline.
+SunTimes skylineTimes(const Site& site, const astro::Sightline& sightline,
+                      const astro::LocalDay& day, astro::Crossings& crossings) noexcept {
+  skylineCrossings(site, sightline, day.start, day.end, crossings);
+  SunTimes times{std::nullopt, std::nullopt, SunState::crosses};
+  for (int i = 0; i < crossings.count; ++i) {
+    auto& slot = crossings.at[i].rising ? times.rising : times.setting;
+    if (!slot) slot = astro::instantOf(crossings.at[i].t);
+  }
+  if (crossings.count == 0) {
+    const AboveSkyline above{site, sightline, semidiameterAt(sightline, day.start)};
+    times.state = above(day.start) >= 0 ? SunState::alwaysAbove : SunState::alwaysBelow;
+  }
+  return times;
+}
+
+std::optional<SunCrossing> searchObserved(CLLocationCoordinate2D place, Instant from,
+                                          const Observer& observer,
+                                          std::optional<SunDirection> direction,
+                                          bool forward) noexcept {
+  const auto sightline = astro::sightlineOf(observer);
+  const auto site = siteOf(place);
+  if (!sightline || !site) return std::nullopt;
+  if (sightline->flat()) {
+    const double origin = astro::secondsOf(from);
+    auto found = searchCrossing(place, from, flatSunrise(*sightline, origin), direction, forward);
+    // The semidiameter of the crossing's own day, where it is not 16'.
+    if (found && sightline->trueSemidiameter) {
+      found = searchCrossing(place, from, flatSunrise(*sightline, astro::secondsOf(found->when)),
+                             direction, forward);
+    }
+    return found;
+  }
+  const auto crossingsIn = [&](double a, double b, astro::Crossings& crossings) {
+    skylineCrossings(*site, *sightline, a, b + astro::kTimeTolerance, crossings);
+  };
+  const astro::Wanted wanted = !direction                           ? astro::Wanted::either
+                               : *direction == SunDirection::rising ? astro::Wanted::rising
+                                                                    : astro::Wanted::setting;
+  const auto found = astro::searchWindows(from, forward, wanted, kSkylineSearchDays,
+                                          astro::kSecondsPerDay, crossingsIn);
+  if (!found) return std::nullopt;
+  return SunCrossing{found->when, found->rising ? SunDirection::rising : SunDirection::setting};
+}
+
+// sunDay, with the observer's sunrise and sunset (nullptr: the default
+// observer's, kSunriseElevation).
+SunDay observedDay(CLLocationCoordinate2D place, std::chrono::year_month_day day,
+                   const NSTimeZone& zone, const astro::Sightline* sightline) noexcept;
+
+}  // namespace
+
 SunPosition sunPosition(CLLocationCoordinate2D place, Instant when) noexcept {
   const auto site = siteOf(place);
   const double seconds = astro::secondsOf(when);
   if (!site || !sun::isSupportedSecond(seconds)) return SunPosition{astro::kNaN, astro::kNaN};
   return positionOf(positionTerms(*site, seconds));
+}
+
+SunPosition sunPosition(CLLocationCoordinate2D place, Instant when, const Observer& observer,
+                        bool apparent) noexcept {
+  const auto sightline = astro::sightlineOf(observer);
+  if (!sightline) return SunPosition{astro::kNaN, astro::kNaN};
+  SunPosition position = sunPosition(place, when);
+  if (apparent && !std::isnan(position.elevation)) {
+    position.elevation =
+        std::min(90.0, position.elevation + astro::trueToApparentRefraction(
+                                                position.elevation, sightline->refractionScale));
+  }
+  return position;
+}
+
+SunCoordinates sunCoordinates(Instant when) noexcept {
+  const double seconds = astro::secondsOf(when);
+  if (!sun::isSupportedSecond(seconds)) {
+    return SunCoordinates{astro::kNaN, astro::kNaN, astro::kNaN, astro::kNaN};
+  }
+  const sun::TablePlace place = sun::tablePlace(seconds);
+  // The right ascension: the apparent sidereal time less the Greenwich
+  // hour angle, into [0, 2 pi).
+  double ra =
+      std::remainder(sun::earthOrientation(seconds).siderealTime - place.hourAngle, astro::kTwoPi);
+  if (ra < 0.0) ra += astro::kTwoPi;
+  // The equation of time: the hour angle plus a half turn (apparent solar
+  // time) less the day's fraction of a turn (UT), within half a turn.
+  const double dayFraction =
+      (seconds - astro::kSecondsPerDay * std::floor(seconds / astro::kSecondsPerDay)) /
+      astro::kSecondsPerDay;
+  const double equation =
+      std::remainder(place.hourAngle + astro::kPi - astro::kTwoPi * dayFraction, astro::kTwoPi);
+  constexpr double kMinutesPerRadian = 1440.0 / astro::kTwoPi;
+  double raDegrees = ra * astro::kDegreesPerRadian;
+  if (!(raDegrees < 360.0)) raDegrees = 0.0;
+  return SunCoordinates{
+      raDegrees, std::atan2(place.sinDeclination, place.cosDeclination) * astro::kDegreesPerRadian,
+      sun::eclipticSun(sun::centuriesTt(seconds)).distance, equation * kMinutesPerRadian};
 }
 
 SunPhase sunPhase(CLLocationCoordinate2D place, Instant when) noexcept {
@@ -106,8 +241,10 @@ SunTimes sunTimes(CLLocationCoordinate2D place, std::chrono::year_month_day day,
   return dayTimes(at, target);
 }
 
-SunDay sunDay(CLLocationCoordinate2D place, std::chrono::year_month_day day,
-              const NSTimeZone& zone) noexcept {
+namespace {
+
+SunDay observedDay(CLLocationCoordinate2D place, std::chrono::year_month_day day,
+                   const NSTimeZone& zone, const astro::Sightline* sightline) noexcept {
   SunDay result{Instant{},    Instant{},    kNoSunTimes, kNoSunTimes,
                 kNoSunTimes,  kNoSunTimes,  kNoSunTimes, kNoSunTimes,
                 std::nullopt, std::nullopt, astro::kNaN, std::chrono::seconds(0)};
@@ -120,10 +257,18 @@ SunDay sunDay(CLLocationCoordinate2D place, std::chrono::year_month_day day,
   result.end = astro::instantOf(end);
   LocalDayAt at(*site, start, end);
 
-  const double sunriseTarget = targetSine(kSunriseElevation);
   astro::Crossings sunrises;
-  dayCrossings(at, sunriseTarget, sunrises);
-  result.sunrise = timesOf(*site, sunrises, sunriseTarget, start);
+  bool above;
+  if (!sightline || sightline->flat()) {
+    const double sunriseTarget =
+        targetSine(sightline ? flatSunrise(*sightline, 0.5 * (start + end)) : kSunriseElevation);
+    dayCrossings(at, sunriseTarget, sunrises);
+    result.sunrise = timesOf(*site, sunrises, sunriseTarget, start);
+    above = exactSinElevation(*site, start) >= sunriseTarget;
+  } else {
+    result.sunrise = skylineTimes(*site, *sightline, *bounds, sunrises);
+    above = AboveSkyline{*site, *sightline, semidiameterAt(*sightline, start)}(start) >= 0;
+  }
   result.civilTwilight = dayTimes(at, targetSine(kCivilTwilightElevation));
   result.nauticalTwilight = dayTimes(at, targetSine(kNauticalTwilightElevation));
   result.astronomicalTwilight = dayTimes(at, targetSine(kAstronomicalTwilightElevation));
@@ -141,7 +286,6 @@ SunDay sunDay(CLLocationCoordinate2D place, std::chrono::year_month_day day,
   // Daylight: the spans between the sunrise elevation's crossings that lie
   // above it.
   const astro::Crossings& crossings = sunrises;
-  bool above = exactSinElevation(*site, start) >= sunriseTarget;
   double since = start, daylight = 0.0;
   for (int i = 0; i < crossings.count; ++i) {
     if (crossings.at[i].rising) {
@@ -155,6 +299,46 @@ SunDay sunDay(CLLocationCoordinate2D place, std::chrono::year_month_day day,
   if (above) daylight += end - since;
   result.daylight = std::chrono::seconds(static_cast<std::int64_t>(std::llround(daylight)));
   return result;
+}
+
+}  // namespace
+
+SunDay sunDay(CLLocationCoordinate2D place, std::chrono::year_month_day day,
+              const NSTimeZone& zone) noexcept {
+  return observedDay(place, day, zone, nullptr);
+}
+
+SunDay sunDay(CLLocationCoordinate2D place, std::chrono::year_month_day day, const NSTimeZone& zone,
+              const Observer& observer) noexcept {
+  const auto sightline = astro::sightlineOf(observer);
+  if (!sightline) return observedDay({astro::kNaN, astro::kNaN}, day, zone, nullptr);
+  return observedDay(place, day, zone, &*sightline);
+}
+
+SunTimes sunTimes(CLLocationCoordinate2D place, std::chrono::year_month_day day,
+                  const NSTimeZone& zone, const Observer& observer) noexcept {
+  const auto sightline = astro::sightlineOf(observer);
+  const auto site = siteOf(place);
+  if (!sightline || !site) return kNoSunTimes;
+  const auto bounds = astro::localDay(zone, day);
+  if (!bounds) return kNoSunTimes;
+  if (sightline->flat()) {
+    return sunTimes(place, day, zone, flatSunrise(*sightline, 0.5 * (bounds->start + bounds->end)));
+  }
+  astro::Crossings crossings;
+  return skylineTimes(*site, *sightline, *bounds, crossings);
+}
+
+std::optional<SunCrossing> nextSunCrossing(CLLocationCoordinate2D place, Instant after,
+                                           const Observer& observer,
+                                           std::optional<SunDirection> direction) noexcept {
+  return searchObserved(place, after, observer, direction, true);
+}
+
+std::optional<SunCrossing> previousSunCrossing(CLLocationCoordinate2D place, Instant before,
+                                               const Observer& observer,
+                                               std::optional<SunDirection> direction) noexcept {
+  return searchObserved(place, before, observer, direction, false);
 }
 
 std::size_t sunCrossings(CLLocationCoordinate2D place, std::chrono::year_month_day day,
@@ -174,6 +358,75 @@ std::size_t sunCrossings(CLLocationCoordinate2D place, std::chrono::year_month_d
                          crossings.at[i].rising ? SunDirection::rising : SunDirection::setting};
   }
   return count;
+}
+
+std::size_t sunCrossings(CLLocationCoordinate2D place, std::chrono::year_month_day day,
+                         const NSTimeZone& zone, const Observer& observer,
+                         std::span<SunCrossing> out) noexcept {
+  const auto sightline = astro::sightlineOf(observer);
+  const auto site = siteOf(place);
+  if (!sightline || !site) return 0;
+  const auto bounds = astro::localDay(zone, day);
+  if (!bounds) return 0;
+  if (sightline->flat()) {
+    return sunCrossings(place, day, zone,
+                        flatSunrise(*sightline, 0.5 * (bounds->start + bounds->end)), out);
+  }
+  astro::Crossings crossings;
+  skylineCrossings(*site, *sightline, bounds->start, bounds->end, crossings);
+  const auto count = static_cast<std::size_t>(crossings.count);
+  for (std::size_t i = 0; i < count && i < out.size(); ++i) {
+    out[i] = SunCrossing{astro::instantOf(crossings.at[i].t),
+                         crossings.at[i].rising ? SunDirection::rising : SunDirection::setting};
+  }
+  return count;
+}
+
+namespace {
+
+std::optional<Instant> searchAzimuth(CLLocationCoordinate2D place, Instant from, double azimuth,
+                                     bool forward) noexcept {
+  const auto site = siteOf(place);
+  const double origin = astro::secondsOf(from);
+  if (!site || !std::isfinite(azimuth) || !sun::isSupportedSecond(origin)) return std::nullopt;
+  const auto azimuthAt = [&site](double t) { return positionOf(positionTerms(*site, t)).azimuth; };
+  const double t = astro::azimuthCrossing(azimuthAt, azimuth, origin, forward);
+  if (std::isnan(t)) return std::nullopt;
+  return astro::instantOf(t);
+}
+
+}  // namespace
+
+std::optional<Instant> nextSunAzimuth(CLLocationCoordinate2D place, Instant after,
+                                      double azimuth) noexcept {
+  return searchAzimuth(place, after, azimuth, true);
+}
+
+std::optional<Instant> previousSunAzimuth(CLLocationCoordinate2D place, Instant before,
+                                          double azimuth) noexcept {
+  return searchAzimuth(place, before, azimuth, false);
+}
+
+std::optional<Instant> sunShadowTime(CLLocationCoordinate2D place, std::chrono::year_month_day day,
+                                     const NSTimeZone& zone, double ratio) noexcept {
+  const auto site = siteOf(place);
+  if (!site || !std::isfinite(ratio) || !(ratio > 0.0)) return std::nullopt;
+  const auto bounds = astro::localDay(zone, day);
+  if (!bounds) return std::nullopt;
+  LocalDayAt at(*site, bounds->start, bounds->end);
+  const double noon = at.transit(true);
+  if (std::isnan(noon)) return std::nullopt;
+  const double noonElevation =
+      topocentricDegrees(exactSinElevation(*site, noon)) * astro::kRadiansPerDegree;
+  if (!(noonElevation > 0.0)) return std::nullopt;
+  // An object of height 1 casts a shadow of cot(h); the shadow asked for is
+  // ratio + cot(noon elevation) long, at elevation atan(1 / that).
+  const double length = ratio + std::cos(noonElevation) / std::sin(noonElevation);
+  const double elevation = std::atan(1.0 / length) * astro::kDegreesPerRadian;
+  const auto found =
+      searchCrossing(place, astro::instantOf(noon), elevation, SunDirection::setting, true);
+  if (!found || astro::secondsOf(found->when) >= bounds->end) return std::nullopt;
+  return found->when;
 }
 
 }  // namespace solvane

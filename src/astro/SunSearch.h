@@ -11,7 +11,7 @@ namespace solvane::sun {
 
 // The crossing of `elevation` in `direction` (either when nullopt) after
 // `from` (forward) or before it: by the hour angle where that settles it,
-// otherwise day by day over kSearchDays.
+// otherwise day by day over kSunCrossingSearchDays.
 std::optional<SunCrossing> searchCrossing(CLLocationCoordinate2D place, Instant from,
                                           double elevation, std::optional<SunDirection> direction,
                                           bool forward) noexcept;

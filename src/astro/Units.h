@@ -6,8 +6,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "astro/Maths.h"
+#include "astro/SolarSeries.h"  // kFirstSupportedSecond, kEndSupportedSecond
 #include "solvane/CLLocation.h"
 #include "solvane/Instant.h"
 

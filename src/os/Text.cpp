@@ -56,6 +56,13 @@ class FileDescriptor {
 }  // namespace
 
 std::optional<std::string> contentsOfFile(const std::filesystem::path& file, std::size_t maxBytes) {
+  FileReadFault fault;
+  return contentsOfFile(file, maxBytes, fault);
+}
+
+std::optional<std::string> contentsOfFile(const std::filesystem::path& file, std::size_t maxBytes,
+                                          FileReadFault& fault) {
+  fault = FileReadFault::missing;
   if (file.native().find('\0') != std::string::npos) return std::nullopt;
 #ifdef SOLVANE_EMBEDDED_FILES
   const std::optional<std::string_view> embedded = embeddedFile(file.native());
@@ -65,9 +72,14 @@ std::optional<std::string> contentsOfFile(const std::filesystem::path& file, std
   // O_NONBLOCK so that opening a FIFO without a writer returns at once; the
   // fstat below then refuses it.
   FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-  if (fd.get() < 0) return std::nullopt;
+  if (fd.get() < 0) {
+    if (errno != ENOENT && errno != ENOTDIR) fault = FileReadFault::unreadable;
+    return std::nullopt;
+  }
+  fault = FileReadFault::unreadable;
   struct stat info;
   if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  fault = FileReadFault::tooLarge;
   if (info.st_size < 0 || static_cast<std::uintmax_t>(info.st_size) > maxBytes) return std::nullopt;
 
   // st_size is a hint only (files under /proc report 0, /proc/self/pagemap
@@ -81,6 +93,7 @@ std::optional<std::string> contentsOfFile(const std::filesystem::path& file, std
     const ssize_t got = ::read(fd.get(), chunk, sizeof chunk);
     if (got < 0) {
       if (errno == EINTR) continue;
+      fault = FileReadFault::unreadable;
       return std::nullopt;
     }
     if (got == 0) break;

@@ -23,6 +23,17 @@ namespace solvane::platform {
 [[nodiscard]] std::optional<std::string> contentsOfFile(const std::filesystem::path& file,
                                                         std::size_t maxBytes);
 
+// Why contentsOfFile gave nullopt, for the tables whose callers say why.
+enum class FileReadFault {
+  missing,     // no such file, or a path with a NUL byte
+  unreadable,  // it cannot be opened or read, or is not a regular file
+  tooLarge,    // more than maxBytes
+};
+
+// contentsOfFile, and when it gives nullopt, why in `fault`.
+[[nodiscard]] std::optional<std::string> contentsOfFile(const std::filesystem::path& file,
+                                                        std::size_t maxBytes, FileReadFault& fault);
+
 // The file's contents as text: nullopt as above, and when they are not valid
 // UTF-8.
 [[nodiscard]] std::optional<std::string> stringWithContentsOfFile(const std::filesystem::path& file,

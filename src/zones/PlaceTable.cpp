@@ -1,10 +1,17 @@
 #include "zones/PlaceTable.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
 #include <numbers>
 #include <type_traits>
 
@@ -24,6 +31,23 @@ struct Folding {
 constexpr Folding kFoldings[] = {
 #include "zones/NameFolding.inc"
 };
+
+struct CodePointRange {
+  char32_t first, last;
+};
+
+// Sorted, as the generator writes them.
+constexpr CodePointRange kCombiningMarks[] = {
+#include "zones/CombiningMarks.inc"
+};
+
+bool isCombiningMark(char32_t c) noexcept {
+  const auto* end = std::end(kCombiningMarks);
+  const auto* found = std::lower_bound(
+      std::begin(kCombiningMarks), end, c,
+      [](const CodePointRange& range, char32_t wanted) { return range.last < wanted; });
+  return found != end && found->first <= c;
+}
 
 constexpr std::size_t kMaxFieldBytes = 255;
 constexpr double kDegreesToRadians = std::numbers::pi / 180.0;
@@ -93,6 +117,9 @@ std::string foldedName(std::string_view text) {
       blank = !folded.empty();
       continue;
     }
+    // A mark is dropped as the folding drops a composed letter's accent, so
+    // that "u" and U+0308 fold as "ü" does.
+    if (c >= 0x300 && isCombiningMark(c)) continue;
     if (blank) folded.push_back(' ');
     blank = false;
     if (c < 0x80) {
@@ -107,298 +134,633 @@ std::string foldedName(std::string_view text) {
   return folded;
 }
 
-ZonePeopleTable ZonePeopleTable::parse(std::string_view text) {
+namespace {
+
+constexpr std::string_view kRecordsLine = "# Records: ";
+// Longer than any division code of GeoNames' (they are at most 20 bytes),
+// and what solvane_place's field holds.
+constexpr std::size_t kMaxDivisionBytes = 20;
+// Half the Earth's circumference, and a day: no radius or error exceeds them.
+constexpr double kMaxRadiusKm = 20040.0;
+constexpr double kMaxErrorMinutes = 1440.0;
+
+// A number in [low, high], read whole: NaN and infinities are refused, as
+// is text that holds more than the number.
+bool readInRange(std::string_view field, double low, double high, double& value) noexcept {
+  return readNumber(field, value) && value >= low && value <= high;
+}
+
+std::string quoted(std::string_view field) {
+  constexpr std::size_t kShown = 40;
+  std::string text = "\"";
+  text.append(field.substr(0, kShown));
+  if (field.size() > kShown) text.append("...");
+  return text.append("\"");
+}
+
+// Calls `visit(line, number)` with every data line of `text` (comments and
+// empty lines skipped), numbered from 1 in the file, each without a
+// trailing "\r"; `visit` returns false to stop. Gives the count the
+// "# Records: N" line states, or nullopt when the table has none, or more
+// than one, or it does not read.
+template <class Visit>
+std::optional<std::size_t> forEachNumberedLine(std::string_view text, TableDamage& damage,
+                                               Visit&& visit) {
+  std::optional<std::size_t> records;
+  bool countRead = true;
+  std::size_t number = 0;
+  for (std::size_t start = 0; start <= text.size();) {
+    const std::string_view raw = lineAt(text, start);
+    start += raw.size() + 1;
+    ++number;
+    const std::string_view line = withoutCarriageReturn(raw);
+    if (line.starts_with(kRecordsLine)) {
+      std::size_t count = 0;
+      if (records || !readNumber(line.substr(kRecordsLine.size()), count)) countRead = false;
+      records = count;
+      continue;
+    }
+    if (line.empty() || isCommentLine(line)) continue;
+    if (!visit(line, number)) return std::nullopt;
+  }
+  if (!records || !countRead) {
+    damage = {0, "no one \"# Records: N\" line giving the number of its records"};
+    return std::nullopt;
+  }
+  return records;
+}
+
+}  // namespace
+
+std::optional<ZonePeopleTable> ZonePeopleTable::parse(std::string_view text, TableDamage& damage) {
   ZonePeopleTable table;
-  forEachDataLine(text, [&](std::string_view line) {
-    std::array<std::string_view, 8> f;
-    if (!splitFields(line, f) || f[0].empty()) return;
-    ZonePeople zone;
-    const bool read =
-        readNumber(f[1], zone.point.latitude) && readNumber(f[2], zone.point.longitude) &&
-        readNumber(f[3], zone.population) && readNumber(f[4], zone.radiusKmP90) &&
-        readNumber(f[5], zone.sunErrorMinutesP50) && readNumber(f[6], zone.sunErrorMinutesP90) &&
-        readNumber(f[7], zone.zoneTabSunErrorMinutesP90);
-    table.indexByZoneName.insert_or_assign(std::string(f[0]), table.zoneNames.size());
-    table.zoneNames.emplace_back(f[0]);
-    table.people.push_back(read ? std::optional(zone) : std::nullopt);
-  });
+  std::size_t lines = 0;
+  bool whole = true;
+  const auto records =
+      forEachNumberedLine(text, damage, [&](std::string_view line, std::size_t number) {
+        const auto fail = [&](std::string reason) {
+          damage = {number, std::move(reason)};
+          whole = false;
+          return false;
+        };
+        std::array<std::string_view, 8> f;
+        if (!splitFields(line, f)) return fail("not the 8 fields of a zone's people");
+        if (f[0].empty() || f[0].size() > kMaxFieldBytes) return fail("no zone name");
+        ZonePeople zone;
+        if (!readInRange(f[1], -90.0, 90.0, zone.point.latitude)) {
+          return fail("latitude " + quoted(f[1]) + " is not a number of degrees in [-90, 90]");
+        }
+        if (!readInRange(f[2], -180.0, 180.0, zone.point.longitude)) {
+          return fail("longitude " + quoted(f[2]) + " is not a number of degrees in [-180, 180]");
+        }
+        if (!readNumber(f[3], zone.population)) {
+          return fail("population " + quoted(f[3]) + " is not a whole number");
+        }
+        if (!readInRange(f[4], 0.0, kMaxRadiusKm, zone.radiusKmP90)) {
+          return fail("radius " + quoted(f[4]) + " is not a distance in km");
+        }
+        if (!readInRange(f[5], 0.0, kMaxErrorMinutes, zone.sunErrorMinutesP50) ||
+            !readInRange(f[6], 0.0, kMaxErrorMinutes, zone.sunErrorMinutesP90) ||
+            !readInRange(f[7], 0.0, kMaxErrorMinutes, zone.zoneTabSunErrorMinutesP90)) {
+          return fail("a sun error is not a number of minutes in [0, 1440]");
+        }
+        if (!table.peopleByZoneName.emplace(std::string(f[0]), zone).second) {
+          return fail("the zone " + quoted(f[0]) + " a second time");
+        }
+        ++lines;
+        return true;
+      });
+  if (!whole || !records) return std::nullopt;
+  if (*records != lines) {
+    damage = {0, std::to_string(lines) + " records where it says " + std::to_string(*records)};
+    return std::nullopt;
+  }
   return table;
 }
 
 const ZonePeople* ZonePeopleTable::find(std::string_view zoneName) const noexcept {
-  const auto found = indexByZoneName.find(zoneName);
-  if (found == indexByZoneName.end() || !people[found->second]) return nullptr;
-  return &*people[found->second];
+  const auto found = peopleByZoneName.find(zoneName);
+  return found == peopleByZoneName.end() ? nullptr : &found->second;
 }
 
-PlaceTable PlaceTable::parse(std::string text, const ZonePeopleTable& zones) {
-  PlaceTable table;
-  table.text_ = std::move(text);
-  table.zoneNames_ = zones.zoneNames;
-  const std::string_view all = table.text_;
-  if (all.size() > std::numeric_limits<std::uint32_t>::max()) return table;
-  const auto offset = [&](std::string_view field) {
-    return static_cast<std::uint32_t>(field.data() - all.data());
+namespace {
+
+constexpr std::string_view kIndexMagic = "SOLVPLC1";
+constexpr std::uint32_t kIndexVersion = 1;
+constexpr std::size_t kIndexHeaderFields = 16;
+constexpr std::size_t kRecordBytes = 24;
+constexpr std::size_t kTreeNodeBytes = 12;
+constexpr std::size_t kCountryBytes = 12;
+constexpr std::size_t kZoneBytes = 8;
+// More than GeoNames has places of 500 people or more, and zones.
+constexpr std::size_t kMaxPlaces = std::size_t{1} << 24;
+constexpr std::size_t kMaxZones = 65535;
+constexpr std::size_t kMaxZoneNameBytes = 255;
+// Ranges of this many places or fewer are scanned rather than split.
+constexpr std::size_t kTreeLeafSize = 8;
+// Coordinates are stored in units of 1e-5 degree.
+constexpr double kCoordinateUnitsPerDegree = 1e5;
+
+std::uint32_t littleEndian32(const char* p) noexcept {
+  const auto b = [&](int i) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(p[i]));
   };
-  forEachDataLine(all, [&](std::string_view line) {
-    std::array<std::string_view, 8> f;
-    if (!splitFields(line, f) || f[0].empty()) return;
-    for (const std::string_view field : f) {
-      if (field.size() > kMaxFieldBytes) return;
-    }
-    Record record{};
-    if (!readNumber(f[2], record.latitude) || !readNumber(f[3], record.longitude) ||
-        !readNumber(f[6], record.zone) || !readNumber(f[7], record.population)) {
-      return;
-    }
-    if (!(std::fabs(record.latitude) <= 90.0) || !(std::fabs(record.longitude) <= 180.0) ||
-        record.zone >= table.zoneNames_.size()) {
-      return;
-    }
-    record.nameAt = offset(f[0]);
-    record.countryAt = offset(f[4]);
-    record.nameSize = static_cast<std::uint8_t>(f[0].size());
-    record.asciiSize = static_cast<std::uint8_t>(f[1].size());
-    record.countrySize = static_cast<std::uint8_t>(f[4].size());
-    record.divisionSize = static_cast<std::uint8_t>(f[5].size());
-    table.records_.push_back(record);
-  });
-  // Most populous first, the file's order among equals, whatever order the
-  // file has: the search takes the lowest record numbers of a range.
-  std::stable_sort(table.records_.begin(), table.records_.end(),
-                   [](const Record& a, const Record& b) { return a.population > b.population; });
+  return b(0) | b(1) << 8 | b(2) << 16 | b(3) << 24;
+}
 
-  for (std::uint32_t i = 0; i < table.records_.size(); ++i) {
-    Record& record = table.records_[i];
-    const std::string name = foldedName(all.substr(record.nameAt, record.nameSize));
-    std::string ascii =
-        foldedName(all.substr(record.nameAt + record.nameSize + 1u, record.asciiSize));
-    if (ascii == name) ascii.clear();
-    record.keyAt = static_cast<std::uint32_t>(table.keys_.size());
-    record.keySize = static_cast<std::uint16_t>(name.size());
-    record.asciiKeySize = static_cast<std::uint16_t>(ascii.size());
-    for (const std::string* key : {&name, static_cast<const std::string*>(&ascii)}) {
-      if (key->empty()) continue;
-      table.index_.push_back({static_cast<std::uint32_t>(table.keys_.size()),
-                              static_cast<std::uint32_t>(key->size()), i});
-      table.keys_.append(*key);
-    }
-    table.placesByCountry_[std::string(all.substr(record.countryAt, record.countrySize))].push_back(
-        i);
-    const double phi = record.latitude * kDegreesToRadians;
-    const double lambda = record.longitude * kDegreesToRadians;
-    table.tree_.push_back(
-        {std::cos(phi) * std::cos(lambda), std::cos(phi) * std::sin(lambda), std::sin(phi), i});
+std::uint16_t littleEndian16(const char* p) noexcept {
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(p[0]) |
+                                    static_cast<unsigned char>(p[1]) << 8);
+}
+
+bool isCountryCode(std::string_view code) noexcept {
+  const auto isCapital = [](char c) { return c >= 'A' && c <= 'Z'; };
+  return code.size() == 2 && isCapital(code[0]) && isCapital(code[1]);
+}
+
+}  // namespace
+
+constexpr std::size_t kBlockBytes = 4096;
+
+struct ByteSource::Blocks {
+  explicit Blocks(std::size_t count) : slots(new std::atomic<char*>[count]), size(count) {
+    for (std::size_t i = 0; i < count; ++i) slots[i].store(nullptr, std::memory_order_relaxed);
   }
-  std::sort(table.index_.begin(), table.index_.end(), [&](const Key& a, const Key& b) {
-    const int order = table.keyOf(a).compare(table.keyOf(b));
-    return order != 0 ? order < 0 : a.place < b.place;
-  });
-  table.buildTree(0, table.tree_.size(), 0);
-  return table;
+  Blocks(const Blocks&) = delete;
+  Blocks& operator=(const Blocks&) = delete;
+  ~Blocks() {
+    for (std::size_t i = 0; i < size; ++i) delete[] slots[i].load(std::memory_order_relaxed);
+  }
+
+  std::unique_ptr<std::atomic<char*>[]> slots;
+  std::size_t size;
+};
+
+ByteSource ByteSource::ofFile(int fd, std::size_t size) {
+  ByteSource source;
+  source.fd_ = fd;
+  source.size_ = size;
+  source.blocks_ = std::make_shared<Blocks>((size + kBlockBytes - 1) / kBlockBytes);
+  return source;
 }
 
-bool PlaceTable::inCountry(std::uint32_t place, std::string_view country) const noexcept {
-  const Record& record = records_[place];
-  return country.empty() ||
-         std::string_view(text_).substr(record.countryAt, record.countrySize) == country;
+ByteSource ByteSource::ofBytes(std::string_view bytes) noexcept {
+  ByteSource source;
+  source.bytes_ = bytes;
+  source.size_ = bytes.size();
+  return source;
 }
 
-bool PlaceTable::keyBegins(std::uint32_t place, std::string_view query) const noexcept {
-  const Record& record = records_[place];
-  const std::string_view keys = keys_;
-  return keys.substr(record.keyAt, record.keySize).starts_with(query) ||
-         keys.substr(record.keyAt + record.keySize, record.asciiKeySize).starts_with(query);
+const char* ByteSource::block(std::size_t number) const noexcept {
+  std::atomic<char*>& slot = blocks_->slots[number];
+  if (const char* kept = slot.load(std::memory_order_acquire)) return kept;
+  const std::size_t at = number * kBlockBytes;
+  const std::size_t count = std::min(kBlockBytes, size_ - at);
+  std::unique_ptr<char[]> bytes(new (std::nothrow) char[count]);
+  if (!bytes) return nullptr;
+  for (std::size_t done = 0; done < count;) {
+    const ssize_t got =
+        ::pread(fd_, bytes.get() + done, count - done, static_cast<off_t>(at + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return nullptr;
+    done += static_cast<std::size_t>(got);
+  }
+  char* expected = nullptr;
+  if (slot.compare_exchange_strong(expected, bytes.get(), std::memory_order_acq_rel)) {
+    return bytes.release();
+  }
+  return expected;
 }
 
-Place PlaceTable::place(std::uint32_t index) const {
-  const Record& record = records_[index];
-  const std::string_view all = text_;
+bool ByteSource::read(std::size_t at, std::size_t count, char* out) const noexcept {
+  if (at > size_ || count > size_ - at) return false;
+  if (fd_ < 0) {
+    if (count > 0) std::memcpy(out, bytes_.data() + at, count);
+    return true;
+  }
+  while (count > 0) {
+    const char* bytes = block(at / kBlockBytes);
+    if (bytes == nullptr) return false;
+    const std::size_t offset = at % kBlockBytes;
+    const std::size_t n = std::min(count, kBlockBytes - offset);
+    std::memcpy(out, bytes + offset, n);
+    out += n;
+    at += n;
+    count -= n;
+  }
+  return true;
+}
+
+struct PlaceIndex::Search {
+  TableDamage& damage;
+  bool failed = false;
+
+  bool fail(std::string reason) {
+    if (!failed) damage = {0, std::move(reason)};
+    failed = true;
+    return false;
+  }
+};
+
+bool PlaceIndex::word(const Section& section, std::size_t i, std::uint32_t& out,
+                      Search& search) const {
+  char bytes[4];
+  if (i >= section.count || !source_.read(section.at + 4 * i, 4, bytes)) {
+    return search.fail("the file ends before its index");
+  }
+  out = littleEndian32(bytes);
+  return true;
+}
+
+std::optional<PlaceIndex> PlaceIndex::open(ByteSource source, const ZonePeopleTable& zones,
+                                           TableDamage& damage) {
+  const auto fail = [&](std::string reason) -> std::optional<PlaceIndex> {
+    damage = {0, std::move(reason)};
+    return std::nullopt;
+  };
+  constexpr std::size_t kHeaderBytes = kIndexMagic.size() + 4 * kIndexHeaderFields;
+  char header[kHeaderBytes];
+  if (!source.read(0, kHeaderBytes, header) ||
+      std::string_view(header, kIndexMagic.size()) != kIndexMagic) {
+    return fail("not a place index (no \"SOLVPLC1\" header)");
+  }
+  std::array<std::uint32_t, kIndexHeaderFields> h{};
+  for (std::size_t i = 0; i < h.size(); ++i) {
+    h[i] = littleEndian32(header + kIndexMagic.size() + 4 * i);
+  }
+  if (h[0] != kIndexVersion) return fail("index version " + std::to_string(h[0]) + ", not 1");
+  PlaceIndex index;
+  index.source_ = source;
+  index.count_ = h[1];
+  const std::size_t keys = h[2], countries = h[3], zoneCount = h[4], strings = h[5];
+  if (index.count_ > kMaxPlaces || keys > 2 * index.count_ || countries > 26 * 26 ||
+      zoneCount > kMaxZones) {
+    return fail("counts beyond any table's");
+  }
+  // The sections in the header's order, each where the last one ends, the
+  // file ending with the last.
+  Section countriesSection, zonesSection;
+  const std::array<std::pair<Section*, std::size_t>, 7> sections{{
+      {&index.records_, index.count_},
+      {&index.index_, keys},
+      {&index.tree_, index.count_},
+      {&countriesSection, countries},
+      {&index.countryPlaces_, index.count_},
+      {&zonesSection, zoneCount},
+      {&index.strings_, strings},
+  }};
+  constexpr std::array<std::size_t, 7> kBytes{kRecordBytes, 4, kTreeNodeBytes, kCountryBytes, 4,
+                                              kZoneBytes,   1};
+  std::size_t at = kHeaderBytes;
+  for (std::size_t i = 0; i < sections.size(); ++i) {
+    const std::size_t bytes = sections[i].second * kBytes[i];
+    if (h[6 + i] != at || bytes > source.size() - at) {
+      return fail("section " + std::to_string(i + 1) + " is not where the header says");
+    }
+    *sections[i].first = {at, sections[i].second};
+    at += bytes;
+  }
+  if (h[13] != at || at != source.size()) {
+    return fail(std::to_string(source.size()) + " bytes where the header says " +
+                std::to_string(h[13]));
+  }
+
+  // The zones, by name: each one of zone-people.tab's.
+  std::string entries(zoneCount * kZoneBytes, '\0');
+  if (!source.read(zonesSection.at, entries.size(), entries.data())) {
+    return fail("the file ends before its zones");
+  }
+  index.zoneNames_.reserve(zoneCount);
+  for (std::size_t i = 0; i < zoneCount; ++i) {
+    const std::size_t nameAt = littleEndian32(entries.data() + kZoneBytes * i);
+    const std::size_t nameSize = littleEndian32(entries.data() + kZoneBytes * i + 4);
+    std::string name(std::min(nameSize, kMaxZoneNameBytes), '\0');
+    if (nameSize > kMaxZoneNameBytes || nameAt > strings || nameSize > strings - nameAt ||
+        !source.read(index.strings_.at + nameAt, nameSize, name.data())) {
+      return fail("zone " + std::to_string(i) + " lies outside the file");
+    }
+    if (!zones.find(name))
+      return fail("zone " + quoted(std::string_view(name)) + " has no line in zone-people.tab");
+    index.zoneNames_.push_back(std::move(name));
+  }
+  // The countries: codes in order, their places within the section.
+  entries.assign(countries * kCountryBytes, '\0');
+  if (!source.read(countriesSection.at, entries.size(), entries.data())) {
+    return fail("the file ends before its countries");
+  }
+  index.countries_.reserve(countries);
+  for (std::size_t i = 0; i < countries; ++i) {
+    const char* entry = entries.data() + kCountryBytes * i;
+    Country country{{entry[0], entry[1]}, littleEndian32(entry + 4), littleEndian32(entry + 8)};
+    const std::string_view code(country.code, 2);
+    if (!isCountryCode(code) ||
+        (i > 0 && code <= std::string_view(index.countries_.back().code, 2)) ||
+        country.first > index.count_ || country.count > index.count_ - country.first) {
+      return fail("country " + std::to_string(i) + " does not read");
+    }
+    index.countries_.push_back(country);
+  }
+  return index;
+}
+
+bool PlaceIndex::record(std::uint32_t place, Record& out, Search& search) const {
+  const auto bad = [&](std::string what) {
+    return search.fail("place " + std::to_string(place) + ": " + std::move(what));
+  };
+  char p[kRecordBytes];
+  if (place >= count_) return search.fail("a place beyond the table's " + std::to_string(count_));
+  if (!source_.read(records_.at + kRecordBytes * place, kRecordBytes, p)) {
+    return bad("the file ends before it");
+  }
+  const std::size_t at = littleEndian32(p);
+  const std::size_t nameSize = static_cast<unsigned char>(p[4]);
+  const std::size_t asciiSize = static_cast<unsigned char>(p[5]);
+  const std::size_t divisionSize = static_cast<unsigned char>(p[6]);
+  const std::size_t size = nameSize + asciiSize + divisionSize;
+  if (at > strings_.count || size > strings_.count - at ||
+      !source_.read(strings_.at + at, size, out.text)) {
+    return bad("its name lies outside the file");
+  }
+  const std::string_view text(out.text, size);
+  out.name = text.substr(0, nameSize);
+  out.ascii = text.substr(nameSize, asciiSize);
+  out.division = text.substr(nameSize + asciiSize);
+  out.country[0] = p[8];
+  out.country[1] = p[9];
+  out.zone = littleEndian16(p + 10);
+  out.latitude = static_cast<std::int32_t>(littleEndian32(p + 12)) / kCoordinateUnitsPerDegree;
+  out.longitude = static_cast<std::int32_t>(littleEndian32(p + 16)) / kCoordinateUnitsPerDegree;
+  out.population = littleEndian32(p + 20);
+  // Each string on its own: a character may not run from one into the next.
+  if (out.name.empty() || !platform::isValidUTF8(out.name) || !platform::isValidUTF8(out.ascii) ||
+      !platform::isValidUTF8(out.division)) {
+    return bad("a name that is not UTF-8");
+  }
+  if (divisionSize > kMaxDivisionBytes) return bad("a division longer than 20 bytes");
+  if (!(std::fabs(out.latitude) <= 90.0) || !(std::fabs(out.longitude) <= 180.0)) {
+    return bad("a coordinate off the Earth");
+  }
+  if (out.zone >= zoneNames_.size()) return bad("a zone beyond the table's");
+  if (!isCountryCode(std::string_view(out.country, 2))) {
+    return bad("a country that is no ISO 3166 code");
+  }
+  return true;
+}
+
+bool PlaceIndex::key(std::size_t entry, std::string& out, std::uint32_t& place,
+                     Search& search) const {
+  std::uint32_t value = 0;
+  if (!word(index_, entry, value, search)) return false;
+  place = value >> 1;
+  Record r;
+  if (!record(place, r, search)) return false;
+  out = foldedName((value & 1) != 0 ? r.ascii : r.name);
+  if (out.empty()) return search.fail("name index entry " + std::to_string(entry) + " is empty");
+  return true;
+}
+
+Place PlaceIndex::place(const Record& record) const {
   Place place;
-  place.name = all.substr(record.nameAt, record.nameSize);
-  place.countryCode = all.substr(record.countryAt, record.countrySize);
-  place.divisionCode = all.substr(record.countryAt + record.countrySize + 1u, record.divisionSize);
+  place.name = record.name;
+  place.countryCode = std::string_view(record.country, 2);
+  place.divisionCode = record.division;
   place.coordinate = {record.latitude, record.longitude};
   place.zoneName = zoneNames_[record.zone];
   place.population = record.population;
   return place;
 }
 
-std::vector<Place> PlaceTable::find(std::string_view text, std::size_t limit) const {
+const PlaceIndex::Country* PlaceIndex::country(std::string_view code) const noexcept {
+  const auto found = std::lower_bound(countries_.begin(), countries_.end(), code,
+                                      [](const Country& c, std::string_view wanted) {
+                                        return std::string_view(c.code, 2) < wanted;
+                                      });
+  if (found == countries_.end() || std::string_view(found->code, 2) != code) return nullptr;
+  return &*found;
+}
+
+std::vector<Place> PlaceIndex::find(std::string_view text, std::size_t limit,
+                                    TableDamage& damage) const {
   // Longer than any name of the data by far.
   constexpr std::size_t kMaxQueryBytes = 200;
   if (limit == 0 || text.size() > kMaxQueryBytes || !platform::isValidUTF8(text)) return {};
-
-  // "NAME, CC": the country is the two letters after the last comma.
-  std::string country;
+  Search search{damage};
+  std::vector<Place> found;
+  // "NAME, CC": the places of that country named NAME, when the two letters
+  // after the last comma are a country of the table's and it has such a
+  // place; else the whole text is the name ("New Century, KS").
   if (const std::size_t comma = text.rfind(','); comma != std::string_view::npos) {
     std::string_view code = text.substr(comma + 1);
     while (!code.empty() && (code.front() == ' ' || code.front() == '\t')) code.remove_prefix(1);
     while (!code.empty() && (code.back() == ' ' || code.back() == '\t')) code.remove_suffix(1);
     const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
     if (code.size() == 2 && isLetter(code[0]) && isLetter(code[1])) {
-      for (const char c : code) country.push_back(c >= 'a' ? static_cast<char>(c - 'a' + 'A') : c);
-      text = text.substr(0, comma);
+      std::string upper;
+      for (const char c : code) upper.push_back(c >= 'a' ? static_cast<char>(c - 'a' + 'A') : c);
+      if (country(upper)) found = findIn(text.substr(0, comma), upper, limit, search);
     }
   }
+  if (found.empty() && !search.failed) found = findIn(text, {}, limit, search);
+  if (search.failed) return {};
+  return found;
+}
+
+std::vector<Place> PlaceIndex::findIn(std::string_view text, std::string_view countryCode,
+                                      std::size_t limit, Search& search) const {
   const std::string query = foldedName(text);
   if (query.empty()) return {};
-
-  const auto first = std::lower_bound(index_.begin(), index_.end(), query,
-                                      [&](const Key& key, const std::string& wanted) {
-                                        return keyOf(key) < std::string_view(wanted);
-                                      });
-  const auto last = std::partition_point(
-      first, index_.end(), [&](const Key& key) { return keyOf(key).starts_with(query); });
-  // The exact names lead the range, in record order (most populous first).
-  std::vector<std::uint32_t> exact;
-  auto at = first;
-  for (; at != last && at->size == query.size(); ++at) {
-    if (exact.size() < limit && inCountry(at->place, country) &&
-        std::find(exact.begin(), exact.end(), at->place) == exact.end()) {
-      exact.push_back(at->place);
+  std::string key;
+  std::uint32_t place = 0;
+  // The first entry whose key is not less than the query, and the first
+  // after it whose key does not begin with it.
+  std::size_t low = 0, high = index_.count;
+  while (low < high) {
+    const std::size_t middle = low + (high - low) / 2;
+    if (!this->key(middle, key, place, search)) return {};
+    if (key < query) {
+      low = middle + 1;
+    } else {
+      high = middle;
     }
   }
-  // Of the names that only begin with the query, the lowest record numbers
+  const std::size_t first = low;
+  // The range is short for most names: gallop from its start before the
+  // bisection, so that a lookup reads entries near it.
+  std::size_t step = 1;
+  high = first;
+  while (high < index_.count) {
+    if (!this->key(high, key, place, search)) return {};
+    if (!key.starts_with(query)) break;
+    low = high + 1;
+    high = std::min(index_.count, first + step);
+    step *= 2;
+  }
+  while (low < high) {
+    const std::size_t middle = low + (high - low) / 2;
+    if (!this->key(middle, key, place, search)) return {};
+    if (key.starts_with(query)) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  const std::size_t last = low;
+
+  Record r;
+  const auto inCountry = [&](std::uint32_t candidate) {
+    return countryCode.empty() ||
+           (record(candidate, r, search) && std::string_view(r.country, 2) == countryCode);
+  };
+  // The exact names lead the range, in place order (most populous first).
+  std::vector<std::uint32_t> exact;
+  std::size_t at = first;
+  for (; at < last; ++at) {
+    if (!this->key(at, key, place, search)) return {};
+    if (key.size() != query.size()) break;
+    if (exact.size() < limit && inCountry(place) &&
+        std::find(exact.begin(), exact.end(), place) == exact.end()) {
+      exact.push_back(place);
+    }
+    if (search.failed) return {};
+  }
+  // Of the names that only begin with the query, the lowest place numbers
   // not already taken: from the range of the index when it is short, else
   // by going through the places most populous first, whichever takes fewer
   // steps. With R of N names in the range, the walk finds one in about N / R
   // steps, so for `wanted` of them the range is shorter when R * R <
   // wanted * N.
-  const auto isNew = [&](std::uint32_t place) {
-    return std::find(exact.begin(), exact.end(), place) == exact.end();
+  const auto isNew = [&](std::uint32_t candidate) {
+    return std::find(exact.begin(), exact.end(), candidate) == exact.end();
   };
   std::vector<std::uint32_t> prefixed;
   const std::size_t wanted = limit - exact.size();
-  const auto range = static_cast<std::size_t>(last - at);
+  const std::size_t range = last - at;
   if (wanted > 0 && range > 0) {
-    if (range * range < wanted * index_.size()) {
-      for (; at != last; ++at) {
-        const std::uint32_t candidate = at->place;
-        if (prefixed.size() == wanted && candidate >= prefixed.back()) continue;
-        if (!inCountry(candidate, country) || !isNew(candidate)) continue;
-        const auto slot = std::lower_bound(prefixed.begin(), prefixed.end(), candidate);
-        if (slot != prefixed.end() && *slot == candidate) continue;
-        prefixed.insert(slot, candidate);
+    if (range * range < wanted * index_.count) {
+      for (; at < last; ++at) {
+        std::uint32_t value = 0;
+        if (!word(index_, at, value, search)) return {};
+        place = value >> 1;
+        if (prefixed.size() == wanted && place >= prefixed.back()) continue;
+        if (!inCountry(place) || !isNew(place)) {
+          if (search.failed) return {};
+          continue;
+        }
+        const auto slot = std::lower_bound(prefixed.begin(), prefixed.end(), place);
+        if (slot != prefixed.end() && *slot == place) continue;
+        prefixed.insert(slot, place);
         if (prefixed.size() > wanted) prefixed.pop_back();
       }
     } else {
       const auto walk = [&](std::uint32_t candidate) {
-        if (keyBegins(candidate, query) && isNew(candidate)) prefixed.push_back(candidate);
+        if (!record(candidate, r, search)) return true;
+        if ((foldedName(r.name).starts_with(query) || foldedName(r.ascii).starts_with(query)) &&
+            isNew(candidate)) {
+          prefixed.push_back(candidate);
+        }
         return prefixed.size() == wanted;
       };
-      if (country.empty()) {
-        for (std::uint32_t i = 0; i < records_.size() && !walk(i); ++i) {
+      if (countryCode.empty()) {
+        for (std::uint32_t i = 0; i < count_ && !walk(i); ++i) {
         }
-      } else if (const auto places = placesByCountry_.find(country);
-                 places != placesByCountry_.end()) {
-        for (const std::uint32_t i : places->second) {
-          if (walk(i)) break;
+      } else if (const Country* c = country(countryCode)) {
+        const Section places{countryPlaces_.at + 4 * std::size_t{c->first}, c->count};
+        for (std::size_t i = 0; i < places.count; ++i) {
+          std::uint32_t candidate = 0;
+          if (!word(places, i, candidate, search) || walk(candidate)) break;
         }
       }
     }
   }
+  if (search.failed) return {};
   std::vector<Place> places;
   places.reserve(exact.size() + prefixed.size());
-  for (const std::uint32_t index : exact) places.push_back(place(index));
-  for (const std::uint32_t index : prefixed) places.push_back(place(index));
+  for (const std::vector<std::uint32_t>* group : {&exact, &prefixed}) {
+    for (const std::uint32_t index : *group) {
+      if (!record(index, r, search)) return {};
+      places.push_back(this->place(r));
+    }
+  }
   return places;
 }
 
-// Ranges of this many places or fewer are scanned rather than split.
-constexpr std::size_t kTreeLeafSize = 8;
-
-double PlaceTable::axisOf(const Point& p, int axis) noexcept {
-  return axis == 0 ? p.x : axis == 1 ? p.y : p.z;
-}
-
-void PlaceTable::buildTree(std::size_t begin, std::size_t end, int axis) {
-  if (end - begin <= kTreeLeafSize) return;
+void PlaceIndex::searchTree(std::size_t begin, std::size_t end, int axis, const Point& target,
+                            Nearest& best, Search& search) const {
+  if (search.failed) return;
+  // The nodes of a leaf, or the one splitting a range, read at once.
+  char nodes[kTreeLeafSize * kTreeNodeBytes];
+  const bool leaf = end - begin <= kTreeLeafSize;
   const std::size_t middle = begin + (end - begin) / 2;
-  std::nth_element(tree_.begin() + static_cast<std::ptrdiff_t>(begin),
-                   tree_.begin() + static_cast<std::ptrdiff_t>(middle),
-                   tree_.begin() + static_cast<std::ptrdiff_t>(end),
-                   [&](const Point& a, const Point& b) {
-                     const double ca = axisOf(a, axis), cb = axisOf(b, axis);
-                     return ca < cb || (ca == cb && a.place < b.place);
-                   });
-  buildTree(begin, middle, (axis + 1) % 3);
-  buildTree(middle + 1, end, (axis + 1) % 3);
-}
-
-void PlaceTable::searchTree(std::size_t begin, std::size_t end, int axis, const Point& target,
-                            const Point*& best, double& bestDistance) const noexcept {
-  // The squared chord grows with the great-circle distance, so the nearest
-  // by one is the nearest by the other.
-  const auto consider = [&](const Point& p) {
-    const double dx = p.x - target.x, dy = p.y - target.y, dz = p.z - target.z;
-    const double distance = dx * dx + dy * dy + dz * dz;
-    if (distance < bestDistance || (distance == bestDistance && p.place < best->place)) {
-      best = &p;
-      bestDistance = distance;
-    }
-  };
-  if (end - begin <= kTreeLeafSize) {
-    for (std::size_t i = begin; i < end; ++i) consider(tree_[i]);
+  const std::size_t from = leaf ? begin : middle, count = leaf ? end - begin : 1;
+  if (!source_.read(tree_.at + kTreeNodeBytes * from, kTreeNodeBytes * count, nodes)) {
+    search.fail("the file ends before its tree");
     return;
   }
-  const std::size_t middle = begin + (end - begin) / 2;
-  const Point& p = tree_[middle];
-  consider(p);
-  const double split = axisOf(p, axis) - axisOf(target, axis);  // the node's side of the target
-  const int next = (axis + 1) % 3;
-  if (split > 0) {
-    searchTree(begin, middle, next, target, best, bestDistance);
-    if (split * split <= bestDistance)
-      searchTree(middle + 1, end, next, target, best, bestDistance);
-  } else {
-    searchTree(middle + 1, end, next, target, best, bestDistance);
-    if (split * split <= bestDistance) searchTree(begin, middle, next, target, best, bestDistance);
-  }
-}
-
-std::optional<Place> PlaceTable::nearest(CLLocationCoordinate2D coordinate) const noexcept {
-  try {
-    if (!std::isfinite(coordinate.latitude) || !std::isfinite(coordinate.longitude) ||
-        std::fabs(coordinate.latitude) > 90.0 || records_.empty()) {
-      return std::nullopt;
+  Point p{};
+  // The squared chord grows with the great-circle distance, so the nearest
+  // by one is the nearest by the other.
+  const auto consider = [&](const char* node) {
+    const std::uint32_t place = littleEndian32(node);
+    const double latitude =
+        static_cast<std::int32_t>(littleEndian32(node + 4)) / kCoordinateUnitsPerDegree;
+    const double longitude =
+        static_cast<std::int32_t>(littleEndian32(node + 8)) / kCoordinateUnitsPerDegree;
+    if (place >= count_ || !(std::fabs(latitude) <= 90.0) || !(std::fabs(longitude) <= 180.0)) {
+      return search.fail("a tree node that does not read");
     }
-    const double phi = coordinate.latitude * kDegreesToRadians;
-    const double lambda = std::fmod(coordinate.longitude, 360.0) * kDegreesToRadians;
-    const Point target{std::cos(phi) * std::cos(lambda), std::cos(phi) * std::sin(lambda),
-                       std::sin(phi), 0};
-    const Point* best = &tree_.front();
-    double bestDistance = std::numeric_limits<double>::infinity();
-    searchTree(0, tree_.size(), 0, target, best, bestDistance);
-    return place(best->place);
-  } catch (...) {
-    return std::nullopt;
+    const double phi = latitude * kDegreesToRadians, lambda = longitude * kDegreesToRadians;
+    p = {std::cos(phi) * std::cos(lambda), std::cos(phi) * std::sin(lambda), std::sin(phi)};
+    const double dx = p.x - target.x, dy = p.y - target.y, dz = p.z - target.z;
+    best.consider(dx * dx + dy * dy + dz * dz, place);
+    return true;
+  };
+  if (leaf) {
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!consider(nodes + kTreeNodeBytes * i)) return;
+    }
+    return;
+  }
+  if (!consider(nodes)) return;
+  const double along = axis == 0 ? p.x - target.x : axis == 1 ? p.y - target.y : p.z - target.z;
+  const int next = (axis + 1) % 3;
+  // `along` is the node's side of the target: the target's side first.
+  if (along > 0) {
+    searchTree(begin, middle, next, target, best, search);
+    if (along * along <= best.bound()) searchTree(middle + 1, end, next, target, best, search);
+  } else {
+    searchTree(middle + 1, end, next, target, best, search);
+    if (along * along <= best.bound()) searchTree(begin, middle, next, target, best, search);
   }
 }
 
-std::vector<Place> PlaceTable::nearest(CLLocationCoordinate2D coordinate, std::size_t limit) const {
+std::optional<Place> PlaceIndex::nearest(CLLocationCoordinate2D coordinate,
+                                         TableDamage& damage) const {
+  std::vector<Place> places = nearest(coordinate, 1, damage);
+  if (places.empty()) return std::nullopt;
+  return std::move(places.front());
+}
+
+std::vector<Place> PlaceIndex::nearest(CLLocationCoordinate2D coordinate, std::size_t limit,
+                                       TableDamage& damage) const {
   if (!std::isfinite(coordinate.latitude) || !std::isfinite(coordinate.longitude) ||
-      std::fabs(coordinate.latitude) > 90.0 || limit == 0) {
+      std::fabs(coordinate.latitude) > 90.0 || count_ == 0 || limit == 0) {
     return {};
   }
   const double phi = coordinate.latitude * kDegreesToRadians;
   const double lambda = std::fmod(coordinate.longitude, 360.0) * kDegreesToRadians;
-  const double x = std::cos(phi) * std::cos(lambda), y = std::cos(phi) * std::sin(lambda),
-               z = std::sin(phi);
-  // Every point by its squared chord, which grows with the great-circle
-  // distance; equally near ones in the data's order, as nearest() takes them.
-  std::vector<std::pair<double, std::uint32_t>> byDistance;
-  byDistance.reserve(tree_.size());
-  for (const Point& p : tree_) {
-    const double dx = p.x - x, dy = p.y - y, dz = p.z - z;
-    byDistance.emplace_back(dx * dx + dy * dy + dz * dz, p.place);
-  }
-  const std::size_t count = std::min(limit, byDistance.size());
-  std::partial_sort(byDistance.begin(), byDistance.begin() + static_cast<std::ptrdiff_t>(count),
-                    byDistance.end());
+  const Point target{std::cos(phi) * std::cos(lambda), std::cos(phi) * std::sin(lambda),
+                     std::sin(phi)};
+  Search search{damage};
+  Nearest best(std::min(limit, count_));
+  searchTree(0, count_, 0, target, best, search);
+  if (search.failed) return {};
   std::vector<Place> places;
-  places.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) places.push_back(place(byDistance[i].second));
+  places.reserve(best.places.size());
+  Record r;
+  for (const auto& [distance, place] : best.places) {
+    if (!record(place, r, search)) return {};
+    places.push_back(this->place(r));
+  }
   return places;
 }
 

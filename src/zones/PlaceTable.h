@@ -1,14 +1,18 @@
 // The place tables as the library reads them: zone-people.tab (each zone's
-// people) and places.tab (places by name and by position), both written by
-// resources/generator/places.py. Private to the library.
+// people) and places.bin (places by name and by position, read in place),
+// both written by resources/generator/places.py. Private to the library.
 #ifndef SOLVANE_SRC_ZONES_PLACETABLE_H_
 #define SOLVANE_SRC_ZONES_PLACETABLE_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "solvane/Places.h"
@@ -17,82 +21,150 @@
 namespace solvane::detail {
 
 // `text` as the name search compares it: ASCII letters in lower case, the
-// Latin letters of NameFolding.inc as their ASCII, hyphens as blanks, runs
-// of blanks as one and none at either end; other characters kept. Empty for
-// text that is not valid UTF-8.
+// letters of NameFolding.inc as it folds them (the Latin ones to ASCII),
+// combining marks (CombiningMarks.inc) dropped, so that canonically
+// equivalent text folds alike; hyphens as blanks, runs of blanks as one and
+// none at either end; other characters kept. Empty for text that is not
+// valid UTF-8.
 [[nodiscard]] std::string foldedName(std::string_view text);
 
-// zone-people.tab: "Asia/Shanghai<tab>31.9<tab>113.2<tab>664557716<tab>
-// 1251.6<tab>20.7<tab>38.3<tab>63.9". Comment lines start with "#"; lines
-// of fewer than eight fields, or whose numbers do not read whole, are
-// skipped. The zones keep the file's order: places.tab names them by it.
-struct ZonePeopleTable {
-  std::vector<std::string> zoneNames;             // the file's lines, in order
-  std::vector<std::optional<ZonePeople>> people;  // by line; nullopt for a bad line
-  StringMap<std::size_t> indexByZoneName;
-
-  static ZonePeopleTable parse(std::string_view text);
-  [[nodiscard]] const ZonePeople* find(std::string_view zoneName) const noexcept;
+// Where a table first fails to read: its line (from 1) and what is wrong
+// there, in words ("latitude nan is not a number of degrees in [-90, 90]").
+// Line 0 for the table as a whole (its record count).
+struct TableDamage {
+  std::size_t line = 0;
+  std::string reason;
 };
 
-// places.tab: "name<tab>ASCII name<tab>latitude<tab>longitude<tab>country
-// <tab>division<tab>zone<tab>population", the zone a line number of
-// zone-people.tab. Lines whose fields do not read (a coordinate off the
-// Earth, a zone beyond the zone table, a field longer than 255 bytes) are
-// skipped. Kept as the file's text with, per place, where its fields lie, an
-// index of the folded names sorted for prefix search, and a k-d tree of the
-// places' unit vectors for the nearest.
-class PlaceTable {
- public:
-  static PlaceTable parse(std::string text, const ZonePeopleTable& zones);
+// zone-people.tab: "Asia/Shanghai<tab>31.9<tab>113.2<tab>664557716<tab>
+// 1251.6<tab>20.7<tab>38.3<tab>63.9". Comment lines start with "#"; one of
+// them, "# Records: N", gives the number of data lines, so that a line lost
+// is told from none. Read whole or not at all: nullopt, with `damage` set,
+// for a line of another number of fields, a number that does not read whole
+// or lies outside its range (a latitude beyond 90 or NaN, a negative
+// error), an empty or repeated zone name, or a count that does not hold.
+struct ZonePeopleTable {
+  StringMap<ZonePeople> peopleByZoneName;
 
-  [[nodiscard]] std::vector<Place> find(std::string_view text, std::size_t limit) const;
-  [[nodiscard]] std::optional<Place> nearest(CLLocationCoordinate2D coordinate) const noexcept;
-  // The `limit` nearest, nearest first (nearestPlaces).
-  [[nodiscard]] std::vector<Place> nearest(CLLocationCoordinate2D coordinate,
-                                           std::size_t limit) const;
-  [[nodiscard]] std::size_t size() const noexcept { return records_.size(); }
+  static std::optional<ZonePeopleTable> parse(std::string_view text, TableDamage& damage);
+  [[nodiscard]] const ZonePeople* find(std::string_view zoneName) const noexcept;
+  [[nodiscard]] std::size_t size() const noexcept { return peopleByZoneName.size(); }
+};
+
+// Where PlaceIndex reads its bytes: a file read at offsets (pread), a block
+// of 4 KiB at a time, each block kept once read, so that a lookup reads the
+// few blocks it visits, the process holds no more of the file than those,
+// and a lookup that visits them again reads memory; or bytes in memory (the
+// tests). Thread-safe: a block is published once (a thread that loses the
+// race drops its copy), and never changed or freed while the source lives.
+// `read` is false when the bytes are not all there (a file cut short since
+// it was opened).
+class ByteSource {
+ public:
+  static ByteSource ofFile(int fd, std::size_t size);
+  static ByteSource ofBytes(std::string_view bytes) noexcept;
+  ByteSource() = default;
+
+  [[nodiscard]] std::size_t size() const noexcept { return size_; }
+  [[nodiscard]] int descriptor() const noexcept { return fd_; }
+  [[nodiscard]] bool read(std::size_t at, std::size_t count, char* out) const noexcept;
+
+ private:
+  struct Blocks;
+
+  [[nodiscard]] const char* block(std::size_t number) const noexcept;
+
+  int fd_ = -1;
+  std::string_view bytes_;
+  std::size_t size_ = 0;
+  std::shared_ptr<Blocks> blocks_;
+};
+
+// places.bin, the places as resources/generator/places.py writes them for
+// reading in place (its write_index tells the layout): the records, the
+// folded names' index, the k-d tree of the places' unit vectors and the
+// countries' places, each a section the header locates. It never parses or
+// copies the file: a lookup reads the few records it visits. open checks
+// the header (the magic, the version, every section within the file, the
+// file no longer than they are), the zones (each one of zone-people.tab's,
+// by name) and the countries; a record is checked when it is read (its
+// strings within the file and UTF-8, its coordinate on the Earth, its zone
+// and country valid, its number within the table), and a lookup that meets
+// a bad one answers nothing and sets `damage`.
+class PlaceIndex {
+ public:
+  static std::optional<PlaceIndex> open(ByteSource source, const ZonePeopleTable& zones,
+                                        TableDamage& damage);
+
+  [[nodiscard]] std::vector<Place> find(std::string_view text, std::size_t limit,
+                                        TableDamage& damage) const;
+  [[nodiscard]] std::optional<Place> nearest(CLLocationCoordinate2D coordinate,
+                                             TableDamage& damage) const;
+  // The `limit` nearest, nearest first, equally near ones in the table's
+  // order (nearestPlaces).
+  [[nodiscard]] std::vector<Place> nearest(CLLocationCoordinate2D coordinate, std::size_t limit,
+                                           TableDamage& damage) const;
+  [[nodiscard]] std::size_t size() const noexcept { return count_; }
+  [[nodiscard]] const ByteSource& source() const noexcept { return source_; }
 
  private:
   struct Record {
-    std::uint32_t nameAt;     // the ASCII name follows the name and a tab
-    std::uint32_t countryAt;  // the division follows the country and a tab
-    std::uint32_t keyAt;      // the folded name in keys_, the folded ASCII name after it
-    std::uint8_t nameSize, asciiSize, countrySize, divisionSize;
-    std::uint16_t keySize, asciiKeySize;  // asciiKeySize 0 when it folds as the name
-    std::uint32_t zone;
-    double latitude, longitude;
-    std::uint64_t population;
+    char text[3 * 255];  // the name, the ASCII name and the division
+    std::string_view name, ascii, division;
+    char country[2];
+    std::uint16_t zone;
+    double latitude, longitude;  // degrees
+    std::uint32_t population;
   };
-  struct Key {
-    std::uint32_t at;  // in keys_
-    std::uint32_t size;
-    std::uint32_t place;  // in records_, which are most populous first
-  };
-  // A place's unit vector, stored in the k-d tree's order.
   struct Point {
     double x, y, z;
-    std::uint32_t place;
+  };
+  struct Section {
+    std::size_t at = 0, count = 0;
+  };
+  struct Country {
+    char code[2];
+    std::uint32_t first, count;
+  };
+  // The search's state: a record that does not read ends it.
+  struct Search;
+  // The `wanted` nearest places met so far, by squared chord and then place
+  // number, nearest first.
+  struct Nearest {
+    explicit Nearest(std::size_t count) : wanted(count) { places.reserve(count + 1); }
+    // How far a place may lie to count: the farthest kept, once there are
+    // `wanted` of them.
+    [[nodiscard]] double bound() const noexcept {
+      return places.size() < wanted ? std::numeric_limits<double>::infinity() : places.back().first;
+    }
+    void consider(double distance, std::uint32_t place) {
+      const std::pair<double, std::uint32_t> candidate{distance, place};
+      if (places.size() == wanted && !(candidate < places.back())) return;
+      places.insert(std::upper_bound(places.begin(), places.end(), candidate), candidate);
+      if (places.size() > wanted) places.pop_back();
+    }
+
+    std::size_t wanted;
+    std::vector<std::pair<double, std::uint32_t>> places;
   };
 
-  [[nodiscard]] std::string_view keyOf(const Key& key) const noexcept {
-    return std::string_view(keys_).substr(key.at, key.size);
-  }
-  [[nodiscard]] Place place(std::uint32_t index) const;
-  [[nodiscard]] bool inCountry(std::uint32_t place, std::string_view country) const noexcept;
-  [[nodiscard]] bool keyBegins(std::uint32_t place, std::string_view query) const noexcept;
-  static double axisOf(const Point& p, int axis) noexcept;
-  void buildTree(std::size_t begin, std::size_t end, int axis);
-  void searchTree(std::size_t begin, std::size_t end, int axis, const Point& target,
-                  const Point*& best, double& bestDistance) const noexcept;
+  [[nodiscard]] bool record(std::uint32_t place, Record& out, Search& search) const;
+  [[nodiscard]] bool key(std::size_t entry, std::string& out, std::uint32_t& place,
+                         Search& search) const;
+  [[nodiscard]] bool word(const Section& section, std::size_t i, std::uint32_t& out,
+                          Search& search) const;
+  [[nodiscard]] Place place(const Record& record) const;
+  [[nodiscard]] const Country* country(std::string_view code) const noexcept;
+  [[nodiscard]] std::vector<Place> findIn(std::string_view text, std::string_view country,
+                                          std::size_t limit, Search& search) const;
+  void searchTree(std::size_t begin, std::size_t end, int axis, const Point& target, Nearest& best,
+                  Search& search) const;
 
-  std::string text_;
+  ByteSource source_;
+  std::size_t count_ = 0;
+  Section records_, index_, tree_, countryPlaces_, strings_;
+  std::vector<Country> countries_;
   std::vector<std::string> zoneNames_;
-  std::vector<Record> records_;
-  std::string keys_;
-  std::vector<Key> index_;                                 // sorted by key, then place
-  StringMap<std::vector<std::uint32_t>> placesByCountry_;  // each most populous first
-  std::vector<Point> tree_;  // each range split at its median, by axis x, y, z in turn
 };
 
 }  // namespace solvane::detail

@@ -108,7 +108,8 @@ static void check_status_messages(void) {
                                      SOLVANE_BUFFER_TOO_SMALL,
                                      SOLVANE_OUT_OF_RANGE,
                                      SOLVANE_UNKNOWN_ZONE,
-                                     SOLVANE_OUT_OF_MEMORY};
+                                     SOLVANE_OUT_OF_MEMORY,
+                                     SOLVANE_DATA_UNREADABLE};
   const size_t count = sizeof statuses / sizeof statuses[0];
   const char* unknown = solvane_status_message((solvane_status)1000);
   size_t i, j;

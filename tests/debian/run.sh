@@ -158,14 +158,18 @@ TZDIR="$zoneinfo" check "solvane zone Asia/Tokyo" "$zone_expected" solvane zone 
 (cd / && MANWIDTH=80 man --warnings solvane 2>&1 > /dev/null) | (! grep .)
 bash -c 'source /usr/share/bash-completion/bash_completion &&
   __load_completion solvane && complete -p solvane' > /dev/null
-# Its systemd user unit runs /usr/bin/solvane and systemd accepts it.
+# Its systemd user units run /usr/bin/solvane and systemd accepts them.
 unit=/usr/lib/systemd/user/solvane-hooks@.service
+light_dark_unit=/usr/lib/systemd/user/solvane-light-dark.service
 grep -q -F "ExecStart=/usr/bin/solvane run %i " "$unit"
+grep -q -x -F "ExecStart=/usr/bin/solvane watch" "$light_dark_unit"
 mkdir -p "$work/units" "$work/runtime"
 chmod 700 "$work/runtime"
 cp "$unit" "$work/units/solvane-hooks@sunset.service"
-XDG_RUNTIME_DIR="$work/runtime" systemd-analyze --user verify "$work/units/solvane-hooks@sunset.service"
-echo "command: manual page, completion and systemd unit: ok"
+cp "$light_dark_unit" "$work/units/"
+XDG_RUNTIME_DIR="$work/runtime" systemd-analyze --user verify "$work/units/solvane-hooks@sunset.service" \
+  "$work/units/solvane-light-dark.service"
+echo "command: manual page, completion and systemd units: ok"
 
 echo "-- the system's tz tables give the bundled build's answers"
 cmake -S "$source_dir" -B "$work/bundled" -DSOLVANE_BUILD_TESTS=OFF -DSOLVANE_BUILD_EXAMPLES=OFF \

@@ -13,7 +13,9 @@ The rules, from the bottom up:
   they include brings in cctz, even through another, and their sources
   never name the zones' rules (TimeZoneRules, rulesOf) or cctz;
 - the bindings, the npm module's glue and the command see only the public
-  headers and their own files.
+  headers and their own files;
+- the npm package's build reads its data from the data folder (resources/),
+  never from tests/.
 
     check_layers.py SOURCE_DIR     exit 0 when every include keeps the rules
 """
@@ -136,6 +138,15 @@ def main(source_dir):
                     for match in TIME_LAYER_NAMES.finditer(code):
                         line = code.count("\n", 0, match.start()) + 1
                         faults.append(f"{relative}:{line}: {layer} names {match.group(1)}")
+    # The package's build files: a path into tests/ (a "tests" step of a
+    # path, as CMake, node and Python write them).
+    for name in ("js/CMakeLists.txt", "js/build.mjs", "js/embedded_files.py", "js/sun_table_form.py"):
+        path = root / name
+        if not path.is_file():
+            continue
+        for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
+            if re.search(r"""[/"'(]tests[/"']""", line):
+                faults.append(f"{name}:{number}: the npm build reads from tests/")
     for fault in faults:
         print(fault)
     return 1 if faults else 0

@@ -463,7 +463,7 @@ def test_enum_values_are_the_c_constants():
 def test_the_stub_declares_what_the_package_has():
     stub = pathlib.Path(solvane.__file__).with_name("__init__.pyi")
     tree = ast.parse(stub.read_text())
-    functions = {node.name: [a.arg for a in node.args.args]
+    functions = {node.name: [a.arg for a in node.args.args + node.args.kwonlyargs]
                  for node in tree.body if isinstance(node, ast.FunctionDef)}
     classes = {node.name for node in tree.body if isinstance(node, ast.ClassDef)}
     names = set(functions) | classes | {
@@ -869,11 +869,18 @@ def test_zone_people_has_exactly_its_figures():
     assert people.sun_error_minutes_p90 < people.zone_tab_sun_error_minutes_p90
     for name in ["UTC", "Not/AZone", "", "\udcff", "Antarctica/Troll"]:
         assert solvane.zone_people(name) is None, name
+    # A name that is not a str is a TypeError, as for find_places.
+    for bad in [None, b"Asia/Tokyo", 5]:
+        with pytest.raises(TypeError):
+            solvane.zone_people(bad)
+    assert solvane.place_data_fault() is None and solvane.place_data_fault(False) is None
 
 
 @pytest.mark.parametrize("text, name, country", [
     ("zurich", "Zürich", "CH"), ("Urumqi", "Ürümqi", "CN"), ("Sao Paulo", "São Paulo", "BR"),
-    ("Perth", "Perth", "AU"), ("Perth, GB", "Perth", "GB")])
+    ("Perth", "Perth", "AU"), ("Perth, GB", "Perth", "GB"),
+    ("Zu\u0308rich", "Zürich", "CH"), ("Sa\u0303o Paulo", "São Paulo", "BR"),
+    ("New Century, KS", "New Century, KS", "US")])
 def test_find_places_by_name(text, name, country):
     first = solvane.find_places(text)[0]
     assert (first.name, first.country_code) == (name, country)
@@ -888,10 +895,17 @@ def test_places_bad_input():
         solvane.find_places("Paris", -1)
     with pytest.raises(TypeError):
         solvane.find_places(b"Paris")
+    for limit in [2.0, "2", True, None]:
+        with pytest.raises(TypeError):
+            solvane.find_places("Paris", limit)
     for latitude, longitude in [(math.nan, 0), (91, 0), (0, math.inf)]:
         with pytest.raises(ValueError):
             solvane.nearest_place(latitude, longitude)
     assert solvane.nearest_place(48.8566, 2.3522 + 360).name == "Paris"
+    # Any integral limit (operator.index), NumPy's too.
+    numpy = pytest.importorskip("numpy")
+    assert solvane.find_places("Paris", numpy.int64(3)) == solvane.find_places("Paris", 3)
+    assert len(solvane.find_places("Paris", numpy.uint8(2))) == 2
 
 
 class CZonePeople(ctypes.Structure):
@@ -929,6 +943,54 @@ def test_places_as_the_c_interface(c_library, text):
     assert c_library.solvane_nearest_place(ctypes.c_double(-33.9), ctypes.c_double(18.4),
                                            ctypes.byref(nearest)) == 0
     assert c_place(nearest) == solvane.nearest_place(-33.9, 18.4)
+
+
+# The observer: the keyword arguments' defaults are the calls without them,
+# to the microsecond; bad input is a ValueError; the new questions answer
+# with datetimes or None.
+def test_the_observer_and_the_sky_it_asks_for():
+    day = dt.date(2026, 6, 21)
+    paris = (48.8566, 2.3522)
+    assert (solvane.sun_times(*paris, day, "Europe/Paris")
+            == solvane.sun_times(*paris, day, "Europe/Paris", solvane.SUNRISE_ELEVATION)
+            == solvane.sun_times(*paris, day, "Europe/Paris", height=0.0, horizon=None))
+    plain = solvane.sun_times(*paris, day, "Europe/Paris")
+    house = solvane.sun_times(*paris, day, "Europe/Paris", height=2.0)
+    assert 10 < (house.setting - plain.setting).total_seconds() < 20
+    behind = solvane.sun_times(*paris, day, "Europe/Paris", horizon=[(0, 3), (180, 3)])
+    assert behind == solvane.sun_times(*paris, day, "Europe/Paris", horizon=3.0)
+    assert solvane.sun_day(*paris, day, "Europe/Paris", height=2.0).sunrise == house
+    for bad in ({"height": -1.0}, {"height": math.nan}, {"horizon": []},
+                {"horizon": [(0.0, math.nan)]}, {"horizon": [(0.0, 91.0)]},
+                {"temperature": -300.0}, {"pressure": -1.0}):
+        with pytest.raises(ValueError):
+            solvane.sun_times(*paris, day, "Europe/Paris", **bad)
+        with pytest.raises(ValueError):
+            solvane.moon_times(*paris, day, "Europe/Paris", **bad)
+    when = dt.datetime(2026, 6, 21, 20, tzinfo=dt.timezone.utc)
+    true = solvane.sun_position(*paris, when)
+    assert solvane.sun_position(*paris, when, apparent=True).elevation > true.elevation
+    assert solvane.sun_position(*paris, when, apparent=True, pressure=0) == true
+    moon = solvane.moon_position(*paris, when)
+    elevation, azimuth, distance, parallactic = moon  # still four fields
+    assert -180 < moon.bright_limb_zenith_angle <= 180
+    assert 0 <= solvane.moon_illumination(when).bright_limb_angle < 360
+    assert solvane.next_sun_azimuth(10.0, -70.0, when, 180.0) is None
+    found = solvane.next_sun_azimuth(*paris, when, 250.0)
+    assert found.tzinfo is not None and found > when
+    assert solvane.previous_sun_azimuth(*paris, found + dt.timedelta(seconds=1), 250.0)
+    transit = solvane.next_moon_transit(*paris, when)
+    assert isinstance(transit, solvane.MoonTransit) and transit.when > when
+    apsis = solvane.next_moon_apsis(when)
+    assert 356000 < apsis.distance_km < 407000 and isinstance(apsis.perigee, bool)
+    coordinates = solvane.sun_coordinates(when)
+    assert abs(coordinates.declination - 23.44) < 0.01
+    asr = solvane.sun_shadow_time(21.42, 39.83, day, "Asia/Riyadh", 1.0)
+    assert asr.utcoffset() == dt.timedelta(hours=3)
+    assert solvane.sun_shadow_time(69.65, 18.96, dt.date(2026, 12, 15), "Europe/Oslo",
+                                   1.0) is None
+    with pytest.raises(ValueError):
+        solvane.sun_shadow_time(*paris, day, "Europe/Paris", 0.0)
 
 
 def test_moon_phase_of_day_names_one_day_for_each_quarter():

@@ -1,25 +1,76 @@
-// The place tables' reader on small tables of its own: the k-d tree
-// against a scan of every place, the folding of names, the lines it skips.
+// The place tables' readers: zone-people.tab's on small tables of its own,
+// the damage it refuses; places.bin's on the committed index (the k-d tree
+// against a scan of places.tab's every place, the names of places.tab each
+// found) and on damaged copies of it; the folding of names.
 #include "zones/PlaceTable.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <functional>
 #include <numbers>
 #include <random>
+#include <sstream>
 #include <string>
 
 namespace {
 
-using solvane::detail::PlaceTable;
+using solvane::detail::ByteSource;
+using solvane::detail::PlaceIndex;
 using solvane::detail::ZonePeopleTable;
+
+using solvane::detail::TableDamage;
 
 constexpr char kZones[] =
     "# comment\n"
+    "# Records: 2\n"
     "Europe/Paris\t46.5\t2.5\t1000\t300.0\t8.0\t20.0\t23.0\n"
-    "Pacific/Fiji\t-17.8\t178.0\t900\t100.0\t1.0\t2.0\t3.0\n"
-    "Bad/Line\t46.5\t2.5\tmany\t300.0\t8.0\t20.0\t23.0\n";
+    "Pacific/Fiji\t-17.8\t178.0\t900\t100.0\t1.0\t2.0\t3.0\n";
+
+ZonePeopleTable zonesOf(std::string_view text) {
+  TableDamage damage;
+  std::optional<ZonePeopleTable> zones = ZonePeopleTable::parse(text, damage);
+  EXPECT_TRUE(zones) << damage.line << ": " << damage.reason;
+  return zones ? std::move(*zones) : ZonePeopleTable{};
+}
+
+std::string fileText(const std::string& name) {
+  std::ifstream in(std::string(SOLVANE_TEST_RESOURCES) + "/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The committed tables: zone-people.tab parsed, places.bin's bytes, and
+// places.tab's rows (the same places in the same order) split the plain way.
+struct Committed {
+  ZonePeopleTable zones = zonesOf(fileText("zone-people.tab"));
+  std::string index = fileText("places.bin");
+  std::vector<std::vector<std::string>> rows;
+
+  Committed() {
+    std::istringstream in(fileText("places.tab"));
+    for (std::string line; std::getline(in, line);) {
+      if (line.empty() || line[0] == '#') continue;
+      std::vector<std::string> fields;
+      std::istringstream row(line);
+      for (std::string field; std::getline(row, field, '\t');) fields.push_back(field);
+      rows.push_back(fields);
+    }
+  }
+};
+
+const Committed& committed() {
+  static const Committed* tables = new Committed;
+  return *tables;
+}
+
+PlaceIndex indexOf(std::string_view bytes, const ZonePeopleTable& zones) {
+  TableDamage damage;
+  std::optional<PlaceIndex> index = PlaceIndex::open(ByteSource::ofBytes(bytes), zones, damage);
+  EXPECT_TRUE(index) << damage.reason;
+  return index ? std::move(*index) : PlaceIndex{};
+}
 
 double greatCircle(double lat1, double lon1, double lat2, double lon2) {
   constexpr double k = std::numbers::pi / 180.0;
@@ -29,26 +80,19 @@ double greatCircle(double lat1, double lon1, double lat2, double lon2) {
   return 2 * std::asin(std::sqrt(std::min(1.0, a)));
 }
 
-TEST(PlaceTable, NearestAgreesWithAScanOfEveryPlace) {
+TEST(PlaceIndex, NearestAgreesWithAScanOfEveryPlace) {
+  const Committed& tables = committed();
+  const PlaceIndex index = indexOf(tables.index, tables.zones);
+  ASSERT_EQ(index.size(), tables.rows.size());
+  std::vector<std::pair<double, double>> points;
+  for (const auto& row : tables.rows) points.emplace_back(std::stod(row[2]), std::stod(row[3]));
   std::mt19937 random(26);
   std::uniform_real_distribution<double> latitude(-90.0, 90.0), longitude(-180.0, 180.0);
-  std::string text;
-  std::vector<std::pair<double, double>> points;
-  for (int i = 0; i < 3000; ++i) {
-    // Clustered near the poles and the antimeridian as well as spread out.
+  for (int trial = 0; trial < 200; ++trial) {
+    // Near the poles and the antimeridian as well as spread out.
     double lat = latitude(random), lon = longitude(random);
-    if (i % 3 == 0) lat = std::copysign(85.0 + std::fabs(lat) / 18.0, lat);
-    if (i % 3 == 1) lon = std::copysign(175.0 + std::fabs(lon) / 36.0, lon);
-    char line[128];
-    std::snprintf(line, sizeof line, "P%d\t\t%.5f\t%.5f\tXX\t\t0\t%d\n", i, lat, lon, 5000 - i);
-    text += line;
-    points.emplace_back(std::round(lat * 1e5) / 1e5, std::round(lon * 1e5) / 1e5);
-  }
-  const ZonePeopleTable zones = ZonePeopleTable::parse(kZones);
-  const PlaceTable table = PlaceTable::parse(text, zones);
-  ASSERT_EQ(table.size(), points.size());
-  for (int trial = 0; trial < 2000; ++trial) {
-    const double lat = latitude(random), lon = longitude(random);
+    if (trial % 3 == 0) lat = std::copysign(80.0 + std::fabs(lat) / 9.0, lat);
+    if (trial % 3 == 1) lon = std::copysign(175.0 + std::fabs(lon) / 36.0, lon);
     std::size_t best = 0;
     for (std::size_t i = 1; i < points.size(); ++i) {
       if (greatCircle(lat, lon, points[i].first, points[i].second) <
@@ -56,45 +100,158 @@ TEST(PlaceTable, NearestAgreesWithAScanOfEveryPlace) {
         best = i;
       }
     }
-    const auto found = table.nearest({lat, lon});
-    ASSERT_TRUE(found);
+    TableDamage damage;
+    const auto found = index.nearest({lat, lon}, damage);
+    ASSERT_TRUE(found) << damage.reason;
+    // The five nearest (nearestPlaces), nearest first, as the scan ranks them.
+    if (trial % 10 == 0) {
+      std::vector<double> distances;
+      for (const auto& [plat, plon] : points)
+        distances.push_back(greatCircle(lat, lon, plat, plon));
+      std::partial_sort(distances.begin(), distances.begin() + 5, distances.end());
+      const std::vector<solvane::Place> five = index.nearest({lat, lon}, 5, damage);
+      ASSERT_EQ(five.size(), 5u);
+      EXPECT_EQ(five.front().name, found->name);
+      for (std::size_t i = 0; i < five.size(); ++i) {
+        EXPECT_NEAR(
+            greatCircle(lat, lon, five[i].coordinate.latitude, five[i].coordinate.longitude),
+            distances[i], 1e-12)
+            << i;
+      }
+    }
     EXPECT_NEAR(greatCircle(lat, lon, found->coordinate.latitude, found->coordinate.longitude),
                 greatCircle(lat, lon, points[best].first, points[best].second), 1e-12)
-        << lat << " " << lon << ": " << found->name << " not P" << best;
+        << lat << " " << lon << ": " << found->name << " not " << tables.rows[best][0];
   }
 }
 
-TEST(PlaceTable, ReadsGoodLinesAndSkipsTheRest) {
-  const ZonePeopleTable zones = ZonePeopleTable::parse(kZones);
-  ASSERT_EQ(zones.zoneNames.size(), 3u);
+// Every hundredth place of places.tab, by its name and its coordinate: the
+// index holds the text's places, fields and zones.
+TEST(PlaceIndex, HoldsThePlacesOfTheText) {
+  const Committed& tables = committed();
+  const PlaceIndex index = indexOf(tables.index, tables.zones);
+  for (std::size_t i = 0; i < tables.rows.size(); i += 100) {
+    const auto& row = tables.rows[i];
+    SCOPED_TRACE(row[0]);
+    TableDamage damage;
+    const std::vector<solvane::Place> found = index.find(row[0], 1000, damage);
+    EXPECT_TRUE(damage.reason.empty()) << damage.reason;
+    const auto same = std::find_if(found.begin(), found.end(), [&](const solvane::Place& p) {
+      return p.name == row[0] && p.countryCode == row[4] && p.divisionCode == row[5] &&
+             p.zoneName == row[6] && p.population == std::stoull(row[7]) &&
+             p.coordinate.latitude == std::stod(row[2]) &&
+             p.coordinate.longitude == std::stod(row[3]);
+    });
+    EXPECT_NE(same, found.end());
+    const auto near = index.nearest({std::stod(row[2]), std::stod(row[3])}, damage);
+    ASSERT_TRUE(near);
+    EXPECT_EQ(greatCircle(std::stod(row[2]), std::stod(row[3]), near->coordinate.latitude,
+                          near->coordinate.longitude),
+              0.0);
+  }
+}
+
+// A damaged index: refused at open when its header or zones do not hold,
+// else each lookup that meets a bad record answers nothing and says why;
+// never a read beyond its bytes (the sanitizers) or a wrong answer.
+TEST(PlaceIndex, RefusesADamagedIndex) {
+  const Committed& tables = committed();
+  const std::string& good = tables.index;
+  const auto put32 = [](std::string& bytes, std::size_t at, std::uint32_t value) {
+    for (std::size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
+  };
+  const auto get32 = [](const std::string& bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 4; i-- > 0;)
+      value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+  };
+  const std::size_t records = get32(good, 8 + 4 * 6);  // the records' section
+  const std::size_t zones = get32(good, 8 + 4 * 11);   // the zones' section
+  const std::size_t strings = get32(good, 8 + 4 * 12);
+  // Lyon's record, the first whose name is Lyon.
+  std::size_t lyon = 0;
+  for (std::size_t i = 0; i < tables.rows.size(); ++i) {
+    if (tables.rows[i][0] == "Lyon") {
+      lyon = records + 24 * i;
+      break;
+    }
+  }
+  ASSERT_NE(lyon, 0u);
+
+  struct Case {
+    const char* what;
+    std::function<void(std::string&)> damage;
+    bool opens;  // the header holds: the lookups find the damage
+  };
+  const Case cases[] = {
+      {"cut short", [](std::string& b) { b.resize(b.size() - 1); }, false},
+      {"a byte more", [](std::string& b) { b.push_back('\0'); }, false},
+      {"no magic", [](std::string& b) { b[0] = 'X'; }, false},
+      {"another version", [&](std::string& b) { put32(b, 8, 2); }, false},
+      {"more places", [&](std::string& b) { put32(b, 12, get32(b, 12) + 1); }, false},
+      {"a zone unknown", [&](std::string& b) { put32(b, zones + 4, 1); }, false},
+      {"Lyon at 999 N", [&](std::string& b) { put32(b, lyon + 12, 99900000); }, true},
+      {"Lyon's name beyond", [&](std::string& b) { put32(b, lyon, 0xFFFFFF00); }, true},
+      {"Lyon's zone beyond", [&](std::string& b) { b[lyon + 10] = b[lyon + 11] = '\xff'; }, true},
+      {"Lyon's country", [&](std::string& b) { b[lyon + 8] = 'f'; }, true},
+      {"Lyon not UTF-8", [&](std::string& b) { b[strings + get32(b, lyon)] = '\xff'; }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes = good;
+    c.damage(bytes);
+    TableDamage damage;
+    std::optional<PlaceIndex> index =
+        PlaceIndex::open(ByteSource::ofBytes(bytes), tables.zones, damage);
+    ASSERT_EQ(index.has_value(), c.opens) << damage.reason;
+    if (!index) {
+      EXPECT_FALSE(damage.reason.empty());
+      continue;
+    }
+    EXPECT_TRUE(index->find("Lyon", 5, damage).empty());
+    EXPECT_FALSE(damage.reason.empty());
+    TableDamage nearDamage;
+    EXPECT_FALSE(index->nearest({45.76, 4.84}, nearDamage));
+    EXPECT_FALSE(nearDamage.reason.empty());
+  }
+}
+
+TEST(ZonePeopleTable, ReadsItsLines) {
+  const ZonePeopleTable zones = zonesOf(kZones);
+  ASSERT_EQ(zones.size(), 2u);
   ASSERT_TRUE(zones.find("Pacific/Fiji"));
   EXPECT_EQ(zones.find("Pacific/Fiji")->population, 900u);
-  EXPECT_FALSE(zones.find("Bad/Line"));
   EXPECT_FALSE(zones.find("Europe/Berlin"));
+}
 
-  const std::string long_name(300, 'a');
-  const PlaceTable table = PlaceTable::parse(
-      "# comment\n"
-      "Saint-Étienne\tSaint-Etienne\t45.43389\t4.39\tFR\t84\t0\t171483\n"
-      "Lyon\t\t45.74846\t4.84671\tFR\t84\t0\t522969\r\n"
-      "Suva\t\t-18.13683\t178.42531\tFJ\t01\t1\t77366\n"
-      "NoZone\t\t45\t4\tFR\t84\t3\t1\n"       // a zone beyond the table
-      "OffEarth\t\t91\t4\tFR\t84\t0\t1\n"     // a latitude beyond 90
-      "Short\t\t45\t4\tFR\t84\t0\n"           // seven fields
-      "Long\t\t45\t4\tFR\t84\t0\t1\textra\n"  // nine
-      "Wordy\t\t45x\t4\tFR\t84\t0\t1\n"       // a number that does not read whole
-          + long_name + "\t\t45\t4\tFR\t84\t0\t1\n",
-      zones);
-  EXPECT_EQ(table.size(), 3u);
-  const auto found = table.find("saint etienne", 10);
-  ASSERT_EQ(found.size(), 1u);
-  EXPECT_EQ(found[0].name, "Saint-Étienne");
-  EXPECT_EQ(found[0].divisionCode, "84");
-  EXPECT_EQ(found[0].zoneName, "Europe/Paris");
-  EXPECT_EQ(found[0].population, 171483u);
-  ASSERT_EQ(table.find("lyon", 10).size(), 1u);
-  EXPECT_EQ(table.find("suva", 10).at(0).zoneName, "Pacific/Fiji");
-  EXPECT_TRUE(table.find("nozone", 10).empty());
+// Each line of damage refuses the whole table, at its line: one bad record
+// would otherwise shift or drop answers silently.
+TEST(ZonePeopleTable, RefusesADamagedTable) {
+  const std::string good = "Europe/Paris\t46.5\t2.5\t1000\t300.0\t8.0\t20.0\t23.0\n";
+  const struct {
+    std::string text;
+    std::size_t line;
+  } cases[] = {
+      {"# Records: 2\n" + good, 0},                // a line lost
+      {good, 0},                                   // no count
+      {"# Records: 1\n# Records: 1\n" + good, 0},  // two counts
+      {"# Records: 1\nEurope/Paris\tnan\t2.5\t1000\t300.0\t8.0\t20.0\t23.0\n", 2},
+      {"# Records: 1\nEurope/Paris\t999\t2.5\t1000\t300.0\t8.0\t20.0\t23.0\n", 2},
+      {"# Records: 1\nEurope/Paris\t46.5\t181\t1000\t300.0\t8.0\t20.0\t23.0\n", 2},
+      {"# Records: 1\nEurope/Paris\t46.5\t2.5\t-3\t300.0\t8.0\t20.0\t23.0\n", 2},
+      {"# Records: 1\nEurope/Paris\t46.5\t2.5\t1000\tinf\t8.0\t20.0\t23.0\n", 2},
+      {"# Records: 1\nEurope/Paris\t46.5\t2.5\t1000\t300.0\t-8.0\t20.0\t23.0\n", 2},
+      {"# Records: 1\nEurope/Paris\t46.5\t2.5\t1000\t300.0\t8.0\t20.0\n", 2},
+      {"# Records: 1\n\t46.5\t2.5\t1000\t300.0\t8.0\t20.0\t23.0\n", 2},
+      {"# Records: 2\n" + good + good, 3},  // the zone twice
+  };
+  for (const auto& c : cases) {
+    TableDamage damage;
+    EXPECT_FALSE(ZonePeopleTable::parse(c.text, damage)) << c.text;
+    EXPECT_EQ(damage.line, c.line) << c.text << damage.reason;
+    EXPECT_FALSE(damage.reason.empty());
+  }
 }
 
 TEST(PlaceTable, FoldsNamesForComparison) {
@@ -107,6 +264,13 @@ TEST(PlaceTable, FoldsNamesForComparison) {
       {"Ærøskøbing", "aeroskobing"},
       {" Winston-Salem ", "winston salem"},
       {"Москва", "Москва"},
+      // Canonically equivalent text alike: combining marks as composed
+      // accents.
+      {"Zu\xcc\x88rich", "zurich"},
+      {"Sa\xcc\x83o Paulo", "sao paulo"},
+      {"ZU\xcc\x88RICH", "zurich"},
+      {"Йошкар-Ола", "Иошкар Ола"},
+      {"И\xcc\x86ошкар-Ола", "Иошкар Ола"},
       {"\xff", ""},
   };
   for (const auto& [text, folded] : cases) {

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Writes vectors.csv, the test vectors every language's tests read (the C++
 tests/vectors_test.cpp, the C tests/c_api/consumer.c, the Python
-tests/python/test_solvane.py), from PyEphem (Debian's python3-ephem), an
+tests/python/test_solvane.py, the JavaScript js/test/vectors.test.mjs), from PyEphem (Debian's python3-ephem), an
 ephemeris independent of Solvane:
 
     /usr/bin/python3 tests/vectors/make_vectors.py > tests/vectors/vectors.csv

@@ -32,6 +32,7 @@ enum ExitStatus : int {
   kExitFalse = 1,   // the answer is no, or no such event within the span searched
   kExitUsage = 2,   // usage or bad input
   kExitMissed = 3,  // a wait whose instant passed by more than the grace
+  kExitFailed = 4,  // run or watch: COMMAND or a hook failed
 };
 
 // An error that ends the command: the message goes to stderr, prefixed
@@ -93,6 +94,9 @@ struct Subcommand {
   // heading ("events:") and one "  name  description" line each; nullptr
   // when there is no list.
   std::string (*operandValues)() = nullptr;
+  // What its exit statuses mean, for --help, when it says more than the
+  // overall help: "exit status: 0 ...\n"; empty when not.
+  std::string_view exitStatus = {};
 };
 
 // The table of subcommands, in the order the help lists them; the first is

@@ -21,9 +21,16 @@ constexpr std::size_t kMaxConfigBytes = 64 * 1024;
 // the file's as a whole, so that --zone Asia/Tokyo is not placed at the
 // file's --at.
 constexpr std::array<std::string_view, 3> kPlaceOptions{"--at", "--zone", "--zone-tab-point"};
+// What belongs to the file's place besides: its observer's height and
+// skyline, which would mean nothing at another place.
+constexpr std::array<std::string_view, 2> kPlaceObserverOptions{"--height", "--horizon"};
 
+// Whether the file's option `name` goes with its place, when the command
+// line names another.
 bool isPlaceOption(std::string_view name) {
-  return std::find(kPlaceOptions.begin(), kPlaceOptions.end(), name) != kPlaceOptions.end();
+  return std::find(kPlaceOptions.begin(), kPlaceOptions.end(), name) != kPlaceOptions.end() ||
+         std::find(kPlaceObserverOptions.begin(), kPlaceObserverOptions.end(), name) !=
+             kPlaceObserverOptions.end();
 }
 
 // The file's text; nullopt when it does not exist and was not named.
@@ -94,11 +101,17 @@ std::optional<ConfigLocation> configLocation() {
     if (!*named) return std::nullopt;
     return ConfigLocation{named, true};
   }
+  const std::optional<std::string> folder = userConfigFolder();
+  if (!folder) return std::nullopt;
+  return ConfigLocation{*folder + "/solvane/config", false};
+}
+
+std::optional<std::string> userConfigFolder() {
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
   // The XDG Base Directory specification: a relative path is ignored.
-  if (xdg && *xdg == '/') return ConfigLocation{std::string(xdg) + "/solvane/config", false};
+  if (xdg && *xdg == '/') return std::string(xdg);
   const char* home = std::getenv("HOME");
-  if (home && *home) return ConfigLocation{std::string(home) + "/.config/solvane/config", false};
+  if (home && *home) return std::string(home) + "/.config";
   return std::nullopt;
 }
 

@@ -38,6 +38,12 @@ struct ConfigLocation {
 };
 std::optional<ConfigLocation> configLocation();
 
+// The user's configuration folder: XDG_CONFIG_HOME when it is an absolute
+// path (the XDG Base Directory Specification, 0.8), else ~/.config by
+// HOME; nullopt without either. The config file and watch's hooks are
+// below it.
+std::optional<std::string> userConfigFolder();
+
 // The options of `parsed` (the command line's, for `command`) with the
 // config file's merged in before them, each of the file's with its origin
 // "FILE:LINE" (ParsedOptions::origin). Throws CommandError (usage) for a

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "Jitter.h"
+#include "Observer.h"
 
 namespace solvane::cli {
 
@@ -16,7 +17,11 @@ using std::chrono::seconds;
 
 std::optional<Instant> nextCrossing(const EventKind& event, CLLocationCoordinate2D place,
                                     const NSTimeZone&, Instant after) {
-  const auto crossing = nextSunCrossing(place, after, event.elevation, event.direction);
+  // Sunrise and sunset as the command's observer sees them (--height ...).
+  const SeenFrom& seen = seenFrom();
+  const auto crossing = !seen.isDefault && event.elevation == kSunriseElevation
+                            ? nextSunCrossing(place, after, seen.observer, event.direction)
+                            : nextSunCrossing(place, after, event.elevation, event.direction);
   if (!crossing) return std::nullopt;
   return crossing->when;
 }
@@ -39,7 +44,10 @@ std::optional<Instant> nextTransit(const EventKind&, CLLocationCoordinate2D plac
 // Moonrise and moonset: the moon's upper limb on the horizon.
 std::optional<Instant> nextMoonrise(const EventKind& event, CLLocationCoordinate2D place,
                                     const NSTimeZone&, Instant after) {
-  const auto crossing = nextMoonCrossing(place, after, event.direction);
+  const SeenFrom& seen = seenFrom();
+  const auto crossing = seen.isDefault
+                            ? nextMoonCrossing(place, after, event.direction)
+                            : nextMoonCrossing(place, after, seen.observer, event.direction);
   if (!crossing) return std::nullopt;
   return crossing->when;
 }
@@ -224,6 +232,23 @@ EventKind elevationEvent(double elevation, SunDirection direction) noexcept {
                    .direction = direction};
 }
 
+namespace {
+
+std::optional<Instant> nextAzimuth(const EventKind& event, CLLocationCoordinate2D place,
+                                   const NSTimeZone&, Instant after) {
+  return nextSunAzimuth(place, after, event.azimuth);
+}
+
+}  // namespace
+
+EventKind azimuthEvent(double azimuth) noexcept {
+  return EventKind{.name = "azimuth",
+                   .title = "Azimuth",
+                   .description = "the sun at an azimuth",
+                   .next = nextAzimuth,
+                   .azimuth = azimuth};
+}
+
 std::string searchedSpanText(const EventKind& event, Instant from, const NSTimeZone& zone,
                              bool forward) {
   // The days the library searches for the event, 0 for none but the
@@ -232,6 +257,10 @@ std::string searchedSpanText(const EventKind& event, Instant from, const NSTimeZ
                          : event.next == nextMoonrise ? kMoonCrossingSearchDays
                                                       : 0;
   const days span(searchDays);
+  if (event.next == nextAzimuth) {
+    return std::string(forward ? "within 2 days after " : "within 2 days before ") +
+           rfc3339Text(from, zone);
+  }
   if (forward && searchDays > 0 && from + span < kEndSupportedInstant) {
     return "within " + std::to_string(searchDays) + " days after " + rfc3339Text(from, zone);
   }

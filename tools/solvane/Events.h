@@ -46,6 +46,7 @@ struct EventKind {
   SunTimes SunDay::*crossings = nullptr;
   std::optional<Instant> SunDay::*transit = nullptr;
   std::string_view level = {};  // a crossing's elevation in words: "6\u00B0 below the horizon"
+  double azimuth = 0;           // azimuthEvent's, degrees east of north
 };
 
 // The table, in the order "now" lists it; the sun's events of a day come
@@ -75,6 +76,10 @@ std::string lowercaseTitle(const EventKind& event);
 // A crossing of `elevation` degrees in `direction`: --elevation DEG with
 // --rising or --setting.
 EventKind elevationEvent(double elevation, SunDirection direction) noexcept;
+
+// The sun at `azimuth` degrees east of north: --azimuth DEG, searched
+// within two days (nextSunAzimuth).
+EventKind azimuthEvent(double azimuth) noexcept;
 
 // How far a search for `event` from `from` looked, for the message that
 // finds none: "within 400 days after 2026-01-01T00:00:00+01:00" (before,

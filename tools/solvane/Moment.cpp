@@ -28,13 +28,20 @@ std::chrono::year_month_day dateOption(std::string_view name, const std::string&
   return *date;
 }
 
+CommandError clockOutsideRangeError(std::string_view remedy) {
+  return CommandError(kExitUsage, "the clock reads an instant outside those solvane answers for, " +
+                                      supportedInstantsText() + "; " + std::string(remedy));
+}
+
 Instant clockNow(const Invocation& invocation) {
   const Instant now = invocation.clock();
-  if (!isSupportedInstant(now)) {
-    throw CommandError(kExitUsage,
-                       "the clock reads an instant outside those solvane answers for, " +
-                           supportedInstantsText() + "; give the instant or date");
-  }
+  if (!isSupportedInstant(now)) throw clockOutsideRangeError("give the instant or date");
+  return now;
+}
+
+Instant waitingClockNow(const Invocation& invocation) {
+  const Instant now = invocation.clock();
+  if (!isSupportedInstant(now)) throw clockOutsideRangeError(kSetTheClock);
   return now;
 }
 

@@ -26,6 +26,16 @@ Instant instantOption(std::string_view name, const std::string& text);
 // 1800-01-01 through 2200-12-31.
 std::chrono::year_month_day dateOption(std::string_view name, const std::string& text);
 
+// The error of a clock that reads an instant outside the supported range
+// (exit 2, saying the range), ending with what to do: "give the instant or
+// date".
+CommandError clockOutsideRangeError(std::string_view remedy);
+inline constexpr std::string_view kSetTheClock = "set the clock";
+
+// The invocation's clock for the subcommands that wait on it (wait, run,
+// watch): the same error, saying the clock is to be set.
+Instant waitingClockNow(const Invocation& invocation);
+
 // The invocation's clock; throws a usage error when it reads an instant
 // outside the supported range (a clock set far wrong).
 Instant clockNow(const Invocation& invocation);

@@ -5,12 +5,15 @@
 
 #include <solvane/CLLocation.h>
 #include <solvane/NSTimeZone.h>
+#include <solvane/Observer.h>
 
 #include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "Options.h"
 #include "Place.h"
 #include "TimeText.h"
 
@@ -54,6 +57,27 @@ void appendLocalDateTime(std::string& out, Instant instant, const NSTimeZone& zo
 
 // `value` (0 or more) in decimal, zero-padded to `width` digits.
 void appendDigits(std::string& out, long long value, int width);
+
+// The observer the command line describes (--height, --horizon,
+// --temperature, --pressure; docs/sun.md's conventions), for the sunrise,
+// sunset, moonrise and moonset of every subcommand, and --apparent for the
+// elevations it prints. One for the process: readSeenFrom sets it once the
+// options are parsed; the default observer until then.
+struct SeenFrom {
+  solvane::Observer observer;
+  std::vector<HorizonPoint> skyline;  // observer.horizon points into it
+  bool apparent = false;
+  bool isDefault = true;  // no option given: the calls without an observer
+};
+
+// Reads the options into the command's SeenFrom; a usage error naming the
+// option for a value out of range or a --horizon FILE that cannot be read
+// or holds no azimuth,elevation row. A FILE's rows are two numbers split by
+// a comma, a semicolon, blanks or a tab; other lines are skipped. PVGIS's
+// horizon output (a header with H_hor) counts azimuths from the south
+// through the west, and is turned to north through east.
+void readSeenFrom(const ParsedOptions& options);
+const SeenFrom& seenFrom() noexcept;
 
 // The years the sun API answers for (Sun.h): 1800 through 2200.
 inline constexpr std::chrono::year kFirstSunYear = kFirstSupportedDate.year(),

@@ -401,6 +401,7 @@ void AnswerStream::Destination::finish() {
   const int descriptor = descriptor_;
   const bool owned = ownsDescriptor_;
   descriptor_ = -1;
+  ownsDescriptor_ = false;  // closed once, though finish() runs again below
   if (owned && ::close(descriptor) != 0) throw failed("write", errno);
   if (kind_ != Kind::temporary) return;
 

@@ -1,5 +1,7 @@
 #include "Place.h"
 
+#include "Observer.h"
+
 #include <solvane/NSTimeZone+QVCLLocation.h>
 
 #include <algorithm>
@@ -54,6 +56,15 @@ std::optional<double> decimalDegrees(std::string_view text, double& rounding) {
 }
 
 }  // namespace
+
+void requirePlaceData(PlaceData data) {
+  const std::optional<PlaceDataFault> fault = placeDataFault(data);
+  if (!fault) return;
+  std::string where = fault->file;
+  if (fault->line > 0) where.append(":").append(std::to_string(fault->line));
+  throw CommandError(kExitUsage, where + ": cannot use the place table: " + fault->reason +
+                                     " (reinstall the library's data, or give --at LAT,LON)");
+}
 
 std::shared_ptr<const NSTimeZone> zoneNamed(std::string_view name, std::string_view argument) {
   auto zone = NSTimeZone::timeZoneWithName(name);
@@ -142,7 +153,20 @@ std::string configNote(const Place& place) {
   return place.configOrigin.empty() ? std::string() : " (in " + place.configOrigin + ")";
 }
 
+namespace {
+
+// The zone's people; nullopt for a zone without people in the data, never
+// for a table that cannot be read (requirePlaceData).
+std::optional<ZonePeople> zonePeopleOrFault(const std::string& zoneName) {
+  std::optional<ZonePeople> people = zonePeople(zoneName);
+  if (!people) requirePlaceData(PlaceData::zonePeople);
+  return people;
+}
+
+}  // namespace
+
 std::vector<Place> resolvePlaces(const ParsedOptions& options, PlaceDetail detail) {
+  readSeenFrom(options);  // the observer's options go with the place's
   std::optional<Coordinate> at;
   std::optional<solvane::Place> named;
   if (const auto text = options.value("--at")) {
@@ -158,6 +182,7 @@ std::vector<Place> resolvePlaces(const ParsedOptions& options, PlaceDetail detai
     }
     if (!at) {
       const std::vector<solvane::Place> found = findPlaces(*text, 1);
+      if (found.empty()) requirePlaceData(PlaceData::places);
       if (found.empty()) {
         throw usageError("--at", "no place named " + quotedInput(*text) +
                                      " (a place such as Lyon or \"Perth, GB\"; or LAT,LON in "
@@ -216,8 +241,8 @@ std::vector<Place> resolvePlaces(const ParsedOptions& options, PlaceDetail detai
       place.fromAt = true;
       place.source = named ? PointSource::atPlace : PointSource::at;
       place.atPlace = named;
-    } else if (auto people =
-                   options.has("--zone-tab-point") ? std::nullopt : zonePeople(zone->name())) {
+    } else if (auto people = options.has("--zone-tab-point") ? std::nullopt
+                                                             : zonePeopleOrFault(zone->name())) {
       // zone-people.tab gives four decimals.
       place.coordinate = Coordinate{people->point, 0.00005, "the people of " + place.listedZone};
       place.source = PointSource::zonePeople;

@@ -79,6 +79,12 @@ enum class PlaceDetail {
   withCountries,  // zoneLocation for every zone
 };
 
+// Throws the error that ends the command (exit 2, the table's file named and
+// what is wrong with it) when the place tables of `data` cannot be read
+// whole: called where a place query gave nothing, so that a damaged table
+// is never taken for "no such place" or "no people".
+void requirePlaceData(PlaceData data);
+
 // The zone `name` as timeZoneWithName loads it; throws a usage error naming
 // `argument` when there is none.
 std::shared_ptr<const NSTimeZone> zoneNamed(std::string_view name, std::string_view argument);

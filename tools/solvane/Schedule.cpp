@@ -30,7 +30,21 @@ EventSchedule scheduleFromInvocation(const Invocation& invocation) {
   const bool rising = options.has("--rising"), setting = options.has("--setting");
   EventSchedule schedule{elevationEvent(0, SunDirection::rising), std::chrono::seconds(0),
                          std::nullopt, std::nullopt};
-  if (elevationText) {
+  if (const auto azimuthText = options.value("--azimuth")) {
+    if (!invocation.operands.empty()) {
+      throw usageError(invocation.operands.front(), "an EVENT and --azimuth: give one of them");
+    }
+    if (elevationText) throw usageError("--azimuth", "conflicts with --elevation");
+    if (rising || setting) {
+      throw usageError(rising ? "--rising" : "--setting", "goes with --elevation only");
+    }
+    const std::optional<double> azimuth = parseDecimal(*azimuthText);
+    if (!azimuth || !std::isfinite(*azimuth)) {
+      throw usageError("--azimuth",
+                       "not an azimuth: " + quotedInput(*azimuthText) + " (degrees east of north)");
+    }
+    schedule.event = azimuthEvent(*azimuth);
+  } else if (elevationText) {
     if (!invocation.operands.empty()) {
       throw usageError(invocation.operands.front(), "an EVENT and --elevation: give one of them");
     }
@@ -98,6 +112,18 @@ WaitSettings waitSettingsFromOptions(const ParsedOptions& options) {
   return settings;
 }
 
+std::optional<long long> countFromOptions(const ParsedOptions& options, std::string_view what) {
+  const auto text = options.value("--count");
+  if (!text) return std::nullopt;
+  long long count = 0;
+  const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), count);
+  if (text->empty() || error != std::errc() || end != text->data() + text->size() || count < 1) {
+    throw usageError("--count",
+                     "not a number of " + std::string(what) + ", 1 or more: " + quotedInput(*text));
+  }
+  return count;
+}
+
 std::string eventList() {
   std::string text = "events (or --elevation DEG with --rising or --setting):\n";
   for (const EventKind& event : eventTable()) {
@@ -114,6 +140,7 @@ void writeEvent(JsonWriter& json, const EventSchedule& schedule) {
     json.key("direction")
         .string(schedule.event.direction == SunDirection::rising ? "rising" : "setting");
   }
+  if (schedule.event.name == "azimuth") json.key("azimuth").number(schedule.event.azimuth, 4);
 }
 
 std::string noOccurrenceMessage(const EventSchedule& schedule, CLLocationCoordinate2D degrees,
@@ -128,6 +155,11 @@ std::string scheduleName(const EventSchedule& schedule) {
     char text[64];
     std::snprintf(text, sizeof text, " %g %s", schedule.event.elevation,
                   schedule.event.direction == SunDirection::rising ? "rising" : "setting");
+    name += text;
+  }
+  if (schedule.event.name == "azimuth") {
+    char text[32];
+    std::snprintf(text, sizeof text, " %g", schedule.event.azimuth);
     name += text;
   }
   if (schedule.offset.count() != 0) {

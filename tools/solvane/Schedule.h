@@ -15,6 +15,8 @@ namespace solvane::cli {
 inline constexpr OptionRule kElevationOption{
     "--elevation", "DEG",
     "instead of EVENT: the sun's centre at DEG degrees (with --rising or --setting)"};
+inline constexpr OptionRule kAzimuthOption{
+    "--azimuth", "DEG", "instead of EVENT: the sun at DEG degrees east of north, within two days"};
 inline constexpr OptionRule kRisingOption{"--rising", "", "with --elevation: the rising crossing"};
 inline constexpr OptionRule kSettingOption{"--setting", "",
                                            "with --elevation: the setting crossing"};
@@ -36,6 +38,10 @@ EventSchedule scheduleFromInvocation(const Invocation& invocation);
 // The grace of --grace, and --run-missed; throws a usage error for a bad
 // --grace.
 WaitSettings waitSettingsFromOptions(const ParsedOptions& options);
+
+// --count N, a whole number of 1 or more (of `what`: "occurrences");
+// nullopt when not given. Throws a usage error for anything else.
+std::optional<long long> countFromOptions(const ParsedOptions& options, std::string_view what);
 
 // The members "event", and for --elevation "elevation" and "direction".
 void writeEvent(JsonWriter& json, const EventSchedule& schedule);

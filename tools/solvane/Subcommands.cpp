@@ -35,9 +35,27 @@ const std::array kSubcommands{
     Subcommand{"next", runNext, "EVENT", 0, 1, nextOptions(),
                "the instant of the next EVENT (plus an offset)", eventList},
     Subcommand{"wait", runWait, "EVENT", 0, 1, waitOptions(),
-               "sleep until the next EVENT (plus an offset), then exit", eventList},
+               "sleep until the next EVENT (plus an offset), then exit", eventList,
+               "exit status: 0 the instant reached, 1 no such event within 400 days, 2 usage or\n"
+               "bad input (the clock outside 1800 to 2200 too), 3 missed: woken more than the\n"
+               "grace late (without --run-missed).\n"},
     Subcommand{"run", runRun, "EVENT -- COMMAND [ARGUMENT ...]", 0, -1, runOptions(),
-               "run COMMAND at every EVENT (plus an offset), until stopped", eventList},
+               "run COMMAND at every EVENT (plus an offset), until stopped", eventList,
+               "exit status: without --count it runs until stopped by a signal (its usual\n"
+               "status); with --count N, once N occurrences are handled, the first that holds:\n"
+               "4 COMMAND failed at one or more (exited other than 0, was killed, could not\n"
+               "start), 3 one or more were missed (told on stderr, not run), 0. Also 1 when\n"
+               "the event has no further occurrence within 400 days, 2 usage or bad input, or\n"
+               "the clock outside 1800 to 2200.\n"},
+    Subcommand{"watch", runWatch, "[-- COMMAND [ARGUMENT ...]]", 0, -1, watchOptions(),
+               "run hooks for light or dark at start and at each change, until stopped",
+               stateEventList,
+               "exit status: without --count it runs until stopped by a signal (its usual\n"
+               "status); with --count N, after N runs of the hooks: 4 when a hook failed in\n"
+               "one or more, else 0. Also 1 when neither event happens within 400 days, 2\n"
+               "usage or bad input, or the clock outside 1800 to 2200.\n"},
+    Subcommand{"state", runState, "", 0, 0, stateOptions(),
+               "light or dark now, since when and until when, as watch tells it", stateEventList},
     Subcommand{"is", runIs, "PHASE", 1, 1, isOptions(),
                "exit 0 when the sun is in PHASE now, 1 when not", phaseList},
     Subcommand{"zone", runZone, "[NAME ...]", 0, -1, zoneOptions(),
@@ -52,13 +70,19 @@ const std::array kSubcommands{
                "a picture (SVG) of the sun's year, or of one day"},
 };
 
-const std::array<OptionRule, 5> kGlobalOptions{{
+const std::array<OptionRule, 10> kGlobalOptions{{
     {"--zone", "NAME", "the time zone (default: the system's)", true},
     {"--at", "PLACE",
      "the place: LAT,LON in decimal degrees, north and east positive, ISO 6709, or a name "
      "(Lyon, \"Perth, GB\")"},
     {"--zone-tab-point", "",
      "without --at, place the zone at zone.tab's point, not at its people's"},
+    {"--height", "M", "metres above the horizon the observer sees (not above the sea)"},
+    {"--horizon", "DEG|FILE",
+     "the skyline: one elevation, or a CSV of azimuth,elevation rows (PVGIS's horizon too)"},
+    {"--temperature", "C", "the air's temperature for the refraction (default 10)"},
+    {"--pressure", "HPA", "the air's pressure for the refraction (default 1010; 0 none)"},
+    {"--apparent", "", "elevations as seen, refracted, rather than true"},
     {"--json", "", "print JSON"},
     {"--help", "", "print this help and exit"},
 }};
@@ -91,7 +115,8 @@ std::string overallHelp() {
           "SOLVANE_CONFIG=FILE), options one a line (--at=Perth, AU); the command line\n"
           "overrides it.\n"
           "\nexit status: 0 success or true, 1 false or no such event, 2 usage or bad input,\n"
-          "3 a missed wait. 'solvane SUBCOMMAND --help' tells more; see solvane(1).\n";
+          "3 a missed wait (or run's missed occurrence), 4 run's or watch's COMMAND or hook\n"
+          "failed. 'solvane SUBCOMMAND --help' tells more; see solvane(1).\n";
   return text;
 }
 
@@ -223,7 +248,8 @@ std::span<const OptionRule> globalOptions() noexcept { return kGlobalOptions; }
 std::string subcommandHelp(const Subcommand& command) {
   // The options go before a "--" that ends them (run's COMMAND follows it).
   std::string operands(command.operands);
-  const std::size_t end = operands.find("-- ");
+  std::size_t end = operands.find("-- ");
+  if (end != std::string::npos && end > 0 && operands[end - 1] == '[') --end;  // "[-- COMMAND]"
   if (end == std::string::npos) {
     operands += operands.empty() ? "[OPTION ...]" : " [OPTION ...]";
   } else {
@@ -234,7 +260,9 @@ std::string subcommandHelp(const Subcommand& command) {
   if (!summary.empty() && summary[0] >= 'a' && summary[0] <= 'z') summary[0] -= 'a' - 'A';
   std::string text = usage + summary + ".\n\n";
   if (command.operandValues) text += command.operandValues() + "\n";
-  return text + "options:\n" + optionLines(command.options) + optionLines(kGlobalOptions);
+  text += "options:\n" + optionLines(command.options) + optionLines(kGlobalOptions);
+  if (!command.exitStatus.empty()) text += "\n" + std::string(command.exitStatus);
+  return text;
 }
 
 int runCommand(std::span<const std::string_view> arguments, std::function<solvane::Instant()> clock,

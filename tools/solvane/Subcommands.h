@@ -35,6 +35,15 @@ std::string phaseList();
 int runRun(Invocation& invocation);
 std::span<const OptionRule> runOptions() noexcept;
 
+// The events --light and --dark take, for the help of watch and state.
+std::string stateEventList();
+
+int runWatch(Invocation& invocation);
+std::span<const OptionRule> watchOptions() noexcept;
+
+int runState(Invocation& invocation);
+std::span<const OptionRule> stateOptions() noexcept;
+
 int runIs(Invocation& invocation);
 std::span<const OptionRule> isOptions() noexcept;
 

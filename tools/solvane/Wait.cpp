@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 
 namespace solvane::cli {
@@ -57,6 +58,24 @@ WakeReason SystemWaitClock::sleepUntil(Instant deadline) {
   return capped || result != 0 ? WakeReason::clockChanged : WakeReason::deadline;
 }
 
+bool withinGrace(std::chrono::nanoseconds late, std::chrono::seconds grace) noexcept {
+  return std::chrono::floor<std::chrono::seconds>(late) <= grace;
+}
+
+std::string lateText(std::chrono::nanoseconds late) {
+  const long long milliseconds = std::chrono::floor<std::chrono::milliseconds>(late).count();
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld.%03lld", milliseconds / 1000, milliseconds % 1000);
+  return text;
+}
+
+std::string missedText(const std::string& name, const std::string& when,
+                       std::chrono::nanoseconds late, std::chrono::seconds grace) {
+  return "missed " + name + " at " + when + ": woke " + lateText(late) +
+         " s late, more than the grace of " + std::to_string(grace.count()) +
+         " s (--run-missed runs it anyway)";
+}
+
 WaitResult waitUntilPlanned(const Planner& planner, const WaitSettings& settings,
                             WaitClock& clock) {
   WaitResult result{WaitStatus::noInstant, std::nullopt, clock.now(), 0};
@@ -66,7 +85,7 @@ WaitResult waitUntilPlanned(const Planner& planner, const WaitSettings& settings
     const WakeReason reason = clock.sleepUntil(*result.deadline);
     result.wokeAt = clock.now();
     if (result.wokeAt >= *result.deadline) {
-      const bool inTime = result.wokeAt - *result.deadline <= settings.grace;
+      const bool inTime = withinGrace(result.wokeAt - *result.deadline, settings.grace);
       result.status = inTime || settings.runMissed ? WaitStatus::reached : WaitStatus::missed;
       return result;
     }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "TimeText.h"
 
@@ -47,13 +48,28 @@ class SystemWaitClock final : public WaitClock {
 };
 
 // The instant to wait for when the clock reads `now`: strictly after it;
-// nullopt when there is none.
+// nullopt when there is none (or when it cannot be told from `now`).
 using Planner = std::function<std::optional<Instant>(Instant now)>;
 
 struct WaitSettings {
   std::chrono::seconds grace{30};  // how late a wake-up may be and still count
   bool runMissed = false;          // a later wake-up counts too
 };
+
+// Whether a wake-up `late` after its instant counts under `grace`: the
+// lateness in whole seconds, as --grace is given and the lateness printed,
+// at most the grace. So a grace of 0 takes a wake-up the microseconds late
+// every timer is, and one a second late is missed.
+bool withinGrace(std::chrono::nanoseconds late, std::chrono::seconds grace) noexcept;
+
+// The lateness to the millisecond, for messages: "0.004", "3600.000".
+std::string lateText(std::chrono::nanoseconds late);
+
+// "missed sunset at 2026-12-22T16:56:35+01:00: woke 31.204 s late, more
+// than the grace of 30 s (--run-missed runs it anyway)", without the
+// "solvane: " of a message.
+std::string missedText(const std::string& name, const std::string& when,
+                       std::chrono::nanoseconds late, std::chrono::seconds grace);
 
 enum class WaitStatus { reached, missed, noInstant };
 
@@ -66,7 +82,7 @@ struct WaitResult {
 
 // Plans the instant from the clock, sleeps until it, and decides at every
 // wake-up from what the clock then reads:
-//  - at or past the deadline by at most `grace`: reached;
+//  - at or past the deadline within `grace` (withinGrace): reached;
 //  - past it by more (a suspend slept through it, the clock was set
 //    forward past it): missed, or reached with `runMissed`;
 //  - before it after a clock change: planned again from the new time, so

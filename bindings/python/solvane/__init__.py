@@ -15,6 +15,8 @@ from __future__ import annotations
 import dataclasses as _dataclasses
 import datetime as _dt
 import enum as _enum
+import math as _math
+import operator as _operator
 import sys as _sys
 from typing import NamedTuple as _NamedTuple
 from typing import Union as _Union
@@ -34,6 +36,7 @@ __all__ = [
     "GOLDEN_HOUR_ELEVATION",
     "NAUTICAL_TWILIGHT_ELEVATION",
     "Place",
+    "PlaceDataError",
     "SUNRISE_ELEVATION",
     "SunCrossing",
     "SunDay",
@@ -54,6 +57,7 @@ __all__ = [
     "find_places",
     "nearest_place",
     "nearest_places",
+    "place_data_fault",
     "next_sun_crossing",
     "previous_sun_crossing",
     "set_default_time_zone",
@@ -201,6 +205,38 @@ class Place:
     population: int
 
 
+class PlaceDataError(OSError):
+    """A place table (places.bin, zone-people.tab) cannot be read whole:
+    missing, unreadable, too large, not UTF-8 or damaged. zone_people,
+    find_places and nearest_place raise it rather than answer None or [] as
+    for a place that is not in the data. `kind` says which ("missing",
+    "unreadable", "too_large", "not_utf8", "damaged"), `path` the table,
+    `line` the line at fault (0 for the file as a whole), `reason` what is
+    wrong, in words."""
+
+    def __init__(self, kind: str, filename: str, line: int, reason: str) -> None:
+        where = f"{filename}:{line}" if line else filename
+        super().__init__(f"{where}: cannot use the place table: {reason}")
+        self.kind = kind
+        self.path = filename
+        self.line = line
+        self.reason = reason
+
+
+def place_data_fault(places: bool = True) -> PlaceDataError | None:
+    """Why the place tables cannot be used, or None when they read whole:
+    zone-people.tab alone (places=False, what zone_people reads), or both
+    (what find_places and nearest_place read)."""
+    fault = _solvane.place_data_fault(bool(places))
+    return None if fault is None else PlaceDataError(*fault)
+
+
+def _require_place_data(places: bool) -> None:
+    fault = place_data_fault(places)
+    if fault is not None:
+        raise fault
+
+
 def _micros(when: _dt.datetime, what: str = "when") -> int:
     if not isinstance(when, _dt.datetime):
         raise TypeError(f"{what} must be a datetime, not {type(when).__name__}")
@@ -229,6 +265,79 @@ def _zone(zone: Zone) -> tuple[str, _ZoneInfo]:
     """The name and the ZoneInfo of a zone argument (a ValueError for a
     name that the library or ZoneInfo does not know)."""
     return _solvane.zone_argument(zone)
+
+
+def _finite(value, what: str) -> float:
+    if isinstance(value, bool) or not isinstance(value, (int, float)) and not hasattr(
+            value, "__float__"):
+        raise TypeError(f"{what} must be a number, not {type(value).__name__}")
+    number = float(value)
+    if not _math.isfinite(number):
+        raise ValueError(f"{what} must be finite")
+    return number
+
+
+def _observer(height, horizon, temperature, pressure, true_semidiameter=False):
+    """The observer's tuple for the compiled functions, or None for the
+    default one (height 0, a flat horizon, the standard air, 16'); a
+    ValueError for a negative or non-finite height, an empty profile, a
+    point or a value not finite or out of range."""
+    if (horizon is None and temperature is None and pressure is None and height == 0.0
+            and not true_semidiameter and type(height) in (int, float)):
+        return None
+    h = _finite(height, "height")
+    if h < 0:
+        raise ValueError("height must be >= 0 (metres above the horizon the observer sees)")
+    if horizon is None:
+        skyline = []
+    elif isinstance(horizon, (int, float)) and not isinstance(horizon, bool):
+        skyline = [(0.0, _finite(horizon, "horizon"))]
+    else:
+        skyline = []
+        for point in horizon:
+            azimuth, elevation = point
+            skyline.append((_finite(azimuth, "a horizon azimuth"),
+                            _finite(elevation, "a horizon elevation")))
+        if not skyline:
+            raise ValueError("horizon needs at least one (azimuth, elevation) pair")
+    for _, elevation in skyline:
+        if abs(elevation) > 90:
+            raise ValueError("a horizon elevation must lie in [-90, 90] degrees")
+    t = None if temperature is None else _finite(temperature, "temperature")
+    if t is not None and t <= -273:
+        raise ValueError("temperature must be above -273 C")
+    p = None if pressure is None else _finite(pressure, "pressure")
+    if p is not None and p < 0:
+        raise ValueError("pressure must be >= 0 hPa")
+    return (h, skyline, t, p, bool(true_semidiameter))
+
+
+def _dispatched(plain, keyed):
+    """`keyed` as the package's function, called through `plain` (the same
+    positional parameters, no keyword-only ones) when no keyword argument is
+    given: keyword-only parameters alone cost a Python function some 50 ns a
+    call, which the calls without an observer do not pay so. Its signature,
+    for inspect and help(), is `keyed`'s."""
+    code = keyed.__code__
+    names = code.co_varnames[:code.co_argcount + code.co_kwonlyargcount]
+    defaults = keyed.__defaults__ or ()
+    kwdefaults = keyed.__kwdefaults__ or {}
+    first_default = code.co_argcount - len(defaults)
+    parts = []
+    for i, name in enumerate(names):
+        if i == code.co_argcount:
+            parts.append("*")
+        if i < code.co_argcount:
+            parts.append(name if i < first_default else f"{name}={defaults[i - first_default]!r}")
+        else:
+            parts.append(f"{name}={kwdefaults[name]!r}")
+    return _solvane.dispatch(keyed.__name__, "(" + ", ".join(parts) + ")", keyed.__doc__ or "",
+                             plain, keyed)
+
+
+def _seen(observer):
+    """The observer's tuple, the default one's for None."""
+    return (0.0, [], None, None, False) if observer is None else observer
 
 
 def _direction(direction: SunDirection | None) -> int:
@@ -263,13 +372,35 @@ def zone_location(name: str) -> ZoneLocation | None:
                         longitude, comment, iso6709)
 
 
+def _limit(limit: int) -> int:
+    """A number of places: any integral (operator.index: a NumPy integer
+    too), not a bool; a TypeError for anything else, a ValueError when
+    negative."""
+    if isinstance(limit, bool):
+        raise TypeError("limit must be an int, not bool")
+    try:
+        limit = _operator.index(limit)
+    except TypeError:
+        raise TypeError(f"limit must be an int, not {type(limit).__name__}") from None
+    if limit < 0:
+        raise ValueError("limit must not be negative")
+    return limit
+
+
 def zone_people(name: str) -> ZonePeople | None:
     """The people of the zone `name` stands for (by zone_location's rules),
-    or None: a name of no listed zone, a zone without places in the data."""
+    or None: a name of no listed zone, a zone without places in the data.
+    A PlaceDataError when zone-people.tab cannot be read whole; a TypeError
+    for a name that is not a str."""
+    if not isinstance(name, str):
+        raise TypeError(f"name must be a str, not {type(name).__name__}")
     if not _is_text(name):
         return None
     record = _solvane.zone_people(name)
-    return None if record is None else ZonePeople(*record)
+    if record is None:
+        _require_place_data(False)
+        return None
+    return ZonePeople(*record)
 
 
 def find_places(text: str, limit: int = 10) -> list[Place]:
@@ -277,34 +408,40 @@ def find_places(text: str, limit: int = 10) -> list[Place]:
     with it: exact names first, then the others, each most populous first;
     case and accents ignored ("sao paulo" finds São Paulo); "NAME, CC" keeps
     the places of one country ("Perth, GB"). Empty for empty, blank or
-    overlong text. A negative limit is a ValueError."""
+    overlong text. A negative limit is a ValueError; any integral limit is
+    taken (operator.index: a NumPy integer too), a bool or a float is a
+    TypeError. A PlaceDataError when the tables cannot be read whole."""
     if not isinstance(text, str):
         raise TypeError(f"text must be a str, not {type(text).__name__}")
-    if isinstance(limit, bool) or not isinstance(limit, int):
-        raise TypeError("limit must be an int")
-    if limit < 0:
-        raise ValueError("limit must not be negative")
+    limit = _limit(limit)
     if not _is_text(text):
         return []
-    return [Place(*record) for record in _solvane.find_places(text, limit)]
+    records = _solvane.find_places(text, limit)
+    if not records and limit > 0:
+        _require_place_data(True)
+    return [Place(*record) for record in records]
 
 
 def nearest_place(latitude: float, longitude: float) -> Place | None:
-    """The place nearest to (latitude, longitude) by great-circle distance,
-    None when the data cannot be read."""
+    """The place nearest to (latitude, longitude) by great-circle distance.
+    A PlaceDataError when the tables cannot be read whole."""
     record = _solvane.nearest_place(latitude, longitude)
-    return None if record is None else Place(*record)
+    if record is None:
+        _require_place_data(True)
+        return None
+    return Place(*record)
 
 
 def nearest_places(latitude: float, longitude: float, limit: int) -> list[Place]:
     """The `limit` places nearest to (latitude, longitude), nearest first
-    (nearest_place's first); empty when the data cannot be read. A negative
-    limit is a ValueError."""
-    if isinstance(limit, bool) or not isinstance(limit, int):
-        raise TypeError("limit must be an int")
-    if limit < 0:
-        raise ValueError("limit must not be negative")
-    return [Place(*record) for record in _solvane.nearest_places(latitude, longitude, limit)]
+    (nearest_place's first). A negative limit is a ValueError; any integral
+    limit is taken, as by find_places. A PlaceDataError when the tables
+    cannot be read whole."""
+    limit = _limit(limit)
+    records = _solvane.nearest_places(latitude, longitude, limit)
+    if not records and limit > 0:
+        _require_place_data(True)
+    return [Place(*record) for record in records]
 
 
 def canonical_time_zone_name(name: str) -> str | None:
@@ -325,10 +462,26 @@ def time_zones_for_country(country_code: str) -> list[str]:
 # The sun.
 
 
-def sun_position(latitude: float, longitude: float, when: _dt.datetime) -> SunPosition:
-    """The sun's topocentric position seen from the place at `when`."""
+def sun_position(latitude: float, longitude: float, when: _dt.datetime, *, height: float = 0.0,
+                 horizon=None, temperature: float | None = None, pressure: float | None = None,
+                 apparent: bool = False) -> SunPosition:
+    """The sun's topocentric position seen from the place at `when`: its
+    centre's true elevation, or with `apparent` the elevation raised by the
+    refraction of the observer's air (`temperature` C, `pressure` hPa; None
+    the standard 10 C and 1010 hPa, 0 hPa no atmosphere). `height` and
+    `horizon` do not move the sun; out of range they are a ValueError."""
+    observer = _observer(height, horizon, temperature, pressure)
+    if observer is None and not apparent:
+        return SunPosition(*_solvane.sun_position(latitude, longitude, _micros(when)))
+    return SunPosition(*_solvane.sun_position_seen(latitude, longitude, _micros(when),
+                                                   _seen(observer), bool(apparent)))
+
+
+def _sun_position_plain(latitude, longitude, when):
     return SunPosition(*_solvane.sun_position(latitude, longitude, _micros(when)))
 
+
+sun_position = _dispatched(_sun_position_plain, sun_position)
 
 def sun_positions(latitude: float, longitude: float, whens):
     """The sun's positions seen from the place at each of `whens`, in one
@@ -361,36 +514,103 @@ def _crossing(raw: tuple | None) -> SunCrossing | None:
     return SunCrossing(_utc(when), SunDirection(direction))
 
 
-def next_sun_crossing(latitude: float, longitude: float, after: _dt.datetime, elevation: float,
-                      direction: SunDirection | None = None) -> SunCrossing | None:
+def next_sun_crossing(latitude: float, longitude: float, after: _dt.datetime,
+                      elevation: float | None = None, direction: SunDirection | None = None, *,
+                      height: float = 0.0, horizon=None, temperature: float | None = None,
+                      pressure: float | None = None,
+                      true_semidiameter: bool = False) -> SunCrossing | None:
     """The first crossing of `elevation` strictly after `after`, in
     `direction` or in either (None), searched over at most 400 days; None
-    when there is none in that span."""
+    when there is none in that span. With `elevation` None, sunrise or
+    sunset as the observer sees them: the upper limb on its horizon
+    (`height` metres above the horizon it sees, `horizon` one elevation or
+    (azimuth, elevation) pairs, the air's `temperature` and `pressure`, the
+    sun's semidiameter 16' or with `true_semidiameter` its own); an
+    explicit elevation stays a true elevation, whatever the observer."""
+    observer = _observer(height, horizon, temperature, pressure, true_semidiameter)
+    if elevation is None:
+        if observer is None:
+            elevation = SUNRISE_ELEVATION
+        else:
+            return _crossing(
+                _solvane.next_sun_crossing_seen(latitude, longitude, _micros(after, "after"),
+                                                observer, _direction(direction)))
     return _crossing(
         _solvane.next_sun_crossing(latitude, longitude, _micros(after, "after"), elevation,
                                    _direction(direction)))
 
 
+def _next_sun_crossing_plain(latitude, longitude, after, elevation=None, direction=None):
+    return _crossing(
+        _solvane.next_sun_crossing(latitude, longitude, _micros(after, "after"),
+                                   SUNRISE_ELEVATION if elevation is None else elevation,
+                                   _direction(direction)))
+
+
+next_sun_crossing = _dispatched(_next_sun_crossing_plain, next_sun_crossing)
+
 def previous_sun_crossing(latitude: float, longitude: float, before: _dt.datetime,
-                          elevation: float,
-                          direction: SunDirection | None = None) -> SunCrossing | None:
+                          elevation: float | None = None,
+                          direction: SunDirection | None = None, *, height: float = 0.0,
+                          horizon=None, temperature: float | None = None,
+                          pressure: float | None = None,
+                          true_semidiameter: bool = False) -> SunCrossing | None:
     """The last crossing of `elevation` strictly before `before` (see
     next_sun_crossing)."""
+    observer = _observer(height, horizon, temperature, pressure, true_semidiameter)
+    if elevation is None:
+        if observer is None:
+            elevation = SUNRISE_ELEVATION
+        else:
+            return _crossing(
+                _solvane.previous_sun_crossing_seen(latitude, longitude,
+                                                    _micros(before, "before"), observer,
+                                                    _direction(direction)))
     return _crossing(
         _solvane.previous_sun_crossing(latitude, longitude, _micros(before, "before"), elevation,
                                        _direction(direction)))
 
 
-def sun_times(latitude: float, longitude: float, day: _dt.date, zone: Zone,
-              elevation: float) -> SunTimes:
-    """The crossings of `elevation` over the local calendar day `day` in
-    `zone` (a zone name or a ZoneInfo). A date the zone skipped (Pacific/Apia's
-    2011-12-30) is a ``ValueError``."""
-    return _solvane.sun_times(latitude, longitude, day, zone, elevation)
+def _previous_sun_crossing_plain(latitude, longitude, before, elevation=None, direction=None):
+    return _crossing(
+        _solvane.previous_sun_crossing(latitude, longitude, _micros(before, "before"),
+                                       SUNRISE_ELEVATION if elevation is None else elevation,
+                                       _direction(direction)))
 
+
+previous_sun_crossing = _dispatched(_previous_sun_crossing_plain, previous_sun_crossing)
+
+def sun_times(latitude: float, longitude: float, day: _dt.date, zone: Zone,
+              elevation: float | None = None, *, height: float = 0.0, horizon=None,
+              temperature: float | None = None, pressure: float | None = None,
+              true_semidiameter: bool = False) -> SunTimes:
+    """The crossings of `elevation` over the local calendar day `day` in
+    `zone` (a zone name or a ZoneInfo); with `elevation` None, sunrise and
+    sunset as the observer sees them (see next_sun_crossing). A date the
+    zone skipped (Pacific/Apia's 2011-12-30) is a ``ValueError``."""
+    if elevation is not None:
+        if (horizon is None and temperature is None and pressure is None and height == 0.0
+                and not true_semidiameter):
+            return _solvane.sun_times(latitude, longitude, day, zone, elevation)
+        _observer(height, horizon, temperature, pressure, true_semidiameter)
+        return _solvane.sun_times(latitude, longitude, day, zone, elevation)
+    observer = _observer(height, horizon, temperature, pressure, true_semidiameter)
+    if observer is None:
+        return _solvane.sun_times(latitude, longitude, day, zone, SUNRISE_ELEVATION)
+    return _solvane.sun_times_seen(latitude, longitude, day, zone, observer)
+
+
+def _sun_times_plain(latitude, longitude, day, zone, elevation=None):
+    return _solvane.sun_times(latitude, longitude, day, zone,
+                              SUNRISE_ELEVATION if elevation is None else elevation)
+
+
+sun_times = _dispatched(_sun_times_plain, sun_times)
 
 def sun_crossings(latitude: float, longitude: float, day: _dt.date, zone: Zone,
-                  elevation: float) -> list[SunCrossing]:
+                  elevation: float | None = None, *, height: float = 0.0, horizon=None,
+                  temperature: float | None = None, pressure: float | None = None,
+                  true_semidiameter: bool = False) -> list[SunCrossing]:
     """Every crossing of `elevation` over the local calendar day `day` in
     `zone` (a zone name or a ZoneInfo), in time order, instants in UTC as
     next_sun_crossing gives them; also a second crossing in one direction,
@@ -398,18 +618,48 @@ def sun_crossings(latitude: float, longitude: float, day: _dt.date, zone: Zone,
     empty list for a day without a crossing; a date the zone skipped is a
     ``ValueError``."""
     name, _ = _zone(zone)
+    observer = _observer(height, horizon, temperature, pressure, true_semidiameter)
+    if elevation is None and observer is not None:
+        raw = _solvane.sun_crossings_seen(latitude, longitude, day, name, observer)
+    else:
+        raw = _solvane.sun_crossings(latitude, longitude, day, name,
+                                     SUNRISE_ELEVATION if elevation is None else elevation)
+    return [SunCrossing(_utc(when), SunDirection(direction)) for when, direction in raw]
+
+
+def _sun_crossings_plain(latitude, longitude, day, zone, elevation=None):
+    name, _ = _zone(zone)
     return [SunCrossing(_utc(when), SunDirection(direction))
-            for when, direction in _solvane.sun_crossings(latitude, longitude, day, name,
-                                                          elevation)]
+            for when, direction in _solvane.sun_crossings(
+                latitude, longitude, day, name,
+                SUNRISE_ELEVATION if elevation is None else elevation)]
 
 
-def sun_day(latitude: float, longitude: float, day: _dt.date, zone: Zone) -> SunDay:
+sun_crossings = _dispatched(_sun_crossings_plain, sun_crossings)
+
+def sun_day(latitude: float, longitude: float, day: _dt.date, zone: Zone, *,
+            height: float = 0.0, horizon=None, temperature: float | None = None,
+            pressure: float | None = None, true_semidiameter: bool = False) -> SunDay:
     """Sunrise, sunset, twilights, golden and blue hour, solar noon and
     midnight and the daylight of the local calendar day `day` in `zone` (a
     zone name or a ZoneInfo); instants are aware datetimes in that zone. A date
-    the zone skipped (Pacific/Apia's 2011-12-30) is a ``ValueError``."""
+    the zone skipped (Pacific/Apia's 2011-12-30) is a ``ValueError``. The
+    observer (see next_sun_crossing) moves sunrise, sunset and daylight only:
+    the twilights and hours stay true elevations."""
+    if (horizon is None and temperature is None and pressure is None and height == 0.0
+            and not true_semidiameter):
+        return _solvane.sun_day(latitude, longitude, day, zone)
+    observer = _observer(height, horizon, temperature, pressure, true_semidiameter)
+    if observer is None:
+        return _solvane.sun_day(latitude, longitude, day, zone)
+    return _solvane.sun_day_seen(latitude, longitude, day, zone, observer)
+
+
+def _sun_day_plain(latitude, longitude, day, zone):
     return _solvane.sun_day(latitude, longitude, day, zone)
 
+
+sun_day = _dispatched(_sun_day_plain, sun_day)
 
 # The almanac functions (Almanac for Computers, 1990), as in C++: the event on
 # the calendar day of `when` in the process default zone, an aware datetime in
@@ -476,6 +726,17 @@ def dusk_date(latitude: float, longitude: float, when: _dt.datetime) -> _dt.date
 # The moon and the seasons.
 
 __all__ += [
+    "MoonApsis",
+    "MoonTransit",
+    "SunCoordinates",
+    "next_moon_apsis",
+    "next_moon_azimuth",
+    "next_moon_transit",
+    "next_sun_azimuth",
+    "previous_moon_azimuth",
+    "previous_sun_azimuth",
+    "sun_coordinates",
+    "sun_shadow_time",
     "Direction",
     "HorizonState",
     "MoonCrossing",
@@ -521,19 +782,68 @@ class MoonQuarter(_enum.Enum):
     LAST_QUARTER = 3
 
 
-class MoonPosition(_NamedTuple):
+class _MoonPositionFields(_NamedTuple):
     elevation: float  # degrees, topocentric true elevation of the centre, no refraction
     azimuth: float  # degrees east of north, [0, 360)
     distance: float  # km, from the observer to the moon's centre
     parallactic_angle: float  # degrees, (-180, 180]
 
 
-class MoonIllumination(_NamedTuple):
+class MoonPosition(_MoonPositionFields):
+    """The moon seen from a place. `bright_limb_zenith_angle`, worked out
+    when asked for (a tuple of four fields, as before): the position angle
+    of the midpoint of the bright limb from the observer's zenith toward the
+    east, degrees (-180, 180], what an icon drawn upright must be turned by."""
+
+    @property
+    def bright_limb_zenith_angle(self) -> float:
+        at = self.__dict__.get("_at")
+        if at is None:
+            raise AttributeError("bright_limb_zenith_angle: a MoonPosition from moon_position")
+        return _solvane.moon_bright_limb_zenith_angle(*at)
+
+
+class _MoonIlluminationFields(_NamedTuple):
     fraction: float  # [0, 1], the lit fraction of the disc (geocentric)
     phase_angle: float  # degrees, [0, 180]: 0 full, 180 new
     cycle: float  # [0, 1): elongation in longitude over 360; 0 new, 0.5 full
     phase: MoonPhase
     waxing: bool  # cycle < 0.5
+
+
+class MoonIllumination(_MoonIlluminationFields):
+    """The moon's phase. `bright_limb_angle`, worked out when asked for: the
+    position angle of the midpoint of the bright limb from the celestial
+    north through the east, degrees [0, 360) (Meeus eq. 48.5, geocentric)."""
+
+    @property
+    def bright_limb_angle(self) -> float:
+        at = self.__dict__.get("_at")
+        if at is None:
+            raise AttributeError("bright_limb_angle: a MoonIllumination from moon_illumination")
+        return _solvane.moon_bright_limb_angle(at)
+
+
+class MoonTransit(_NamedTuple):
+    when: _dt.datetime  # aware, UTC
+    elevation: float  # degrees, topocentric true elevation of the centre
+
+
+class MoonApsis(_NamedTuple):
+    when: _dt.datetime  # aware, UTC
+    perigee: bool  # False: apogee
+    distance_km: float  # between the centres
+    diameter_degrees: float  # the moon's geocentric apparent diameter
+
+
+class SunCoordinates(_NamedTuple):
+    """The sun's apparent geocentric coordinates, true equator and equinox
+    of date."""
+
+    right_ascension: float  # degrees, [0, 360)
+    declination: float  # degrees
+    distance_au: float
+    equation_of_time_minutes: float  # apparent less mean solar time
 
 
 class MoonQuarterTime(_NamedTuple):
@@ -564,15 +874,38 @@ class Seasons(_NamedTuple):
     december_solstice: _dt.datetime
 
 
-def moon_position(latitude: float, longitude: float, when: _dt.datetime) -> MoonPosition:
-    """The moon's topocentric position seen from the place at `when`."""
-    return MoonPosition(*_solvane.moon_position(latitude, longitude, _micros(when)))
+def moon_position(latitude: float, longitude: float, when: _dt.datetime, *,
+                  height: float = 0.0, horizon=None, temperature: float | None = None,
+                  pressure: float | None = None, apparent: bool = False) -> MoonPosition:
+    """The moon's topocentric position seen from the place at `when`: the
+    elevation true, or apparent with `apparent` (as sun_position)."""
+    micros = _micros(when)
+    observer = _observer(height, horizon, temperature, pressure)
+    if observer is None and not apparent:
+        position = MoonPosition(*_solvane.moon_position(latitude, longitude, micros))
+    else:
+        position = MoonPosition(*_solvane.moon_position_seen(latitude, longitude, micros,
+                                                             _seen(observer), bool(apparent)))
+    position.__dict__["_at"] = (latitude, longitude, micros)
+    return position
 
+
+def _moon_position_plain(latitude, longitude, when):
+    micros = _micros(when)
+    position = MoonPosition(*_solvane.moon_position(latitude, longitude, micros))
+    position.__dict__["_at"] = (latitude, longitude, micros)
+    return position
+
+
+moon_position = _dispatched(_moon_position_plain, moon_position)
 
 def moon_illumination(when: _dt.datetime) -> MoonIllumination:
     """The moon's phase at `when`, seen from the Earth's centre."""
-    fraction, phase_angle, cycle, phase, waxing = _solvane.moon_illumination(_micros(when))
-    return MoonIllumination(fraction, phase_angle, cycle, MoonPhase(phase), waxing)
+    micros = _micros(when)
+    fraction, phase_angle, cycle, phase, waxing = _solvane.moon_illumination(micros)
+    illumination = MoonIllumination(fraction, phase_angle, cycle, MoonPhase(phase), waxing)
+    illumination.__dict__["_at"] = micros
+    return illumination
 
 
 def _quarter_code(quarter: MoonQuarter | None) -> int:
@@ -612,30 +945,140 @@ def _moon_crossing(raw: tuple | None) -> MoonCrossing | None:
 
 
 def next_moon_crossing(latitude: float, longitude: float, after: _dt.datetime,
-                       direction: Direction | None = None) -> MoonCrossing | None:
+                       direction: Direction | None = None, *, height: float = 0.0,
+                       horizon=None, temperature: float | None = None,
+                       pressure: float | None = None) -> MoonCrossing | None:
     """The first moonrise or moonset (the upper limb on the horizon, 34' of
     refraction) strictly after `after`, in `direction` or in either (None),
-    searched over at most 60 days; None when there is none in that span."""
+    searched over at most 60 days; None when there is none in that span. The
+    observer as for next_sun_crossing (the moon's semidiameter its own)."""
+    observer = _observer(height, horizon, temperature, pressure)
+    if observer is not None:
+        return _moon_crossing(
+            _solvane.next_moon_crossing_seen(latitude, longitude, _micros(after, "after"),
+                                             observer, _direction(direction)))
     return _moon_crossing(
         _solvane.next_moon_crossing(latitude, longitude, _micros(after, "after"),
                                     _direction(direction)))
 
 
+def _next_moon_crossing_plain(latitude, longitude, after, direction=None):
+    return _moon_crossing(
+        _solvane.next_moon_crossing(latitude, longitude, _micros(after, "after"),
+                                    _direction(direction)))
+
+
+next_moon_crossing = _dispatched(_next_moon_crossing_plain, next_moon_crossing)
+
 def previous_moon_crossing(latitude: float, longitude: float, before: _dt.datetime,
-                           direction: Direction | None = None) -> MoonCrossing | None:
+                           direction: Direction | None = None, *, height: float = 0.0,
+                           horizon=None, temperature: float | None = None,
+                           pressure: float | None = None) -> MoonCrossing | None:
     """The last moonrise or moonset strictly before `before` (see
     next_moon_crossing)."""
+    observer = _observer(height, horizon, temperature, pressure)
+    if observer is not None:
+        return _moon_crossing(
+            _solvane.previous_moon_crossing_seen(latitude, longitude, _micros(before, "before"),
+                                                 observer, _direction(direction)))
     return _moon_crossing(
         _solvane.previous_moon_crossing(latitude, longitude, _micros(before, "before"),
                                         _direction(direction)))
 
 
-def moon_times(latitude: float, longitude: float, day: _dt.date, zone: Zone) -> MoonTimes:
+def _previous_moon_crossing_plain(latitude, longitude, before, direction=None):
+    return _moon_crossing(
+        _solvane.previous_moon_crossing(latitude, longitude, _micros(before, "before"),
+                                        _direction(direction)))
+
+
+previous_moon_crossing = _dispatched(_previous_moon_crossing_plain, previous_moon_crossing)
+
+def moon_times(latitude: float, longitude: float, day: _dt.date, zone: Zone, *,
+               height: float = 0.0, horizon=None, temperature: float | None = None,
+               pressure: float | None = None) -> MoonTimes:
     """The first moonrise and moonset of the local calendar day `day` in
-    `zone` (a zone name or a ZoneInfo). A day without an answer, one the zone
-    skipped (Pacific/Apia's 2011-12-30) or one whose local hours reach outside
-    the supported instants (Asia/Tokyo's 1800-01-01), is a ``ValueError``."""
+    `zone` (a zone name or a ZoneInfo), as the observer sees them (see
+    next_moon_crossing). A day without an answer, one the zone skipped
+    (Pacific/Apia's 2011-12-30) or one whose local hours reach outside the
+    supported instants (Asia/Tokyo's 1800-01-01), is a ``ValueError``."""
+    if horizon is None and temperature is None and pressure is None and height == 0.0:
+        return _solvane.moon_times(latitude, longitude, day, zone)
+    observer = _observer(height, horizon, temperature, pressure)
+    if observer is None:
+        return _solvane.moon_times(latitude, longitude, day, zone)
+    return _solvane.moon_times_seen(latitude, longitude, day, zone, observer)
+
+
+def _moon_times_plain(latitude, longitude, day, zone):
     return _solvane.moon_times(latitude, longitude, day, zone)
+
+
+moon_times = _dispatched(_moon_times_plain, moon_times)
+
+def next_sun_azimuth(latitude: float, longitude: float, after: _dt.datetime,
+                     azimuth: float) -> _dt.datetime | None:
+    """The first instant strictly after `after`, within two days, at which the
+    sun's azimuth (degrees east of north, whatever its elevation) is
+    `azimuth`; None when the sun does not reach it in those two days (at 10 N
+    in June it never stands in the south)."""
+    return _utc(_solvane.next_sun_azimuth(latitude, longitude, _micros(after, "after"),
+                                          _finite(azimuth, "azimuth")))
+
+
+def previous_sun_azimuth(latitude: float, longitude: float, before: _dt.datetime,
+                         azimuth: float) -> _dt.datetime | None:
+    """The last instant strictly before `before`, within two days, at which
+    the sun's azimuth is `azimuth` (see next_sun_azimuth)."""
+    return _utc(_solvane.previous_sun_azimuth(latitude, longitude, _micros(before, "before"),
+                                              _finite(azimuth, "azimuth")))
+
+
+def next_moon_azimuth(latitude: float, longitude: float, after: _dt.datetime,
+                      azimuth: float) -> _dt.datetime | None:
+    """As next_sun_azimuth, for the moon's topocentric azimuth."""
+    return _utc(_solvane.next_moon_azimuth(latitude, longitude, _micros(after, "after"),
+                                           _finite(azimuth, "azimuth")))
+
+
+def previous_moon_azimuth(latitude: float, longitude: float, before: _dt.datetime,
+                          azimuth: float) -> _dt.datetime | None:
+    """As previous_sun_azimuth, for the moon."""
+    return _utc(_solvane.previous_moon_azimuth(latitude, longitude, _micros(before, "before"),
+                                               _finite(azimuth, "azimuth")))
+
+
+def next_moon_transit(latitude: float, longitude: float, after: _dt.datetime,
+                      lower: bool = False) -> MoonTransit | None:
+    """The moon's first upper (or, with `lower`, lower) transit of the local
+    meridian strictly after `after`, with its true elevation then."""
+    raw = _solvane.next_moon_transit(latitude, longitude, _micros(after, "after"), bool(lower))
+    return None if raw is None else MoonTransit(_utc(raw[0]), raw[1])
+
+
+def next_moon_apsis(after: _dt.datetime) -> MoonApsis | None:
+    """The moon's first perigee or apogee strictly after `after` (geocentric)."""
+    raw = _solvane.next_moon_apsis(_micros(after, "after"))
+    return None if raw is None else MoonApsis(_utc(raw[0]), raw[1], raw[2], raw[3])
+
+
+def sun_coordinates(when: _dt.datetime) -> SunCoordinates:
+    """The sun's apparent geocentric right ascension and declination (true
+    equator and equinox of date), distance and the equation of time."""
+    return SunCoordinates(*_solvane.sun_coordinates(_micros(when)))
+
+
+def sun_shadow_time(latitude: float, longitude: float, day: _dt.date, zone: Zone,
+                    ratio: float) -> _dt.datetime | None:
+    """The afternoon instant of the local day at which an object's shadow is
+    `ratio` times its height longer than at solar noon (ratio 1 and 2 are
+    the two Asr conventions): the sun's centre at true elevation
+    atan(1 / (ratio + cot(noon elevation))); an aware datetime in the zone,
+    None when that does not happen that day (polar night). ValueError for a
+    ratio not finite or not above 0."""
+    name, info = _zone(zone)
+    raw = _solvane.sun_shadow_time(latitude, longitude, day, name, _finite(ratio, "ratio"))
+    return None if raw is None else _utc(raw).astimezone(info)
 
 
 def moon_phase_of_day(day: _dt.date, zone: Zone) -> MoonPhase:

@@ -16,6 +16,7 @@
 
 #include "Events.h"
 #include "Moment.h"
+#include "Observer.h"
 #include "Place.h"
 #include "Subcommands.h"
 #include "SunText.h"
@@ -95,7 +96,8 @@ Report report(Place place, std::optional<std::chrono::year_month_day> requested,
   r.date = requested ? *requested : today;
   const Instant noon = instantOfLocalTime(r.date, hours(12), zone);
   r.secondsFromGMT = zone.secondsFromGMTForDate(noon);
-  r.day = sunDay(where, r.date, zone);
+  const SeenFrom& seen = seenFrom();
+  r.day = seen.isDefault ? sunDay(where, r.date, zone) : sunDay(where, r.date, zone, seen.observer);
   for (const Elevation& e : kElevations) {
     const EventKind* dawn = sunDayEvent(e.times, SunDirection::rising);
     const EventKind* dusk = sunDayEvent(e.times, SunDirection::setting);
@@ -117,7 +119,8 @@ Report report(Place place, std::optional<std::chrono::year_month_day> requested,
     std::snprintf(note, sizeof note, "sun %.2f\u00B0 high", r.day.noonElevation);
     r.lines.push_back({*r.day.solarNoon, findEvent("solar-noon"), note});
   }
-  r.moon = moonTimes(where, r.date, zone);
+  r.moon = seen.isDefault ? moonTimes(where, r.date, zone)
+                          : moonTimes(where, r.date, zone, seen.observer);
   r.moonLight = moonIllumination(noon);
   // The day's phase: a quarter's only on the day that holds its instant.
   r.moonPhase = moonPhaseOfDay(r.date, zone).value_or(r.moonLight.phase);

@@ -25,6 +25,7 @@ const std::array kOptions{
     kNotAfterOption,
     kJitterOption,
     kElevationOption,
+    kAzimuthOption,
     kRisingOption,
     kSettingOption,
 };

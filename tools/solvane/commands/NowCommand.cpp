@@ -12,6 +12,7 @@
 #include "Events.h"
 #include "Moment.h"
 #include "Number.h"
+#include "Observer.h"
 #include "Place.h"
 #include "Subcommands.h"
 #include "SunText.h"
@@ -80,14 +81,20 @@ int runNow(Invocation& invocation) {
   const Place place = resolvePlace(invocation.options);
   const CLLocationCoordinate2D where = requireCoordinate(place).degrees;
   const NSTimeZone& zone = *place.zone;
+  const SeenFrom& seen = seenFrom();
+  // The elevations as seen with --apparent; the phase and daylight stay by
+  // the true elevation, as their thresholds are.
   const SunPosition position = sunPosition(where, now);
+  const double shownElevation =
+      seen.apparent ? sunPosition(where, now, seen.observer, true).elevation : position.elevation;
   const SunPhase phase = sunPhase(where, now);
   const double daylight = daylightOf(position.elevation, transition.low, transition.high);
   if (format == "daylight") {
     std::fprintf(invocation.out, "%.4f\n", daylight);
     return kExitTrue;
   }
-  const MoonPosition moon = moonPosition(where, now);
+  const MoonPosition moon =
+      seen.apparent ? moonPosition(where, now, seen.observer, true) : moonPosition(where, now);
   const MoonIllumination moonLight = moonIllumination(now);
   struct Next {
     const EventKind* event;
@@ -102,7 +109,7 @@ int runNow(Invocation& invocation) {
     json.beginObject();
     writeZoneAndPlace(json, place);
     json.key("time").string(rfc3339Text(now, zone));
-    json.key("elevation").number(position.elevation, 4);
+    json.key("elevation").number(shownElevation, 4);
     json.key("azimuth").number(position.azimuth, 4);
     json.key("phase").string(phaseName(phase));
     json.key("daylight").number(daylight, 4);
@@ -128,7 +135,7 @@ int runNow(Invocation& invocation) {
   std::fprintf(out, "%s %s\n", padded("time", 18).c_str(), rfc3339Text(now, zone).c_str());
   std::fprintf(out, "%s %s, %s\n", padded("place", 18).c_str(), coordinateText(where).c_str(),
                zone.name().c_str());
-  std::fprintf(out, "%s %.2f\u00B0\n", padded("elevation", 18).c_str(), position.elevation);
+  std::fprintf(out, "%s %.2f\u00B0\n", padded("elevation", 18).c_str(), shownElevation);
   std::fprintf(out, "%s %.2f\u00B0\n", padded("azimuth", 18).c_str(), position.azimuth);
   std::fprintf(out, "%s %s\n", padded("phase", 18).c_str(), phaseName(phase));
   std::fprintf(out, "%s %.4f\n", padded("daylight", 18).c_str(), daylight);

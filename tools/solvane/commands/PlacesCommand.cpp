@@ -66,6 +66,8 @@ int runPlaces(Invocation& invocation) {
     places = findPlaces(invocation.operands.front(), limitOf(options));
   }
 
+  if (places.empty()) requirePlaceData(PlaceData::places);
+
   if (options.has("--json")) {
     JsonWriter json;
     json.beginArray();

@@ -2,7 +2,6 @@
 // occurrence of EVENT (plus an offset, within the local time window), for
 // good; see Hooks.h for the loop, Wait.h for the sleep.
 #include <array>
-#include <charconv>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -10,6 +9,7 @@
 
 #include "Hooks.h"
 #include "Jitter.h"
+#include "Moment.h"
 #include "Place.h"
 #include "Schedule.h"
 #include "Subcommands.h"
@@ -26,8 +26,10 @@ const std::array kOptions{
     kJitterOption,
     kGraceOption,
     OptionRule{"--run-missed", "", "run COMMAND also when the wake-up is later than the grace"},
-    OptionRule{"--count", "N", "stop after N occurrences (default: run until stopped)"},
+    OptionRule{"--count", "N",
+               "stop after N occurrences, exit 0, 3 if one was missed, 4 if COMMAND failed"},
     kElevationOption,
+    kAzimuthOption,
     kRisingOption,
     kSettingOption,
 };
@@ -60,18 +62,12 @@ int runRun(Invocation& invocation) {
   Invocation scheduled = invocation;
   scheduled.operands.resize(before);
   const EventSchedule schedule = scheduleFromInvocation(scheduled);
-  RunLoopSettings settings{waitSettingsFromOptions(options), std::nullopt};
-  if (const auto text = options.value("--count")) {
-    long long count = 0;
-    const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), count);
-    if (text->empty() || error != std::errc() || end != text->data() + text->size() || count < 1) {
-      throw usageError("--count", "not a number of occurrences, 1 or more: " + quotedInput(*text));
-    }
-    settings.count = count;
-  }
+  const RunLoopSettings settings{waitSettingsFromOptions(options),
+                                 countFromOptions(options, "occurrences")};
   const Place place = resolvePlace(options);
   const Coordinate& coordinate = requireCoordinate(place);
   const NSTimeZone& zone = *place.zone;
+  waitingClockNow(invocation);
   const OccurrencePlanner planner = [&](Instant after) {
     return nextOccurrence(schedule, coordinate.degrees, zone, after);
   };
@@ -79,13 +75,17 @@ int runRun(Invocation& invocation) {
       hookHandler(hook, schedule, zone, settings.wait, invocation.out, invocation.err);
   SystemWaitClock clock;
   const RunLoopResult result = runAtEveryOccurrence(planner, settings, clock, handle);
+  if (result.clockOutside) throw clockOutsideRangeError(kSetTheClock);
   if (result.exhausted) {
     std::fputs(
         noOccurrenceMessage(schedule, coordinate.degrees, result.searchedAfter, zone).c_str(),
         invocation.err);
-    return kExitFalse;
   }
-  return kExitTrue;
+  // The first that holds: a COMMAND that failed, an occurrence missed, no
+  // further occurrence.
+  if (result.failed > 0) return kExitFailed;
+  if (result.missed > 0) return kExitMissed;
+  return result.exhausted ? kExitFalse : kExitTrue;
 }
 
 }  // namespace solvane::cli

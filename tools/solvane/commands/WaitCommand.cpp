@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "Jitter.h"
+#include "Moment.h"
 #include "Place.h"
 #include "Schedule.h"
 #include "Subcommands.h"
@@ -24,6 +25,7 @@ const std::array kOptions{
     kGraceOption,
     OptionRule{"--run-missed", "", "exit 0 also when the instant passed by more than the grace"},
     kElevationOption,
+    kAzimuthOption,
     kRisingOption,
     kSettingOption,
 };
@@ -39,9 +41,14 @@ int runWait(Invocation& invocation) {
   const Place place = resolvePlace(options);
   const Coordinate& coordinate = requireCoordinate(place);
   const NSTimeZone& zone = *place.zone;
+  waitingClockNow(invocation);
 
   std::optional<Occurrence> planned;
+  bool clockUnsupported = false;
   const Planner planner = [&](Instant now) -> std::optional<Instant> {
+    // A clock set outside the range during the wait: no instant to plan.
+    clockUnsupported = !isSupportedInstant(now);
+    if (clockUnsupported) return std::nullopt;
     planned = nextOccurrence(schedule, coordinate.degrees, zone, now);
     if (!planned) return std::nullopt;
     return planned->when;
@@ -50,6 +57,7 @@ int runWait(Invocation& invocation) {
   const WaitResult result = waitUntilPlanned(planner, settings, clock);
 
   if (result.status == WaitStatus::noInstant) {
+    if (clockUnsupported) throw clockOutsideRangeError(kSetTheClock);
     std::fputs(noOccurrenceMessage(schedule, coordinate.degrees, result.wokeAt, zone).c_str(),
                invocation.err);
     return kExitFalse;
@@ -74,11 +82,10 @@ int runWait(Invocation& invocation) {
     std::fprintf(invocation.out, "%s\n", rfc3339Text(*result.deadline, zone).c_str());
   }
   if (missed) {
-    std::fprintf(invocation.err,
-                 "solvane: missed %s at %s: woke %lld s late, more than the grace of %lld s "
-                 "(--run-missed runs it anyway)\n",
-                 scheduleName(schedule).c_str(), rfc3339Text(*result.deadline, zone).c_str(), late,
-                 static_cast<long long>(settings.grace.count()));
+    std::fprintf(invocation.err, "solvane: %s\n",
+                 missedText(scheduleName(schedule), rfc3339Text(*result.deadline, zone),
+                            result.wokeAt - *result.deadline, settings.grace)
+                     .c_str());
     return kExitMissed;
   }
   return kExitTrue;

@@ -44,7 +44,9 @@ int runZone(Invocation& invocation) {
       throw usageError("NAME", "unknown time zone " + quotedInput(name) +
                                    " (a tz database name such as Europe/Paris)");
     }
-    answers.push_back({name, std::move(location), zonePeople(name)});
+    std::optional<ZonePeople> people = zonePeople(name);
+    if (!people) requirePlaceData(PlaceData::zonePeople);
+    answers.push_back({name, std::move(location), std::move(people)});
   }
 
   if (invocation.options.has("--json")) {

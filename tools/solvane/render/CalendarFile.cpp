@@ -503,10 +503,4 @@ void writeCalendar(const Place& place, const CalendarRequest& request, const Tex
   }
 }
 
-std::string calendarText(const Place& place, const CalendarRequest& request) {
-  std::string out;
-  writeCalendar(place, request, [&out](std::string_view text) { out += text; });
-  return out;
-}
-
 }  // namespace solvane::cli

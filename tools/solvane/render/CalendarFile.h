@@ -51,6 +51,9 @@ struct CalendarRequest {
   std::chrono::seconds jitter{0};   // --jitter: each instant moved as DayEvents moves it
 };
 
+// Where a calendar's text goes as it is made.
+using TextSink = std::function<void(std::string_view)>;
+
 // The calendar of `request` for `place`, from one sunDay per local day (in
 // ics also the day before the first, and a previousSunCrossing for each
 // event that follows a day without one).
@@ -65,14 +68,10 @@ struct CalendarRequest {
 // the day's state, the events' local dates and times with their offsets
 // (2026-03-28T06:55:30+01:00), absent ones empty (null), solar noon, its
 // elevation and the daylight in seconds; a day the zone skipped has no row.
-std::string calendarText(const Place& place, const CalendarRequest& request);
-
-// Where a calendar's text goes as it is made.
-using TextSink = std::function<void(std::string_view)>;
-
-// calendarText's text, handed to `sink` in pieces of about 64 KiB, each
-// ending on a whole entry or row, and the last at the end: a century of
-// every event (200 MB of ics) is written with no more than a piece in
+//
+// The text is handed to `sink` as it is made, in pieces of about 64 KiB,
+// each ending on a whole entry or row, and the last at the end: a century
+// of every event (200 MB of ics) is written with no more than a piece in
 // memory. Exceptions `sink` throws pass through.
 void writeCalendar(const Place& place, const CalendarRequest& request, const TextSink& sink);
 

@@ -1,3 +1,6 @@
+// A zone's country and place (NSTimeZone+QVCLLocation.h): country codes,
+// the zone record, approximateLocation, and every listed zone from the file
+// and after a preload.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,30 +1,19 @@
+// NSTimeZone: named and fixed-offset zones, the default zone set and
+// restored, one object per zone from many threads, offsets against cctz's.
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <string>
 #include <thread>
 #include <vector>
 
 #include <cctz/time_zone.h>
 
-#include "solvane/CLLocation.h"
 #include "solvane/NSTimeZone.h"
-#include "solvane/Solvane_vers.h"
 #include "test_support.h"
 
 namespace solvane {
 namespace {
 
 using testing::utc;
-
-// The version declared in CMakeLists.txt's project(): its major number in
-// the what(1) marker, major.minor as the number.
-TEST(VersionTest, SymbolsHoldTheProjectVersion) {
-  const std::string expected =
-      "@(#)PROGRAM:Solvane  PROJECT:Solvane-" + std::to_string(SOLVANE_TEST_VERSION_MAJOR) + "\n";
-  EXPECT_EQ(std::memcmp(SolvaneVersionString, expected.c_str(), expected.size() + 1), 0);
-  EXPECT_EQ(SolvaneVersionNumber, SOLVANE_TEST_VERSION_NUMBER);
-}
 
 TEST(TimeZoneTest, NamedZones) {
   struct Case {
@@ -125,18 +114,6 @@ TEST(TimeZoneTest, OffsetsAgreeWithTheTzRules) {
     }
     EXPECT_EQ(mismatches, 0);
   }
-}
-
-TEST(LocationTest, HoldsWhatItWasGiven) {
-  const auto before = std::chrono::system_clock::now();
-  const CLLocation now(100.0, -200.0);  // no range check
-  EXPECT_EQ(now.coordinate().latitude, 100.0);
-  EXPECT_EQ(now.coordinate().longitude, -200.0);
-  EXPECT_GE(now.timestamp(), before);
-  EXPECT_LE(now.timestamp(), std::chrono::system_clock::now());
-
-  const CLLocation then({35.0, 139.0}, utc(2016, 6, 21));
-  EXPECT_EQ(then.timestamp(), utc(2016, 6, 21));
 }
 
 }  // namespace

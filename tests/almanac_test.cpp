@@ -1,3 +1,6 @@
+// The almanac's sunrise and sunset (CLLocation+SunriseSunset.h, the Almanac
+// for Computers' method): worked values, the day and offset of the default
+// zone, the poles, offset changes, published times and outlandish input.
 #include <gtest/gtest.h>
 
 #include <chrono>
