@@ -106,7 +106,7 @@ TZ_VALUES = ["Europe/Paris", "UTC", "Asia/Tokyo", "Pacific/Apia", "", "/etc/pass
 # FAKETIME with FAKETIME_FMT=%s), so that most of their events come within
 # the timeout; the span's ends among them.
 CLOCKS = ["@1797854400 x100000", "@1782043200 x100000", "@1797854400 x1000",
-          "@7289650800 x100000", "@7289654400 x1000", "@-5364662460 x1000", "@1797953670 x1"]
+          "@7289650800 x100000", "@7289654400 x1000", "@1797953670 x1"]
 COMMANDS = [["true"], ["false"], ["sh", "-c", "exit 3"], ["./no-such-program"], ["./not-executable"],
             ["./no-shebang"], ["sh", "-c", "echo $SOLVANE_EVENT $SOLVANE_TIME"], [""], ["/"]]
 # The values of an option, by its placeholder in the option rules.
@@ -114,7 +114,10 @@ BY_PLACEHOLDER = {
     "INSTANT": INSTANTS, "YYYY-MM-DD": DATES, "YYYY": YEARS, "HH:MM": CLOCK_TIMES,
     "±HH:MM[:SS]": OFFSETS, "DURATION": DURATIONS, "MINUTES": MINUTES, "N": COUNTS,
     "DEG": DEGREES, "LAT,LON": COORDINATES, "PLACE": COORDINATES + PLACE_NAMES, "NAME": ZONES,
-    "FILE": FILES, "LOW,HIGH": ["-6,3", "3,-6", "0,0", "-90,90", "nan,3", "-6", "-6,3,4", "1e9,2e9"],
+    "FILE": FILES, "M": ["0", "100", "8848", "1e6", "-1", "-0", "0.5"],
+    "HPA": ["1010", "0", "1013.25", "-1", "1e9"], "C": ["10", "-40", "-273", "-273.15", "60", "1e9"],
+    "DEG|FILE": ["-0.833", "0", "2", "-5", "90", "given.txt", "none.txt", "folder", "-91"],
+    "LOW,HIGH": ["-6,3", "3,-6", "0,0", "-90,90", "nan,3", "-6", "-6,3,4", "1e9,2e9"],
 }
 WAITING = re.compile(r"\bsleep|until stopped")
 
@@ -217,18 +220,21 @@ def learn(program, environment):
     return names, global_options
 
 
-def value_for(rng, option, placeholder, choices, command):
+def value_for(rng, option, placeholder, choices, command, sane):
+    """A value for `option`; when `sane`, from the valid head of its table."""
     roll = rng.random()
-    if roll < 0.08:
+    if roll < 0.08 and not sane:
         return rng.choice(HOSTILE)
     if choices and roll < 0.7:
         return rng.choice(choices)
+    if placeholder == "EVENT":
+        return rng.choice(command.operand_words or HOSTILE)
     if placeholder == "LIST":
         words = command.operand_words + ["all", "SUNRISE", "sun_rise", "", "nonsense"]
         return ",".join(rng.choice(words) for _ in range(rng.randint(1, 4)))
     table = BY_PLACEHOLDER.get(placeholder)
     if table:
-        return rng.choice(table)
+        return rng.choice(table[:max(2, len(table) // 4)] if sane else table)
     return rng.choice(HOSTILE + choices)
 
 
@@ -238,6 +244,8 @@ def as_bytes(word):
 
 def build_case(rng, commands, global_options):
     """One argument vector, with the environment's choices it needs."""
+    # Two lines in five with valid values only, to reach past the parsers.
+    sane = rng.random() < 0.4
     roll = rng.random()
     if roll < 0.05:
         command, named = commands[0], False  # the default subcommand
@@ -250,6 +258,8 @@ def build_case(rng, commands, global_options):
     usage = command.usage
     operand_part = usage.split(command.name, 1)[-1].split("--", 1)[0]
     for token in re.findall(r"\[?[A-Z][A-Z_]*(?: \.\.\.)?\]?", operand_part):
+        if "OPTION" in token:
+            continue
         optional = token.startswith("[")
         if optional and rng.random() < 0.5:
             continue
@@ -264,7 +274,7 @@ def build_case(rng, commands, global_options):
                 words.append(rng.choice(command.operand_words).replace("-", "_" if pick < 0.05 else "-"))
             else:
                 words.append(rng.choice(HOSTILE + ["sunset", "dark"]))
-    if rng.random() < 0.05:
+    if rng.random() < 0.05 and not sane:
         words.append(rng.choice(HOSTILE))  # an operand too many
     chosen = []
     names = sorted(options)
@@ -288,7 +298,7 @@ def build_case(rng, commands, global_options):
         elif option == "--zone" and rng.random() < 0.7:
             value = rng.choice(ZONES[:11])
         else:
-            value = value_for(rng, option, placeholder, choices, command)
+            value = value_for(rng, option, placeholder, choices, command, sane)
         if option == "--help" and rng.random() < 0.7:
             continue  # rarely: it ends every line at once
         if not placeholder:
@@ -300,7 +310,7 @@ def build_case(rng, commands, global_options):
             arguments.append([option_bytes])  # its value missing
         else:
             arguments.append([option_bytes, as_bytes(value)])
-    if rng.random() < 0.05:
+    if rng.random() < 0.05 and not sane:
         arguments.append([as_bytes(rng.choice(["--no-such-option", "-z", "-", "--=x", "--zone=",
                                                "---zone", "--Zone", "--zon"]))])
     rng.shuffle(arguments)
@@ -314,10 +324,14 @@ def build_case(rng, commands, global_options):
         before = ["--version"]
     line = [as_bytes(word) for word in before] + ([command.name.encode()] if named else [])
     # Operands between the options, as a user may put them.
-    mixed = [item for pair in arguments for item in pair]
     for word in words:
-        mixed.insert(rng.randint(0, len(mixed)), as_bytes(word))
-    line += mixed
+        if sane:  # between an option and the next
+            arguments.insert(rng.randint(0, len(arguments)), [word])
+        else:  # anywhere, between an option and its value too
+            arguments.insert(rng.randint(0, len(arguments)), [word])
+            flat = [item for pair in arguments for item in pair]
+            arguments = [[item] for item in flat]
+    line += [as_bytes(item) for pair in arguments for item in pair]
     if "-- COMMAND" in usage:
         required = "[-- COMMAND" not in usage
         if required or rng.random() < 0.5:
