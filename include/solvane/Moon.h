@@ -199,8 +199,7 @@ SOLVANE_API std::optional<MoonCrossing> previousMoonCrossing(
 //
 // A day without an answer (bad input, a date the zone skipped, a day whose
 // local hours reach outside the supported instants, as Tokyo's 1800-01-01)
-// has state noAnswer and neither crossing. (Before 1.1.0 it had state
-// crosses and neither crossing.)
+// has state noAnswer and neither crossing.
 struct MoonTimes {
   // The first moonrise and the first moonset in the day; about once a
   // month a day has only one of them, the moon's day being some 24 h 50 min.

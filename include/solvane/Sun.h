@@ -251,8 +251,7 @@ SOLVANE_API std::optional<SunCrossing> previousSunCrossing(
 // A day without an answer (bad input, a date outside 1800-01-01 through
 // 2200-12-31, a date the zone skipped such as Pacific/Apia's 2011-12-30)
 // has state noAnswer and neither crossing; a day with state crosses has at
-// least one of rising and setting. (Before 1.1.0 a day without an answer
-// had state crosses and neither crossing.)
+// least one of rising and setting.
 struct SunTimes {
   // The first rising crossing in the day.
   std::optional<Instant> rising;

@@ -255,8 +255,7 @@ SOLVANE_API solvane_status solvane_sun_phase_at(double latitude, double longitud
  *   SOLVANE_UNKNOWN_ZONE     `zone_name` names no zone
  *   SOLVANE_OUT_OF_MEMORY    the zone could not be loaded for want of memory
  * On any status but SOLVANE_OK, `*out` (when not NULL) has state
- * SOLVANE_SUN_NO_ANSWER and every other field zero (before 1.1.0 the state
- * was SOLVANE_SUN_CROSSES). */
+ * SOLVANE_SUN_NO_ANSWER and every other field zero. */
 SOLVANE_API solvane_status solvane_sun_times_for_day(double latitude, double longitude, int year,
                                                      int month, int day, const char* zone_name,
                                                      double elevation,
@@ -407,8 +406,7 @@ SOLVANE_API solvane_status solvane_previous_moon_crossing(
  *   SOLVANE_INVALID_ARGUMENT, SOLVANE_OUT_OF_RANGE, SOLVANE_UNKNOWN_ZONE,
  *   SOLVANE_OUT_OF_MEMORY    as for solvane_sun_times_for_day
  * On any status but SOLVANE_OK, `*out` (when not NULL) has state
- * SOLVANE_SUN_NO_ANSWER and every other field zero (before 1.1.0 the state
- * was SOLVANE_SUN_CROSSES). */
+ * SOLVANE_SUN_NO_ANSWER and every other field zero. */
 SOLVANE_API solvane_status solvane_moon_times_for_day(double latitude, double longitude, int year,
                                                       int month, int day, const char* zone_name,
                                                       solvane_moon_times* out) SOLVANE_C_NOEXCEPT;

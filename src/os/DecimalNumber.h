@@ -1,7 +1,7 @@
 // Reading a double as std::from_chars does, where the standard library has
 // no std::from_chars for floating point: clang 14's libc++ and Emscripten's
-// declare it deleted. Header-only, so that the command, which sees only the
-// public API otherwise, reads numbers by the same rule as the library.
+// declare it deleted. Header-only: the text reader and the place table
+// inline it in their loops.
 #ifndef SOLVANE_SRC_OS_DECIMALNUMBER_H_
 #define SOLVANE_SRC_OS_DECIMALNUMBER_H_
 

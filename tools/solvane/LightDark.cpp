@@ -56,7 +56,8 @@ const EventKind& namedEvent(const ParsedOptions& options, std::string_view optio
   if (const EventKind* event = findEvent(name)) return *event;
   std::string names;
   for (const EventKind& event : eventTable()) {
-    names += (names.empty() ? "" : " ") + std::string(event.name);
+    if (!names.empty()) names += ' ';
+    names += event.name;
   }
   throw usageError(option, "unknown event " + quotedInput(name) + " (one of " + names + ")");
 }

@@ -260,8 +260,12 @@ std::string subcommandHelp(const Subcommand& command) {
   if (!summary.empty() && summary[0] >= 'a' && summary[0] <= 'z') summary[0] -= 'a' - 'A';
   std::string text = usage + summary + ".\n\n";
   if (command.operandValues) text += command.operandValues() + "\n";
-  text += "options:\n" + optionLines(command.options) + optionLines(kGlobalOptions);
-  if (!command.exitStatus.empty()) text += "\n" + std::string(command.exitStatus);
+  // Appended piece by piece: GCC 12 at -O3 takes `"literal" + std::string`
+  // for an overlapping copy (a false -Wrestrict).
+  text.append("options:\n")
+      .append(optionLines(command.options))
+      .append(optionLines(kGlobalOptions));
+  if (!command.exitStatus.empty()) text.append("\n").append(command.exitStatus);
   return text;
 }
 
