@@ -356,7 +356,11 @@ def shell_line(case, program, zoneinfo):
     if case["clock"]:
         environment += [f"LD_PRELOAD={FAKETIME}", "ASAN_OPTIONS=verify_asan_link_order=0",
                         "FAKETIME_FMT=%s", f"FAKETIME={shlex.quote(case['clock'])}"]
-    return ("cd \"$(mktemp -d)\" && HOME=$PWD XDG_CONFIG_HOME=$PWD " + " ".join(environment) + " " +
+    # The working folder's files as make_workspace leaves them.
+    setup = ("cd \"$(mktemp -d)\" && mkdir -p home/.config folder && echo x > given.txt && "
+             "printf '#!/bin/sh\\nexit 0\\n' > not-executable && echo 'exit 0' > no-shebang && "
+             "chmod 755 no-shebang && ")
+    return (setup + "HOME=$PWD/home XDG_CONFIG_HOME=$PWD/home/.config " + " ".join(environment) + " " +
             " ".join(quoted(word) for word in [program.encode(), *case["argv"]]) + " < /dev/null")
 
 
