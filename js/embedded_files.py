@@ -15,6 +15,17 @@ import os
 import sys
 
 
+def without_comments(data: bytes) -> bytes:
+    # The tables' comment lines ("#" first), which no call reads, but "# Records:
+    # N", which the place tables' reader checks its record count against (a "#"
+    # later in a line, as backward's "#= TARGET1", stays). Zone files (TZif)
+    # are kept byte for byte.
+    if data.startswith(b"TZif"):
+        return data
+    lines = data.splitlines(keepends=True)
+    return b"".join(l for l in lines if not l.startswith(b"#") or l.startswith(b"# Records: "))
+
+
 def files_of(spec: str):
     path, _, source = spec.partition("=")
     if not path.endswith("/"):
@@ -51,7 +62,7 @@ def main() -> int:
     for spec in specs:
         for path, file in files_of(spec):
             with open(file, "rb") as f:
-                entries[path] = f.read()
+                entries[path] = without_comments(f.read())
     blob = bytearray()
     placed = {}
     rows = []

@@ -507,6 +507,36 @@ void defineMoon(py::module_& m) {
     const solvane::MoonPosition p = solvane::moonPosition(at, moment);
     return std::make_tuple(p.elevation, p.azimuth, p.distance, p.parallacticAngle);
   });
+  // moon_position's record made here, not by the NamedTuple's Python
+  // __new__: an instance of `record` (a tuple subclass of four fields with a
+  // __dict__) whose "_at" holds the arguments bright_limb_zenith_angle
+  // reads, as the Python code set it, at about the cost of the bare tuple.
+  m.def("moon_position_record",
+        [](const py::handle& record, Argument latitude, Argument longitude,
+           Micros when) -> py::object {
+          const auto at = place(latitude, longitude);
+          const auto moment = instant(when);
+          checkSupported(moment);
+          const solvane::MoonPosition p = solvane::moonPosition(at, moment);
+          auto* type = reinterpret_cast<PyTypeObject*>(record.ptr());
+          if (!PyType_Check(record.ptr()) || !PyType_IsSubtype(type, &PyTuple_Type)) {
+            throw py::type_error("record must be a tuple type");
+          }
+          py::object fields[] = {py::float_(p.elevation), py::float_(p.azimuth),
+                                 py::float_(p.distance), py::float_(p.parallacticAngle)};
+          py::tuple arguments = py::make_tuple(latitude, longitude, when);
+          py::object made = py::reinterpret_steal<py::object>(type->tp_alloc(type, 4));
+          if (!made) throw py::error_already_set();
+          for (Py_ssize_t i = 0; i < 4; ++i) {
+            PyTuple_SET_ITEM(made.ptr(), i, fields[i].release().ptr());
+          }
+          py::object dict =
+              py::reinterpret_steal<py::object>(PyObject_GenericGetDict(made.ptr(), nullptr));
+          if (!dict || PyDict_SetItemString(dict.ptr(), "_at", arguments.ptr()) != 0) {
+            throw py::error_already_set();
+          }
+          return made;
+        });
   m.def("moon_illumination", [](Micros when) {
     const auto moment = instant(when);
     checkSupported(moment);

@@ -5,7 +5,9 @@
 #ifndef SOLVANE_SRC_OS_DECIMALNUMBER_H_
 #define SOLVANE_SRC_OS_DECIMALNUMBER_H_
 
+#include <cfloat>
 #include <charconv>
+#include <cstdint>
 #include <system_error>
 
 #if !defined(__cpp_lib_to_chars)
@@ -21,12 +23,59 @@
 
 namespace solvane::platform {
 
+// [first, last) read whole as a plain decimal, "-12.345": an optional
+// minus, digits, an optional point and digits, at most 15 digits in all; false
+// for anything else (the caller then reads it by the full rule). Its integer
+// of digits is below 2^53 and the power of ten it is divided by at most
+// 10^15, both exact doubles, so that the one division, correctly rounded,
+// gives the correctly rounded double of the text: std::from_chars' own
+// (Clinger's fast path, "How to read floating point numbers accurately",
+// PLDI 1990). Only where double arithmetic is done in double (an x87
+// unit's extended precision would round twice). It spares the tables'
+// thousands of numbers the full algorithm's cost.
+inline bool plainDecimal(const char* first, const char* last, double& value) noexcept {
+#if defined(FLT_EVAL_METHOD) && FLT_EVAL_METHOD == 0
+  constexpr int kMaxDigits = 15;  // 10^15 < 2^53
+  static constexpr double kPowersOfTen[kMaxDigits + 1] = {
+      1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const char* p = first;
+  const bool negative = p != last && *p == '-';
+  if (negative) ++p;
+  std::uint64_t digits = 0;
+  int count = 0, fraction = 0;
+  bool point = false;
+  for (; p != last; ++p) {
+    if (*p >= '0' && *p <= '9') {
+      if (++count > kMaxDigits) return false;
+      digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+      if (point) ++fraction;
+    } else if (*p == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  // At least one digit before the point and one after it, if it has one.
+  if (count == 0 || (point && (fraction == 0 || fraction == count))) return false;
+  const double magnitude = static_cast<double>(digits) / kPowersOfTen[fraction];
+  value = negative ? -magnitude : magnitude;
+  return true;
+#else
+  (void)first, (void)last, (void)value;
+  return false;
+#endif
+}
+
 #if defined(__cpp_lib_to_chars)
 
 // std::from_chars for a double: the standard library has it.
 inline std::from_chars_result fromChars(
     const char* first, const char* last, double& value,
     std::chars_format format = std::chars_format::general) noexcept {
+  if ((format & std::chars_format::fixed) == std::chars_format::fixed &&
+      plainDecimal(first, last, value)) {
+    return {last, std::errc()};
+  }
   return std::from_chars(first, last, value, format);
 }
 
@@ -103,6 +152,10 @@ inline locale_t cLocale() noexcept {
 inline std::from_chars_result fromChars(
     const char* first, const char* last, double& value,
     std::chars_format format = std::chars_format::general) noexcept {
+  if ((format & std::chars_format::fixed) == std::chars_format::fixed &&
+      plainDecimal(first, last, value)) {
+    return {last, std::errc()};
+  }
   namespace detail = decimal_number_detail;
   const char* end = detail::numberEnd(first, last, format);
   if (end == first) return {first, std::errc::invalid_argument};

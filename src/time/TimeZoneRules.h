@@ -36,10 +36,18 @@ struct TimeZoneRules {
   // A zone with `rules`' offsets; its table made from them.
   explicit TimeZoneRules(const CctzRules& rules);
 
+  // The zone of the TZif bytes `tzif` (the file of the zone `name`), its
+  // table made from the file's own transitions as cctz would hold them
+  // (platform::cctzTransitions), cctz's zone loaded from the same bytes
+  // only when a slow path first needs it; or, for bytes whose transitions
+  // the library does not read, loaded by cctz now. Null when cctz refuses
+  // them.
+  static std::unique_ptr<const TimeZoneRules> fromTzif(std::string tzif, std::string name);
+
   // A zone `secondsFromGMT` east of UTC for ever: one span over every
   // instant, no table, and no cctz zone of its own (cctz keeps each zone it
-  // makes for ever, about a kilobyte each): `zone` is UTC, whose civil
-  // answers are shifted by the offset.
+  // makes for ever, about a kilobyte each): its cctz zone is UTC
+  // (cctzZone), whose civil answers are shifted by the offset.
   explicit TimeZoneRules(int secondsFromGMT);
   ~TimeZoneRules();
   TimeZoneRules(const TimeZoneRules&) = delete;
@@ -65,7 +73,7 @@ struct TimeZoneRules {
                       offsets[index]};
   }
 
-  std::unique_ptr<const CctzRules> cctzRules;  // never null
+  std::unique_ptr<const CctzRules> cctzRules;  // null for a fixed zone (cctz's UTC)
   std::vector<std::int64_t> starts;            // starts[i] begins the span with offsets[i]
   std::vector<int> offsets;
   // spanIndex[k] is the span holding starts[0] + k * 2^kSpanIndexShift
@@ -75,6 +83,14 @@ struct TimeZoneRules {
   std::vector<std::uint16_t> spanIndex;
   std::int64_t tableEnd = 0;
   int fixedSecondsFromGMT = 0;  // the offset of a zone without a table; 0 for others
+
+ private:
+  explicit TimeZoneRules(std::unique_ptr<const CctzRules> rules) noexcept;
+  // The table from `offsetAt(seconds)` and `nextChange(seconds, change,
+  // offsetAfter)`, cctz's lookup and next_transition or the same over a
+  // file's transitions.
+  template <class OffsetAt, class NextChange>
+  void makeTable(OffsetAt&& offsetAt, NextChange&& nextChange);
 };
 
 // The rules a zone was made with. Inline: every sun event and calendar

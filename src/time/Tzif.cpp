@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <iterator>
@@ -184,6 +185,230 @@ std::optional<std::string> withoutLeapSeconds(std::string_view tzif) {
   return out;
 }
 
+namespace {
+
+// cctz's TransOffset (time_zone_info.cc): the seconds from local midnight of
+// 1 January of a year (leap or not, its 1 January's weekday, 0 Sunday) to
+// the change `rule`.
+std::int64_t offsetInYear(bool leap, int january1Weekday, const PosixRule& rule) noexcept {
+  // Days before each month, in a common and in a leap year.
+  constexpr int kMonthOffsets[2][14] = {
+      {-1, 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365},
+      {-1, 0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335, 366}};
+  std::int64_t days = 0;
+  switch (rule.kind) {
+    case PosixRule::Kind::kJulianDay:
+      days = rule.day;
+      if (!leap || days < kMonthOffsets[1][3]) days -= 1;
+      break;
+    case PosixRule::Kind::kZeroBasedDay:
+      days = rule.day;
+      break;
+    case PosixRule::Kind::kMonthWeekDay: {
+      const bool lastWeek = rule.week == 5;
+      days = kMonthOffsets[leap ? 1 : 0][rule.month + (lastWeek ? 1 : 0)];
+      const std::int64_t weekday = (january1Weekday + days) % 7;
+      if (lastWeek) {
+        days -= (weekday + 7 - 1 - rule.weekday) % 7 + 1;
+      } else {
+        days += (rule.weekday + 7 - weekday) % 7;
+        days += (rule.week - 1) * 7;
+      }
+      break;
+    }
+  }
+  return days * 86400 + rule.time;
+}
+
+bool isLeapYear(std::int64_t year) noexcept {
+  return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
+
+// The civil year of `seconds` at `secondsFromGMT`.
+std::int64_t civilYear(std::int64_t seconds, int secondsFromGMT) noexcept {
+  const std::int64_t local = seconds + secondsFromGMT;
+  const std::int64_t day = local >= 0 ? local / 86400 : -((-local + 86399) / 86400);
+  const std::chrono::year_month_day date{std::chrono::sys_days(std::chrono::days(day))};
+  return static_cast<int>(date.year());
+}
+
+}  // namespace
+
+std::optional<TzifTransitions> cctzTransitions(std::string_view tzif, std::int64_t until) {
+  constexpr std::size_t kHeaderBytes = 44;
+  struct Header {
+    char version = 0;
+    std::uint64_t isUt = 0, isStd = 0, leaps = 0, times = 0, types = 0, characters = 0;
+    [[nodiscard]] std::uint64_t dataBytes(std::uint64_t timeBytes) const noexcept {
+      return (timeBytes + 1) * times + 6 * types + characters + (timeBytes + 4) * leaps + isStd +
+             isUt;
+    }
+  };
+  const auto unsignedAt = [&](std::size_t at, std::size_t bytes) {
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < bytes; ++i) {
+      value = value << 8 | static_cast<unsigned char>(tzif[at + i]);
+    }
+    return value;
+  };
+  // cctz refuses a count with its top bit set (a negative int32).
+  const auto header = [&](std::size_t at) -> std::optional<Header> {
+    if (tzif.size() < at + kHeaderBytes || tzif.substr(at, 4) != "TZif") return std::nullopt;
+    Header h;
+    h.version = tzif[at + 4];
+    std::uint64_t* counts[] = {&h.isUt, &h.isStd, &h.leaps, &h.times, &h.types, &h.characters};
+    for (std::size_t i = 0; i < 6; ++i) {
+      *counts[i] = unsignedAt(at + 20 + 4 * i, 4);
+      if (*counts[i] >= (std::uint64_t{1} << 31)) return std::nullopt;
+    }
+    return h;
+  };
+  std::optional<Header> h = header(0);
+  if (!h) return std::nullopt;
+  std::size_t at = kHeaderBytes;
+  std::uint64_t timeBytes = 4;
+  if (h->version != '\0') {
+    const std::uint64_t skip = h->dataBytes(4);
+    if (skip > tzif.size() - at) return std::nullopt;
+    at += static_cast<std::size_t>(skip);
+    h = header(at);
+    if (!h || h->version == '\0') return std::nullopt;
+    at += kHeaderBytes;
+    timeBytes = 8;
+  }
+  // As cctz: leap seconds refused, indicators for every type or none.
+  if (h->types == 0 || h->leaps != 0) return std::nullopt;
+  if ((h->isStd != 0 && h->isStd != h->types) || (h->isUt != 0 && h->isUt != h->types)) {
+    return std::nullopt;
+  }
+  // Only version 2 and later files are read here (8-byte times, a footer);
+  // cctz makes the others' tables.
+  if (timeBytes != 8 || h->types > 256) return std::nullopt;
+  const std::uint64_t length = h->dataBytes(timeBytes);
+  if (length > tzif.size() - at) return std::nullopt;
+
+  TzifTransitions zone;
+  const auto timeCount = static_cast<std::size_t>(h->times);
+  zone.times.reserve(timeCount + 2 + 2 * 400 + 1);
+  zone.typeIndices.reserve(zone.times.capacity());
+  for (std::size_t i = 0; i < timeCount; ++i, at += 8) {
+    const auto time = static_cast<std::int64_t>(unsignedAt(at, 8));
+    if (i != 0 && time <= zone.times.back()) return std::nullopt;  // out of order
+    zone.times.push_back(time);
+  }
+  bool seenType0 = false;
+  for (std::size_t i = 0; i < timeCount; ++i, ++at) {
+    const auto index = static_cast<unsigned char>(tzif[at]);
+    if (index >= h->types) return std::nullopt;
+    seenType0 = seenType0 || index == 0;
+    zone.typeIndices.push_back(index);
+  }
+  for (std::uint64_t i = 0; i < h->types; ++i, at += 6) {
+    TzifType type;
+    type.secondsFromGMT = static_cast<std::int32_t>(static_cast<std::uint32_t>(unsignedAt(at, 4)));
+    if (type.secondsFromGMT >= 86400 || type.secondsFromGMT <= -86400) return std::nullopt;
+    type.daylight = tzif[at + 4] != '\0';
+    type.abbreviation = static_cast<unsigned char>(tzif[at + 5]);
+    if (type.abbreviation >= h->characters) return std::nullopt;
+    zone.types.push_back(type);
+  }
+  at += static_cast<std::size_t>(h->characters + h->isStd + h->isUt);
+
+  // cctz's type before the first transition.
+  const std::size_t typeCount = zone.types.size();
+  if (seenType0 && timeCount != 0) {
+    std::size_t index = 0;
+    if (zone.types[0].daylight) {
+      index = zone.typeIndices[0];
+      while (index != 0 && zone.types[index].daylight) --index;
+    }
+    while (index != typeCount && zone.types[index].daylight) ++index;
+    if (index != typeCount) zone.typeBeforeFirst = static_cast<std::uint8_t>(index);
+  }
+
+  // The footer: a TZ string between newlines.
+  if (at >= tzif.size() || tzif[at] != '\n') return std::nullopt;
+  const std::size_t footerEnd = tzif.find('\n', at + 1);
+  if (footerEnd == std::string_view::npos) return std::nullopt;
+  const std::string_view footer = tzif.substr(at + 1, footerEnd - at - 1);
+
+  const auto equivalent = [&](std::size_t a, std::size_t b) {
+    const TzifType &x = zone.types[a], &y = zone.types[b];
+    return a == b || (x.daylight == y.daylight && x.secondsFromGMT == y.secondsFromGMT &&
+                      x.abbreviation == y.abbreviation);
+  };
+  while (zone.times.size() > 1 && equivalent(zone.typeIndices[zone.times.size() - 1],
+                                             zone.typeIndices[zone.times.size() - 2])) {
+    zone.times.pop_back();
+    zone.typeIndices.pop_back();
+  }
+  constexpr std::int64_t kBigBang = -(std::int64_t{1} << 59);
+  if (zone.times.empty() || zone.times.front() >= 0) {
+    zone.times.insert(zone.times.begin(), kBigBang);
+    zone.typeIndices.insert(zone.typeIndices.begin(), zone.typeBeforeFirst);
+  }
+
+  // cctz's ExtendTransitions. A footer it would not read, or would read
+  // otherwise than the library's parser: cctz makes the table.
+  std::optional<PosixTimeZone> rules;
+  if (!footer.empty()) {
+    rules = parsePosixTimeZone(footer);
+    if (!rules || footer.front() == ':') return std::nullopt;
+  }
+  const bool extending = rules && !rules->daylightName.empty() && zone.times.size() >= 2;
+  if (rules && !rules->daylightName.empty()) {
+    // cctz takes a daylight name without rules as rules of zeros.
+    if (std::count(footer.begin(), footer.end(), ',') != 2) return std::nullopt;
+  }
+  if (!extending) {
+    if (zone.times.back() < 0) {
+      zone.times.push_back(2147483647);  // as cctz: 2038-01-19T03:14:07Z
+      zone.typeIndices.push_back(zone.typeIndices.back());
+    }
+  } else {
+    zone.extended = true;
+    std::size_t count = zone.times.size();
+    std::uint8_t type0 = zone.typeIndices[count - 1], type1 = zone.typeIndices[count - 2];
+    std::int64_t year = civilYear(zone.times[count - 1], zone.types[type0].secondsFromGMT);
+    bool leap = isLeapYear(year);
+    using namespace std::chrono;
+    const sys_days january1{std::chrono::year(static_cast<int>(year)) / January / 1};
+    std::int64_t january1Time = january1.time_since_epoch().count() * std::int64_t{86400};
+    int january1Weekday = static_cast<int>(weekday(january1).c_encoding());
+    if (civilYear(zone.times[count - 2], zone.types[type1].secondsFromGMT) != year) {
+      const PosixRule& rule = zone.types[type0].daylight ? rules->end : rules->start;
+      zone.times.push_back(january1Time + offsetInYear(leap, january1Weekday, rule) -
+                           zone.types[type0].secondsFromGMT);
+      zone.typeIndices.push_back(type1);
+      ++count;
+      type0 = zone.typeIndices[count - 1];
+      type1 = zone.typeIndices[count - 2];
+    }
+    const PosixRule& rule1 = zone.types[type0].daylight ? rules->end : rules->start;
+    const PosixRule& rule0 = zone.types[type0].daylight ? rules->start : rules->end;
+    for (const std::int64_t limit = year + 400; year < limit && zone.times.back() < until;) {
+      year += 1;
+      january1Time += (leap ? 366 : 365) * std::int64_t{86400};
+      january1Weekday = (january1Weekday + (leap ? 366 : 365)) % 7;
+      leap = !leap && isLeapYear(year);
+      zone.times.push_back(january1Time + offsetInYear(leap, january1Weekday, rule1) -
+                           zone.types[type0].secondsFromGMT);
+      zone.typeIndices.push_back(type1);
+      zone.times.push_back(january1Time + offsetInYear(leap, january1Weekday, rule0) -
+                           zone.types[type1].secondsFromGMT);
+      zone.typeIndices.push_back(type0);
+    }
+  }
+  // cctz refuses a zone whose transitions are out of order in civil time.
+  std::int64_t previousCivil = 0;
+  for (std::size_t i = 0; i < zone.times.size(); ++i) {
+    const std::int64_t civil = zone.times[i] + zone.types[zone.typeIndices[i]].secondsFromGMT;
+    if (i != 0 && civil <= previousCivil) return std::nullopt;
+    previousCivil = civil;
+  }
+  return zone;
+}
+
 std::optional<cctz::time_zone> loadTzif(std::string_view tzif) {
   if (tzif.empty()) return std::nullopt;
   const int fd = ::memfd_create("solvane-zone", MFD_CLOEXEC);
@@ -194,9 +419,17 @@ std::optional<cctz::time_zone> loadTzif(std::string_view tzif) {
     if (got <= 0) break;
     written += static_cast<std::size_t>(got);
   }
+  // "/proc/self/fd/" is a folder, so "../fd/" and "./" within it lead back
+  // to it: the load's number written in them, one bit each, makes a path
+  // that names this file and no earlier load's.
+  static std::atomic<std::uint64_t> loads{0};
+  std::string path = "/proc/self/fd/";
+  for (std::uint64_t n = loads.fetch_add(1, std::memory_order_relaxed) + 1; n != 0; n >>= 1) {
+    path += (n & 1) != 0 ? "../fd/" : "./";
+  }
+  path += std::to_string(fd);
   cctz::time_zone rules;
-  const bool loaded =
-      written == tzif.size() && cctz::load_time_zone("/proc/self/fd/" + std::to_string(fd), &rules);
+  const bool loaded = written == tzif.size() && cctz::load_time_zone(path, &rules);
   ::close(fd);
   if (!loaded) return std::nullopt;
   return rules;

@@ -6,9 +6,12 @@
 
 #include <cctz/time_zone.h>
 
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "time/PosixTimeZone.h"
 
@@ -35,9 +38,42 @@ inline constexpr int kFirstRulesYear = 1970;
 // file without leap records or one that does not parse.
 [[nodiscard]] std::optional<std::string> withoutLeapSeconds(std::string_view tzif);
 
+// One local time type of a zone file (RFC 8536, section 3.2, ttinfo).
+struct TzifType {
+  int secondsFromGMT = 0;
+  bool daylight = false;
+  unsigned abbreviation = 0;  // the index of its abbreviation
+};
+
+// A zone file's transitions as cctz 2.3 holds them once it has loaded the
+// file (its TimeZoneInfo::Load): the version 2 data, the redundant last
+// transitions trimmed, a first one at -2^59 (zic's BIG_BANG) when there is
+// none before 1970, and, from the POSIX TZ footer, 400 years of changes
+// after the last, each computed as cctz computes it; with the type that
+// holds before the first. So that the library's table of a zone's offsets
+// is made from the file's bytes without cctz's load, which computes the
+// civil time of every one of those transitions (two thirds of a command's
+// start-up). nullopt for bytes cctz would refuse, and for those whose
+// footer the library does not read as cctz does (then cctz makes the
+// table). With `until`, the footer's changes stop at the first at or after
+// it: those after it are cctz's, but a table that ends before them needs
+// none of them.
+struct TzifTransitions {
+  std::vector<std::int64_t> times;  // seconds since 1970, increasing
+  std::vector<std::uint8_t> typeIndices;
+  std::vector<TzifType> types;
+  std::uint8_t typeBeforeFirst = 0;
+  bool extended = false;  // whether the footer added transitions
+};
+[[nodiscard]] std::optional<TzifTransitions> cctzTransitions(
+    std::string_view tzif, std::int64_t until = std::numeric_limits<std::int64_t>::max());
+
 // The zone of the TZif bytes `tzif`, loaded by cctz from an anonymous memory
-// file (memfd_create) opened by its /proc path; nullopt when they are empty
-// or cctz refuses them.
+// file (memfd_create) opened by a /proc path of its own: cctz keeps every
+// zone it loads, and every failure, under the name it was given, so each
+// load names its file by a path no earlier load used, whichever descriptor
+// it has (a descriptor's number is reused once closed). nullopt when they
+// are empty or cctz refuses them.
 [[nodiscard]] std::optional<cctz::time_zone> loadTzif(std::string_view tzif);
 
 }  // namespace solvane::platform

@@ -91,16 +91,18 @@ bool readNumber(std::string_view field, Number& value) noexcept {
 }
 
 // The fields of a line, at most N, and whether the line had exactly N.
+// Split as nextField splits, by a loop over the bytes: the fields are a
+// few bytes each, shorter than a call to memchr costs.
 template <std::size_t N>
 bool splitFields(std::string_view line, std::array<std::string_view, N>& fields) noexcept {
-  std::optional<std::string_view> rest = line;
-  for (std::size_t i = 0; i < N; ++i) {
-    if (!rest) return false;
-    const Field field = nextField(*rest);
-    fields[i] = field.text;
-    rest = field.rest;
+  std::size_t count = 0, start = 0;
+  for (std::size_t at = 0; at <= line.size(); ++at) {
+    if (at != line.size() && line[at] != '\t') continue;
+    if (count == N) return false;
+    fields[count++] = line.substr(start, at - start);
+    start = at + 1;
   }
-  return !rest;
+  return count == N;
 }
 
 }  // namespace
@@ -194,6 +196,9 @@ std::optional<std::size_t> forEachNumberedLine(std::string_view text, TableDamag
 
 std::optional<ZonePeopleTable> ZonePeopleTable::parse(std::string_view text, TableDamage& damage) {
   ZonePeopleTable table;
+  // Room for the tz database's zones without a rehash.
+  constexpr std::size_t kExpectedZones = 512;
+  table.peopleByZoneName.reserve(kExpectedZones);
   std::size_t lines = 0;
   bool whole = true;
   const auto records =

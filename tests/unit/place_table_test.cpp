@@ -7,13 +7,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <numbers>
 #include <random>
 #include <sstream>
 #include <string>
+
+#include "os/DecimalNumber.h"
 
 namespace {
 
@@ -275,6 +280,43 @@ TEST(PlaceTable, FoldsNamesForComparison) {
   };
   for (const auto& [text, folded] : cases) {
     EXPECT_EQ(solvane::detail::foldedName(text), folded) << text;
+  }
+}
+
+// The plain decimals of the tables ("48.8566", "-61.8275", "1251.6") are
+// read by one division (DecimalNumber.h's fast path): to the bit the double
+// the C library's correctly rounded strtod gives, for every length of 1 to
+// 15 digits, every place of the point, both signs, and numbers that round
+// near halfway (long runs of 9s and 5s).
+TEST(DecimalNumbers, PlainDecimalsAreCorrectlyRounded) {
+  std::uint64_t state = 0x9E3779B97F4A7C15u;
+  const auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  for (int round = 0; round < 200000; ++round) {
+    const int count = 1 + static_cast<int>(next() % 15);
+    std::string text = next() % 2 ? "-" : "";
+    const int point = static_cast<int>(next() % static_cast<std::uint64_t>(count));
+    const char filler = "0123456789995"[next() % 13];
+    for (int i = 0; i < count; ++i) {
+      if (i == point && point > 0) text.push_back('.');
+      text.push_back(next() % 3 == 0 ? filler : static_cast<char>('0' + next() % 10));
+    }
+    double fast = 0;
+    ASSERT_TRUE(solvane::platform::plainDecimal(text.data(), text.data() + text.size(), fast))
+        << text;
+    const double expected = std::strtod(text.c_str(), nullptr);
+    ASSERT_EQ(std::signbit(fast), std::signbit(expected)) << text;
+    ASSERT_EQ(fast, expected) << text;
+  }
+  double value = 0;
+  for (const char* other :
+       {"1234567890123456", "1e2", ".5", "5.", "-", "", "+1", "1.2.3", "nan", "1,5", " 1", "1 "}) {
+    EXPECT_FALSE(solvane::platform::plainDecimal(other, other + std::strlen(other), value))
+        << other;
   }
 }
 

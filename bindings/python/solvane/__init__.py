@@ -891,10 +891,7 @@ def moon_position(latitude: float, longitude: float, when: _dt.datetime, *,
 
 
 def _moon_position_plain(latitude, longitude, when):
-    micros = _micros(when)
-    position = MoonPosition(*_solvane.moon_position(latitude, longitude, micros))
-    position.__dict__["_at"] = (latitude, longitude, micros)
-    return position
+    return _solvane.moon_position_record(MoonPosition, latitude, longitude, _micros(when))
 
 
 moon_position = _dispatched(_moon_position_plain, moon_position)
