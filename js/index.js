@@ -211,6 +211,38 @@ function apparentOf(options) {
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 
+// The moon's records, their bright limb worked out when read: a getter on
+// the class rather than in an object literal, which would give every record
+// a shape of its own and cost each call more than the moon's position itself.
+class MoonPositionRecord {
+  #brightLimb;
+  constructor(elevation, azimuth, distance, parallacticAngle, brightLimb) {
+    this.elevation = elevation;
+    this.azimuth = azimuth;
+    this.distance = distance;
+    this.parallacticAngle = parallacticAngle;
+    this.#brightLimb = brightLimb;
+  }
+  // The bright limb's angle from the zenith.
+  get brightLimbZenithAngle() { return this.#brightLimb(); }
+  toJSON() { return { ...this, brightLimbZenithAngle: this.brightLimbZenithAngle }; }
+}
+
+class MoonIlluminationRecord {
+  #brightLimb;
+  constructor(fraction, phaseAngle, cycle, waxing, phase, brightLimb) {
+    this.fraction = fraction;
+    this.phaseAngle = phaseAngle;
+    this.cycle = cycle;
+    this.waxing = waxing;
+    this.phase = phase;
+    this.#brightLimb = brightLimb;
+  }
+  // The bright limb's position angle.
+  get brightLimbAngle() { return this.#brightLimb(); }
+  toJSON() { return { ...this, brightLimbAngle: this.brightLimbAngle }; }
+}
+
 class Solvane {
   #module;
   #out;
@@ -557,21 +589,15 @@ class Solvane {
                                                               number(longitude, "longitude"), seconds, ns,
                                                               apparent ? 1 : 0));
     }
-    const brightLimb = (which) => this.#brightLimb(latitude, longitude, seconds, ns, which);
-    return { elevation: this.#f64(0), azimuth: this.#f64(1), distance: this.#f64(2),
-             parallacticAngle: this.#f64(3),
-             // Worked out when read: the bright limb's angle from the zenith.
-             get brightLimbZenithAngle() { return brightLimb(1); } };
+    return new MoonPositionRecord(this.#f64(0), this.#f64(1), this.#f64(2), this.#f64(3),
+                                  () => this.#brightLimb(latitude, longitude, seconds, ns, 1));
   }
 
   moonIllumination(when) {
     const [seconds, ns] = instantOf(when, "when");
     this.#check(this.#module._solvane_js_moon_illumination(seconds, ns));
-    const brightLimb = () => this.#brightLimb(0, 0, seconds, ns, 0);
-    return { fraction: this.#f64(0), phaseAngle: this.#f64(1), cycle: this.#f64(2),
-             waxing: this.#f64(4) === 1, phase: MOON_PHASES[this.#f64(3)],
-             // Worked out when read: the bright limb's position angle.
-             get brightLimbAngle() { return brightLimb(); } };
+    return new MoonIlluminationRecord(this.#f64(0), this.#f64(1), this.#f64(2), this.#f64(4) === 1,
+                                      MOON_PHASES[this.#f64(3)], () => this.#brightLimb(0, 0, seconds, ns, 0));
   }
 
   #moonQuarter(when, quarter, previous) {

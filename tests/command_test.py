@@ -115,12 +115,11 @@ def faked_clock(at, offset_file=None):
     offset from the real clock is read from that file at every reading, so
     that a hook may move the clock on."""
     offset = f"{at - time.time():+.6f}"
-    # In a sanitized build the sanitizer's runtime is linked in and must
-    # otherwise come first; it is not preloaded too, since the hooks inherit
-    # LD_PRELOAD and an uninstrumented program with both preloaded hangs.
-    asan = os.environ.get("ASAN_OPTIONS", "")
-    environment = dict(os.environ, LD_PRELOAD=FAKETIME,
-                       ASAN_OPTIONS=(asan + ":" if asan else "") + "verify_asan_link_order=0")
+    environment = dict(os.environ, LD_PRELOAD=FAKETIME)
+    # In the sanitizer builds the preloaded library comes before ASan's
+    # runtime, which ASan refuses unless told that this is meant.
+    environment["ASAN_OPTIONS"] = ":".join(
+        filter(None, [os.environ.get("ASAN_OPTIONS", ""), "verify_asan_link_order=0"]))
     if offset_file:
         with open(offset_file, "w", encoding="utf-8") as file:
             file.write(offset)
