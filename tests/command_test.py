@@ -2286,6 +2286,17 @@ class DayMoonPhase(unittest.TestCase):
         chart = run("chart", "--zone", "Europe/Paris", "--at", LYON, "--date", "2026-06-30")
         self.assertIn(">Moon: full moon</text>", chart.stdout)
 
+    def test_a_noon_before_the_supported_years_has_no_lit_fraction(self):
+        # 1800-01-01 at Apia, 12 h 33 min east of UTC: its noon is in 1799,
+        # where the moon has no answer; neither text nor JSON prints nan.
+        result = run("day", "--zone", "Pacific/Apia", "--date", "1800-01-01")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertNotIn("nan", result.stdout)
+        self.assertIn("its lit fraction unknown (noon outside the supported years)", result.stdout)
+        (answer,) = json.loads(run("day", "--zone", "Pacific/Apia", "--date", "1800-01-01",
+                                   "--json").stdout)
+        self.assertIsNone(answer["moon_fraction"])
+
 
 class Jitter(unittest.TestCase):
     def calendar(self, *arguments):

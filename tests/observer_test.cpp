@@ -94,7 +94,7 @@ TEST(Observer, BadObserverGivesNoAnswer) {
   EXPECT_FALSE(sunShadowTime(kParis, day, *z, 0.0));
   EXPECT_FALSE(sunShadowTime(kParis, day, *z, kNaN));
   EXPECT_FALSE(nextMoonTransit({91, 0}, when));
-  EXPECT_FALSE(nextMoonApsis(Instant{sys_days{year(2300) / 1 / 1}}));
+  EXPECT_FALSE(nextMoonApsis(Instant{sys_days{year(2250) / 1 / 1}}));
   EXPECT_TRUE(std::isnan(sunCoordinates(Instant{sys_days{year(1700) / 1 / 1}}).declination));
   EXPECT_TRUE(std::isnan(moonBrightLimbAngle(Instant{sys_days{year(1700) / 1 / 1}})));
   EXPECT_TRUE(std::isnan(moonBrightLimbZenithAngle({kNaN, 0}, when)));

@@ -211,8 +211,15 @@ void printText(const Report& r, std::FILE* out) {
   for (const std::string& w : r.words) std::fprintf(out, "  %s\n", w.c_str());
   std::fprintf(out, "  %s %s\n", padded("day length", 18).c_str(),
                durationText(r.day.daylight).c_str());
-  std::fprintf(out, "  %s %s, %.0f%% lit at noon\n", padded("moon", 18).c_str(),
-               moonPhaseName(r.moonPhase), 100.0 * r.moonLight.fraction);
+  // The first day of the span in a zone east of UTC has its noon before
+  // 1800-01-01T00:00:00Z, where the moon has no answer (JSON's null).
+  if (std::isfinite(r.moonLight.fraction)) {
+    std::fprintf(out, "  %s %s, %.0f%% lit at noon\n", padded("moon", 18).c_str(),
+                 moonPhaseName(r.moonPhase), 100.0 * r.moonLight.fraction);
+  } else {
+    std::fprintf(out, "  %s %s, its lit fraction unknown (noon outside the supported years)\n",
+                 padded("moon", 18).c_str(), moonPhaseName(r.moonPhase));
+  }
   if (r.now) {
     const Now& n = *r.now;
     std::fprintf(out, "  %s %s  sun %.2f\u00B0 high, azimuth %.1f\u00B0, %s",
