@@ -98,12 +98,25 @@ function colours(png) {
   return seen.size;
 }
 
+// The page's DOM once its module has run. --dump-dom takes it when the
+// page's virtual time runs out, which the module's fetch and compile of the
+// .wasm on a busy machine can outlast: a page still showing `pending` is
+// asked again, a few times, before its DOM is taken as it stands.
+async function loadedDom(url, pending) {
+  let dom;
+  for (let attempt = 0; attempt < 4; ++attempt) {
+    dom = await chromium(["--dump-dom", url]);
+    if (!dom.stdout.includes(pending)) break;
+  }
+  return dom;
+}
+
 test("Chromium shows the zone, its place and its sun", { skip: skip("chromium") }, async () => {
   const server = await serve();
   const url = `http://127.0.0.1:${server.address().port}/?zone=Asia/Tokyo`;
   const dir = mkdtempSync(join(tmpdir(), "solvane-shot-"));
   try {
-    const dom = await chromium(["--dump-dom", url]);
+    const dom = await loadedDom(url, ">Loading…<");
     assert.match(dom.stdout, /Asia\/Tokyo: Asia\/Tokyo, Japan \(35\.65, 139\.74\)/, dom.stderr);
     assert.match(dom.stdout, /sunrise \d\d:\d\d:\d\d, sunset \d\d:\d\d:\d\d/);
     assert.match(dom.stdout, /<polyline points="0\.0,[0-9.]+ /);
@@ -158,7 +171,7 @@ test("the package bundled by esbuild runs in Chromium", { skip: esbuildSkip }, a
                   '<script type="module" src="app.js"></script>');
     const server = await serve((path) => join(site, normalize(path === "/" ? "index.html" : path)));
     try {
-      const dom = await chromium(["--dump-dom", `http://127.0.0.1:${server.address().port}/`]);
+      const dom = await loadedDom(`http://127.0.0.1:${server.address().port}/`, ">loading<");
       // The native library's answer, as in the GJS test.
       assert.match(dom.stdout, /<p id="out">Asia\/Kolkata crosses 1767217857732426643<\/p>/, dom.stdout + dom.stderr);
     } finally {
