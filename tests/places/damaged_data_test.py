@@ -17,6 +17,7 @@ UTF-8.
 """
 import json
 import os
+import itertools
 import pathlib
 import shutil
 import struct
@@ -120,10 +121,16 @@ CASES = {
 def damaged(request):
     damage, table, kind, words = CASES[request.param]
     with tempfile.TemporaryDirectory() as root:
-        lib = pathlib.Path(root) / "lib"
-        lib.mkdir()
+        # As deep below the copy's root as the data is above the library
+        # (lib/x86_64-linux-gnu/ and ../../share/solvane in a Debian build),
+        # so that the data's copy lands inside the root.
+        ups = len(list(itertools.takewhile(lambda part: part == "..",
+                                           pathlib.PurePath(FROM_LIB).parts)))
+        lib = pathlib.Path(root, "lib", *["arch"] * max(ups - 1, 0))
+        lib.mkdir(parents=True)
         shutil.copy(LIBRARY, lib / "libsolvane.so.1")
         folder = pathlib.Path(os.path.normpath(lib / FROM_LIB))
+        assert pathlib.Path(root) in folder.parents, folder
         shutil.copytree(RESOURCES, folder)
         damage(folder)
         yield {"lib": lib, "table": str(folder / table), "kind": kind, "words": words}
