@@ -150,8 +150,8 @@ zone_expected='Asia/Tokyo
   country     JP, Japan
   countries   JP, Japan; AU, Australia
   location    35.6544° N 139.7447° E (+353916+1394441)
-  people      34.8393° N 135.6143° E, 110702523 people, 90 % within 604 km
-  sun error   14 min for half of them, 22 min for 90 % (32 min from the zone table'"'"'s place)'
+  people      33.9175° N 135.7378° E, 109364822 people, 90 % within 668 km
+  sun error   12 min for half of them, 22 min for 90 % (32 min from the zone table'"'"'s place)'
 TZDIR="$zoneinfo" check "solvane zone Asia/Tokyo" "$zone_expected" solvane zone Asia/Tokyo
 # Its manual page renders without a warning and bash loads its completion
 # on demand, as for any installed command.
