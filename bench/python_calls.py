@@ -34,11 +34,11 @@ def cases(package):
 
 
 def here(folder, rounds):
-    spec = importlib.util.spec_from_file_location(
+    found = importlib.util.spec_from_file_location(
         "solvane", f"{folder}/solvane/__init__.py", submodule_search_locations=[f"{folder}/solvane"])
-    package = importlib.util.module_from_spec(spec)
+    package = importlib.util.module_from_spec(found)
     sys.modules["solvane"] = package
-    spec.loader.exec_module(package)
+    found.loader.exec_module(package)
     runs = cases(package)
     samples = {name: [] for name in runs}
     for _ in range(rounds):

@@ -26,8 +26,8 @@ def without_comments(data: bytes) -> bytes:
     return b"".join(l for l in lines if not l.startswith(b"#") or l.startswith(b"# Records: "))
 
 
-def files_of(spec: str):
-    path, _, source = spec.partition("=")
+def files_of(entry: str):
+    path, _, source = entry.partition("=")
     if not path.endswith("/"):
         yield path, source
         return
@@ -57,10 +57,10 @@ def literal(data: bytes) -> str:
 
 
 def main() -> int:
-    output, specs = sys.argv[1], sys.argv[2:]
+    output, arguments = sys.argv[1], sys.argv[2:]
     entries = {}
-    for spec in specs:
-        for path, file in files_of(spec):
+    for argument in arguments:
+        for path, file in files_of(argument):
             with open(file, "rb") as f:
                 entries[path] = without_comments(f.read())
     blob = bytearray()
