@@ -1,5 +1,5 @@
 // The almanac's sunrise and sunset (CLLocation+SunriseSunset.h, the Almanac
-// for Computers' method): worked values, the day and offset of the default
+// for Computers' method): computed examples, the day and offset of the default
 // zone, the poles, offset changes, published times and outlandish input.
 #include <gtest/gtest.h>
 

@@ -108,7 +108,7 @@ std::optional<ConfigLocation> configLocation() {
 
 std::optional<std::string> userConfigFolder() {
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  // The XDG Base Directory specification: a relative path is ignored.
+  // As freedesktop.org's XDG base directories have it: a relative path is ignored.
   if (xdg && *xdg == '/') return std::string(xdg);
   const char* home = std::getenv("HOME");
   if (home && *home) return std::string(home) + "/.config";

@@ -39,7 +39,7 @@ struct ConfigLocation {
 std::optional<ConfigLocation> configLocation();
 
 // The user's configuration folder: XDG_CONFIG_HOME when it is an absolute
-// path (the XDG Base Directory Specification, 0.8), else ~/.config by
+// path (freedesktop.org's XDG base directories, 0.8), else ~/.config by
 // HOME; nullopt without either. The config file and watch's hooks are
 // below it.
 std::optional<std::string> userConfigFolder();
