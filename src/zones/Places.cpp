@@ -194,6 +194,27 @@ void noteDamage(const PlaceFile& table, const detail::TableDamage& damage) {
   publish(sPlacesDamage, std::move(fault));
 }
 
+// `lookup`'s answer from the place index, or `none` when the table cannot be
+// read, or when the lookup met a damaged record, which is noted so that
+// every later lookup refuses too; none for any failure.
+template <typename Answer, typename Lookup>
+Answer askIndex(Answer none, const Lookup& lookup) noexcept {
+  try {
+    PlaceDataFault fault;
+    const PlaceFile* table = placeTable(fault);
+    if (!table) return none;
+    detail::TableDamage damage;
+    Answer answer = lookup(table->index, damage);
+    if (!damage.reason.empty()) {
+      noteDamage(*table, damage);
+      return none;
+    }
+    return answer;
+  } catch (...) {
+    return none;
+  }
+}
+
 }  // namespace
 
 std::optional<ZonePeople> zonePeople(std::string_view zoneName) noexcept {
@@ -211,54 +232,22 @@ std::optional<ZonePeople> zonePeople(std::string_view zoneName) noexcept {
 }
 
 std::vector<Place> findPlaces(std::string_view text, std::size_t limit) noexcept {
-  try {
-    PlaceDataFault fault;
-    const PlaceFile* table = placeTable(fault);
-    if (!table) return {};
-    detail::TableDamage damage;
-    std::vector<Place> places = table->index.find(text, limit, damage);
-    if (!damage.reason.empty()) {
-      noteDamage(*table, damage);
-      return {};
-    }
-    return places;
-  } catch (...) {
-    return {};
-  }
+  return askIndex(std::vector<Place>(), [&](const PlaceIndex& index, detail::TableDamage& damage) {
+    return index.find(text, limit, damage);
+  });
 }
 
 std::optional<Place> nearestPlace(CLLocationCoordinate2D coordinate) noexcept {
-  try {
-    PlaceDataFault fault;
-    const PlaceFile* table = placeTable(fault);
-    if (!table) return std::nullopt;
-    detail::TableDamage damage;
-    std::optional<Place> place = table->index.nearest(coordinate, damage);
-    if (!damage.reason.empty()) {
-      noteDamage(*table, damage);
-      return std::nullopt;
-    }
-    return place;
-  } catch (...) {
-    return std::nullopt;
-  }
+  return askIndex(std::optional<Place>(),
+                  [&](const PlaceIndex& index, detail::TableDamage& damage) {
+                    return index.nearest(coordinate, damage);
+                  });
 }
 
 std::vector<Place> nearestPlaces(CLLocationCoordinate2D coordinate, std::size_t limit) noexcept {
-  try {
-    PlaceDataFault fault;
-    const PlaceFile* table = placeTable(fault);
-    if (!table) return {};
-    detail::TableDamage damage;
-    std::vector<Place> places = table->index.nearest(coordinate, limit, damage);
-    if (!damage.reason.empty()) {
-      noteDamage(*table, damage);
-      return {};
-    }
-    return places;
-  } catch (...) {
-    return {};
-  }
+  return askIndex(std::vector<Place>(), [&](const PlaceIndex& index, detail::TableDamage& damage) {
+    return index.nearest(coordinate, limit, damage);
+  });
 }
 
 std::optional<PlaceDataFault> placeDataFault(PlaceData data) noexcept {
