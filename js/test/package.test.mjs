@@ -1,6 +1,6 @@
 // The package as npm ships it: `npm pack` makes solvane-VERSION.tgz, which
 // installs offline (it has no dependencies) into an empty project and runs
-// the example there; and its code and data fit 268 KB brotli.
+// the example there; and its code and data fit 250 KB brotli.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
@@ -41,7 +41,7 @@ test("the tarball installs into an empty project and runs the example", () => {
   }
 });
 
-test("code and data: at most 268 KB brotli", () => {
+test("code and data: at most 250 KB brotli", () => {
   const files = ["index.js", "index.d.ts", ...readdirSync(join(js, "dist")).map((f) => join("dist", f))];
   let total = 0;
   for (const file of files) {
@@ -49,5 +49,5 @@ test("code and data: at most 268 KB brotli", () => {
       params: { [constants.BROTLI_PARAM_QUALITY]: 11, [constants.BROTLI_PARAM_LGWIN]: 24 } }).length;
   }
   console.log(`# ${files.join(", ")}: ${total} bytes brotli`);
-  assert.ok(total <= 268 * 1000, `${total} bytes`);
+  assert.ok(total <= 250 * 1000, `${total} bytes`);
 });
