@@ -189,7 +189,17 @@ def main() -> int:
     with open(output_inc, "w", encoding="utf-8") as f:
         f.write("\n".join(out) + "\n")
     data, predictors = coded(rows)
-    orders = [len(a) for a in predictors]
+    calls, at, n = [], 0, 0
+    for base in (0, ORDER):
+        for k in range(2, ORDER):
+            calls.append(f"  decodeColumn<{at}, {len(predictors[n])}>(at, {base + k}, x);")
+            at += len(predictors[n])
+            n += 1
+        calls.append(f"  decodeSlope<{at}, {len(predictors[n])}>(at, {base}, x);")
+        at += len(predictors[n])
+        n += 1
+        calls.append(f"  decodeValue(at, {base});")
+    calls = "\n".join(calls)
     with open(output_cpp, "w", encoding="utf-8") as f:
         f.write(f"""// Written by js/sun_table_form.py from the sun's table; do not edit.
 #include <cstddef>
@@ -206,10 +216,9 @@ namespace {{
 
 constexpr int kRows = {len(rows)};
 constexpr int kShift = {SHIFT};
-// Each predictor's length, in the order the columns are decoded: c_2 .. c_5
-// then c_1's of the first series, the same of the second.
-constexpr int kOrders[] = {{{", ".join(str(n) for n in orders)}}};
-// Their coefficients, one after another, in units of 2^-{SHIFT}.
+// The predictors' coefficients, one after another in the order the columns
+// are decoded (c_2 .. c_5, then c_1's, of the first series, then the
+// second's), in units of 2^-{SHIFT}.
 constexpr std::int32_t kPredictors[] = {{
     {integers(v for a in predictors for v in a)}}};
 // {len(rows)} rows of {2 * ORDER} coefficients, {len(data)} bytes coded.
@@ -217,11 +226,72 @@ constexpr std::int32_t kPredictors[] = {{
 constexpr unsigned char kCoded[] =
     {literal(data)};
 
-// The prediction of x[i] from the `order` values before it.
-std::int64_t predicted(const std::int32_t* a, int order, const std::int64_t* x, int i) noexcept {{
+// The prediction of x[0] from the kOrder values before it, by the
+// predictor at kPredictors[kAt]: unrolled, its coefficients constants.
+template <int kAt, int kOrder>
+std::int64_t predicted(const std::int64_t* x) noexcept {{
   std::int64_t sum = 0;
-  for (int j = 0; j < order; ++j) sum += std::int64_t{{a[j]}} * x[i - 1 - j];
+#pragma clang loop unroll(full)
+  for (int j = 0; j < kOrder; ++j) sum += std::int64_t{{kPredictors[kAt + j]}} * x[-1 - j];
   return (sum + (std::int64_t{{1}} << (kShift - 1))) >> kShift;
+}}
+
+// The next difference of kCoded at `at`, added to `guess` modulo 2^32.
+std::int32_t next(std::size_t& at, std::int64_t guess) noexcept {{
+  std::uint32_t v = 0;
+  for (int shift = 0;; shift += 7) {{
+    const unsigned char byte = kCoded[at++];
+    v |= static_cast<std::uint32_t>(byte & 0x7F) << shift;
+    if (!(byte & 0x80)) break;
+  }}
+  const std::uint32_t difference = (v >> 1) ^ (0u - (v & 1u));
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(guess) + difference);
+}}
+
+// One column of c_2 .. c_5, through `x`.
+template <int kAt, int kOrder>
+void decodeColumn(std::size_t& at, int column, std::int64_t* x) noexcept {{
+  for (int i = 0; i < kRows; ++i) {{
+    std::int64_t guess = 0;
+    if constexpr (kOrder > 0) {{
+      if (i >= kOrder) guess = predicted<kAt, kOrder>(x + i);
+    }}
+    if ((kOrder == 0 || i < kOrder) && i > 1) guess = 2 * x[i - 1] - x[i - 2];
+    x[i] = kSunTable[i][column] = next(at, guess);
+  }}
+}}
+
+// c_1 of the series at `base`, by the join and the predictor of what the
+// join leaves (through `x`).
+template <int kAt, int kOrder>
+void decodeSlope(std::size_t& at, int base, std::int64_t* x) noexcept {{
+  auto& rows = kSunTable;
+  for (int i = 0; i < kRows; ++i) {{
+    std::int64_t join = 0;
+    for (int k = 1; i > 0 && k < kSunTableOrder; ++k) {{
+      join += std::int64_t{{k * k}} * rows[i - 1][base + k];
+      if (k >= 2) join -= (k % 2 ? 1 : -1) * std::int64_t{{k * k}} * rows[i][base + k];
+    }}
+    std::int64_t guess = join;
+    if constexpr (kOrder > 0) {{
+      if (i > kOrder) guess += predicted<kAt, kOrder>(x + i);
+    }}
+    rows[i][base + 1] = next(at, guess);
+    x[i] = rows[i][base + 1] - join;
+  }}
+}}
+
+// c_0 of the series at `base`, by the values' join.
+void decodeValue(std::size_t& at, int base) noexcept {{
+  auto& rows = kSunTable;
+  for (int i = 0; i < kRows; ++i) {{
+    std::int64_t guess = 0;
+    for (int k = 0; i > 0 && k < kSunTableOrder; ++k) {{
+      guess += rows[i - 1][base + k];
+      if (k >= 1) guess -= (k % 2 ? -1 : 1) * std::int64_t{{rows[i][base + k]}};
+    }}
+    rows[i][base] = next(at, guess);
+  }}
 }}
 
 }}  // namespace
@@ -231,51 +301,9 @@ void decodeSunTable() noexcept {{
   if (decoded) return;
   decoded = true;
   std::size_t at = 0;
-  // The next difference, added to `guess` modulo 2^32.
-  const auto next = [&at](std::int64_t guess) {{
-    std::uint32_t v = 0;
-    for (int shift = 0;; shift += 7) {{
-      const unsigned char byte = kCoded[at++];
-      v |= static_cast<std::uint32_t>(byte & 0x7F) << shift;
-      if (!(byte & 0x80)) break;
-    }}
-    const std::uint32_t difference = (v >> 1) ^ (0u - (v & 1u));
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(guess) + difference);
-  }};
-  auto& rows = kSunTable;
   // One column as it is decoded (c_1's: what the join leaves).
   static std::int64_t x[kRows];
-  const std::int32_t* a = kPredictors;
-  const int* order = kOrders;
-  for (const int base : {{0, kSunTableOrder}}) {{
-    for (int k = 2; k < kSunTableOrder; ++k, a += *order++) {{
-      for (int i = 0; i < kRows; ++i) {{
-        const std::int64_t guess = *order > 0 && i >= *order ? predicted(a, *order, x, i)
-                                   : i > 1                  ? 2 * x[i - 1] - x[i - 2]
-                                                            : 0;
-        x[i] = rows[i][base + k] = next(guess);
-      }}
-    }}
-    for (int i = 0; i < kRows; ++i) {{
-      std::int64_t join = 0;
-      for (int k = 1; i > 0 && k < kSunTableOrder; ++k) {{
-        join += std::int64_t{{k * k}} * rows[i - 1][base + k];
-        if (k >= 2) join -= (k % 2 ? 1 : -1) * std::int64_t{{k * k}} * rows[i][base + k];
-      }}
-      const std::int64_t guess = join + (*order > 0 && i > *order ? predicted(a, *order, x, i) : 0);
-      rows[i][base + 1] = next(guess);
-      x[i] = rows[i][base + 1] - join;
-    }}
-    a += *order++;
-    for (int i = 0; i < kRows; ++i) {{
-      std::int64_t guess = 0;
-      for (int k = 0; i > 0 && k < kSunTableOrder; ++k) {{
-        guess += rows[i - 1][base + k];
-        if (k >= 1) guess -= (k % 2 ? -1 : 1) * std::int64_t{{rows[i][base + k]}};
-      }}
-      rows[i][base] = next(guess);
-    }}
-  }}
+{calls}
 }}
 
 }}  // namespace solvane::sun::table

@@ -3,7 +3,7 @@
 // when its program is missing, unless SOLVANE_REQUIRE_ENGINES=1 (CI).
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { execFile, execFileSync, spawnSync } from "node:child_process";
+import { execFileSync, spawn, spawnSync } from "node:child_process";
 import { createServer } from "node:http";
 import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -54,20 +54,70 @@ async function serve(fileOf = examplesSite) {
   return server;
 }
 
-// Run without blocking: the page's server answers from this process.
-async function chromium(args) {
+// A page in headless Chromium, driven over its DevTools pipe
+// (--remote-debugging-pipe: commands in on fd 3, replies out on fd 4, each
+// a JSON text ended by NUL), so that a test waits, in real time, for what
+// the page shows once its module has run: --dump-dom and --screenshot take
+// the page when its virtual time runs out, which the .wasm's compile, off
+// the page's thread, does not hold back, and on a busy machine they took it
+// still loading. `use` gets the page's command function; its DevTools
+// session and Chromium end with it.
+async function withPage(url, use) {
   const profile = mkdtempSync(join(tmpdir(), "solvane-chromium-"));
   const flags = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
                  "--disable-component-update", "--disable-sync", `--user-data-dir=${profile}`,
-                 "--virtual-time-budget=20000", ...(process.getuid?.() === 0 ? ["--no-sandbox"] : [])];
+                 "--remote-debugging-pipe", ...(process.getuid?.() === 0 ? ["--no-sandbox"] : [])];
+  const browser = spawn("chromium", [...flags, "about:blank"], { stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"] });
+  const exited = new Promise((resolve) => browser.on("close", resolve));
+  let stderr = "";
+  browser.stdio[2].setEncoding("utf8").on("data", (text) => { stderr += text; });
+  const replies = new Map();
+  let received = "", sent = 0;
+  browser.stdio[4].setEncoding("utf8").on("data", (text) => {
+    received += text;
+    for (let end; (end = received.indexOf("\0")) >= 0; received = received.slice(end + 1)) {
+      const message = JSON.parse(received.slice(0, end));
+      replies.get(message.id)?.(message);
+      replies.delete(message.id);
+    }
+  });
+  const send = (method, params = {}, sessionId = undefined) => new Promise((resolve, reject) => {
+    const id = ++sent;
+    replies.set(id, (m) => (m.error ? reject(new Error(`${method}: ${m.error.message}\n${stderr}`)) : resolve(m.result)));
+    browser.stdio[3].write(`${JSON.stringify({ id, method, params, sessionId })}\0`);
+  });
   try {
-    return await new Promise((resolve) => {
-      execFile("chromium", [...flags, ...args], { encoding: "utf8", timeout: 120000, maxBuffer: 1 << 24 },
-               (error, stdout, stderr) => resolve({ error, stdout, stderr }));
-    });
+    const { targetId } = await send("Target.createTarget", { url: "about:blank" });
+    const { sessionId } = await send("Target.attachToTarget", { targetId, flatten: true });
+    const page = (method, params) => send(method, params, sessionId);
+    await page("Emulation.setDeviceMetricsOverride", { width: 800, height: 600, deviceScaleFactor: 1, mobile: false });
+    await page("Page.navigate", { url });
+    return await use(page);
   } finally {
+    browser.kill();
+    await exited;
     rmSync(profile, { recursive: true, force: true });
   }
+}
+
+// The value of `expression` in the page.
+async function evaluate(page, expression) {
+  const { result, exceptionDetails } = await page("Runtime.evaluate", { expression, returnByValue: true });
+  if (exceptionDetails) throw new Error(`${expression}: ${exceptionDetails.text}`);
+  return result.value;
+}
+
+// The page's DOM once the element `id` of the page at `url` no longer shows
+// `pending` (60 s at most, then as it stands).
+async function loadedDom(page, url, id, pending) {
+  const shown = `location.href === ${JSON.stringify(url)} && document.readyState === "complete" &&
+                 document.getElementById(${JSON.stringify(id)})?.textContent`;
+  for (const start = Date.now(); Date.now() - start < 60000;) {
+    const text = await evaluate(page, shown);
+    if (typeof text === "string" && text !== pending) break;
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  return evaluate(page, "document.documentElement.outerHTML");
 }
 
 // Distinct colours among a PNG's pixels (8-bit RGB or RGBA, no interlace).
@@ -98,37 +148,22 @@ function colours(png) {
   return seen.size;
 }
 
-// The page's DOM once its module has run. --dump-dom takes it when the
-// page's virtual time runs out, which the module's fetch and compile of the
-// .wasm on a busy machine can outlast: a page still showing `pending` is
-// asked again, a few times, before its DOM is taken as it stands.
-async function loadedDom(url, pending) {
-  let dom;
-  for (let attempt = 0; attempt < 4; ++attempt) {
-    dom = await chromium(["--dump-dom", url]);
-    if (!dom.stdout.includes(pending)) break;
-  }
-  return dom;
-}
-
 test("Chromium shows the zone, its place and its sun", { skip: skip("chromium") }, async () => {
   const server = await serve();
   const url = `http://127.0.0.1:${server.address().port}/?zone=Asia/Tokyo`;
-  const dir = mkdtempSync(join(tmpdir(), "solvane-shot-"));
   try {
-    const dom = await loadedDom(url, ">Loading…<");
-    assert.match(dom.stdout, /Asia\/Tokyo: Asia\/Tokyo, Japan \(35\.65, 139\.74\)/, dom.stderr);
-    assert.match(dom.stdout, /sunrise \d\d:\d\d:\d\d, sunset \d\d:\d\d:\d\d/);
-    assert.match(dom.stdout, /<polyline points="0\.0,[0-9.]+ /);
-    const shot = join(dir, "page.png");
-    const run = await chromium([`--screenshot=${shot}`, "--window-size=800,600", url]);
-    assert.ok(existsSync(shot), run.stderr);
-    // The page's background, its text and the chart's night blue and sun
-    // orange: a blank or failed page has one or two colours.
-    assert.ok(colours(readFileSync(shot)) > 8, "the screenshot is blank");
+    await withPage(url, async (page) => {
+      const dom = await loadedDom(page, url, "zone", "Loading…");
+      assert.match(dom, /Asia\/Tokyo: Asia\/Tokyo, Japan \(35\.65, 139\.74\)/, dom);
+      assert.match(dom, /sunrise \d\d:\d\d:\d\d, sunset \d\d:\d\d:\d\d/);
+      assert.match(dom, /<polyline points="0\.0,[0-9.]+ /);
+      const { data } = await page("Page.captureScreenshot", { format: "png" });
+      // The page's background, its text and the chart's night blue and sun
+      // orange: a blank or failed page has one or two colours.
+      assert.ok(colours(Buffer.from(data, "base64")) > 8, "the screenshot is blank");
+    });
   } finally {
     server.close();
-    rmSync(dir, { recursive: true, force: true });
   }
 });
 
@@ -171,9 +206,10 @@ test("the package bundled by esbuild runs in Chromium", { skip: esbuildSkip }, a
                   '<script type="module" src="app.js"></script>');
     const server = await serve((path) => join(site, normalize(path === "/" ? "index.html" : path)));
     try {
-      const dom = await loadedDom(`http://127.0.0.1:${server.address().port}/`, ">loading<");
+      const url = `http://127.0.0.1:${server.address().port}/`;
+      const dom = await withPage(url, (page) => loadedDom(page, url, "out", "loading"));
       // The native library's answer, as in the GJS test.
-      assert.match(dom.stdout, /<p id="out">Asia\/Kolkata crosses 1767217857732426643<\/p>/, dom.stdout + dom.stderr);
+      assert.match(dom, /<p id="out">Asia\/Kolkata crosses 1767217857732426643<\/p>/, dom);
     } finally {
       server.close();
     }
