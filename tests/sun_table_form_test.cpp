@@ -51,8 +51,9 @@ TEST(SunTableFormTest, DecodesToTheTableItWasWrittenFrom) {
     ASSERT_EQ(rows[i].size(), 2u * kSunTableOrder) << "row " << i;
     for (std::size_t k = 0; k < rows[i].size(); ++k) {
       if (kSunTable[i][k] != rows[i][k]) {
-        if (++differing <= 10) ADD_FAILURE() << "row " << i << ", column " << k << ": " << kSunTable[i][k]
-                                             << ", not " << rows[i][k];
+        if (++differing <= 10)
+          ADD_FAILURE() << "row " << i << ", column " << k << ": " << kSunTable[i][k] << ", not "
+                        << rows[i][k];
       }
     }
   }

@@ -1,25 +1,22 @@
 // Reading a double as std::from_chars does, where the standard library has
 // no std::from_chars for floating point: clang 14's libc++ and Emscripten's
 // declare it deleted. Header-only: the text reader and the place table
-// inline it in their loops.
+// inline it in their loops. Without the C library's strtod, which would
+// bring its locales and, in WebAssembly, a software long double into the
+// module.
 #ifndef SOLVANE_SRC_OS_DECIMALNUMBER_H_
 #define SOLVANE_SRC_OS_DECIMALNUMBER_H_
 
+#include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <charconv>
-#include <cstdint>
-#include <system_error>
-
-#if !defined(__cpp_lib_to_chars)
-#include <locale.h>
-#include <stdlib.h>
-
-#include <array>
-#include <cerrno>
 #include <cmath>
 #include <cstddef>
-#include <string>
-#endif
+#include <cstdint>
+#include <limits>
+#include <system_error>
+#include <vector>
 
 namespace solvane::platform {
 
@@ -64,6 +61,170 @@ inline bool plainDecimal(const char* first, const char* last, double& value) noe
   (void)first, (void)last, (void)value;
   return false;
 #endif
+}
+
+namespace decimal_number_detail {
+
+// A natural number in base 2^32, its least significant limb first and no
+// zero limb last (zero is empty).
+using Natural = std::vector<std::uint32_t>;
+
+inline void multiplyAdd(Natural& n, std::uint32_t factor, std::uint32_t addend) {
+  std::uint64_t carry = addend;
+  for (std::uint32_t& limb : n) {
+    const std::uint64_t v = std::uint64_t{limb} * factor + carry;
+    limb = static_cast<std::uint32_t>(v);
+    carry = v >> 32;
+  }
+  if (carry != 0) n.push_back(static_cast<std::uint32_t>(carry));
+}
+
+inline void multiplyByPowerOfTen(Natural& n, std::int64_t power) {
+  for (; power >= 9; power -= 9) multiplyAdd(n, 1000000000u, 0);
+  static constexpr std::uint32_t kPowers[9] = {1,      10,      100,      1000,     10000,
+                                               100000, 1000000, 10000000, 100000000};
+  if (power > 0) multiplyAdd(n, kPowers[power], 0);
+}
+
+inline std::int64_t bitLength(const Natural& n) noexcept {
+  if (n.empty()) return 0;
+  return static_cast<std::int64_t>(32 * (n.size() - 1) +
+                                   static_cast<std::size_t>(std::bit_width(n.back())));
+}
+
+inline void shiftLeft(Natural& n, std::int64_t bits) {
+  if (n.empty() || bits <= 0) return;
+  const auto limbs = static_cast<std::size_t>(bits / 32);
+  const auto rest = static_cast<unsigned>(bits % 32);
+  if (rest != 0) {
+    std::uint32_t carry = 0;
+    for (std::uint32_t& limb : n) {
+      const std::uint32_t next = limb >> (32 - rest);
+      limb = (limb << rest) | carry;
+      carry = next;
+    }
+    if (carry != 0) n.push_back(carry);
+  }
+  n.insert(n.begin(), limbs, 0u);
+}
+
+inline void shiftRightOne(Natural& n) noexcept {
+  for (std::size_t i = 0; i < n.size(); ++i) {
+    n[i] = (n[i] >> 1) | (i + 1 < n.size() ? n[i + 1] << 31 : 0u);
+  }
+  if (!n.empty() && n.back() == 0) n.pop_back();
+}
+
+inline bool lessThan(const Natural& a, const Natural& b) noexcept {
+  if (a.size() != b.size()) return a.size() < b.size();
+  for (std::size_t i = a.size(); i-- > 0;) {
+    if (a[i] != b[i]) return a[i] < b[i];
+  }
+  return false;
+}
+
+// a - b, where b <= a.
+inline void subtract(Natural& a, const Natural& b) noexcept {
+  std::int64_t borrow = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    std::int64_t v = std::int64_t{a[i]} - borrow - (i < b.size() ? std::int64_t{b[i]} : 0);
+    borrow = v < 0 ? 1 : 0;
+    if (v < 0) v += std::int64_t{1} << 32;
+    a[i] = static_cast<std::uint32_t>(v);
+  }
+  while (!a.empty() && a.back() == 0) a.pop_back();
+}
+
+}  // namespace decimal_number_detail
+
+// The double nearest to the decimal [first, last): an optional minus,
+// digits with an optional point, an optional exponent ("e" or "E", a sign,
+// digits), as std::from_chars and a correctly rounded strtod read it (ties
+// to even). False when it overflows to infinity or underflows to zero
+// (`value` then untouched). Exact: the decimal's first 800 significant
+// digits, a 1 after them for any nonzero digit beyond (which the rounding of
+// a double never needs more of: 767 digits decide it), as an integer over a
+// power of ten, divided to 55 bits and a remainder. Throws std::bad_alloc.
+inline bool correctlyRounded(const char* first, const char* last, double& value) {
+  namespace detail = decimal_number_detail;
+  constexpr int kMaxDigits = 800;
+  const char* p = first;
+  const bool negative = p != last && *p == '-';
+  if (negative) ++p;
+  detail::Natural numerator;
+  int count = 0;
+  std::int64_t exponent = 0;  // value = numerator 10^exponent
+  bool point = false, beyond = false;
+  for (; p != last && ((*p >= '0' && *p <= '9') || (*p == '.' && !point)); ++p) {
+    if (*p == '.') {
+      point = true;
+    } else if (count == 0 && *p == '0') {
+      if (point) --exponent;
+    } else if (count < kMaxDigits) {
+      detail::multiplyAdd(numerator, 10, static_cast<std::uint32_t>(*p - '0'));
+      ++count;
+      if (point) --exponent;
+    } else {
+      beyond = beyond || *p != '0';
+      if (!point) ++exponent;
+    }
+  }
+  if (beyond) {
+    detail::multiplyAdd(numerator, 10, 1);
+    ++count;
+    --exponent;
+  }
+  if (p != last && (*p == 'e' || *p == 'E')) {
+    ++p;
+    const bool below = p != last && *p == '-';
+    if (p != last && (*p == '-' || *p == '+')) ++p;
+    std::int64_t e = 0;
+    for (; p != last && *p >= '0' && *p <= '9'; ++p)
+      e = std::min<std::int64_t>(e * 10 + (*p - '0'), 100000);
+    exponent += below ? -e : e;
+  }
+  if (numerator.empty()) {
+    value = negative ? -0.0 : 0.0;
+    return true;
+  }
+  // Below 10^-324 it rounds to zero, from 10^309 on to infinity.
+  if (count + exponent <= -324 || count + exponent > 309) return false;
+  detail::Natural denominator{1};
+  if (exponent >= 0) {
+    detail::multiplyByPowerOfTen(numerator, exponent);
+  } else {
+    detail::multiplyByPowerOfTen(denominator, -exponent);
+  }
+  // numerator 2^scale / denominator has 55 or 56 bits.
+  const std::int64_t scale = detail::bitLength(denominator) - detail::bitLength(numerator) + 55;
+  detail::shiftLeft(numerator, scale);
+  detail::shiftLeft(denominator, -scale);
+  const std::int64_t bits = detail::bitLength(numerator) - detail::bitLength(denominator) + 1;
+  detail::shiftLeft(denominator, bits - 1);
+  std::uint64_t quotient = 0;
+  for (std::int64_t i = 0; i < bits; ++i) {
+    quotient <<= 1;
+    if (!detail::lessThan(numerator, denominator)) {
+      detail::subtract(numerator, denominator);
+      quotient |= 1;
+    }
+    detail::shiftRightOne(denominator);
+  }
+  // value = quotient 2^-scale, and a remainder: 53 bits kept, fewer where
+  // the double is subnormal (its last bit 2^-1074), the rest rounded.
+  std::int64_t drop = static_cast<std::int64_t>(std::bit_width(quotient)) - 53;
+  if (drop - scale < -1074) drop = scale - 1074;
+  const std::uint64_t kept = drop < 64 ? quotient >> drop : 0;
+  const bool half = drop - 1 < 64 && ((quotient >> (drop - 1)) & 1) != 0;
+  const bool rest =
+      !numerator.empty() ||
+      (drop - 1 < 64 ? (quotient & ((std::uint64_t{1} << (drop - 1)) - 1)) != 0 : quotient != 0);
+  const std::uint64_t rounded = kept + (half && (rest || (kept & 1) != 0) ? 1 : 0);
+  if (rounded == 0) return false;
+  if (static_cast<std::int64_t>(std::bit_width(rounded)) + drop - scale > 1024) return false;
+  const double magnitude = std::ldexp(static_cast<double>(rounded), static_cast<int>(drop - scale));
+  value = negative ? -magnitude : magnitude;
+  return true;
 }
 
 #if defined(__cpp_lib_to_chars)
@@ -136,19 +297,12 @@ inline const char* numberEnd(const char* first, const char* last,
   return p;
 }
 
-// The "C" locale, made on first use and never freed, so that strtod_l reads
-// '.' whatever the program's locale.
-inline locale_t cLocale() noexcept {
-  static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-  return locale;
-}
-
 }  // namespace decimal_number_detail
 
-// std::from_chars for a double, by the C library's correctly rounded strtod
-// in the "C" locale on the prefix std::from_chars would take: the same
-// double, the same end, result_out_of_range (and `value` untouched) where the
-// number overflows to infinity or underflows to zero.
+// std::from_chars for a double, by correctlyRounded on the prefix
+// std::from_chars would take: the same double, the same end,
+// result_out_of_range (and `value` untouched) where the number overflows to
+// infinity or underflows to zero.
 inline std::from_chars_result fromChars(
     const char* first, const char* last, double& value,
     std::chars_format format = std::chars_format::general) noexcept {
@@ -159,33 +313,18 @@ inline std::from_chars_result fromChars(
   namespace detail = decimal_number_detail;
   const char* end = detail::numberEnd(first, last, format);
   if (end == first) return {first, std::errc::invalid_argument};
-  const locale_t locale = detail::cLocale();
-  if (locale == static_cast<locale_t>(0)) return {first, std::errc::not_enough_memory};
-
-  const auto length = static_cast<std::size_t>(end - first);
-  std::array<char, 64> small{};
-  std::string large;
-  char* text = small.data();
-  if (length >= small.size()) {
-    try {
-      large.assign(first, length);
-    } catch (...) {
-      return {first, std::errc::not_enough_memory};
-    }
-    text = large.data();
-  } else {
-    for (std::size_t i = 0; i < length; ++i) small[i] = first[i];
+  const char* word = first + (*first == '-' ? 1 : 0);
+  if (detail::lower(*word) == 'i' || detail::lower(*word) == 'n') {
+    const double magnitude = detail::lower(*word) == 'i' ? std::numeric_limits<double>::infinity()
+                                                         : std::numeric_limits<double>::quiet_NaN();
+    value = *first == '-' ? -magnitude : magnitude;
+    return {end, std::errc()};
   }
-
-  const int savedErrno = errno;
-  errno = 0;
-  char* parsedEnd = nullptr;
-  const double parsed = strtod_l(text, &parsedEnd, locale);
-  const bool range = errno == ERANGE;
-  errno = savedErrno;
-  if (parsedEnd != text + length) return {first, std::errc::invalid_argument};
-  if (range && (std::isinf(parsed) || parsed == 0.0)) return {end, std::errc::result_out_of_range};
-  value = parsed;
+  try {
+    if (!correctlyRounded(first, end, value)) return {end, std::errc::result_out_of_range};
+  } catch (...) {
+    return {first, std::errc::not_enough_memory};
+  }
   return {end, std::errc()};
 }
 

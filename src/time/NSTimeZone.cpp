@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
@@ -295,12 +294,15 @@ std::shared_ptr<const NSTimeZone> NSTimeZone::timeZoneForSecondsFromGMT(int seco
     std::string name = "GMT";
     if (seconds != 0) {
       const int magnitude = seconds < 0 ? -seconds : seconds;
-      char digits[16];
-      const int h = magnitude / 3600, m = magnitude / 60 % 60, s = magnitude % 60;
-      const int length = s != 0 ? std::snprintf(digits, sizeof digits, "%02d%02d%02d", h, m, s)
-                                : std::snprintf(digits, sizeof digits, "%02d%02d", h, m);
       name += seconds < 0 ? '-' : '+';
-      name.append(digits, static_cast<std::size_t>(length));
+      // HHMM, and SS where it has seconds: each part below 100.
+      const auto twoDigits = [&name](int part) {
+        name += static_cast<char>('0' + part / 10);
+        name += static_cast<char>('0' + part % 10);
+      };
+      twoDigits(magnitude / 3600);
+      twoDigits(magnitude / 60 % 60);
+      if (magnitude % 60 != 0) twoDigits(magnitude % 60);
     }
     // A colon never occurs in a zone name, so fixed zones have keys of their own.
     const std::string key = "fixed:" + name;

@@ -2,7 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
+#include <initializer_list>
 
 namespace solvane::platform {
 
@@ -71,10 +71,14 @@ std::optional<int> takeTime(std::string_view& text, int maxHours) {
 std::string posixTimeText(int seconds) {
   std::string text = seconds < 0 ? "-" : "";
   const int magnitude = seconds < 0 ? -seconds : seconds;
-  char digits[32];
-  std::snprintf(digits, sizeof digits, "%d:%02d:%02d", magnitude / 3600, magnitude / 60 % 60,
-                magnitude % 60);
-  return text + digits;
+  // H:MM:SS, the hours as many digits as they take.
+  text += std::to_string(magnitude / 3600);
+  for (const int part : {magnitude / 60 % 60, magnitude % 60}) {
+    text += ':';
+    text += static_cast<char>('0' + part / 10);
+    text += static_cast<char>('0' + part % 10);
+  }
+  return text;
 }
 
 namespace {

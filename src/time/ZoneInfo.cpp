@@ -13,9 +13,15 @@ namespace solvane::platform {
 namespace fs = std::filesystem;
 
 fs::path zoneinfoDirectory() {
+#ifdef SOLVANE_EMBEDDED_FILES
+  // The module's files are embedded below the default, and it has no
+  // environment of the process.
+  return fs::path("/usr/share/zoneinfo");
+#else
   // The same rule as cctz's file source and glibc's tzfile reader.
   const char* tzdir = std::getenv("TZDIR");
   return fs::path(tzdir != nullptr && tzdir[0] != '\0' ? tzdir : "/usr/share/zoneinfo");
+#endif
 }
 
 bool isZoneFile(const fs::path& file) noexcept {

@@ -94,11 +94,13 @@ std::optional<std::filesystem::path> resourcePath(std::string_view name, std::st
   if (const auto backward = detail::ownResourceFile("backward", "")) {
     const std::filesystem::path expected = backward->parent_path() / fileName;
     fault.file = expected.string();
+#ifndef SOLVANE_EMBEDDED_FILES  // the module's only files are those it found
     std::error_code error;
     if (std::filesystem::exists(expected, error)) {
       fault.kind = PlaceDataFaultKind::unreadable;
       fault.reason = "not a regular file";
     }
+#endif
   }
   return std::nullopt;
 }
