@@ -1506,8 +1506,9 @@ def manual_sections():
 
 
 def roff_options(lines):
-    """The options a stretch of roff names in bold (\-\-name)."""
-    return set(re.findall(r"\\-\\-([a-z][a-z\\-]*)", "\n".join(lines)))
+    """The options a stretch of roff names (\-\-name, also before a font's
+    escape: \-\-name\fR)."""
+    return set(re.findall(r"\\-\\-([a-z](?:[a-z]|\\-)*)", "\n".join(lines)))
 
 
 def listed_options(lines):
@@ -1522,9 +1523,9 @@ def listed_options(lines):
 
 
 class ManualAgainstTheRules(unittest.TestCase):
-    """The manual page is written by hand; these hold it to the option
-    rules the command parses with, so that no option is missing from it and
-    none it lists is gone."""
+    """The manual page is written from the option rules (solvane --generate
+    man); these hold what is written to the rules the command parses with,
+    so that no option is missing from it and none it lists is gone."""
 
     @classmethod
     def setUpClass(cls):

@@ -97,6 +97,17 @@ struct Subcommand {
   // What its exit statuses mean, for --help, when it says more than the
   // overall help: "exit status: 0 ...\n"; empty when not.
   std::string_view exitStatus = {};
+  // Its line of the manual page's synopsis, when it says more than the
+  // operands: the operands with the options that stand instead of them
+  // ("(EVENT | --azimuth DEG)"), and "[OPTION ...]" where the others go
+  // (at the end when absent). Options in capitals are placeholders.
+  std::string_view synopsis = {};
+  // Its section of the manual page, roff: what it does, before the entries
+  // of its options.
+  std::string_view manual = {};
+  // What the bash completion offers for its operand: its listed values
+  // (next's events), a zone's name (zone's NAME), or nothing.
+  ValueCompletion operandCompletion = ValueCompletion::none;
 };
 
 // The table of subcommands, in the order the help lists them; the first is
@@ -105,6 +116,9 @@ std::span<const Subcommand> subcommands() noexcept;
 
 // The global options every subcommand takes: --zone, --at, --json, --help.
 std::span<const OptionRule> globalOptions() noexcept;
+
+// --version, which the command answers before any subcommand is named.
+extern const OptionRule kVersionOption;
 
 // The whole command: parses `arguments` (argv without the program name),
 // runs the subcommand and returns the exit status. Never throws.
