@@ -827,11 +827,21 @@ std::string plainSynopsis(const Subcommand& command) {
 }
 
 std::string optionRows(std::span<const OptionRule> options) {
-  std::string text = "| Option | What it does |\n|---|---|\n";
+  std::string text = "| Option | Values | Default | What it does |\n|---|---|---|---|\n";
   for (const OptionRule& option : options) {
     std::string left(option.name);
     if (!option.value.empty()) left.append(" ").append(option.value);
-    text.append("| `").append(cell(left)).append("` | ").append(cell(option.help)).append(" |\n");
+    std::string values;
+    for (std::size_t start = 0; start < option.choices.size();) {
+      std::size_t end = option.choices.find(' ', start);
+      if (end == std::string_view::npos) end = option.choices.size();
+      values.append(values.empty() ? "`" : ", `")
+          .append(option.choices.substr(start, end - start))
+          .append("`");
+      start = end + 1;
+    }
+    text.append("| `").append(cell(left)).append("` | ").append(values).append(" | ");
+    text.append(cell(option.defaultValue)).append(" | ").append(cell(option.help)).append(" |\n");
   }
   return text;
 }

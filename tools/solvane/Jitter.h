@@ -22,8 +22,8 @@ inline constexpr OptionRule kJitterOption{
     .name = "--jitter",
     .value = "DURATION",
     .help =
-        "move each instant by up to \u00B1DURATION, alike for an event, day and place in "
-        "every run (default 0)",
+        "move each instant by up to \u00B1DURATION, alike for an event, day and place in every run",
+    .defaultValue = "0",
     .manual = R"roff(Move each instant by a pseudo-random amount within \(+-DURATION (at most
 12 hours; default 0), after the offset and before the clamp: lights that do
 not switch at the same minute every day.

@@ -47,7 +47,8 @@ struct StateSpan {
 // The options of watch and state that name the rule.
 inline constexpr OptionRule kLightOption{.name = "--light",
                                          .value = "EVENT",
-                                         .help = "the event that begins light (default sunrise)",
+                                         .help = "the event that begins light",
+                                         .defaultValue = "sunrise",
                                          .manual = R"roff(The event that begins light (default
 .BR sunrise ):
 any of
@@ -55,7 +56,8 @@ any of
                                          .completion = ValueCompletion::listed};
 inline constexpr OptionRule kDarkOption{.name = "--dark",
                                         .value = "EVENT",
-                                        .help = "the event that begins dark (default sunset)",
+                                        .help = "the event that begins dark",
+                                        .defaultValue = "sunset",
                                         .manual = R"roff(The event that begins dark (default
 .BR sunset ).
 Another event of a state (a second sunrise before any sunset) changes

@@ -28,7 +28,10 @@ struct OptionRule {
   std::string_view name = {};   // with its dashes: "--date"
   std::string_view value = {};  // the value's placeholder ("YYYY-MM-DD"), empty for a flag
   std::string_view help = {};   // one line
-  bool repeatable = false;      // may be given more than once (--zone of day)
+  // What it stands for when absent ("today in each zone"), when there is
+  // something to say: --help ends the line with "(default: ...)".
+  std::string_view defaultValue = {};
+  bool repeatable = false;  // may be given more than once (--zone of day)
   // The values it takes when they are a short fixed list, space-separated
   // ("rfc3339 epoch"), for the completion; empty otherwise.
   std::string_view choices = {};

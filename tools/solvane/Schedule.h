@@ -69,7 +69,8 @@ A clamped instant at or before now takes the next day's.)roff"};
 inline constexpr OptionRule kGraceOption{
     .name = "--grace",
     .value = "DURATION",
-    .help = "how late a wake-up still counts: 30 (seconds), 30s, 5m, 2h, 00:05:00 (default 30)",
+    .help = "how late a wake-up still counts: 30 (seconds), 30s, 5m, 2h, 00:05:00",
+    .defaultValue = "30",
     .manual = R"roff(How late a wake-up still counts
 .RB ( 30 ,
 .BR 5m ,

@@ -559,7 +559,8 @@ For a PNG, convert the SVG:
 const std::array kGlobalOptions{
     OptionRule{.name = "--zone",
                .value = "NAME",
-               .help = "the time zone (default: the system's)",
+               .help = "the time zone",
+               .defaultValue = "the system's",
                .repeatable = true,
                .manual = R"roff(The time zone: any name of the tz database
 .RB ( Europe/Paris ,
@@ -613,12 +614,14 @@ Sunrise, sunset, moonrise and moonset are the upper limb on the higher of
 the skyline and the dipped flat horizon.)roff"},
     OptionRule{.name = "--temperature",
                .value = "C",
-               .help = "the air's temperature for the refraction (default 10)",
+               .help = "the air's temperature for the refraction",
+               .defaultValue = "10",
                .entryWithNext = true},
     OptionRule{
         .name = "--pressure",
         .value = "HPA",
-        .help = "the air's pressure for the refraction (default 1010; 0 none)",
+        .help = "the air's pressure for the refraction; 0: none",
+        .defaultValue = "1010",
         .manual = R"roff(The air, which scales the refraction by (HPA\~/\~1010)(283\~/\~(273\~+\~C))
 (default 10\(deC and 1010\~hPa; a pressure of 0 is no atmosphere).)roff"},
     OptionRule{.name = "--apparent",
@@ -647,7 +650,9 @@ std::string optionLines(std::span<const OptionRule> options) {
   for (const OptionRule& option : options) {
     std::string left = std::string("  ").append(option.name);
     if (!option.value.empty()) left += std::string(" ").append(option.value);
-    text += padded(left, 23) + " " + std::string(option.help) + "\n";
+    text += padded(left, 23) + " " + std::string(option.help);
+    if (!option.defaultValue.empty()) text.append(" (default: ").append(option.defaultValue) += ')';
+    text += '\n';
   }
   return text;
 }

@@ -24,24 +24,27 @@ const std::array kOptions{
     OptionRule{
         .name = "--year",
         .value = "YYYY",
-        .help = "the local days of this year (default: this year)",
+        .help = "the local days of this year",
+        .defaultValue = "this year",
         .manual =
             R"roff(The days of this year, 1800 to 2200 (default: this year in the zone).)roff"},
     OptionRule{.name = "--from",
                .value = "YYYY-MM-DD",
-               .help = "the first local day instead (default: today)",
+               .help = "the first local day instead",
+               .defaultValue = "today",
                .entryWithNext = true},
     OptionRule{.name = "--days",
                .value = "N",
-               .help = "this many days from --from, or from today (default 365)",
+               .help = "this many days from --from, or from today",
+               .defaultValue = "365",
                .manual = R"roff(Instead:
 .I N
 days (default 365, at most 36600) from that day (default: today).)roff"},
-    OptionRule{
-        .name = "--events",
-        .value = "LIST",
-        .help = "comma-separated events (above), or all: the sun's (default: sunrise,sunset)",
-        .manual = R"roff(Comma-separated names of events (see
+    OptionRule{.name = "--events",
+               .value = "LIST",
+               .help = "comma-separated events (above), or all: the sun's",
+               .defaultValue = "sunrise,sunset",
+               .manual = R"roff(Comma-separated names of events (see
 .BR EVENTS ):
 the sun's, the moon's and the seasons'
 .RB ( full\-moon,new\-moon,march\-equinox ),
@@ -54,12 +57,13 @@ to
 .BR solar\-midnight ;
 default:
 .BR sunrise,sunset .)roff",
-        .completion = ValueCompletion::listedOrAll},
+               .completion = ValueCompletion::listedOrAll},
     kJitterOption,
     OptionRule{
         .name = "--format",
         .value = "FORMAT",
-        .help = "ics (default), csv or json (as --json)",
+        .help = "ics, csv or json (as --json)",
+        .defaultValue = "ics",
         .choices = "ics csv json",
         .manual = R"roff(.BR ics " (the default), " csv " or " json " (also " \-\-json ).)roff"},
     OptionRule{

@@ -18,7 +18,8 @@ const std::array kOptions{
     OptionRule{
         .name = "--year",
         .value = "YYYY",
-        .help = "the year's chart (the default: this year)",
+        .help = "the year's chart, the default",
+        .defaultValue = "this year",
         .manual = R"roff(The year's chart, 1800 to 2200 (default: this year in the zone).)roff"},
     OptionRule{.name = "--date",
                .value = "YYYY-MM-DD",
@@ -26,7 +27,8 @@ const std::array kOptions{
                .manual = R"roff(One local day's chart instead.)roff"},
     OptionRule{.name = "--today",
                .value = "YYYY-MM-DD",
-               .help = "the day the year's chart marks as today (default: today; none: no mark)",
+               .help = "the day the year's chart marks as today; none: no mark",
+               .defaultValue = "today",
                .manual = R"roff(The day the year's chart marks as today (default: today in the zone;
 .BR none :
 no mark, for a picture that does not change from day to day).)roff"},

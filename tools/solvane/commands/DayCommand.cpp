@@ -30,7 +30,8 @@ namespace {
 const std::array kOptions{
     OptionRule{.name = "--date",
                .value = "YYYY-MM-DD",
-               .help = "the local day (default: today in each zone)",
+               .help = "the local day",
+               .defaultValue = "today in each zone",
                .manual = R"roff(The local day (default: today in each zone).)roff"},
 };
 

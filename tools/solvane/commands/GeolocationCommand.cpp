@@ -39,8 +39,9 @@ constexpr double kMetresPerDegree = 111'195;  // metres per degree
 const std::array kOptions{
     OptionRule{.name = "--format",
                .value = "FORMAT",
-               .help = "geoclue (default, /etc/geolocation), gammastep or redshift (LAT:LON for "
-                       "-l), or json (as --json)",
+               .help = "geoclue (/etc/geolocation), gammastep or redshift (LAT:LON for -l), or "
+                       "json (as --json)",
+               .defaultValue = "geoclue",
                .choices = "geoclue gammastep redshift json",
                .manual = R"roff(.B geoclue
 (the default: the file above),

@@ -18,7 +18,8 @@ namespace {
 const std::array kOptions{
     OptionRule{.name = "--after",
                .value = "INSTANT",
-               .help = "search after this RFC 3339 instant or @UNIX_SECONDS (default: now)",
+               .help = "search after this RFC 3339 instant or @UNIX_SECONDS",
+               .defaultValue = "now",
                .manual = R"roff(Search after this instant: RFC\~3339
 .RI ( 2026\-12\-24T18:00:00+01:00 ,
 .I Z
@@ -30,7 +31,8 @@ After the whole second: an answer fed back as
 gives the next occurrence.)roff"},
     OptionRule{.name = "--format",
                .value = "FORMAT",
-               .help = "rfc3339 (default) or epoch: Unix seconds",
+               .help = "rfc3339 or epoch: Unix seconds",
+               .defaultValue = "rfc3339",
                .choices = "rfc3339 epoch",
                .manual = R"roff(.B rfc3339
 (the default) or

@@ -26,12 +26,14 @@ const std::array kOptions{
     kTimeOption,
     OptionRule{.name = "--transition",
                .value = "LOW,HIGH",
-               .help = "daylight 0 at or below LOW degrees, 1 at or above HIGH (default -6,3)",
+               .help = "daylight 0 at or below LOW degrees, 1 at or above HIGH",
+               .defaultValue = "-6,3",
                .manual = R"roff(The daylight's two elevations in degrees instead (LOW below HIGH, as
 .BR \-6,3 ).)roff"},
     OptionRule{.name = "--format",
                .value = "FORMAT",
-               .help = "text (default), or daylight: the daylight alone",
+               .help = "text, or daylight: the daylight alone",
+               .defaultValue = "text",
                .choices = "text daylight",
                .manual = R"roff(.B text
 (the default), or

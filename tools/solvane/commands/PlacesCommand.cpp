@@ -26,7 +26,8 @@ constexpr std::size_t kDefaultLimit = 10;
 const std::array kOptions{
     OptionRule{.name = "--limit",
                .value = "N",
-               .help = "at most N places (default 10, at most 1000; with --near, 1)",
+               .help = "at most N places, at most 1000",
+               .defaultValue = "10; with --near, 1",
                .manual = R"roff(At most
 .I N
 places (default 10, at most 1000; with
