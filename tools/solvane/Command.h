@@ -2,9 +2,11 @@
 // and the one table that lists them (Subcommands.cpp).
 //
 // A subcommand is a handler `int run(Invocation&)` in a file of its own and
-// one row of the table: its name, handler, operands, options and one line
-// of help. The dispatcher parses the row's options and the global ones,
-// answers --help from the row, and calls the handler with what it parsed.
+// one row of the table: its name, handler, operands, options, one line of
+// help and its section of the manual page. The dispatcher parses the row's
+// options and the global ones, answers --help from the row, and calls the
+// handler with what it parsed; the manual page, the bash completion and
+// docs/command.md's tables are written from the rows (Documents.h).
 // A handler returns the exit status (ExitStatus) or throws CommandError.
 #ifndef SOLVANE_TOOLS_COMMAND_H_
 #define SOLVANE_TOOLS_COMMAND_H_

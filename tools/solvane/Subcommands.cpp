@@ -680,8 +680,9 @@ std::string overallHelp() {
   return text;
 }
 
-// The option rules as lines a script reads, for the bash completion and the
-// tests that hold the manual page to the rules: per subcommand, and then
+// The option rules as lines a script reads, for the tests that hold the
+// manual page and the completion to the rules and for the fuzzer: per
+// subcommand, and then
 // for the global options under "*", one line an option:
 // SUBCOMMAND TAB OPTION TAB PLACEHOLDER TAB CHOICES, an empty placeholder
 // for a flag, choices space-separated or empty.
@@ -848,7 +849,7 @@ int runCommand(std::span<const std::string_view> arguments, std::function<solvan
         std::fprintf(out, "solvane %s\n", SOLVANE_COMMAND_VERSION);
         return kExitTrue;
       }
-      // Not in --help: for the completion and the tests, not for people.
+      // Not in --help: for the tests, not for people.
       if (argument == "--option-rules" && rest.empty() && i + 1 == arguments.size()) {
         std::fputs(optionRulesText().c_str(), out);
         return kExitTrue;
