@@ -443,33 +443,40 @@ std::string placeholderRoff(std::string_view value, std::string_view font) {
   return out;
 }
 
-// The first word of each "  name  description" line of a list of values
-// (the events of next's --help), after its heading.
-std::vector<std::string> listedNames(const Subcommand& command) {
-  std::vector<std::string> names;
-  if (!command.operandValues) return names;
+// The values a subcommand lists (the events of next's --help): each
+// "  name  description" line after its heading, as name and description.
+struct ListedValue {
+  std::string name, description;
+};
+
+std::vector<ListedValue> listedValues(const Subcommand& command) {
+  std::vector<ListedValue> values;
+  if (!command.operandValues) return values;
   const std::string text = command.operandValues();
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
-    const std::string_view line = std::string_view(text).substr(start, end - start);
-    if (line.starts_with("  ")) {
-      const std::string_view rest = line.substr(line.find_first_not_of(' '));
-      names.emplace_back(rest.substr(0, rest.find(' ')));
-    }
+    std::string_view line = std::string_view(text).substr(start, end - start);
     start = end + 1;
+    if (!line.starts_with("  ")) continue;
+    line.remove_prefix(line.find_first_not_of(' '));
+    const std::size_t gap = std::min(line.find(' '), line.size());
+    std::string_view description = line.substr(gap);
+    description.remove_prefix(std::min(description.size(), description.find_first_not_of(' ')));
+    values.push_back({std::string(line.substr(0, gap)), std::string(description)});
   }
-  return names;
+  return values;
 }
 
-std::string joined(const std::vector<std::string>& words) {
-  std::string text;
-  for (const std::string& word : words) {
-    if (!text.empty()) text += ' ';
-    text += word;
+// Their names, space-separated.
+std::string listedNames(const Subcommand& command) {
+  std::string names;
+  for (const ListedValue& value : listedValues(command)) {
+    if (!names.empty()) names += ' ';
+    names += value.name;
   }
-  return text;
+  return names;
 }
 
 // Whether two rules are one definition (next's --offset in wait).
@@ -478,20 +485,24 @@ bool sameRule(const OptionRule& a, const OptionRule& b) {
          a.entryWithNext == b.entryWithNext;
 }
 
-// The subcommand's options that its synopsis names ("(EVENT | --azimuth
-// DEG)").
+// The options the subcommand's synopsis names ("(EVENT | --azimuth DEG)");
+// throws std::logic_error for one the subcommand does not take.
 std::vector<std::string_view> namedInSynopsis(const Subcommand& command) {
   std::vector<std::string_view> named;
-  for (const OptionRule& option : command.options) {
-    const std::string_view text = command.synopsis;
-    for (std::size_t at = text.find(option.name); at != std::string_view::npos;
-         at = text.find(option.name, at + 1)) {
-      const std::size_t end = at + option.name.size();
-      if (end == text.size() || text[end] == ' ' || text[end] == ')' || text[end] == ']') {
-        named.push_back(option.name);
-        break;
-      }
+  const std::string_view text = command.synopsis;
+  for (std::size_t at = text.find("--"); at != std::string_view::npos; at = text.find("--", at)) {
+    std::size_t end = text.find_first_of(" []()|", at);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view name = text.substr(at, end - at);
+    at = end;
+    if (name == "--") continue;  // the end of the options: "-- COMMAND"
+    const bool taken = std::any_of(command.options.begin(), command.options.end(),
+                                   [&](const OptionRule& option) { return option.name == name; });
+    if (!taken) {
+      throw std::logic_error(std::string(command.name) + "'s synopsis names " + std::string(name) +
+                             ", which it does not take");
     }
+    named.push_back(name);
   }
   return named;
 }
@@ -632,6 +643,9 @@ std::string manualPage() {
   page += ".SH SUBCOMMANDS\n";
   std::vector<const OptionRule*> told;
   for (const Subcommand& command : subcommands()) {
+    if (command.manual.empty()) {
+      throw std::logic_error(std::string(command.name) + " has no section in the manual page");
+    }
     page.append(".SS ").append(command.name).append("\n");
     page.append(command.manual).append("\n");
     page += optionEntries(command.options, told);
@@ -768,7 +782,7 @@ std::string bashCompletion() {
   for (const Subcommand& command : subcommands()) {
     text.append("    ").append(command.name).append(")\n");
     text.append("      options=\"").append(optionNames(command.options)).append("\"\n");
-    text.append("      values=\"").append(joined(listedNames(command))).append("\"\n      ;;\n");
+    text.append("      values=\"").append(listedNames(command)).append("\"\n      ;;\n");
   }
   text.append("  esac\n  options+=\" ").append(optionNames(globalOptions())).append("\"\n");
   text.append("  [[ -z $subcommand ]] && options+=\" ")
@@ -848,21 +862,10 @@ std::string optionRows(std::span<const OptionRule> options) {
 
 // The values of a listed operand ("  name  description" lines) as rows.
 std::string valueRows(const Subcommand& command) {
-  const std::string list = command.operandValues();
   std::string text = "| " + std::string(command.operands) + " | What it is |\n|---|---|\n";
-  std::size_t start = 0;
-  while (start < list.size()) {
-    std::size_t end = list.find('\n', start);
-    if (end == std::string::npos) end = list.size();
-    std::string_view line = std::string_view(list).substr(start, end - start);
-    start = end + 1;
-    if (!line.starts_with("  ")) continue;
-    line.remove_prefix(line.find_first_not_of(' '));
-    const std::size_t gap = line.find(' ');
-    const std::string_view name = line.substr(0, gap);
-    std::string_view what = gap == std::string_view::npos ? "" : line.substr(gap);
-    what.remove_prefix(std::min(what.size(), what.find_first_not_of(' ')));
-    text.append("| `").append(name).append("` | ").append(cell(what)).append(" |\n");
+  for (const ListedValue& value : listedValues(command)) {
+    text.append("| `").append(value.name).append("` | ").append(cell(value.description));
+    text.append(" |\n");
   }
   return text;
 }
