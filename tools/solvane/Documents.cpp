@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "Command.h"
@@ -777,12 +778,29 @@ std::string bashCompletion() {
 )bash");
   }
   // Each subcommand's options and listed values (the events of next).
+  // Each list of values once (next's events are wait's, run's, ...).
+  std::vector<std::string> lists;
+  for (const Subcommand& command : subcommands()) {
+    const std::string list = listedNames(command);
+    if (!list.empty() && std::find(lists.begin(), lists.end(), list) == lists.end()) {
+      lists.push_back(list);
+    }
+  }
+  for (std::size_t i = 0; i < lists.size(); ++i) {
+    text.append("  local values").append(std::to_string(i + 1)).append("=\"");
+    text.append(lists[i]).append("\"\n");
+  }
   text += "  local options values\n  case ${subcommand:-" +
           std::string(subcommands().front().name) + "} in\n";
   for (const Subcommand& command : subcommands()) {
     text.append("    ").append(command.name).append(")\n");
     text.append("      options=\"").append(optionNames(command.options)).append("\"\n");
-    text.append("      values=\"").append(listedNames(command)).append("\"\n      ;;\n");
+    const auto list = std::find(lists.begin(), lists.end(), listedNames(command));
+    if (list != lists.end()) {
+      text.append("      values=$values").append(std::to_string(list - lists.begin() + 1));
+      text += '\n';
+    }
+    text += "      ;;\n";
   }
   text.append("  esac\n  options+=\" ").append(optionNames(globalOptions())).append("\"\n");
   text.append("  [[ -z $subcommand ]] && options+=\" ")
