@@ -295,10 +295,10 @@ std::shared_ptr<const NSTimeZone> NSTimeZone::timeZoneForSecondsFromGMT(int seco
     if (seconds != 0) {
       const int magnitude = seconds < 0 ? -seconds : seconds;
       name += seconds < 0 ? '-' : '+';
-      // HHMM, and SS where it has seconds: each part below 100.
-      const auto twoDigits = [&name](int part) {
-        name += static_cast<char>('0' + part / 10);
-        name += static_cast<char>('0' + part % 10);
+      // HHMM, and SS where it has seconds: each below 100.
+      const auto twoDigits = [&name](int value) {
+        name += static_cast<char>('0' + value / 10);
+        name += static_cast<char>('0' + value % 10);
       };
       twoDigits(magnitude / 3600);
       twoDigits(magnitude / 60 % 60);

@@ -73,10 +73,10 @@ std::string posixTimeText(int seconds) {
   const int magnitude = seconds < 0 ? -seconds : seconds;
   // H:MM:SS, the hours as many digits as they take.
   text += std::to_string(magnitude / 3600);
-  for (const int part : {magnitude / 60 % 60, magnitude % 60}) {
+  for (const int value : {magnitude / 60 % 60, magnitude % 60}) {
     text += ':';
-    text += static_cast<char>('0' + part / 10);
-    text += static_cast<char>('0' + part % 10);
+    text += static_cast<char>('0' + value / 10);
+    text += static_cast<char>('0' + value % 10);
   }
   return text;
 }
