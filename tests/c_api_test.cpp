@@ -248,6 +248,27 @@ TEST(CInterfaceTest, PlacesAnswerAsTheirCppFunctions) {
   EXPECT_EQ(solvane_nearest_place(0.0, 0.0, nullptr), SOLVANE_INVALID_ARGUMENT);
 }
 
+// The reader's answers are solvane::coordinateFromString's (the shared cases
+// of bindings/surface.json hold every binding to them); here, its pointers
+// and what a failure leaves in `out`.
+TEST(CInterfaceTest, CoordinateFromStringClearsWhatItCannotAnswer) {
+  solvane_coordinate_reading reading;
+  ASSERT_EQ(solvane_coordinate_from_string("+404251-0740023", &reading), SOLVANE_OK);
+  const auto expected = solvane::coordinateFromString("+404251-0740023");
+  ASSERT_TRUE(expected);
+  EXPECT_EQ(reading.latitude, expected->coordinate.latitude);
+  EXPECT_EQ(reading.longitude, expected->coordinate.longitude);
+  EXPECT_EQ(reading.rounding_degrees, expected->roundingDegrees);
+  for (const char* bad : {"91,0", "", "48.8566"}) {
+    EXPECT_EQ(solvane_coordinate_from_string(bad, &reading), SOLVANE_INVALID_ARGUMENT) << bad;
+    EXPECT_TRUE(std::isnan(reading.latitude) && std::isnan(reading.longitude) &&
+                std::isnan(reading.rounding_degrees));
+  }
+  EXPECT_EQ(solvane_coordinate_from_string(nullptr, &reading), SOLVANE_INVALID_ARGUMENT);
+  EXPECT_TRUE(std::isnan(reading.latitude));
+  EXPECT_EQ(solvane_coordinate_from_string("48.85,2.35", nullptr), SOLVANE_INVALID_ARGUMENT);
+}
+
 TEST(CInterfaceTest, EachFailureHasItsOwnStatusInEveryFunction) {
   constexpr double kNaN = NAN;
   const StatusCase cases[] = {

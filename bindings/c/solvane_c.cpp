@@ -387,6 +387,17 @@ solvane_status solvane_nearest_place(double latitude, double longitude,
   return status;
 }
 
+solvane_status solvane_coordinate_from_string(const char* text,
+                                              solvane_coordinate_reading* out) noexcept {
+  if (out != nullptr) *out = {kNaN, kNaN, kNaN};
+  if (text == nullptr || out == nullptr) return SOLVANE_INVALID_ARGUMENT;
+  const std::optional<solvane::CoordinateReading> reading =
+      solvane::coordinateFromString(std::string_view(text));
+  if (!reading) return SOLVANE_INVALID_ARGUMENT;
+  *out = {reading->coordinate.latitude, reading->coordinate.longitude, reading->roundingDegrees};
+  return SOLVANE_OK;
+}
+
 solvane_status solvane_nearest_places(double latitude, double longitude, solvane_place* out,
                                       size_t capacity, size_t* count) noexcept {
   if (count != nullptr) *count = 0;

@@ -876,6 +876,22 @@ def test_zone_people_has_exactly_its_figures():
     assert solvane.place_data_fault() is None and solvane.place_data_fault(False) is None
 
 
+def test_coordinate_from_string():
+    # The answers are the library's (bindings/surface.json's shared cases hold
+    # every binding to them); here, what Python adds: a record with named
+    # fields, ValueError for text that is no coordinate, TypeError for no str.
+    reading = solvane.coordinate_from_string("+404251-0740023")
+    assert reading == solvane.CoordinateReading(40 + 42 / 60 + 51 / 3600, -(74 + 23 / 3600),
+                                                0.5 / 3600)
+    assert solvane.coordinate_from_string(" 48.85 , 2.35 ").rounding_degrees == pytest.approx(0.005)
+    for text in ["", "91,0", "48.8566", "\udcff", "48.8\u00a0,2.3", "\uff14\uff18,2", "1," * 200]:
+        with pytest.raises(ValueError, match="not a coordinate"):
+            solvane.coordinate_from_string(text)
+    for bad in [None, b"48.85,2.35", (48.85, 2.35)]:
+        with pytest.raises(TypeError):
+            solvane.coordinate_from_string(bad)
+
+
 @pytest.mark.parametrize("text, name, country", [
     ("zurich", "Zürich", "CH"), ("Urumqi", "Ürümqi", "CN"), ("Sao Paulo", "São Paulo", "BR"),
     ("Perth", "Perth", "AU"), ("Perth, GB", "Perth", "GB"),
