@@ -45,6 +45,10 @@ TEST(CInterfaceTest, SystemZoneNameFillsExactlyTheBufferGiven) {
   EXPECT_EQ(solvane_system_zone_name(&untouched, 0), SOLVANE_BUFFER_TOO_SMALL);
   EXPECT_EQ(untouched, 'x');
   EXPECT_EQ(solvane_system_zone_name(nullptr, 64), SOLVANE_INVALID_ARGUMENT);
+  int ignored = -1;
+  EXPECT_EQ(solvane_system_zone_ignored_tz(&ignored), SOLVANE_OK);
+  EXPECT_EQ(ignored, solvane::NSTimeZone::systemTimeZoneIgnoredTZ() ? 1 : 0);
+  EXPECT_EQ(solvane_system_zone_ignored_tz(nullptr), SOLVANE_INVALID_ARGUMENT);
 }
 
 TEST(CInterfaceTest, CountryNameFillsExactlyTheBufferGiven) {

@@ -284,6 +284,12 @@ solvane_status solvane_system_zone_name(char* buffer, size_t size) noexcept {
       [&] { return copyText(solvane::NSTimeZone::systemTimeZone()->name(), buffer, size); });
 }
 
+solvane_status solvane_system_zone_ignored_tz(int* ignored) noexcept {
+  if (ignored == nullptr) return SOLVANE_INVALID_ARGUMENT;
+  *ignored = solvane::NSTimeZone::systemTimeZoneIgnoredTZ() ? 1 : 0;
+  return SOLVANE_OK;
+}
+
 solvane_status solvane_zone_location_for_name(const char* zone_name,
                                               solvane_zone_location* out) noexcept {
   clear(out);

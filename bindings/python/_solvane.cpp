@@ -250,6 +250,9 @@ PYBIND11_MODULE(_solvane, m) {
   m.def("system_zone_name", [] {
     return withSystemZone([] { return solvane::NSTimeZone::systemTimeZone()->name(); });
   });
+  m.def("system_zone_ignored_tz", [] {
+    return withSystemZone([] { return solvane::NSTimeZone::systemTimeZoneIgnoredTZ(); });
+  });
   m.def("default_time_zone_name", [] {
     return withSystemZone([] { return solvane::NSTimeZone::defaultTimeZone()->name(); });
   });

@@ -144,6 +144,14 @@ SOLVANE_API const char* solvane_status_message(solvane_status status) SOLVANE_C_
  * buffer of strlen(getenv("TZ")) + 1 bytes. */
 SOLVANE_API solvane_status solvane_system_zone_name(char* buffer, size_t size) SOLVANE_C_NOEXCEPT;
 
+/* Sets `*ignored` to 1 when TZ is set to text that names nothing the library
+ * can read as a zone (a file it cannot read, no zone name, no POSIX rule), so
+ * that the system's zone is UTC by default, else to 0; as
+ * solvane::NSTimeZone::systemTimeZoneIgnoredTZ. Since 1.1.0.
+ *   SOLVANE_OK               `*ignored` is set
+ *   SOLVANE_INVALID_ARGUMENT `ignored` is NULL */
+SOLVANE_API solvane_status solvane_system_zone_ignored_tz(int* ignored) SOLVANE_C_NOEXCEPT;
+
 /* The zone.tab zone that the NUL-terminated `zone_name` stands for, with its
  * country and principal place: the name itself when zone.tab lists it, else
  * the listed zone an old name or link resolves to ("US/Eastern",

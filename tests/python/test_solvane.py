@@ -387,6 +387,15 @@ def test_system_zone_name_is_the_systems_name():
         assert output.stdout.strip() == zone
 
 
+def test_system_zone_ignored_tz_tells_an_unreadable_tz_from_utc():
+    probe = "import solvane; print(solvane.system_zone_name(), solvane.system_zone_ignored_tz())"
+    for zone, answer in (("/etc/passwd", "UTC True"), ("Asia/Nowhere", "UTC True"),
+                         ("UTC", "UTC False"), ("", "UTC False"), ("Asia/Tokyo", "Asia/Tokyo False")):
+        output = subprocess.run([sys.executable, "-c", probe], env={**os.environ, "TZ": zone},
+                                capture_output=True, text=True, check=True)
+        assert output.stdout.strip() == answer, zone
+
+
 @pytest.fixture
 def default_zone():
     yield solvane.set_default_time_zone

@@ -36,22 +36,7 @@ std::shared_ptr<const NSTimeZone> zoneNamed(std::string_view name, std::string_v
 
 std::optional<std::string> unreadableTZ() {
   const char* tz = std::getenv("TZ");
-  if (!tz) return std::nullopt;
-  std::string_view value(tz);
-  if (value.starts_with(':')) value.remove_prefix(1);
-  if (value.empty() || value == "UTC") return std::nullopt;
-  // What the library read is named otherwise than the UTC it falls back to.
-  if (NSTimeZone::systemTimeZone()->name() != "UTC") return std::nullopt;
-  if (NSTimeZone::timeZoneWithName(value)) return std::nullopt;
-  // A path into the zoneinfo folder names the zone by its place there.
-  const char* tzdir = std::getenv("TZDIR");
-  for (std::string folder : {std::string(tzdir && *tzdir ? tzdir : "/usr/share/zoneinfo"),
-                             std::string("/usr/share/zoneinfo")}) {
-    if (!folder.ends_with('/')) folder += '/';
-    if (value.starts_with(folder) && NSTimeZone::timeZoneWithName(value.substr(folder.size()))) {
-      return std::nullopt;
-    }
-  }
+  if (!tz || !NSTimeZone::systemTimeZoneIgnoredTZ()) return std::nullopt;
   return std::string(tz);
 }
 

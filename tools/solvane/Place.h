@@ -99,8 +99,8 @@ std::optional<Coordinate> parseCoordinate(std::string_view text);
 // TZ's value when it is set to something the library could not read as a
 // zone: neither a zone's name nor a zone file it can read nor a POSIX rule
 // (TZ=/etc/passwd, a truncated zone file). The library then runs in UTC
-// (see NSTimeZone::systemTimeZone). nullopt when TZ is unset, says UTC
-// ("", ":", "UTC"), or was read.
+// (NSTimeZone::systemTimeZoneIgnoredTZ, which tells it). nullopt when TZ
+// is unset, says UTC ("", ":", "UTC"), or was read.
 std::optional<std::string> unreadableTZ();
 
 // The usage error for unreadableTZ's `value`, naming TZ.

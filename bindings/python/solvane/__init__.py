@@ -71,6 +71,7 @@ __all__ = [
     "sun_times",
     "sunrise_date",
     "sunset_date",
+    "system_zone_ignored_tz",
     "system_zone_name",
     "time_zones_for_country",
     "zone_location",
@@ -368,6 +369,13 @@ def system_zone_name() -> str:
     """The name of the zone the system runs in, as the system names it (a link
     name such as "US/Eastern" stays as it is; "UTC" when it names none)."""
     return _solvane.system_zone_name()
+
+
+def system_zone_ignored_tz() -> bool:
+    """Whether TZ is set to text that names nothing the library can read as a
+    zone (TZ=/etc/passwd, a truncated zone file, an unknown name), so that the
+    system's zone is UTC by default rather than by TZ's word."""
+    return _solvane.system_zone_ignored_tz()
 
 
 def zone_location(name: str) -> ZoneLocation | None:
