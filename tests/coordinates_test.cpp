@@ -161,7 +161,12 @@ constexpr double kSecond = 1.0 / 3600.0;
 
 TEST(CoordinateFromStringTest, TheFormsTakenAndRefused) {
   using R = CoordinateReading;
-  const std::string longest = "1." + std::string(kLongestCoordinateText - 4, '0') + ",2";
+  std::string longest = "1.";
+  longest.append(kLongestCoordinateText - 4, '0');
+  longest += ",2";
+  const std::string overlong = longest + "0";
+  std::string huge(5000, '1');
+  huge += ",1";
   const ReadingCase cases[] = {
       // Decimal degrees; the rounding is the coarser angle's last digit.
       {"48.8566,2.3522", R{{48.8566, 2.3522}, 0.00005}},
@@ -242,8 +247,8 @@ TEST(CoordinateFromStringTest, TheFormsTakenAndRefused) {
       {"48.8,2.3\xff", {}},
       {std::string_view("48.8\0,2.3", 9), {}},
       // Overlong.
-      {longest + "0", {}},
-      {std::string(5000, '1') + ",1", {}},
+      {overlong, {}},
+      {huge, {}},
   };
   for (const ReadingCase& c : cases) {
     SCOPED_TRACE(std::string(c.text));
