@@ -1,5 +1,9 @@
 // Numbers as the command reads them from its arguments: decimals and the
 // integers of the options that count (--days, --count, --limit, --year).
+// The command's one reader of each: a coordinate is the library's to read
+// (coordinateFromString), and the library's own decimal reader stays inside
+// it, for the command sees only the public API and a number reader is no
+// service of the library's that its bindings would carry.
 #ifndef SOLVANE_TOOLS_NUMBER_H_
 #define SOLVANE_TOOLS_NUMBER_H_
 
