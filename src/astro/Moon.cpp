@@ -16,8 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <limits>
 
 #include "astro/HorizonSearch.h"
 #include "astro/LocalDay.h"

@@ -53,13 +53,6 @@ inline std::optional<Sightline> sightlineOf(const Observer& observer) noexcept {
                    observer.trueSemidiameter};
 }
 
-// Whether `observer` is the default one, whose answers are those of the
-// calls without an observer.
-inline bool isDefaultObserver(const Observer& observer) noexcept {
-  return observer.height == 0.0 && observer.horizon.empty() && !observer.temperature &&
-         !observer.pressure && !observer.trueSemidiameter;
-}
-
 // The refraction at the true elevation `h`, degrees, in the air of `scale`:
 // Saemundsson's formula (Meeus eq. 16.4), 1.02 / tan(h + 10.3 / (h + 5.11))
 // arcminutes, plus 0.0019279' so that it is 0 at the zenith. It peaks at

@@ -8,7 +8,6 @@
 #define SOLVANE_SRC_ASTRO_SOLARSERIES_H_
 
 #include <chrono>
-#include <cmath>
 
 #include "astro/Maths.h"
 #include "solvane/Instant.h"  // SOLVANE_FIRST_YEAR, SOLVANE_LAST_YEAR

@@ -1,7 +1,5 @@
 #include "astro/SunCrossings.h"
 
-#include <algorithm>
-#include <cmath>
 
 namespace solvane::sun {
 

@@ -6,8 +6,6 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <limits>
 #include <mutex>
 #include <new>
 #include <optional>
