@@ -304,33 +304,36 @@ constexpr auto kPreviousMoonCrossing = [](auto place, Instant from, auto wanted,
 };
 
 // The crossing `search` finds from `fromUnixSeconds`, into `whenUnixSeconds`
-// and `crossingDirection`; `wellFormed` the plain call's own check.
+// and `crossingDirection`, guarded; `wellFormed` the plain call's own check.
 template <class SkyOf, class Search>
 solvane_status findCrossing(Search search, double latitude, double longitude,
                             double fromUnixSeconds, int direction, bool wellFormed, SkyOf skyOf,
-                            double* whenUnixSeconds, int* crossingDirection) {
-  clearCrossing(whenUnixSeconds, crossingDirection);
-  if (whenUnixSeconds == nullptr || direction < -1 || direction > 1 ||
-      !isPlace(latitude, longitude) || !wellFormed) {
-    return SOLVANE_INVALID_ARGUMENT;
-  }
-  std::vector<solvane::HorizonPoint> skyline;
-  const auto sky = skyOf(skyline);
-  if (!sky) return SOLVANE_INVALID_ARGUMENT;
-  Instant from;
-  if (const solvane_status status = supportedInstant(fromUnixSeconds, from); status != SOLVANE_OK) {
-    return status;
-  }
-  const auto crossing = std::apply(
-      [&](const auto&... args) {
-        return search(solvane::CLLocationCoordinate2D{latitude, longitude}, from,
-                      wantedDirection(direction), args...);
-      },
-      *sky);
-  if (!crossing) return SOLVANE_NOT_FOUND;
-  *whenUnixSeconds = unixSeconds(crossing->when);
-  if (crossingDirection != nullptr) *crossingDirection = cDirection(crossing->direction);
-  return SOLVANE_OK;
+                            double* whenUnixSeconds, int* crossingDirection) noexcept {
+  return guarded([&] {
+    clearCrossing(whenUnixSeconds, crossingDirection);
+    if (whenUnixSeconds == nullptr || direction < -1 || direction > 1 ||
+        !isPlace(latitude, longitude) || !wellFormed) {
+      return SOLVANE_INVALID_ARGUMENT;
+    }
+    std::vector<solvane::HorizonPoint> skyline;
+    const auto sky = skyOf(skyline);
+    if (!sky) return SOLVANE_INVALID_ARGUMENT;
+    Instant from;
+    if (const solvane_status status = supportedInstant(fromUnixSeconds, from);
+        status != SOLVANE_OK) {
+      return status;
+    }
+    const auto crossing = std::apply(
+        [&](const auto&... args) {
+          return search(solvane::CLLocationCoordinate2D{latitude, longitude}, from,
+                        wantedDirection(direction), args...);
+        },
+        *sky);
+    if (!crossing) return SOLVANE_NOT_FOUND;
+    *whenUnixSeconds = unixSeconds(crossing->when);
+    if (crossingDirection != nullptr) *crossingDirection = cDirection(crossing->direction);
+    return SOLVANE_OK;
+  });
 }
 
 // A position at a place and an instant: `position(place, when, sky...)`
@@ -774,22 +777,18 @@ solvane_status solvane_next_sun_crossing(double latitude, double longitude,
                                          double after_unix_seconds, double elevation, int direction,
                                          double* when_unix_seconds,
                                          int* crossing_direction) noexcept {
-  return guarded([&] {
-    return findCrossing(kNextSunCrossing, latitude, longitude, after_unix_seconds, direction,
-                        std::isfinite(elevation), elevationSky(elevation), when_unix_seconds,
-                        crossing_direction);
-  });
+  return findCrossing(kNextSunCrossing, latitude, longitude, after_unix_seconds, direction,
+                      std::isfinite(elevation), elevationSky(elevation), when_unix_seconds,
+                      crossing_direction);
 }
 
 solvane_status solvane_previous_sun_crossing(double latitude, double longitude,
                                              double before_unix_seconds, double elevation,
                                              int direction, double* when_unix_seconds,
                                              int* crossing_direction) noexcept {
-  return guarded([&] {
-    return findCrossing(kPreviousSunCrossing, latitude, longitude, before_unix_seconds, direction,
-                        std::isfinite(elevation), elevationSky(elevation), when_unix_seconds,
-                        crossing_direction);
-  });
+  return findCrossing(kPreviousSunCrossing, latitude, longitude, before_unix_seconds, direction,
+                      std::isfinite(elevation), elevationSky(elevation), when_unix_seconds,
+                      crossing_direction);
 }
 
 // Every crossing of a local day.
@@ -878,20 +877,16 @@ solvane_status solvane_next_moon_crossing(double latitude, double longitude,
                                           double after_unix_seconds, int direction,
                                           double* when_unix_seconds,
                                           int* crossing_direction) noexcept {
-  return guarded([&] {
-    return findCrossing(kNextMoonCrossing, latitude, longitude, after_unix_seconds, direction, true,
-                        noSky(), when_unix_seconds, crossing_direction);
-  });
+  return findCrossing(kNextMoonCrossing, latitude, longitude, after_unix_seconds, direction, true,
+                      noSky(), when_unix_seconds, crossing_direction);
 }
 
 solvane_status solvane_previous_moon_crossing(double latitude, double longitude,
                                               double before_unix_seconds, int direction,
                                               double* when_unix_seconds,
                                               int* crossing_direction) noexcept {
-  return guarded([&] {
-    return findCrossing(kPreviousMoonCrossing, latitude, longitude, before_unix_seconds, direction,
-                        true, noSky(), when_unix_seconds, crossing_direction);
-  });
+  return findCrossing(kPreviousMoonCrossing, latitude, longitude, before_unix_seconds, direction,
+                      true, noSky(), when_unix_seconds, crossing_direction);
 }
 
 solvane_status solvane_moon_phase_of_day(int year, int month, int day, const char* zone_name,
@@ -990,10 +985,8 @@ solvane_status solvane_next_sun_crossing_seen(double latitude, double longitude,
                                               const solvane_observer* observer, int direction,
                                               double* when_unix_seconds,
                                               int* crossing_direction) noexcept {
-  return guarded([&] {
-    return findCrossing(kNextSunCrossing, latitude, longitude, after_unix_seconds, direction, true,
-                        observerSky(observer), when_unix_seconds, crossing_direction);
-  });
+  return findCrossing(kNextSunCrossing, latitude, longitude, after_unix_seconds, direction, true,
+                      observerSky(observer), when_unix_seconds, crossing_direction);
 }
 
 solvane_status solvane_previous_sun_crossing_seen(double latitude, double longitude,
@@ -1001,10 +994,8 @@ solvane_status solvane_previous_sun_crossing_seen(double latitude, double longit
                                                   const solvane_observer* observer, int direction,
                                                   double* when_unix_seconds,
                                                   int* crossing_direction) noexcept {
-  return guarded([&] {
-    return findCrossing(kPreviousSunCrossing, latitude, longitude, before_unix_seconds, direction,
-                        true, observerSky(observer), when_unix_seconds, crossing_direction);
-  });
+  return findCrossing(kPreviousSunCrossing, latitude, longitude, before_unix_seconds, direction,
+                      true, observerSky(observer), when_unix_seconds, crossing_direction);
 }
 
 solvane_status solvane_moon_position_seen(double latitude, double longitude, double unix_seconds,
@@ -1027,10 +1018,8 @@ solvane_status solvane_next_moon_crossing_seen(double latitude, double longitude
                                                const solvane_observer* observer, int direction,
                                                double* when_unix_seconds,
                                                int* crossing_direction) noexcept {
-  return guarded([&] {
-    return findCrossing(kNextMoonCrossing, latitude, longitude, after_unix_seconds, direction, true,
-                        observerSky(observer), when_unix_seconds, crossing_direction);
-  });
+  return findCrossing(kNextMoonCrossing, latitude, longitude, after_unix_seconds, direction, true,
+                      observerSky(observer), when_unix_seconds, crossing_direction);
 }
 
 solvane_status solvane_previous_moon_crossing_seen(double latitude, double longitude,
@@ -1038,10 +1027,8 @@ solvane_status solvane_previous_moon_crossing_seen(double latitude, double longi
                                                    const solvane_observer* observer, int direction,
                                                    double* when_unix_seconds,
                                                    int* crossing_direction) noexcept {
-  return guarded([&] {
-    return findCrossing(kPreviousMoonCrossing, latitude, longitude, before_unix_seconds, direction,
-                        true, observerSky(observer), when_unix_seconds, crossing_direction);
-  });
+  return findCrossing(kPreviousMoonCrossing, latitude, longitude, before_unix_seconds, direction,
+                      true, observerSky(observer), when_unix_seconds, crossing_direction);
 }
 
 solvane_status solvane_sun_coordinates_at(double unix_seconds,
