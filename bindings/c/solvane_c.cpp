@@ -142,6 +142,10 @@ void clear(solvane_sun_times* out) noexcept {
   if (out != nullptr) *out = solvane_sun_times{SOLVANE_SUN_NO_ANSWER, 0, 0, 0, 0};
 }
 
+void clear(solvane_moon_times* out) noexcept {
+  if (out != nullptr) *out = solvane_moon_times{SOLVANE_SUN_NO_ANSWER, 0, 0, 0, 0};
+}
+
 void clearCrossing(double* when, int* direction) noexcept {
   if (when != nullptr) *when = kNaN;
   if (direction != nullptr) *direction = -1;
@@ -430,28 +434,40 @@ void writeTimes(const Times& times, Out* out) noexcept {
   if (times.setting) out->setting = wholeUnixSeconds(*times.setting);
 }
 
-template <class SkyOf>
-solvane_status sunTimesInto(double latitude, double longitude, int year, int month, int day,
-                            const char* zoneName, bool wellFormed, SkyOf skyOf,
-                            solvane_sun_times* out) noexcept {
+// A local day's first rising and setting into `out` (cleared first, and
+// again on any failure), as `times(place, date, zone, sky...)` gives them;
+// for a day without an answer, `noAnswer(place, date, zone)`'s status.
+template <class Out, class SkyOf, class Times, class NoAnswer>
+solvane_status timesInto(double latitude, double longitude, int year, int month, int day,
+                         const char* zoneName, bool wellFormed, SkyOf skyOf, Out* out, Times times,
+                         NoAnswer noAnswer) noexcept {
   clear(out);
   if (out == nullptr || !wellFormed) return SOLVANE_INVALID_ARGUMENT;
   const solvane_status status = guarded([&] {
     return onLocalDay(latitude, longitude, year, month, day, zoneName, skyOf,
                       [&](auto place, auto date, const auto& zone, const auto&... sky) {
-                        const solvane::SunTimes times =
-                            solvane::sunTimes(place, date, zone, sky...);
-                        // A day without an answer within the supported years
-                        // and at a good place: a date the zone skipped.
-                        if (times.state == solvane::SunState::noAnswer) {
-                          return SOLVANE_INVALID_ARGUMENT;
+                        const auto found = times(place, date, zone, sky...);
+                        if (found.state == solvane::HorizonState::noAnswer) {
+                          return noAnswer(place, date, zone);
                         }
-                        writeTimes(times, out);
+                        writeTimes(found, out);
                         return SOLVANE_OK;
                       });
   });
   if (status != SOLVANE_OK) clear(out);
   return status;
+}
+
+template <class SkyOf>
+solvane_status sunTimesInto(double latitude, double longitude, int year, int month, int day,
+                            const char* zoneName, bool wellFormed, SkyOf skyOf,
+                            solvane_sun_times* out) noexcept {
+  return timesInto(
+      latitude, longitude, year, month, day, zoneName, wellFormed, skyOf, out,
+      [](const auto&... a) { return solvane::sunTimes(a...); },
+      // A day without an answer within the supported years and at a good
+      // place: a date the zone skipped.
+      [](auto, auto, const auto&) { return SOLVANE_INVALID_ARGUMENT; });
 }
 
 // Every crossing of a local day.
@@ -485,35 +501,21 @@ solvane_status sunCrossingsInto(double latitude, double longitude, int year, int
   });
 }
 
-void clear(solvane_moon_times* out) noexcept {
-  if (out != nullptr) *out = solvane_moon_times{SOLVANE_SUN_NO_ANSWER, 0, 0, 0, 0};
-}
-
 template <class SkyOf>
 solvane_status moonTimesInto(double latitude, double longitude, int year, int month, int day,
                              const char* zoneName, SkyOf skyOf, solvane_moon_times* out) noexcept {
-  clear(out);
-  if (out == nullptr) return SOLVANE_INVALID_ARGUMENT;
-  const solvane_status status = guarded([&] {
-    return onLocalDay(latitude, longitude, year, month, day, zoneName, skyOf,
-                      [&](auto place, auto date, const auto& zone, const auto&... sky) {
-                        const solvane::MoonTimes times =
-                            solvane::moonTimes(place, date, zone, sky...);
-                        if (times.state == solvane::HorizonState::noAnswer) {
-                          // No answer for a date the zone skipped, which the sun's day has
-                          // none for either, or for a first or last supported day whose
-                          // local hours reach outside the supported instants, which the
-                          // sun's day answers.
-                          const solvane::SunTimes sun = solvane::sunTimes(place, date, zone, 0.0);
-                          return sun.state == solvane::SunState::noAnswer ? SOLVANE_INVALID_ARGUMENT
-                                                                          : SOLVANE_OUT_OF_RANGE;
-                        }
-                        writeTimes(times, out);
-                        return SOLVANE_OK;
-                      });
-  });
-  if (status != SOLVANE_OK) clear(out);
-  return status;
+  return timesInto(
+      latitude, longitude, year, month, day, zoneName, true, skyOf, out,
+      [](const auto&... a) { return solvane::moonTimes(a...); },
+      [](auto place, auto date, const auto& zone) {
+        // No answer for a date the zone skipped, which the sun's day has
+        // none for either, or for a first or last supported day whose local
+        // hours reach outside the supported instants, which the sun's day
+        // answers.
+        const solvane::SunTimes sun = solvane::sunTimes(place, date, zone, 0.0);
+        return sun.state == solvane::SunState::noAnswer ? SOLVANE_INVALID_ARGUMENT
+                                                        : SOLVANE_OUT_OF_RANGE;
+      });
 }
 
 }  // namespace
