@@ -1091,21 +1091,17 @@ solvane_status solvane_sun_shadow_time(double latitude, double longitude, int ye
     return SOLVANE_INVALID_ARGUMENT;
   }
   return guarded([&] {
-    std::chrono::year_month_day date;
-    std::shared_ptr<const solvane::NSTimeZone> zone;
-    if (const solvane_status s =
-            localDayOf(latitude, longitude, year, month, day, zone_name, date, zone);
-        s != SOLVANE_OK) {
-      return s;
-    }
-    if (solvane::sunTimes({latitude, longitude}, date, *zone, 0.0).state ==
-        solvane::SunState::noAnswer) {
-      return SOLVANE_INVALID_ARGUMENT;
-    }
-    const auto found = solvane::sunShadowTime({latitude, longitude}, date, *zone, ratio);
-    if (!found) return SOLVANE_NOT_FOUND;
-    *when_unix_seconds = unixSeconds(*found);
-    return SOLVANE_OK;
+    return onLocalDay(
+        latitude, longitude, year, month, day, zone_name, noSky(),
+        [&](auto place, auto date, const auto& zone) {
+          if (solvane::sunTimes(place, date, zone, 0.0).state == solvane::SunState::noAnswer) {
+            return SOLVANE_INVALID_ARGUMENT;
+          }
+          const auto found = solvane::sunShadowTime(place, date, zone, ratio);
+          if (!found) return SOLVANE_NOT_FOUND;
+          *when_unix_seconds = unixSeconds(*found);
+          return SOLVANE_OK;
+        });
   });
 }
 
