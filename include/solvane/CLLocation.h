@@ -2,7 +2,6 @@
 #ifndef SOLVANE_CLLOCATION_H_
 #define SOLVANE_CLLOCATION_H_
 
-
 #include "solvane/Export.h"
 #include "solvane/Instant.h"
 

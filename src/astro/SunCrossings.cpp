@@ -1,6 +1,5 @@
 #include "astro/SunCrossings.h"
 
-
 namespace solvane::sun {
 
 namespace {
