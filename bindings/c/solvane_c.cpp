@@ -559,6 +559,12 @@ solvane_status solvane_system_zone_name(char* buffer, size_t size) noexcept {
       [&] { return copyText(solvane::NSTimeZone::systemTimeZone()->name(), buffer, size); });
 }
 
+solvane_status solvane_system_zone_ignored_tz(int* ignored) noexcept {
+  if (ignored == nullptr) return SOLVANE_INVALID_ARGUMENT;
+  *ignored = solvane::NSTimeZone::systemTimeZoneIgnoredTZ() ? 1 : 0;
+  return SOLVANE_OK;
+}
+
 solvane_status solvane_zone_location_for_name(const char* zone_name,
                                               solvane_zone_location* out) noexcept {
   clear(out);
@@ -660,6 +666,17 @@ solvane_status solvane_nearest_place(double latitude, double longitude,
   });
   if (status != SOLVANE_OK) clear(out);
   return status;
+}
+
+solvane_status solvane_coordinate_from_string(const char* text,
+                                              solvane_coordinate_reading* out) noexcept {
+  if (out != nullptr) *out = {kNaN, kNaN, kNaN};
+  if (text == nullptr || out == nullptr) return SOLVANE_INVALID_ARGUMENT;
+  const std::optional<solvane::CoordinateReading> reading =
+      solvane::coordinateFromString(std::string_view(text));
+  if (!reading) return SOLVANE_INVALID_ARGUMENT;
+  *out = {reading->coordinate.latitude, reading->coordinate.longitude, reading->roundingDegrees};
+  return SOLVANE_OK;
 }
 
 solvane_status solvane_nearest_places(double latitude, double longitude, solvane_place* out,

@@ -376,6 +376,9 @@ PYBIND11_MODULE(_solvane, m) {
   m.def("system_zone_name", [] {
     return withSystemZone([] { return solvane::NSTimeZone::systemTimeZone()->name(); });
   });
+  m.def("system_zone_ignored_tz", [] {
+    return withSystemZone([] { return solvane::NSTimeZone::systemTimeZoneIgnoredTZ(); });
+  });
   m.def("default_time_zone_name", [] {
     return withSystemZone([] { return solvane::NSTimeZone::defaultTimeZone()->name(); });
   });
@@ -441,6 +444,15 @@ PYBIND11_MODULE(_solvane, m) {
     records.reserve(places.size());
     for (const solvane::Place& place : places) records.push_back(placeRecord(place));
     return records;
+  });
+  // A coordinate read from text: (latitude, longitude, rounding_degrees),
+  // or None for text that is not one.
+  m.def("coordinate_from_string", [](const std::string& text) {
+    using Record = std::tuple<double, double, double>;
+    const auto reading = solvane::coordinateFromString(text);
+    if (!reading) return std::optional<Record>();
+    return std::optional<Record>(std::in_place, reading->coordinate.latitude,
+                                 reading->coordinate.longitude, reading->roundingDegrees);
   });
   // Why the place tables cannot be used: None, or (kind, file, line,
   // reason), the kind as PlaceDataFaultKind's name.

@@ -363,6 +363,17 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_zone_people() {
   return kOk;
 }
 
+// The input read as coordinateFromString reads it. out: latitude,
+// longitude, roundingDegrees.
+EMSCRIPTEN_KEEPALIVE int solvane_js_coordinate_from_string() {
+  const std::optional<solvane::CoordinateReading> reading = solvane::coordinateFromString(input());
+  if (!reading) return kInvalidArgument;
+  out[0] = reading->coordinate.latitude;
+  out[1] = reading->coordinate.longitude;
+  out[2] = reading->roundingDegrees;
+  return kOk;
+}
+
 EMSCRIPTEN_KEEPALIVE int solvane_js_canonical_name() {
   const std::optional<std::string> name = solvane::canonicalTimeZoneName(input());
   if (!name) return isZoneName(input()) ? kNone : kUnknownZone;

@@ -33,6 +33,7 @@ __all__ = [
     "ASTRONOMICAL_TWILIGHT_ELEVATION",
     "BLUE_HOUR_ELEVATION",
     "CIVIL_TWILIGHT_ELEVATION",
+    "CoordinateReading",
     "GOLDEN_HOUR_ELEVATION",
     "NAUTICAL_TWILIGHT_ELEVATION",
     "Place",
@@ -49,6 +50,7 @@ __all__ = [
     "ZoneLocation",
     "ZonePeople",
     "canonical_time_zone_name",
+    "coordinate_from_string",
     "country_name",
     "date_for_sun_event",
     "dawn_date",
@@ -69,6 +71,7 @@ __all__ = [
     "sun_times",
     "sunrise_date",
     "sunset_date",
+    "system_zone_ignored_tz",
     "system_zone_name",
     "time_zones_for_country",
     "zone_location",
@@ -203,6 +206,17 @@ class Place:
     longitude: float  # degrees east
     zone_name: str  # the zone.tab zone of its clocks
     population: int
+
+
+@_dataclasses.dataclass(frozen=True)
+class CoordinateReading:
+    """A coordinate read from text, and how precise the text is."""
+
+    latitude: float  # degrees north
+    longitude: float  # degrees east
+    # Half the unit of the last digit given, in degrees, of the coarser of
+    # the two angles ("48.85,2.3": 0.05; "+4852+00220": half a minute).
+    rounding_degrees: float
 
 
 class PlaceDataError(OSError):
@@ -357,6 +371,13 @@ def system_zone_name() -> str:
     return _solvane.system_zone_name()
 
 
+def system_zone_ignored_tz() -> bool:
+    """Whether TZ is set to text that names nothing the library can read as a
+    zone (TZ=/etc/passwd, a truncated zone file, an unknown name), so that the
+    system's zone is UTC by default rather than by TZ's word."""
+    return _solvane.system_zone_ignored_tz()
+
+
 def zone_location(name: str) -> ZoneLocation | None:
     """The zone.tab zone that `name` stands for, old names and links resolved
     ("US/Eastern" -> America/New_York), with its countries and principal
@@ -420,6 +441,23 @@ def find_places(text: str, limit: int = 10) -> list[Place]:
     if not records and limit > 0:
         _require_place_data(True)
     return [Place(*record) for record in records]
+
+
+def coordinate_from_string(text: str) -> CoordinateReading:
+    """`text` read whole and strictly as a coordinate: decimal degrees
+    "LAT,LON", north and east positive ("48.8566,2.3522", spaces around each
+    angle allowed), or ISO 6709 as zone.tab writes it ("+4852+00220",
+    "+404251-0740023"); the latitude in [-90, 90], the longitude in
+    [-180, 180]. A ValueError for any other text (a letter, a character that
+    is not ASCII, an angle beyond its range, more than 200 characters), a
+    TypeError for anything but a str."""
+    if not isinstance(text, str):
+        raise TypeError(f"text must be a str, not {type(text).__name__}")
+    record = _solvane.coordinate_from_string(text) if text.isascii() else None
+    if record is None:
+        raise ValueError(f"not a coordinate: {text!r} (LAT,LON in decimal degrees, or ISO 6709 "
+                         "such as +4852+00220)")
+    return CoordinateReading(*record)
 
 
 def nearest_place(latitude: float, longitude: float) -> Place | None:
