@@ -2,7 +2,6 @@
 #ifndef SOLVANE_NSTIMEZONE_H_
 #define SOLVANE_NSTIMEZONE_H_
 
-#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
-#include <filesystem>
-#include <limits>
 #include <mutex>
 #include <new>
 #include <optional>

@@ -5,7 +5,6 @@
 #include <cctz/time_zone.h>
 
 #include <cstddef>
-#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
