@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -194,58 +195,191 @@ std::optional<std::size_t> forEachNumberedLine(std::string_view text, TableDamag
 
 }  // namespace
 
-std::optional<ZonePeopleTable> ZonePeopleTable::parse(std::string_view text, TableDamage& damage) {
+namespace {
+
+constexpr std::string_view kChecksumLine = "# Checksum: ";
+constexpr std::size_t kChecksumDigits = 16;
+
+// MurmurHash64A (Austin Appleby, SMHasher, public domain) of `bytes`, seed
+// 0, its 8-byte words read little-endian: the generator's checksum.
+std::uint64_t murmurHash64A(std::string_view bytes) noexcept {
+  constexpr std::uint64_t m = 0xc6a4a7935bd1e995ULL;
+  constexpr int r = 47;
+  std::uint64_t h = bytes.size() * m;
+  const auto byte = [&](std::size_t i) {
+    return static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[i]));
+  };
+  const std::size_t words = bytes.size() / 8;
+  for (std::size_t w = 0; w < words; ++w) {
+    std::uint64_t k = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&k, bytes.data() + 8 * w, 8);
+    } else {
+      for (std::size_t i = 0; i < 8; ++i) k |= byte(8 * w + i) << (8 * i);
+    }
+    k *= m;
+    k ^= k >> r;
+    k *= m;
+    h ^= k;
+    h *= m;
+  }
+  if (const std::size_t tail = bytes.size() % 8; tail != 0) {
+    std::uint64_t k = 0;
+    for (std::size_t i = 0; i < tail; ++i) k |= byte(8 * words + i) << (8 * i);
+    h ^= k;
+    h *= m;
+  }
+  h ^= h >> r;
+  h *= m;
+  h ^= h >> r;
+  return h;
+}
+
+// Whether the checksum that `text`'s last line states holds for the bytes
+// before it; nullopt when the last line states none.
+std::optional<bool> checksumHolds(std::string_view text) noexcept {
+  if (!text.ends_with('\n')) return std::nullopt;
+  const std::size_t previous =
+      text.size() < 2 ? std::string_view::npos : text.rfind('\n', text.size() - 2);
+  const std::size_t start = previous == std::string_view::npos ? 0 : previous + 1;
+  const std::string_view line = text.substr(start, text.size() - 1 - start);
+  if (!line.starts_with(kChecksumLine)) return std::nullopt;
+  const std::string_view digits = line.substr(kChecksumLine.size(), kChecksumDigits);
+  std::uint64_t stated = 0;
+  const auto read = std::from_chars(digits.data(), digits.data() + digits.size(), stated, 16);
+  if (digits.size() != kChecksumDigits || read.ec != std::errc() ||
+      read.ptr != digits.data() + digits.size()) {
+    return false;
+  }
+  return murmurHash64A(text.substr(0, start)) == stated;
+}
+
+// The fields of one data line checked and read into `people`; false with
+// `reason` for the first that does not read.
+bool readPeople(std::string_view line, ZonePeople& people, std::string& reason) {
+  std::array<std::string_view, 8> f;
+  if (!splitFields(line, f)) {
+    reason = "not the 8 fields of a zone's people";
+    return false;
+  }
+  if (f[0].empty() || f[0].size() > kMaxFieldBytes) {
+    reason = "no zone name";
+  } else if (!readInRange(f[1], -90.0, 90.0, people.point.latitude)) {
+    reason = "latitude " + quoted(f[1]) + " is not a number of degrees in [-90, 90]";
+  } else if (!readInRange(f[2], -180.0, 180.0, people.point.longitude)) {
+    reason = "longitude " + quoted(f[2]) + " is not a number of degrees in [-180, 180]";
+  } else if (!readNumber(f[3], people.population)) {
+    reason = "population " + quoted(f[3]) + " is not a whole number";
+  } else if (!readInRange(f[4], 0.0, kMaxRadiusKm, people.radiusKmP90)) {
+    reason = "radius " + quoted(f[4]) + " is not a distance in km";
+  } else if (!readInRange(f[5], 0.0, kMaxErrorMinutes, people.sunErrorMinutesP50) ||
+             !readInRange(f[6], 0.0, kMaxErrorMinutes, people.sunErrorMinutesP90) ||
+             !readInRange(f[7], 0.0, kMaxErrorMinutes, people.zoneTabSunErrorMinutesP90)) {
+    reason = "a sun error is not a number of minutes in [0, 1440]";
+  } else {
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::uint64_t ZonePeopleTable::checksumOf(std::string_view text) noexcept {
+  return murmurHash64A(text);
+}
+
+std::optional<ZonePeopleTable> ZonePeopleTable::parse(std::string text, TableDamage& damage) {
+  // Lines and their offsets fit in 32 bits: the file is at most
+  // kMaxZoneTableBytes.
+  if (text.size() >= UINT32_MAX) {
+    damage = {0, "larger than any table"};
+    return std::nullopt;
+  }
   ZonePeopleTable table;
+  const std::optional<bool> checksum = checksumHolds(text);
+  table.proven_ = checksum.value_or(false);
+  table.text_ = std::move(text);
   // Room for the tz database's zones without a rehash.
   constexpr std::size_t kExpectedZones = 512;
-  table.peopleByZoneName.reserve(kExpectedZones);
-  std::size_t lines = 0;
+  table.lines_.reserve(kExpectedZones);
+  table.slots_.assign(2 * kExpectedZones, kEmptySlot);
+  const std::string_view all(table.text_);
   bool whole = true;
   const auto records =
-      forEachNumberedLine(text, damage, [&](std::string_view line, std::size_t number) {
+      forEachNumberedLine(all, damage, [&](std::string_view line, std::size_t number) {
         const auto fail = [&](std::string reason) {
           damage = {number, std::move(reason)};
           whole = false;
           return false;
         };
-        std::array<std::string_view, 8> f;
-        if (!splitFields(line, f)) return fail("not the 8 fields of a zone's people");
-        if (f[0].empty() || f[0].size() > kMaxFieldBytes) return fail("no zone name");
-        ZonePeople zone;
-        if (!readInRange(f[1], -90.0, 90.0, zone.point.latitude)) {
-          return fail("latitude " + quoted(f[1]) + " is not a number of degrees in [-90, 90]");
+        if (!table.proven_) {
+          ZonePeople people;
+          std::string reason;
+          if (!readPeople(line, people, reason)) return fail(std::move(reason));
         }
-        if (!readInRange(f[2], -180.0, 180.0, zone.point.longitude)) {
-          return fail("longitude " + quoted(f[2]) + " is not a number of degrees in [-180, 180]");
+        const std::size_t tab = line.find('\t');
+        const std::string_view name = line.substr(0, tab);
+        if (name.empty() || name.size() > kMaxFieldBytes) return fail("no zone name");
+        if (2 * (table.lines_.size() + 1) > table.slots_.size()) {
+          // Twice the slots, the lines placed again.
+          table.slots_.assign(2 * table.slots_.size(), kEmptySlot);
+          for (std::uint32_t i = 0; i < table.lines_.size(); ++i) {
+            table.slots_[table.slotOf(table.nameOf(table.lines_[i]))] = i;
+          }
         }
-        if (!readNumber(f[3], zone.population)) {
-          return fail("population " + quoted(f[3]) + " is not a whole number");
-        }
-        if (!readInRange(f[4], 0.0, kMaxRadiusKm, zone.radiusKmP90)) {
-          return fail("radius " + quoted(f[4]) + " is not a distance in km");
-        }
-        if (!readInRange(f[5], 0.0, kMaxErrorMinutes, zone.sunErrorMinutesP50) ||
-            !readInRange(f[6], 0.0, kMaxErrorMinutes, zone.sunErrorMinutesP90) ||
-            !readInRange(f[7], 0.0, kMaxErrorMinutes, zone.zoneTabSunErrorMinutesP90)) {
-          return fail("a sun error is not a number of minutes in [0, 1440]");
-        }
-        if (!table.peopleByZoneName.emplace(std::string(f[0]), zone).second) {
-          return fail("the zone " + quoted(f[0]) + " a second time");
-        }
-        ++lines;
+        std::uint32_t& slot = table.slots_[table.slotOf(name)];
+        if (slot != kEmptySlot) return fail("the zone " + quoted(name) + " a second time");
+        slot = static_cast<std::uint32_t>(table.lines_.size());
+        table.lines_.push_back({static_cast<std::uint32_t>(line.data() - all.data()),
+                                static_cast<std::uint32_t>(line.size()),
+                                static_cast<std::uint32_t>(name.size()),
+                                static_cast<std::uint32_t>(number)});
         return true;
       });
   if (!whole || !records) return std::nullopt;
-  if (*records != lines) {
-    damage = {0, std::to_string(lines) + " records where it says " + std::to_string(*records)};
+  if (*records != table.lines_.size()) {
+    damage = {0, std::to_string(table.lines_.size()) + " records where it says " +
+                     std::to_string(*records)};
     return std::nullopt;
   }
+  if (checksum && !*checksum) {
+    damage = {0, "its last line's checksum does not hold for the lines before it"};
+    return std::nullopt;
+  }
+  table.kept_ = std::make_unique<Kept[]>(table.lines_.size());
   return table;
 }
 
-const ZonePeople* ZonePeopleTable::find(std::string_view zoneName) const noexcept {
-  const auto found = peopleByZoneName.find(zoneName);
-  return found == peopleByZoneName.end() ? nullptr : &found->second;
+std::size_t ZonePeopleTable::slotOf(std::string_view zoneName) const noexcept {
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t slot = std::hash<std::string_view>{}(zoneName)&mask;; slot = (slot + 1) & mask) {
+    const std::uint32_t line = slots_[slot];
+    if (line == kEmptySlot || nameOf(lines_[line]) == zoneName) return slot;
+  }
+}
+
+bool ZonePeopleTable::lists(std::string_view zoneName) const noexcept {
+  return !slots_.empty() && slots_[slotOf(zoneName)] != kEmptySlot;
+}
+
+const ZonePeople* ZonePeopleTable::find(std::string_view zoneName, TableDamage& damage) const {
+  if (slots_.empty()) return nullptr;
+  const std::uint32_t index = slots_[slotOf(zoneName)];
+  if (index == kEmptySlot) return nullptr;
+  std::atomic<const ZonePeople*>& slot = kept_[index].people;
+  if (const ZonePeople* people = slot.load(std::memory_order_acquire)) return people;
+  const Line& line = lines_[index];
+  auto people = std::make_unique<ZonePeople>();
+  std::string reason;
+  if (!readPeople(std::string_view(text_).substr(line.at, line.size), *people, reason)) {
+    damage = {line.number, std::move(reason)};
+    return nullptr;
+  }
+  const ZonePeople* expected = nullptr;
+  if (slot.compare_exchange_strong(expected, people.get(), std::memory_order_acq_rel)) {
+    return people.release();
+  }
+  return expected;
 }
 
 namespace {
@@ -444,7 +578,7 @@ std::optional<PlaceIndex> PlaceIndex::open(ByteSource source, const ZonePeopleTa
         !source.read(index.strings_.at + nameAt, nameSize, name.data())) {
       return fail("zone " + std::to_string(i) + " lies outside the file");
     }
-    if (!zones.find(name))
+    if (!zones.lists(name))
       return fail("zone " + quoted(std::string_view(name)) + " has no line in zone-people.tab");
     index.zoneNames_.push_back(std::move(name));
   }

@@ -5,6 +5,7 @@
 #define SOLVANE_SRC_ZONES_PLACETABLE_H_
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -43,12 +44,64 @@ struct TableDamage {
 // for a line of another number of fields, a number that does not read whole
 // or lies outside its range (a latitude beyond 90 or NaN, a negative
 // error), an empty or repeated zone name, or a count that does not hold.
-struct ZonePeopleTable {
-  StringMap<ZonePeople> peopleByZoneName;
+//
+// The generator ends the table with "# Checksum: H (...)", H the 16 hex
+// digits of the MurmurHash64A (seed 0, 8-byte words little-endian) of every
+// byte before that line. A table whose checksum holds is the generator's
+// whole: its lines are only indexed by zone name (and counted), and a line's
+// fields are read and checked when its zone is first asked for, as
+// places.bin's records are. Any other table is read and checked line by line
+// as above; one whose checksum does not hold is refused even when every line
+// reads, so that no changed digit is answered.
+class ZonePeopleTable {
+ public:
+  // The checksum the generator writes for `text`, the bytes before its
+  // checksum line.
+  [[nodiscard]] static std::uint64_t checksumOf(std::string_view text) noexcept;
 
-  static std::optional<ZonePeopleTable> parse(std::string_view text, TableDamage& damage);
-  [[nodiscard]] const ZonePeople* find(std::string_view zoneName) const noexcept;
-  [[nodiscard]] std::size_t size() const noexcept { return peopleByZoneName.size(); }
+  static std::optional<ZonePeopleTable> parse(std::string text, TableDamage& damage);
+
+  // The people of `zoneName`'s line, read once and kept; nullptr when the
+  // table has no line of that zone, and when its line does not read
+  // (`damage` then says why).
+  [[nodiscard]] const ZonePeople* find(std::string_view zoneName, TableDamage& damage) const;
+  [[nodiscard]] const ZonePeople* find(std::string_view zoneName) const {
+    TableDamage damage;
+    return find(zoneName, damage);
+  }
+  // Whether the table has a line of `zoneName`, its fields unread.
+  [[nodiscard]] bool lists(std::string_view zoneName) const noexcept;
+  [[nodiscard]] std::size_t size() const noexcept { return lines_.size(); }
+  // Whether the checksum proved the table whole, its lines unread.
+  [[nodiscard]] bool provenByChecksum() const noexcept { return proven_; }
+
+ private:
+  struct Line {
+    std::uint32_t at, size, nameSize, number;  // in text_; number from 1 in the file
+  };
+  // A line's people, once read: published once (a thread that loses the
+  // race drops its copy), freed with the table.
+  struct Kept {
+    std::atomic<const ZonePeople*> people{nullptr};
+    Kept() = default;
+    Kept(const Kept&) = delete;
+    Kept& operator=(const Kept&) = delete;
+    ~Kept() { delete people.load(std::memory_order_relaxed); }
+  };
+
+  // The index in slots_ of `zoneName`'s slot (holding its line's index), or
+  // of the empty slot where it would go.
+  [[nodiscard]] std::size_t slotOf(std::string_view zoneName) const noexcept;
+  [[nodiscard]] std::string_view nameOf(const Line& line) const noexcept {
+    return std::string_view(text_).substr(line.at, line.nameSize);
+  }
+
+  std::string text_;
+  std::vector<Line> lines_;
+  static constexpr std::uint32_t kEmptySlot = UINT32_MAX;
+  std::vector<std::uint32_t> slots_;  // a power of two, at least twice the lines
+  std::unique_ptr<Kept[]> kept_;      // one for each line
+  bool proven_ = false;
 };
 
 // Where PlaceIndex reads its bytes: a file read at offsets (pread), a block
