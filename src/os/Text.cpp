@@ -84,11 +84,27 @@ std::optional<std::string> contentsOfFile(const std::filesystem::path& file, std
 
   // st_size is a hint only (files under /proc report 0, /proc/self/pagemap
   // reads on for gigabytes): read to the end, never holding more than
-  // maxBytes. Reading through a small buffer leaves unread capacity
+  // maxBytes. The size it gives is read straight into the string, so that
+  // the bytes are written once, into the pages that keep them; what lies
+  // beyond it comes through a small buffer, which leaves unread capacity
   // untouched, and the growth is capped too.
-  std::string contents;
-  if (info.st_size > 0) contents.reserve(static_cast<std::size_t>(info.st_size));
-  char chunk[64 * 1024];
+  std::string contents(static_cast<std::size_t>(info.st_size), '\0');
+  std::size_t size = 0;
+  while (size < contents.size()) {
+    const ssize_t got = ::read(fd.get(), contents.data() + size, contents.size() - size);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      fault = FileReadFault::unreadable;
+      return std::nullopt;
+    }
+    if (got == 0) break;
+    size += static_cast<std::size_t>(got);
+  }
+  if (size < contents.size()) {
+    contents.resize(size);
+    return contents;
+  }
+  char chunk[4096];
   for (;;) {
     const ssize_t got = ::read(fd.get(), chunk, sizeof chunk);
     if (got < 0) {
