@@ -288,6 +288,54 @@ std::uint64_t ZonePeopleTable::checksumOf(std::string_view text) noexcept {
   return murmurHash64A(text);
 }
 
+bool ZonePeopleTable::indexLines(std::string_view text, bool check, Index& index,
+                                 TableDamage& damage) {
+  // Room for the tz database's zones without a rehash.
+  constexpr std::size_t kExpectedZones = 512;
+  index.lines.reserve(kExpectedZones);
+  index.slots.assign(2 * kExpectedZones, Index::kEmptySlot);
+  bool whole = true;
+  const auto records =
+      forEachNumberedLine(text, damage, [&](std::string_view line, std::size_t number) {
+        const auto fail = [&](std::string reason) {
+          damage = {number, std::move(reason)};
+          whole = false;
+          return false;
+        };
+        if (check) {
+          ZonePeople people;
+          std::string reason;
+          if (!readPeople(line, people, reason)) return fail(std::move(reason));
+        }
+        const std::string_view name = line.substr(0, line.find('\t'));
+        if (name.empty() || name.size() > kMaxFieldBytes) return fail("no zone name");
+        if (2 * (index.lines.size() + 1) > index.slots.size()) {
+          // Twice the slots, the lines placed again.
+          index.slots.assign(2 * index.slots.size(), Index::kEmptySlot);
+          for (std::uint32_t i = 0; i < index.lines.size(); ++i) {
+            const Line& placed = index.lines[i];
+            index.slots[slotOf(index, text, text.substr(placed.at, placed.nameSize))] = i;
+          }
+        }
+        std::uint32_t& slot = index.slots[slotOf(index, text, name)];
+        if (slot != Index::kEmptySlot) return fail("the zone " + quoted(name) + " a second time");
+        slot = static_cast<std::uint32_t>(index.lines.size());
+        index.lines.push_back({static_cast<std::uint32_t>(line.data() - text.data()),
+                               static_cast<std::uint32_t>(line.size()),
+                               static_cast<std::uint32_t>(name.size()),
+                               static_cast<std::uint32_t>(number)});
+        return true;
+      });
+  index.kept = std::make_unique<Kept[]>(index.lines.size());
+  if (!whole || !records) return false;
+  if (*records != index.lines.size()) {
+    damage = {0, std::to_string(index.lines.size()) + " records where it says " +
+                     std::to_string(*records)};
+    return false;
+  }
+  return true;
+}
+
 std::optional<ZonePeopleTable> ZonePeopleTable::parse(std::string text, TableDamage& damage) {
   // Lines and their offsets fit in 32 bits: the file is at most
   // kMaxZoneTableBytes.
@@ -299,79 +347,109 @@ std::optional<ZonePeopleTable> ZonePeopleTable::parse(std::string text, TableDam
   const std::optional<bool> checksum = checksumHolds(text);
   table.proven_ = checksum.value_or(false);
   table.text_ = std::move(text);
-  // Room for the tz database's zones without a rehash.
-  constexpr std::size_t kExpectedZones = 512;
-  table.lines_.reserve(kExpectedZones);
-  table.slots_.assign(2 * kExpectedZones, kEmptySlot);
-  const std::string_view all(table.text_);
-  bool whole = true;
-  const auto records =
-      forEachNumberedLine(all, damage, [&](std::string_view line, std::size_t number) {
-        const auto fail = [&](std::string reason) {
-          damage = {number, std::move(reason)};
-          whole = false;
-          return false;
-        };
-        if (!table.proven_) {
-          ZonePeople people;
-          std::string reason;
-          if (!readPeople(line, people, reason)) return fail(std::move(reason));
-        }
-        const std::size_t tab = line.find('\t');
-        const std::string_view name = line.substr(0, tab);
-        if (name.empty() || name.size() > kMaxFieldBytes) return fail("no zone name");
-        if (2 * (table.lines_.size() + 1) > table.slots_.size()) {
-          // Twice the slots, the lines placed again.
-          table.slots_.assign(2 * table.slots_.size(), kEmptySlot);
-          for (std::uint32_t i = 0; i < table.lines_.size(); ++i) {
-            table.slots_[table.slotOf(table.nameOf(table.lines_[i]))] = i;
-          }
-        }
-        std::uint32_t& slot = table.slots_[table.slotOf(name)];
-        if (slot != kEmptySlot) return fail("the zone " + quoted(name) + " a second time");
-        slot = static_cast<std::uint32_t>(table.lines_.size());
-        table.lines_.push_back({static_cast<std::uint32_t>(line.data() - all.data()),
-                                static_cast<std::uint32_t>(line.size()),
-                                static_cast<std::uint32_t>(name.size()),
-                                static_cast<std::uint32_t>(number)});
-        return true;
-      });
-  if (!whole || !records) return std::nullopt;
-  if (*records != table.lines_.size()) {
-    damage = {0, std::to_string(table.lines_.size()) + " records where it says " +
-                     std::to_string(*records)};
-    return std::nullopt;
-  }
-  if (checksum && !*checksum) {
+  if (table.proven_) return table;
+  auto index = std::make_unique<Index>();
+  if (!indexLines(table.text_, true, *index, damage)) return std::nullopt;
+  if (checksum) {
     damage = {0, "its last line's checksum does not hold for the lines before it"};
     return std::nullopt;
   }
-  table.kept_ = std::make_unique<Kept[]>(table.lines_.size());
+  table.index_.store(index.release(), std::memory_order_relaxed);
   return table;
 }
 
-std::size_t ZonePeopleTable::slotOf(std::string_view zoneName) const noexcept {
-  const std::size_t mask = slots_.size() - 1;
+ZonePeopleTable::ZonePeopleTable(ZonePeopleTable&& other) noexcept
+    : text_(std::move(other.text_)),
+      proven_(other.proven_),
+      index_(other.index_.exchange(nullptr)),
+      first_(other.first_.exchange(nullptr)) {}
+
+ZonePeopleTable::~ZonePeopleTable() {
+  delete index_.load(std::memory_order_relaxed);
+  delete first_.load(std::memory_order_relaxed);
+}
+
+const ZonePeopleTable::Index& ZonePeopleTable::index() const {
+  if (const Index* index = index_.load(std::memory_order_acquire)) return *index;
+  // A proven table's: its lines indexed, their fields unread.
+  auto made = std::make_unique<Index>();
+  if (!indexLines(text_, false, *made, made->damage) && made->damage.reason.empty()) {
+    made->damage = {0, "its lines do not index"};
+  }
+  const Index* expected = nullptr;
+  if (index_.compare_exchange_strong(expected, made.get(), std::memory_order_acq_rel)) {
+    return *made.release();
+  }
+  return *expected;
+}
+
+std::size_t ZonePeopleTable::slotOf(const Index& index, std::string_view text,
+                                    std::string_view zoneName) noexcept {
+  const std::size_t mask = index.slots.size() - 1;
   for (std::size_t slot = std::hash<std::string_view>{}(zoneName)&mask;; slot = (slot + 1) & mask) {
-    const std::uint32_t line = slots_[slot];
-    if (line == kEmptySlot || nameOf(lines_[line]) == zoneName) return slot;
+    const std::uint32_t line = index.slots[slot];
+    if (line == Index::kEmptySlot) return slot;
+    const Line& placed = index.lines[line];
+    if (text.substr(placed.at, placed.nameSize) == zoneName) return slot;
   }
 }
 
-bool ZonePeopleTable::lists(std::string_view zoneName) const noexcept {
-  return !slots_.empty() && slots_[slotOf(zoneName)] != kEmptySlot;
+bool ZonePeopleTable::lists(std::string_view zoneName) const {
+  const Index& index = this->index();
+  return index.damage.reason.empty() &&
+         index.slots[slotOf(index, text_, zoneName)] != Index::kEmptySlot;
 }
 
 const ZonePeople* ZonePeopleTable::find(std::string_view zoneName, TableDamage& damage) const {
-  if (slots_.empty()) return nullptr;
-  const std::uint32_t index = slots_[slotOf(zoneName)];
-  if (index == kEmptySlot) return nullptr;
-  std::atomic<const ZonePeople*>& slot = kept_[index].people;
+  const std::string_view text(text_);
+  const Index* index = index_.load(std::memory_order_acquire);
+  const FirstLine* first = first_.load(std::memory_order_acquire);
+  if (!index && !first) {
+    // A proven table's first zone: the one line that starts with its name
+    // and a tab (its zones are each on one line); a name with a tab or a
+    // line end, or a comment's "#" first, starts none.
+    if (zoneName.empty() || zoneName.front() == '#' ||
+        zoneName.find_first_of("\t\n") != std::string_view::npos) {
+      return nullptr;
+    }
+    std::string needle = "\n";
+    needle.append(zoneName).append("\t");
+    std::size_t at = 0;
+    if (!text.starts_with(std::string_view(needle).substr(1))) {
+      at = findBytes(text, needle, 0);
+      if (at == std::string_view::npos) return nullptr;
+      ++at;
+    }
+    const std::string_view line = withoutCarriageReturn(lineAt(text, at));
+    auto made = std::make_unique<FirstLine>(
+        FirstLine{static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(zoneName.size()), {}});
+    std::string reason;
+    if (!readPeople(line, made->people, reason)) {
+      damage = {1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + at, '\n')),
+                std::move(reason)};
+      return nullptr;
+    }
+    const FirstLine* expected = nullptr;
+    if (first_.compare_exchange_strong(expected, made.get(), std::memory_order_acq_rel)) {
+      return &made.release()->people;
+    }
+    first = expected;
+  }
+  if (first && text.substr(first->at, first->nameSize) == zoneName) return &first->people;
+  if (!index) index = &this->index();
+  if (!index->damage.reason.empty()) {
+    damage = index->damage;
+    return nullptr;
+  }
+  const std::uint32_t number = index->slots[slotOf(*index, text, zoneName)];
+  if (number == Index::kEmptySlot) return nullptr;
+  const Line& line = index->lines[number];
+  if (first && first->at == line.at) return &first->people;
+  std::atomic<const ZonePeople*>& slot = index->kept[number].people;
   if (const ZonePeople* people = slot.load(std::memory_order_acquire)) return people;
-  const Line& line = lines_[index];
   auto people = std::make_unique<ZonePeople>();
   std::string reason;
-  if (!readPeople(std::string_view(text_).substr(line.at, line.size), *people, reason)) {
+  if (!readPeople(text.substr(line.at, line.size), *people, reason)) {
     damage = {line.number, std::move(reason)};
     return nullptr;
   }

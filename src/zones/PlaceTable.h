@@ -61,17 +61,23 @@ class ZonePeopleTable {
 
   static std::optional<ZonePeopleTable> parse(std::string text, TableDamage& damage);
 
+  ZonePeopleTable() = default;
+  ZonePeopleTable(ZonePeopleTable&& other) noexcept;
+  ZonePeopleTable& operator=(ZonePeopleTable&&) = delete;
+  ~ZonePeopleTable();
+
   // The people of `zoneName`'s line, read once and kept; nullptr when the
   // table has no line of that zone, and when its line does not read
-  // (`damage` then says why).
+  // (`damage` then says why). A proven table's first zone is found by its
+  // name in the text, the lines indexed only when a second is asked for.
   [[nodiscard]] const ZonePeople* find(std::string_view zoneName, TableDamage& damage) const;
   [[nodiscard]] const ZonePeople* find(std::string_view zoneName) const {
     TableDamage damage;
     return find(zoneName, damage);
   }
   // Whether the table has a line of `zoneName`, its fields unread.
-  [[nodiscard]] bool lists(std::string_view zoneName) const noexcept;
-  [[nodiscard]] std::size_t size() const noexcept { return lines_.size(); }
+  [[nodiscard]] bool lists(std::string_view zoneName) const;
+  [[nodiscard]] std::size_t size() const { return index().lines.size(); }
   // Whether the checksum proved the table whole, its lines unread.
   [[nodiscard]] bool provenByChecksum() const noexcept { return proven_; }
 
@@ -88,20 +94,34 @@ class ZonePeopleTable {
     Kept& operator=(const Kept&) = delete;
     ~Kept() { delete people.load(std::memory_order_relaxed); }
   };
+  // The data lines by zone name: made with the table when its lines are
+  // checked, else (a proven table) when first needed, published once.
+  struct Index {
+    std::vector<Line> lines;
+    static constexpr std::uint32_t kEmptySlot = UINT32_MAX;
+    std::vector<std::uint32_t> slots;  // a power of two, at least twice the lines
+    std::unique_ptr<Kept[]> kept;      // one for each line
+    TableDamage damage;                // a proven table's lines that did not index
+  };
+  // The one line read before a proven table is indexed.
+  struct FirstLine {
+    std::uint32_t at, nameSize;  // in text_
+    ZonePeople people;
+  };
 
-  // The index in slots_ of `zoneName`'s slot (holding its line's index), or
-  // of the empty slot where it would go.
-  [[nodiscard]] std::size_t slotOf(std::string_view zoneName) const noexcept;
-  [[nodiscard]] std::string_view nameOf(const Line& line) const noexcept {
-    return std::string_view(text_).substr(line.at, line.nameSize);
-  }
-
+  // Indexes the data lines of `text` by zone name, each line's fields read
+  // and checked too when `check`; false, with `damage` at the first line
+  // that does not read or index, or for a count that does not hold.
+  static bool indexLines(std::string_view text, bool check, Index& index, TableDamage& damage);
+  [[nodiscard]] const Index& index() const;
+  // The index in index.slots of `zoneName`'s slot (holding its line's
+  // number in index.lines), or of the empty slot where it would go.
+  [[nodiscard]] static std::size_t slotOf(const Index& index, std::string_view text,
+                                          std::string_view zoneName) noexcept;
   std::string text_;
-  std::vector<Line> lines_;
-  static constexpr std::uint32_t kEmptySlot = UINT32_MAX;
-  std::vector<std::uint32_t> slots_;  // a power of two, at least twice the lines
-  std::unique_ptr<Kept[]> kept_;      // one for each line
   bool proven_ = false;
+  mutable std::atomic<const Index*> index_{nullptr};
+  mutable std::atomic<const FirstLine*> first_{nullptr};
 };
 
 // Where PlaceIndex reads its bytes: a file read at offsets (pread), a block

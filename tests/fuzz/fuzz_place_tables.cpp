@@ -123,19 +123,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(!damage.reason.empty());
     return 0;
   }
-  check(zones->provenByChecksum() || whole(plainZones));
-  check(zones->size() == plainZones.lines.size());
+  const bool proven = zones->provenByChecksum();
+  check(proven || whole(plainZones));
+  if (!proven) check(zones->size() == plainZones.lines.size());
   std::set<std::string, std::less<>> zoneNames;
   for (const auto& fields : plainZones.lines) {
-    check(zones->lists(fields[0]));
     zoneNames.emplace(fields[0]);
     TableDamage lineDamage;
     const solvane::ZonePeople* people = zones->find(fields[0], lineDamage);
-    if (zones->provenByChecksum() && !people) {
-      check(lineDamage.line > 0 && !lineDamage.reason.empty());
+    // A proven table's line that does not read or index says so; only a
+    // zone without a name is not found.
+    if (proven && !people) {
+      check(!lineDamage.reason.empty() || fields[0].empty());
       continue;
     }
-    check(people != nullptr);
+    check(people != nullptr && (proven || zones->lists(fields[0])));
     check(onEarth(people->point.latitude, people->point.longitude));
     check(std::isfinite(people->radiusKmP90) && people->radiusKmP90 >= 0);
     check(people->sunErrorMinutesP50 >= 0 && people->sunErrorMinutesP90 >= 0 &&

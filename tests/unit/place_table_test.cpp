@@ -342,15 +342,25 @@ TEST(ZonePeopleTable, ChecksALineOfAProvenTableWhenItIsRead) {
                     text.substr(0, text.size() - std::string_view("# Checksum: ").size()))));
   text += digits;
   text += "\n";
-  const ZonePeopleTable zones = zonesOf(text);
-  ASSERT_TRUE(zones.provenByChecksum());
-  EXPECT_TRUE(zones.lists("Europe/Paris"));
-  TableDamage damage;
-  EXPECT_FALSE(zones.find("Europe/Paris", damage));
-  EXPECT_EQ(damage.line, 3u);
-  EXPECT_NE(damage.reason.find("latitude \"999\""), std::string::npos) << damage.reason;
-  ASSERT_TRUE(zones.find("Pacific/Fiji"));
-  EXPECT_EQ(zones.find("Pacific/Fiji")->population, 900u);
+  // The bad line asked for first (found by its name in the text) and
+  // second (through the index the second zone makes).
+  for (const bool badFirst : {true, false}) {
+    SCOPED_TRACE(badFirst);
+    const ZonePeopleTable zones = zonesOf(text);
+    ASSERT_TRUE(zones.provenByChecksum());
+    if (!badFirst) {
+      ASSERT_TRUE(zones.find("Pacific/Fiji"));
+    }
+    TableDamage damage;
+    EXPECT_FALSE(zones.find("Europe/Paris", damage));
+    EXPECT_EQ(damage.line, 3u);
+    EXPECT_NE(damage.reason.find("latitude \"999\""), std::string::npos) << damage.reason;
+    EXPECT_TRUE(zones.lists("Europe/Paris"));
+    ASSERT_TRUE(zones.find("Pacific/Fiji"));
+    EXPECT_EQ(zones.find("Pacific/Fiji")->population, 900u);
+    EXPECT_FALSE(zones.find("Europe/Berlin"));
+    EXPECT_EQ(zones.size(), 2u);
+  }
 }
 
 TEST(PlaceTable, FoldsNamesForComparison) {
