@@ -647,18 +647,27 @@ std::optional<PlaceIndex> PlaceIndex::open(ByteSource source, const ZonePeopleTa
   if (!source.read(zonesSection.at, entries.size(), entries.data())) {
     return fail("the file ends before its zones");
   }
+  // Their names in one string, each where the last ends.
   index.zoneNames_.reserve(zoneCount);
+  constexpr std::size_t kZoneNameBytes = 16;  // about the tz database's mean
+  index.zoneText_.reserve(kZoneNameBytes * zoneCount);
   for (std::size_t i = 0; i < zoneCount; ++i) {
     const std::size_t nameAt = littleEndian32(entries.data() + kZoneBytes * i);
     const std::size_t nameSize = littleEndian32(entries.data() + kZoneBytes * i + 4);
-    std::string name(std::min(nameSize, kMaxZoneNameBytes), '\0');
-    if (nameSize > kMaxZoneNameBytes || nameAt > strings || nameSize > strings - nameAt ||
-        !source.read(index.strings_.at + nameAt, nameSize, name.data())) {
+    const std::size_t start = index.zoneText_.size();
+    if (nameSize > kMaxZoneNameBytes || nameAt > strings || nameSize > strings - nameAt) {
       return fail("zone " + std::to_string(i) + " lies outside the file");
     }
-    if (!zones.lists(name))
-      return fail("zone " + quoted(std::string_view(name)) + " has no line in zone-people.tab");
-    index.zoneNames_.push_back(std::move(name));
+    index.zoneText_.resize(start + nameSize);
+    if (!source.read(index.strings_.at + nameAt, nameSize, index.zoneText_.data() + start)) {
+      return fail("zone " + std::to_string(i) + " lies outside the file");
+    }
+    const std::string_view name = std::string_view(index.zoneText_).substr(start);
+    if (!zones.lists(name)) {
+      return fail("zone " + quoted(name) + " has no line in zone-people.tab");
+    }
+    index.zoneNames_.push_back(
+        {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(nameSize)});
   }
   // The countries: codes in order, their places within the section.
   entries.assign(countries * kCountryBytes, '\0');
@@ -742,7 +751,8 @@ Place PlaceIndex::place(const Record& record) const {
   place.countryCode = std::string_view(record.country, 2);
   place.divisionCode = record.division;
   place.coordinate = {record.latitude, record.longitude};
-  place.zoneName = zoneNames_[record.zone];
+  const auto [at, size] = zoneNames_[record.zone];
+  place.zoneName = std::string_view(zoneText_).substr(at, size);
   place.population = record.population;
   return place;
 }

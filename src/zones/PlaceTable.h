@@ -237,7 +237,8 @@ class PlaceIndex {
   std::size_t count_ = 0;
   Section records_, index_, tree_, countryPlaces_, strings_;
   std::vector<Country> countries_;
-  std::vector<std::string> zoneNames_;
+  std::string zoneText_;  // the zones' names, one after another
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> zoneNames_;  // each one's place in it
 };
 
 }  // namespace solvane::detail
