@@ -1442,6 +1442,19 @@ class HelpAndManual(unittest.TestCase):
         self.assertIn("SOLVANE(1)", self.manual)
         self.assertIn("EXIT STATUS", self.manual)
 
+    def test_generate_writes_each_document_and_refuses_another_name(self):
+        # The tree's files are held to this output byte for byte by the test
+        # command.generated_files; here, the command's side of it.
+        for kind, start in (("man", ".TH SOLVANE 1 "), ("bash", "# bash completion for solvane(1)"),
+                            ("markdown", "| Command | What it does |")):
+            with self.subTest(kind=kind):
+                result = run("--generate", kind)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertTrue(result.stdout.startswith(start), result.stdout[:80])
+        result = run("--generate", "zsh")
+        self.assertEqual(result.returncode, 2)
+        self.assertIn("solvane: zsh: not a document (man, bash, markdown)", result.stderr)
+
     def test_version(self):
         result = run("--version")
         self.assertEqual(result.returncode, 0)
@@ -1506,8 +1519,9 @@ def manual_sections():
 
 
 def roff_options(lines):
-    """The options a stretch of roff names in bold (\-\-name)."""
-    return set(re.findall(r"\\-\\-([a-z][a-z\\-]*)", "\n".join(lines)))
+    """The options a stretch of roff names (\-\-name, also before a font's
+    escape: \-\-name\fR)."""
+    return set(re.findall(r"\\-\\-([a-z](?:[a-z]|\\-)*)", "\n".join(lines)))
 
 
 def listed_options(lines):
@@ -1522,9 +1536,9 @@ def listed_options(lines):
 
 
 class ManualAgainstTheRules(unittest.TestCase):
-    """The manual page is written by hand; these hold it to the option
-    rules the command parses with, so that no option is missing from it and
-    none it lists is gone."""
+    """The manual page is written from the option rules (solvane --generate
+    man); these hold what is written to the rules the command parses with,
+    so that no option is missing from it and none it lists is gone."""
 
     @classmethod
     def setUpClass(cls):

@@ -2,9 +2,11 @@
 // and the one table that lists them (Subcommands.cpp).
 //
 // A subcommand is a handler `int run(Invocation&)` in a file of its own and
-// one row of the table: its name, handler, operands, options and one line
-// of help. The dispatcher parses the row's options and the global ones,
-// answers --help from the row, and calls the handler with what it parsed.
+// one row of the table: its name, handler, operands, options, one line of
+// help and its section of the manual page. The dispatcher parses the row's
+// options and the global ones, answers --help from the row, and calls the
+// handler with what it parsed; the manual page, the bash completion and
+// docs/command.md's tables are written from the rows (Documents.h).
 // A handler returns the exit status (ExitStatus) or throws CommandError.
 #ifndef SOLVANE_TOOLS_COMMAND_H_
 #define SOLVANE_TOOLS_COMMAND_H_
@@ -97,6 +99,17 @@ struct Subcommand {
   // What its exit statuses mean, for --help, when it says more than the
   // overall help: "exit status: 0 ...\n"; empty when not.
   std::string_view exitStatus = {};
+  // Its line of the manual page's synopsis, when it says more than the
+  // operands: the operands with the options that stand instead of them
+  // ("(EVENT | --azimuth DEG)"), and "[OPTION ...]" where the others go
+  // (at the end when absent). Options in capitals are placeholders.
+  std::string_view synopsis = {};
+  // Its section of the manual page, roff: what it does, before the entries
+  // of its options.
+  std::string_view manual = {};
+  // What the bash completion offers for its operand: its listed values
+  // (next's events), a zone's name (zone's NAME), or nothing.
+  ValueCompletion operandCompletion = ValueCompletion::none;
 };
 
 // The table of subcommands, in the order the help lists them; the first is
@@ -105,6 +118,9 @@ std::span<const Subcommand> subcommands() noexcept;
 
 // The global options every subcommand takes: --zone, --at, --json, --help.
 std::span<const OptionRule> globalOptions() noexcept;
+
+// --version, which the command answers before any subcommand is named.
+extern const OptionRule kVersionOption;
 
 // The whole command: parses `arguments` (argv without the program name),
 // runs the subcommand and returns the exit status. Never throws.

@@ -3,8 +3,9 @@
 // and, for the sun's, where a local day's SunDay holds it. The sun's rows
 // are crossings of an elevation (nextSunCrossing) and the transits of the
 // local days (sunDay); other bodies' events are rows with functions of their
-// own. next, wait, now, day, calendar, chart and (through --help) the bash
-// completion all read this table.
+// own. next, wait, now, day, calendar, chart and (through --help's lists,
+// from which the bash completion and docs/command.md's tables are written)
+// all read this table.
 #ifndef SOLVANE_TOOLS_EVENTS_H_
 #define SOLVANE_TOOLS_EVENTS_H_
 

@@ -19,9 +19,27 @@ namespace solvane::cli {
 struct EventKind;
 
 inline constexpr OptionRule kJitterOption{
-    "--jitter", "DURATION",
-    "move each instant by up to \u00B1DURATION, alike for an event, day and place in every "
-    "run (default 0)"};
+    .name = "--jitter",
+    .value = "DURATION",
+    .help =
+        "move each instant by up to \u00B1DURATION, alike for an event, day and place in every run",
+    .defaultValue = "0",
+    .manual = R"roff(Move each instant by a pseudo-random amount within \(+-DURATION (at most
+12 hours; default 0), after the offset and before the clamp: lights that do
+not switch at the same minute every day.
+The amount comes from a fixed hash of the event, its local day and the
+place, never from a clock, so that
+.BR next ,
+.BR wait ,
+.BR run ,
+.BR watch ,
+.B state
+and
+.B calendar
+give the same instant for one event, day and place in every run.
+.B \-\-json
+holds it as
+.BR jitter_seconds .)roff"};
 
 // The largest --jitter: half a day, so that an event keeps its day.
 inline constexpr std::chrono::seconds kMaxJitter{12 * 3600};

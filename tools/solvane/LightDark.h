@@ -45,13 +45,33 @@ struct StateSpan {
 };
 
 // The options of watch and state that name the rule.
-inline constexpr OptionRule kLightOption{"--light", "EVENT",
-                                         "the event that begins light (default sunrise)"};
-inline constexpr OptionRule kDarkOption{"--dark", "EVENT",
-                                        "the event that begins dark (default sunset)"};
+inline constexpr OptionRule kLightOption{.name = "--light",
+                                         .value = "EVENT",
+                                         .help = "the event that begins light",
+                                         .defaultValue = "sunrise",
+                                         .manual = R"roff(The event that begins light (default
+.BR sunrise ):
+any of
+.BR EVENTS .)roff",
+                                         .completion = ValueCompletion::listed};
+inline constexpr OptionRule kDarkOption{.name = "--dark",
+                                        .value = "EVENT",
+                                        .help = "the event that begins dark",
+                                        .defaultValue = "sunset",
+                                        .manual = R"roff(The event that begins dark (default
+.BR sunset ).
+Another event of a state (a second sunrise before any sunset) changes
+nothing.)roff",
+                                        .completion = ValueCompletion::listed};
 inline constexpr OptionRule kStateElevationOption{
-    "--elevation", "DEG",
-    "instead of --light and --dark: light while the sun's centre is above DEG degrees"};
+    .name = "--elevation",
+    .value = "DEG",
+    .help = "instead of --light and --dark: light while the sun's centre is above DEG degrees",
+    .manual = R"roff(Instead: light exactly while the sun's centre is above
+.I DEG
+degrees (its true elevation, as for
+.BR next ),
+dark the rest.)roff"};
 
 // The rule the options name: --light and --dark (sunrise and sunset for
 // the one not given), or --elevation DEG, and --jitter. Throws a usage

@@ -14,7 +14,11 @@
 namespace solvane::cli {
 
 inline constexpr OptionRule kTimeOption{
-    "--time", "INSTANT", "the sun at this RFC 3339 instant or @UNIX_SECONDS instead of now"};
+    .name = "--time",
+    .value = "INSTANT",
+    .help = "the sun at this RFC 3339 instant or @UNIX_SECONDS instead of now",
+    .manual = R"roff(The sun at this instant instead of now (also for
+.BR is ).)roff"};
 
 // The instant `text` of option `name`; throws a usage error naming the
 // option for a text that is no instant and for one outside the supported

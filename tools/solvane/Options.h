@@ -11,14 +11,38 @@
 
 namespace solvane::cli {
 
+// What the bash completion offers for an option's value, besides its
+// choices.
+enum class ValueCompletion {
+  none,         // nothing, or the choices when there are
+  zoneName,     // the zones of the tz database's tables
+  fileName,     // a file
+  listed,       // one of the subcommand's listed values (watch's events)
+  listedOrAll,  // the same, comma-separated (calendar's --events), or all
+};
+
+// An option, defined once: what the parser takes, and every text that
+// tells of it (--help, the manual page, the completion, docs/command.md are
+// written from these; see Documents.h).
 struct OptionRule {
-  std::string_view name;    // with its dashes: "--date"
-  std::string_view value;   // the value's placeholder ("YYYY-MM-DD"), empty for a flag
-  std::string_view help;    // one line
+  std::string_view name = {};   // with its dashes: "--date"
+  std::string_view value = {};  // the value's placeholder ("YYYY-MM-DD"), empty for a flag
+  std::string_view help = {};   // one line
+  // What it stands for when absent ("today in each zone"), when there is
+  // something to say: --help ends the line with "(default: ...)".
+  std::string_view defaultValue = {};
   bool repeatable = false;  // may be given more than once (--zone of day)
   // The values it takes when they are a short fixed list, space-separated
   // ("rfc3339 epoch"), for the completion; empty otherwise.
   std::string_view choices = {};
+  // Its entry in the manual page, roff: the paragraphs under its heading.
+  // Empty for a rule that another subcommand's section tells, where the
+  // same rule has its text (wait's --offset is next's).
+  std::string_view manual = {};
+  // Its entry is the next option's: two headings over one text
+  // (--not-before and --not-after).
+  bool entryWithNext = false;
+  ValueCompletion completion = ValueCompletion::none;
 };
 
 class ParsedOptions {

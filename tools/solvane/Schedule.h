@@ -13,23 +13,72 @@
 namespace solvane::cli {
 
 inline constexpr OptionRule kElevationOption{
-    "--elevation", "DEG",
-    "instead of EVENT: the sun's centre at DEG degrees (with --rising or --setting)"};
+    .name = "--elevation",
+    .value = "DEG",
+    .help = "instead of EVENT: the sun's centre at DEG degrees (with --rising or --setting)",
+    .manual = R"roff(Instead of
+.IR EVENT :
+the sun's centre at
+.I DEG
+degrees (true elevation, \-90 to 90), with
+.B \-\-rising
+or
+.BR \-\-setting .)roff"};
 inline constexpr OptionRule kAzimuthOption{
-    "--azimuth", "DEG", "instead of EVENT: the sun at DEG degrees east of north, within two days"};
-inline constexpr OptionRule kRisingOption{"--rising", "", "with --elevation: the rising crossing"};
-inline constexpr OptionRule kSettingOption{"--setting", "",
-                                           "with --elevation: the setting crossing"};
+    .name = "--azimuth",
+    .value = "DEG",
+    .help = "instead of EVENT: the sun at DEG degrees east of north, within two days",
+    .manual = R"roff(Instead of
+.IR EVENT :
+the sun at
+.I DEG
+degrees of azimuth, east of north, whatever its elevation, within two days
+(none, exit status 1, where it does not reach it then: at 10\(de\~N in
+June it never stands in the south).)roff"};
+inline constexpr OptionRule kRisingOption{
+    .name = "--rising", .help = "with --elevation: the rising crossing", .entryWithNext = true};
+inline constexpr OptionRule kSettingOption{.name = "--setting",
+                                           .help = "with --elevation: the setting crossing",
+                                           .manual = R"roff(The direction of the
+.B \-\-elevation
+crossing.)roff"};
 inline constexpr OptionRule kOffsetOption{
-    "--offset", "\u00B1HH:MM[:SS]",
-    "the instant that long after (+) or before (-) the event; also \u00B1N with s, m or h"};
-inline constexpr OptionRule kNotBeforeOption{"--not-before", "HH:MM",
-                                             "no earlier than this local time of that day"};
-inline constexpr OptionRule kNotAfterOption{"--not-after", "HH:MM",
-                                            "no later than this local time of that day"};
+    .name = "--offset",
+    .value = "\u00B1HH:MM[:SS]",
+    .help = "the instant that long after (+) or before (-) the event; also \u00B1N with s, m or h",
+    .manual = R"roff(The instant that long after (+) or before (\-) the event, at most 24 hours;
+also any
+.I DURATION
+with a sign
+.RB ( \-30m ,
+.BR +1h ).
+An offset that puts it at or before now (or
+.BR \-\-after )
+takes the next day's event.)roff"};
+inline constexpr OptionRule kNotBeforeOption{.name = "--not-before",
+                                             .value = "HH:MM",
+                                             .help = "no earlier than this local time of that day",
+                                             .entryWithNext = true};
+inline constexpr OptionRule kNotAfterOption{
+    .name = "--not-after",
+    .value = "HH:MM",
+    .help = "no later than this local time of that day",
+    .manual = R"roff(Clamp the instant to no earlier (no later) than this local time of its
+day: a light that must not switch on before 07:00.
+A clamped instant at or before now takes the next day's.)roff"};
 inline constexpr OptionRule kGraceOption{
-    "--grace", "DURATION",
-    "how late a wake-up still counts: 30 (seconds), 30s, 5m, 2h, 00:05:00 (default 30)"};
+    .name = "--grace",
+    .value = "DURATION",
+    .help = "how late a wake-up still counts: 30 (seconds), 30s, 5m, 2h, 00:05:00",
+    .defaultValue = "30",
+    .manual = R"roff(How late a wake-up still counts
+.RB ( 30 ,
+.BR 5m ,
+.BR 00:05:00 ),
+in whole seconds: with
+.B \-\-grace 0
+a wake-up less than a second late counts.
+Default 30 seconds.)roff"};
 
 // The schedule the invocation names; throws a usage error for an unknown
 // or missing EVENT, a bad --elevation, --offset, --not-before or --not-after.

@@ -21,17 +21,95 @@ constexpr int kMaxDays = 36600;          // a century of days
 constexpr int kMaxAlarmMinutes = 10080;  // a week
 
 const std::array kOptions{
-    OptionRule{"--year", "YYYY", "the local days of this year (default: this year)"},
-    OptionRule{"--from", "YYYY-MM-DD", "the first local day instead (default: today)"},
-    OptionRule{"--days", "N", "this many days from --from, or from today (default 365)"},
-    OptionRule{"--events", "LIST",
-               "comma-separated events (above), or all: the sun's (default: sunrise,sunset)"},
+    OptionRule{
+        .name = "--year",
+        .value = "YYYY",
+        .help = "the local days of this year",
+        .defaultValue = "this year",
+        .manual =
+            R"roff(The days of this year, 1800 to 2200 (default: this year in the zone).)roff"},
+    OptionRule{.name = "--from",
+               .value = "YYYY-MM-DD",
+               .help = "the first local day instead",
+               .defaultValue = "today",
+               .entryWithNext = true},
+    OptionRule{.name = "--days",
+               .value = "N",
+               .help = "this many days from --from, or from today",
+               .defaultValue = "365",
+               .manual = R"roff(Instead:
+.I N
+days (default 365, at most 36600) from that day (default: today).)roff"},
+    OptionRule{.name = "--events",
+               .value = "LIST",
+               .help = "comma-separated events (above), or all: the sun's",
+               .defaultValue = "sunrise,sunset",
+               .manual = R"roff(Comma-separated names of events (see
+.BR EVENTS ):
+the sun's, the moon's and the seasons'
+.RB ( full\-moon,new\-moon,march\-equinox ),
+each at its instant on the day it falls in (with ics, one event at the
+instant); or
+.BR all ,
+the sun's from
+.B astronomical\-dawn
+to
+.BR solar\-midnight ;
+default:
+.BR sunrise,sunset .)roff",
+               .completion = ValueCompletion::listedOrAll},
     kJitterOption,
-    OptionRule{"--format", "FORMAT", "ics (default), csv or json (as --json)", false,
-               "ics csv json"},
-    OptionRule{"--alarm", "MINUTES", "ics: a reminder this many minutes before each event"},
-    OptionRule{"--output", "FILE",
-               "write FILE instead of standard output (a file is replaced whole)"},
+    OptionRule{
+        .name = "--format",
+        .value = "FORMAT",
+        .help = "ics, csv or json (as --json)",
+        .defaultValue = "ics",
+        .choices = "ics csv json",
+        .manual = R"roff(.BR ics " (the default), " csv " or " json " (also " \-\-json ).)roff"},
+    OptionRule{
+        .name = "--alarm",
+        .value = "MINUTES",
+        .help = "ics: a reminder this many minutes before each event",
+        .manual = R"roff(With ics: a reminder that many minutes (0 to 10080) before each event;
+also a
+.I DURATION
+of whole minutes
+.RB ( 1h ).
+A bare number is always minutes: one over 10080 is refused.)roff"},
+    OptionRule{.name = "--output",
+               .value = "FILE",
+               .help = "write FILE instead of standard output (a file is replaced whole)",
+               .manual = R"roff(Write
+.I FILE
+instead of standard output.
+A regular file (or none yet) is replaced whole: the answer goes to a new
+file beside it (named
+.BR .solvane\-XXXXXX ),
+then takes its name, so that a web server or a
+synchronised folder never gives out half a file; the file keeps its
+permission bits and, where the writer may set them, its owner and group.
+A replaced file is a new file: its other hard links keep what it held.
+SIGHUP, SIGINT or SIGTERM while it is written removes the new file.
+What a shell's
+.B >
+would refuse is refused: a read-only file, another user's file the
+writer may not write.
+Where
+.B >
+writes but no rename can replace (a writable file in a read-only folder,
+another user's writable file in a sticky folder), the file is truncated
+and written in place, as
+.B >
+writes it, and standard error says so.
+A symbolic link is written through to its target; a FIFO, a character
+device
+.RI ( /dev/null )
+or one of the process's own descriptors
+.RI ( /dev/stdout ,
+.IR /dev/fd/3 )
+is written straight into; anything else (a directory) is refused.
+A name ending in .png is refused.)roff",
+               .completion = ValueCompletion::fileName},
 };
 
 std::optional<int> parseCount(std::string_view text, int least, int most) {

@@ -15,12 +15,31 @@ namespace solvane::cli {
 namespace {
 
 const std::array kOptions{
-    OptionRule{"--year", "YYYY", "the year's chart (the default: this year)"},
-    OptionRule{"--date", "YYYY-MM-DD", "one local day's chart instead"},
-    OptionRule{"--today", "YYYY-MM-DD",
-               "the day the year's chart marks as today (default: today; none: no mark)"},
-    OptionRule{"--output", "FILE",
-               "write the SVG to FILE instead of standard output (a file is replaced whole)"},
+    OptionRule{
+        .name = "--year",
+        .value = "YYYY",
+        .help = "the year's chart, the default",
+        .defaultValue = "this year",
+        .manual = R"roff(The year's chart, 1800 to 2200 (default: this year in the zone).)roff"},
+    OptionRule{.name = "--date",
+               .value = "YYYY-MM-DD",
+               .help = "one local day's chart instead",
+               .manual = R"roff(One local day's chart instead.)roff"},
+    OptionRule{.name = "--today",
+               .value = "YYYY-MM-DD",
+               .help = "the day the year's chart marks as today; none: no mark",
+               .defaultValue = "today",
+               .manual = R"roff(The day the year's chart marks as today (default: today in the zone;
+.BR none :
+no mark, for a picture that does not change from day to day).)roff"},
+    OptionRule{
+        .name = "--output",
+        .value = "FILE",
+        .help = "write the SVG to FILE instead of standard output (a file is replaced whole)",
+        .manual = R"roff(As for
+.BR calendar .
+A name ending in .png is refused: the picture is SVG.)roff",
+        .completion = ValueCompletion::fileName},
 };
 
 }  // namespace

@@ -27,9 +27,13 @@ namespace solvane::cli {
 
 namespace {
 
-const std::array<OptionRule, 1> kOptions{{
-    {"--date", "YYYY-MM-DD", "the local day (default: today in each zone)"},
-}};
+const std::array kOptions{
+    OptionRule{.name = "--date",
+               .value = "YYYY-MM-DD",
+               .help = "the local day",
+               .defaultValue = "today in each zone",
+               .manual = R"roff(The local day (default: today in each zone).)roff"},
+};
 
 // One elevation's day as the text and JSON outputs show it; its dawn and
 // dusk (names and labels) are rows of the event table.

@@ -37,13 +37,34 @@ constexpr double kZonePlaceAccuracyRadius = 300'000;  // metres
 constexpr double kMetresPerDegree = 111'195;  // metres per degree
 
 const std::array kOptions{
-    OptionRule{"--format", "FORMAT",
-               "geoclue (default, /etc/geolocation), gammastep or redshift (LAT:LON for -l), "
-               "or json (as --json)",
-               false, "geoclue gammastep redshift json"},
-    OptionRule{"--output", "FILE",
-               "write FILE instead of standard output (a file is replaced whole, and kept as it "
-               "was when the command fails)"},
+    OptionRule{.name = "--format",
+               .value = "FORMAT",
+               .help = "geoclue (/etc/geolocation), gammastep or redshift (LAT:LON for -l), or "
+                       "json (as --json)",
+               .defaultValue = "geoclue",
+               .choices = "geoclue gammastep redshift json",
+               .manual = R"roff(.B geoclue
+(the default: the file above),
+.B gammastep
+or
+.B redshift
+.RI ( LAT : LON ,
+as their
+.B \-l
+option takes it:
+.BR "gammastep \-l \(dq$(solvane geolocation \-\-format gammastep)\(dq" ),
+or
+.B json
+(also
+.BR \-\-json ).)roff"},
+    OptionRule{.name = "--output",
+               .value = "FILE",
+               .help = "write FILE instead of standard output (a file is replaced whole, and kept "
+                       "as it was when the command fails)",
+               .manual = R"roff(As for
+.BR calendar :
+the file is replaced whole, and left as it was when the command fails.)roff",
+               .completion = ValueCompletion::fileName},
 };
 
 // printf's text, appended to `out`.

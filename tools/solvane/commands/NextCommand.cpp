@@ -16,10 +16,28 @@ namespace solvane::cli {
 namespace {
 
 const std::array kOptions{
-    OptionRule{"--after", "INSTANT",
-               "search after this RFC 3339 instant or @UNIX_SECONDS (default: now)"},
-    OptionRule{"--format", "FORMAT", "rfc3339 (default) or epoch: Unix seconds", false,
-               "rfc3339 epoch"},
+    OptionRule{.name = "--after",
+               .value = "INSTANT",
+               .help = "search after this RFC 3339 instant or @UNIX_SECONDS",
+               .defaultValue = "now",
+               .manual = R"roff(Search after this instant: RFC\~3339
+.RI ( 2026\-12\-24T18:00:00+01:00 ,
+.I Z
+for UTC) or
+.BI @ SECONDS
+(Unix seconds).
+After the whole second: an answer fed back as
+.B \-\-after
+gives the next occurrence.)roff"},
+    OptionRule{.name = "--format",
+               .value = "FORMAT",
+               .help = "rfc3339 or epoch: Unix seconds",
+               .defaultValue = "rfc3339",
+               .choices = "rfc3339 epoch",
+               .manual = R"roff(.B rfc3339
+(the default) or
+.BR epoch :
+Unix seconds, for shell arithmetic.)roff"},
     kOffsetOption,
     kNotBeforeOption,
     kNotAfterOption,

@@ -24,10 +24,28 @@ namespace {
 
 const std::array kOptions{
     kTimeOption,
-    OptionRule{"--transition", "LOW,HIGH",
-               "daylight 0 at or below LOW degrees, 1 at or above HIGH (default -6,3)"},
-    OptionRule{"--format", "FORMAT", "text (default), or daylight: the daylight alone", false,
-               "text daylight"},
+    OptionRule{.name = "--transition",
+               .value = "LOW,HIGH",
+               .help = "daylight 0 at or below LOW degrees, 1 at or above HIGH",
+               .defaultValue = "-6,3",
+               .manual = R"roff(The daylight's two elevations in degrees instead (LOW below HIGH, as
+.BR \-6,3 ).)roff"},
+    OptionRule{.name = "--format",
+               .value = "FORMAT",
+               .help = "text, or daylight: the daylight alone",
+               .defaultValue = "text",
+               .choices = "text daylight",
+               .manual = R"roff(.B text
+(the default), or
+.BR daylight :
+the daylight alone, a number with four decimals
+.RB ( 0.4530 ),
+for a script.
+.B \-\-json
+holds it as
+.BR daylight ,
+the moon as
+.BR moon .)roff"},
 };
 
 // redshift's and gammastep's transition: night at or below -6 degrees, day

@@ -24,8 +24,23 @@ constexpr std::size_t kMaxLimit = 1000;
 constexpr std::size_t kDefaultLimit = 10;
 
 const std::array kOptions{
-    OptionRule{"--limit", "N", "at most N places (default 10, at most 1000; with --near, 1)"},
-    OptionRule{"--near", "LAT,LON", "the places nearest to LAT,LON instead of a name"},
+    OptionRule{.name = "--limit",
+               .value = "N",
+               .help = "at most N places, at most 1000",
+               .defaultValue = "10; with --near, 1",
+               .manual = R"roff(At most
+.I N
+places (default 10, at most 1000; with
+.BR \-\-near ,
+1).)roff"},
+    OptionRule{.name = "--near",
+               .value = "LAT,LON",
+               .help = "the places nearest to LAT,LON instead of a name",
+               .manual = R"roff(Instead of
+.IR TEXT :
+the places nearest to
+.I LAT,LON
+by great-circle distance, nearest first.)roff"},
 };
 
 std::size_t limitOf(const ParsedOptions& options) {

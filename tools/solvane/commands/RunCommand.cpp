@@ -25,9 +25,22 @@ const std::array kOptions{
     kNotAfterOption,
     kJitterOption,
     kGraceOption,
-    OptionRule{"--run-missed", "", "run COMMAND also when the wake-up is later than the grace"},
-    OptionRule{"--count", "N",
-               "stop after N occurrences, exit 0, 3 if one was missed, 4 if COMMAND failed"},
+    OptionRule{.name = "--run-missed",
+               .help = "run COMMAND also when the wake-up is later than the grace",
+               .manual = R"roff(Run
+.I COMMAND
+also for an occurrence woken for later than the grace.)roff"},
+    OptionRule{.name = "--count",
+               .value = "N",
+               .help = "stop after N occurrences, exit 0, 3 if one was missed, 4 if COMMAND failed",
+               .manual = R"roff(Stop after
+.I N
+occurrences, missed ones too, and exit with the first status that holds:
+4 when
+.I COMMAND
+failed at one or more (exited other than 0, was killed, could not be
+started), 3 when one or more were missed, 1 when the event had no further
+occurrence, else 0.)roff"},
     kElevationOption,
     kAzimuthOption,
     kRisingOption,

@@ -24,7 +24,12 @@ const std::array kOptions{
     kDarkOption,
     kStateElevationOption,
     kJitterOption,
-    OptionRule{"--count", "N", "stop after N runs of the hooks, exit 0, 4 if a hook failed"},
+    OptionRule{.name = "--count",
+               .value = "N",
+               .help = "stop after N runs of the hooks, exit 0, 4 if a hook failed",
+               .manual = R"roff(Stop after
+.I N
+runs of the hooks, and exit 4 when a hook failed in one or more, else 0.)roff"},
 };
 
 }  // namespace
