@@ -425,7 +425,7 @@ const ZonePeople* ZonePeopleTable::find(std::string_view zoneName, TableDamage& 
         FirstLine{static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(zoneName.size()), {}});
     std::string reason;
     if (!readPeople(line, made->people, reason)) {
-      damage = {1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + at, '\n')),
+      damage = {1 + static_cast<std::size_t>(std::count(text.data(), text.data() + at, '\n')),
                 std::move(reason)};
       return nullptr;
     }

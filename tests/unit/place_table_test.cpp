@@ -301,7 +301,7 @@ TEST(ZonePeopleTable, RefusesATableItsChecksumDoesNotHold) {
   const std::size_t paris = text.find("\nEurope/Paris\t") + 1;
   const std::size_t latitude = text.find('\t', paris) + 1;
   const std::size_t line =
-      1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + paris, '\n'));
+      1 + static_cast<std::size_t>(std::count(text.data(), text.data() + paris, '\n'));
   std::string digit = text;
   digit[latitude + 1] = digit[latitude + 1] == '7' ? '8' : '7';
   std::string crlf;
