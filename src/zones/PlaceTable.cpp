@@ -811,41 +811,20 @@ std::vector<Place> PlaceIndex::findIn(std::string_view text, std::string_view co
     }
   }
   const std::size_t first = low;
-  // The range is short for most names: gallop from its start before the
-  // bisection, so that a lookup reads entries near it.
-  std::size_t step = 1;
-  high = first;
-  while (high < index_.count) {
-    if (!this->key(high, key, place, search)) return {};
-    if (!key.starts_with(query)) break;
-    low = high + 1;
-    high = std::min(index_.count, first + step);
-    step *= 2;
-  }
-  while (low < high) {
-    const std::size_t middle = low + (high - low) / 2;
-    if (!this->key(middle, key, place, search)) return {};
-    if (key.starts_with(query)) {
-      low = middle + 1;
-    } else {
-      high = middle;
-    }
-  }
-  const std::size_t last = low;
 
   Record r;
   const auto inCountry = [&](std::uint32_t candidate) {
     return countryCode.empty() ||
            (record(candidate, r, search) && std::string_view(r.country, 2) == countryCode);
   };
-  // The exact names lead the range, in place order (most populous first).
+  // The exact names lead the range, in place order (most populous first);
+  // once `limit` of them are found, the rest of the range is not needed.
   std::vector<std::uint32_t> exact;
   std::size_t at = first;
-  for (; at < last; ++at) {
+  for (; at < index_.count && exact.size() < limit; ++at) {
     if (!this->key(at, key, place, search)) return {};
-    if (key.size() != query.size()) break;
-    if (exact.size() < limit && inCountry(place) &&
-        std::find(exact.begin(), exact.end(), place) == exact.end()) {
+    if (key != query) break;
+    if (inCountry(place) && std::find(exact.begin(), exact.end(), place) == exact.end()) {
       exact.push_back(place);
     }
     if (search.failed) return {};
@@ -861,6 +840,31 @@ std::vector<Place> PlaceIndex::findIn(std::string_view text, std::string_view co
   };
   std::vector<std::uint32_t> prefixed;
   const std::size_t wanted = limit - exact.size();
+  // The range's end, when more are wanted. It is short for most names:
+  // gallop from its start before the bisection, so that a lookup reads
+  // entries near it.
+  std::size_t last = at;
+  if (wanted > 0) {
+    std::size_t step = 1;
+    high = first;
+    while (high < index_.count) {
+      if (!this->key(high, key, place, search)) return {};
+      if (!key.starts_with(query)) break;
+      low = high + 1;
+      high = std::min(index_.count, first + step);
+      step *= 2;
+    }
+    while (low < high) {
+      const std::size_t middle = low + (high - low) / 2;
+      if (!this->key(middle, key, place, search)) return {};
+      if (key.starts_with(query)) {
+        low = middle + 1;
+      } else {
+        high = middle;
+      }
+    }
+    last = low;
+  }
   const std::size_t range = last - at;
   if (wanted > 0 && range > 0) {
     if (range * range < wanted * index_.count) {
