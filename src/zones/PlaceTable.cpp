@@ -394,7 +394,28 @@ std::size_t ZonePeopleTable::slotOf(const Index& index, std::string_view text,
   }
 }
 
+std::optional<std::size_t> ZonePeopleTable::lineStartOf(std::string_view zoneName) const {
+  // The one line that starts with the name and a tab (a proven table's
+  // zones are each on one line); a name with a tab or a line end, or a
+  // comment's "#" first, starts none.
+  if (zoneName.empty() || zoneName.front() == '#' ||
+      zoneName.find_first_of("\t\n") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  const std::string_view text(text_);
+  std::string needle = "\n";
+  needle.append(zoneName).append("\t");
+  if (text.starts_with(std::string_view(needle).substr(1))) return 0;
+  const std::size_t at = findBytes(text, needle, 0);
+  if (at == std::string_view::npos) return std::nullopt;
+  return at + 1;
+}
+
 bool ZonePeopleTable::lists(std::string_view zoneName) const {
+  // A proven table not indexed yet: the name found in the text.
+  if (proven_ && !index_.load(std::memory_order_acquire)) {
+    return lineStartOf(zoneName).has_value();
+  }
   const Index& index = this->index();
   return index.damage.reason.empty() &&
          index.slots[slotOf(index, text_, zoneName)] != Index::kEmptySlot;
@@ -405,21 +426,10 @@ const ZonePeople* ZonePeopleTable::find(std::string_view zoneName, TableDamage& 
   const Index* index = index_.load(std::memory_order_acquire);
   const FirstLine* first = first_.load(std::memory_order_acquire);
   if (!index && !first) {
-    // A proven table's first zone: the one line that starts with its name
-    // and a tab (its zones are each on one line); a name with a tab or a
-    // line end, or a comment's "#" first, starts none.
-    if (zoneName.empty() || zoneName.front() == '#' ||
-        zoneName.find_first_of("\t\n") != std::string_view::npos) {
-      return nullptr;
-    }
-    std::string needle = "\n";
-    needle.append(zoneName).append("\t");
-    std::size_t at = 0;
-    if (!text.starts_with(std::string_view(needle).substr(1))) {
-      at = findBytes(text, needle, 0);
-      if (at == std::string_view::npos) return nullptr;
-      ++at;
-    }
+    // A proven table's first zone: found by its name in the text.
+    const std::optional<std::size_t> start = lineStartOf(zoneName);
+    if (!start) return nullptr;
+    const std::size_t at = *start;
     const std::string_view line = withoutCarriageReturn(lineAt(text, at));
     auto made = std::make_unique<FirstLine>(
         FirstLine{static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(zoneName.size()), {}});
@@ -642,7 +652,8 @@ std::optional<PlaceIndex> PlaceIndex::open(ByteSource source, const ZonePeopleTa
                 std::to_string(h[13]));
   }
 
-  // The zones, by name: each one of zone-people.tab's.
+  // The zones, by name (each one of zone-people.tab's, checked when a
+  // lookup first gives a place of it).
   std::string entries(zoneCount * kZoneBytes, '\0');
   if (!source.read(zonesSection.at, entries.size(), entries.data())) {
     return fail("the file ends before its zones");
@@ -661,10 +672,6 @@ std::optional<PlaceIndex> PlaceIndex::open(ByteSource source, const ZonePeopleTa
     index.zoneText_.resize(start + nameSize);
     if (!source.read(index.strings_.at + nameAt, nameSize, index.zoneText_.data() + start)) {
       return fail("zone " + std::to_string(i) + " lies outside the file");
-    }
-    const std::string_view name = std::string_view(index.zoneText_).substr(start);
-    if (!zones.lists(name)) {
-      return fail("zone " + quoted(name) + " has no line in zone-people.tab");
     }
     index.zoneNames_.push_back(
         {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(nameSize)});
@@ -686,7 +693,21 @@ std::optional<PlaceIndex> PlaceIndex::open(ByteSource source, const ZonePeopleTa
     }
     index.countries_.push_back(country);
   }
+  index.zones_ = &zones;
+  index.zoneChecked_.reset(new std::atomic<bool>[zoneCount]());
   return index;
+}
+
+bool PlaceIndex::zoneListed(std::uint16_t zone, Search& search) const {
+  std::atomic<bool>& checked = zoneChecked_[zone];
+  if (checked.load(std::memory_order_acquire)) return true;
+  const auto [at, size] = zoneNames_[zone];
+  const std::string_view name = std::string_view(zoneText_).substr(at, size);
+  if (!zones_->lists(name)) {
+    return search.fail("zone " + quoted(name) + " has no line in zone-people.tab");
+  }
+  checked.store(true, std::memory_order_release);
+  return true;
 }
 
 bool PlaceIndex::record(std::uint32_t place, Record& out, Search& search) const {
@@ -908,7 +929,7 @@ std::vector<Place> PlaceIndex::findIn(std::string_view text, std::string_view co
   places.reserve(exact.size() + prefixed.size());
   for (const std::vector<std::uint32_t>* group : {&exact, &prefixed}) {
     for (const std::uint32_t index : *group) {
-      if (!record(index, r, search)) return {};
+      if (!record(index, r, search) || !zoneListed(r.zone, search)) return {};
       places.push_back(this->place(r));
     }
   }
@@ -989,7 +1010,7 @@ std::vector<Place> PlaceIndex::nearest(CLLocationCoordinate2D coordinate, std::s
   places.reserve(best.places.size());
   Record r;
   for (const auto& [distance, place] : best.places) {
-    if (!record(place, r, search)) return {};
+    if (!record(place, r, search) || !zoneListed(r.zone, search)) return {};
     places.push_back(this->place(r));
   }
   return places;

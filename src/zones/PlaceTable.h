@@ -114,6 +114,9 @@ class ZonePeopleTable {
   // that does not read or index, or for a count that does not hold.
   static bool indexLines(std::string_view text, bool check, Index& index, TableDamage& damage);
   [[nodiscard]] const Index& index() const;
+  // Where the line of `zoneName` starts in a proven table's text, found by
+  // the name alone; nullopt when no line starts with it.
+  [[nodiscard]] std::optional<std::size_t> lineStartOf(std::string_view zoneName) const;
   // The index in index.slots of `zoneName`'s slot (holding its line's
   // number in index.lines), or of the empty slot where it would go.
   [[nodiscard]] static std::size_t slotOf(const Index& index, std::string_view text,
@@ -159,11 +162,12 @@ class ByteSource {
 // countries' places, each a section the header locates. It never parses or
 // copies the file: a lookup reads the few records it visits. open checks
 // the header (the magic, the version, every section within the file, the
-// file no longer than they are), the zones (each one of zone-people.tab's,
-// by name) and the countries; a record is checked when it is read (its
-// strings within the file and UTF-8, its coordinate on the Earth, its zone
-// and country valid, its number within the table), and a lookup that meets
-// a bad one answers nothing and sets `damage`.
+// file no longer than they are), the zones' names (within the file) and the
+// countries; a record is checked when it is read (its strings within the
+// file and UTF-8, its coordinate on the Earth, its zone and country valid,
+// its number within the table), a zone the first time a lookup gives a
+// place of it (one of `zones`', by name, which must outlive the index), and
+// a lookup that meets a bad one answers nothing and sets `damage`.
 class PlaceIndex {
  public:
   static std::optional<PlaceIndex> open(ByteSource source, const ZonePeopleTable& zones,
@@ -227,6 +231,8 @@ class PlaceIndex {
   [[nodiscard]] bool word(const Section& section, std::size_t i, std::uint32_t& out,
                           Search& search) const;
   [[nodiscard]] Place place(const Record& record) const;
+  // Whether place zone `zone` is one of zone-people.tab's, asked once.
+  [[nodiscard]] bool zoneListed(std::uint16_t zone, Search& search) const;
   [[nodiscard]] const Country* country(std::string_view code) const noexcept;
   [[nodiscard]] std::vector<Place> findIn(std::string_view text, std::string_view country,
                                           std::size_t limit, Search& search) const;
@@ -237,7 +243,9 @@ class PlaceIndex {
   std::size_t count_ = 0;
   Section records_, index_, tree_, countryPlaces_, strings_;
   std::vector<Country> countries_;
-  std::string zoneText_;  // the zones' names, one after another
+  const ZonePeopleTable* zones_ = nullptr;
+  std::shared_ptr<std::atomic<bool>[]> zoneChecked_;  // each zone found in zones_
+  std::string zoneText_;                              // the zones' names, one after another
   std::vector<std::pair<std::uint32_t, std::uint32_t>> zoneNames_;  // each one's place in it
 };
 

@@ -196,7 +196,14 @@ TEST(PlaceIndex, RefusesADamagedIndex) {
       {"no magic", [](std::string& b) { b[0] = 'X'; }, false},
       {"another version", [&](std::string& b) { put32(b, 8, 2); }, false},
       {"more places", [&](std::string& b) { put32(b, 12, get32(b, 12) + 1); }, false},
-      {"a zone unknown", [&](std::string& b) { put32(b, zones + 4, 1); }, false},
+      {"Lyon's zone unknown",
+       [&](std::string& b) {
+         const std::size_t zone = static_cast<unsigned char>(b[lyon + 10]) |
+                                  static_cast<std::size_t>(static_cast<unsigned char>(b[lyon + 11]))
+                                      << 8;
+         put32(b, zones + 8 * zone + 4, 1);
+       },
+       true},
       {"Lyon at 999 N", [&](std::string& b) { put32(b, lyon + 12, 99900000); }, true},
       {"Lyon's name beyond", [&](std::string& b) { put32(b, lyon, 0xFFFFFF00); }, true},
       {"Lyon's zone beyond", [&](std::string& b) { b[lyon + 10] = b[lyon + 11] = '\xff'; }, true},
