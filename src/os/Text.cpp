@@ -38,6 +38,7 @@ bool isValidUTF8(std::string_view text) noexcept {
   // form, no surrogate, nothing past U+10FFFF), as utf8::is_valid takes
   // them; the ASCII between them eight bytes at a time, so that the tables'
   // text, ASCII but for a few names, costs about a cycle a word.
+  if (isASCII(text)) return true;  // a name, mostly
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const auto* const end = p + text.size();
   const auto continuation = [](unsigned char c) { return (c & 0xC0) == 0x80; };

@@ -728,10 +728,10 @@ bool PlaceIndex::record(std::uint32_t place, Record& out, Search& search) const 
       !source_.read(strings_.at + at, size, out.text)) {
     return bad("its name lies outside the file");
   }
-  const std::string_view text(out.text, size);
-  out.name = text.substr(0, nameSize);
-  out.ascii = text.substr(nameSize, asciiSize);
-  out.division = text.substr(nameSize + asciiSize);
+  // The three strings one after another in out.text, which holds them.
+  out.name = std::string_view(out.text, nameSize);
+  out.ascii = std::string_view(out.text + nameSize, asciiSize);
+  out.division = std::string_view(out.text + nameSize + asciiSize, divisionSize);
   out.country[0] = p[8];
   out.country[1] = p[9];
   out.zone = littleEndian16(p + 10);
@@ -951,7 +951,9 @@ void PlaceIndex::searchTree(std::size_t begin, std::size_t end, int axis, const 
   Point p{};
   // The squared chord grows with the great-circle distance, so the nearest
   // by one is the nearest by the other.
-  const auto consider = [&](const char* node) {
+  // Inlined: it runs for every node the search visits (a call each was a
+  // fifth of a warm nearestPlace).
+  const auto consider = [&](const char* node) __attribute__((always_inline)) {
     const std::uint32_t place = littleEndian32(node);
     const double latitude =
         static_cast<std::int32_t>(littleEndian32(node + 4)) / kCoordinateUnitsPerDegree;
