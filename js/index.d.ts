@@ -40,6 +40,8 @@ export interface ZonePeople {
   latitude: number; longitude: number; population: number; radiusKmP90: number;
   sunErrorMinutesP50: number; sunErrorMinutesP90: number; zoneTabSunErrorMinutesP90: number;
 }
+/** A coordinate read from text: degrees, and half the unit of the coarser angle's last digit; see Places.h. */
+export interface CoordinateReading { latitude: number; longitude: number; roundingDegrees: number; }
 export interface SunPosition { elevation: number; azimuth: number; }
 export interface Times { rising: Instant | null; setting: Instant | null; state: HorizonState; }
 export interface Crossing { when: Instant; direction: Direction; }
@@ -81,6 +83,8 @@ export interface Solvane {
   readonly version: string;
   zoneLocation(zone: string): ZoneLocation | null;
   zonePeople(zone: string): ZonePeople | null;
+  /** "LAT,LON" in decimal degrees or ISO 6709 as zone.tab writes it ("+4852+00220"), read strictly: a RangeError for other text. */
+  coordinateFromString(text: string): CoordinateReading;
   canonicalTimeZoneName(zone: string): string | null;
   timeZonesForCountry(countryCode: string): string[];
   /** The zone the almanac's functions take their day in; null: the system's (UTC here). */

@@ -374,6 +374,15 @@ class Solvane {
     };
   }
 
+  // `text` read whole and strictly as a coordinate, as Places.h's
+  // coordinateFromString reads it: a RangeError for text that is none.
+  coordinateFromString(text) {
+    if (!this.#putText(text, "text") || this.#module._solvane_js_coordinate_from_string() !== OK) {
+      throw new RangeError(`text: ${shown(text)} is not a coordinate (LAT,LON in decimal degrees, or ISO 6709 such as +4852+00220)`);
+    }
+    return { latitude: this.#f64(0), longitude: this.#f64(1), roundingDegrees: this.#f64(2) };
+  }
+
   timeZonesForCountry(countryCode) {
     if (!this.#putText(countryCode, "countryCode")) return [];
     this.#module._solvane_js_zones_for_country();

@@ -45,6 +45,10 @@ TEST(CInterfaceTest, SystemZoneNameFillsExactlyTheBufferGiven) {
   EXPECT_EQ(solvane_system_zone_name(&untouched, 0), SOLVANE_BUFFER_TOO_SMALL);
   EXPECT_EQ(untouched, 'x');
   EXPECT_EQ(solvane_system_zone_name(nullptr, 64), SOLVANE_INVALID_ARGUMENT);
+  int ignored = -1;
+  EXPECT_EQ(solvane_system_zone_ignored_tz(&ignored), SOLVANE_OK);
+  EXPECT_EQ(ignored, solvane::NSTimeZone::systemTimeZoneIgnoredTZ() ? 1 : 0);
+  EXPECT_EQ(solvane_system_zone_ignored_tz(nullptr), SOLVANE_INVALID_ARGUMENT);
 }
 
 TEST(CInterfaceTest, CountryNameFillsExactlyTheBufferGiven) {
@@ -246,6 +250,27 @@ TEST(CInterfaceTest, PlacesAnswerAsTheirCppFunctions) {
   EXPECT_TRUE(std::isnan(nearest.latitude));
   EXPECT_EQ(solvane_nearest_place(NAN, 0.0, &nearest), SOLVANE_INVALID_ARGUMENT);
   EXPECT_EQ(solvane_nearest_place(0.0, 0.0, nullptr), SOLVANE_INVALID_ARGUMENT);
+}
+
+// The reader's answers are solvane::coordinateFromString's (the shared cases
+// of bindings/surface.json hold every binding to them); here, its pointers
+// and what a failure leaves in `out`.
+TEST(CInterfaceTest, CoordinateFromStringClearsWhatItCannotAnswer) {
+  solvane_coordinate_reading reading;
+  ASSERT_EQ(solvane_coordinate_from_string("+404251-0740023", &reading), SOLVANE_OK);
+  const auto expected = solvane::coordinateFromString("+404251-0740023");
+  ASSERT_TRUE(expected);
+  EXPECT_EQ(reading.latitude, expected->coordinate.latitude);
+  EXPECT_EQ(reading.longitude, expected->coordinate.longitude);
+  EXPECT_EQ(reading.rounding_degrees, expected->roundingDegrees);
+  for (const char* bad : {"91,0", "", "48.8566"}) {
+    EXPECT_EQ(solvane_coordinate_from_string(bad, &reading), SOLVANE_INVALID_ARGUMENT) << bad;
+    EXPECT_TRUE(std::isnan(reading.latitude) && std::isnan(reading.longitude) &&
+                std::isnan(reading.rounding_degrees));
+  }
+  EXPECT_EQ(solvane_coordinate_from_string(nullptr, &reading), SOLVANE_INVALID_ARGUMENT);
+  EXPECT_TRUE(std::isnan(reading.latitude));
+  EXPECT_EQ(solvane_coordinate_from_string("48.85,2.35", nullptr), SOLVANE_INVALID_ARGUMENT);
 }
 
 TEST(CInterfaceTest, EachFailureHasItsOwnStatusInEveryFunction) {

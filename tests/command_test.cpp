@@ -626,16 +626,16 @@ TEST(TimeText, OffsetsDurationsAndTimesOfDay) {
                           "1d", "h", "-", "1h30m"}) {
     EXPECT_EQ(parseOffset(bad), std::nullopt) << bad;
   }
-  EXPECT_EQ(parseDuration("30"), seconds(30));
-  EXPECT_EQ(parseDuration("30s"), seconds(30));
-  EXPECT_EQ(parseDuration("5m"), seconds(300));
-  EXPECT_EQ(parseDuration("2h"), seconds(7200));
-  EXPECT_EQ(parseDuration("0"), seconds(0));
-  EXPECT_EQ(parseDuration("00:05"), seconds(300));
-  EXPECT_EQ(parseDuration("01:00:30"), seconds(3630));
+  EXPECT_EQ(parseGrace("30"), seconds(30));
+  EXPECT_EQ(parseGrace("30s"), seconds(30));
+  EXPECT_EQ(parseGrace("5m"), seconds(300));
+  EXPECT_EQ(parseGrace("2h"), seconds(7200));
+  EXPECT_EQ(parseGrace("0"), seconds(0));
+  EXPECT_EQ(parseGrace("00:05"), seconds(300));
+  EXPECT_EQ(parseGrace("01:00:30"), seconds(3630));
   for (const char* bad :
        {"", "s", "-5", "+5", "-00:05", "5 m", "1.5h", "5d", "9999999999h", "9999999999999999999"}) {
-    EXPECT_EQ(parseDuration(bad), std::nullopt) << bad;
+    EXPECT_EQ(parseGrace(bad), std::nullopt) << bad;
   }
   EXPECT_EQ(parseTimeOfDay("07:00"), minutes(420));
   EXPECT_EQ(parseTimeOfDay("23:59"), minutes(1439));

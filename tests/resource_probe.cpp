@@ -169,6 +169,9 @@ int main(int argc, char** argv) {
       std::cout << (command == "hidefolder" ? "hidden\n" : "restored\n");
     } else if (command == "system") {
       std::cout << NSTimeZone::systemTimeZone()->name() << '\n';
+    } else if (command == "system-ignored-tz") {
+      std::cout << NSTimeZone::systemTimeZone()->name() << '\n'
+                << (NSTimeZone::systemTimeZoneIgnoredTZ() ? "ignored" : "read") << '\n';
     } else if (command == "system-offsets") {
       // The system zone's name, then "agree" when its offset equals the C
       // library's every 4 h 13 min from 1901 to 2100, else the first instant

@@ -82,6 +82,46 @@ TEST(SystemTimeZoneTest, FollowsTZAsTheCLibraryDoes) {
   }
 }
 
+// TZ ignored: text that names nothing the library can read, told apart from
+// a TZ that says UTC or names a zone, whatever the zone's name.
+TEST(SystemTimeZoneTest, TellsATZItCouldNotReadFromOneThatSaysUTC) {
+  const fs::path truncated = fs::path(::testing::TempDir()) / "solvane-truncated-Paris";
+  {
+    std::ifstream whole(kZoneinfo / "Europe" / "Paris", std::ios::binary);
+    char head[60] = {};
+    whole.read(head, sizeof head);
+    std::ofstream(truncated, std::ios::binary).write(head, sizeof head);
+  }
+  const struct {
+    std::string tz;
+    const char* name;
+    const char* verdict;
+  } cases[] = {
+      {"", "UTC", "read"},
+      {":", "UTC", "read"},
+      {"UTC", "UTC", "read"},
+      {":UTC", "UTC", "read"},
+      {(kZoneinfo / "UTC").string(), "UTC", "read"},
+      {"JST-9", "JST-9", "read"},
+      {"Japan", "Japan", "read"},
+      {"/etc/passwd", "UTC", "ignored"},
+      {truncated.string(), "UTC", "ignored"},
+      {"/nonexistent/Asia/Tokyo", "UTC", "ignored"},
+      {"Asia/Nowhere", "UTC", "ignored"},
+      {"JS-9", "UTC", "ignored"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tz);
+    expectRun(runChild(probe({"system-ignored-tz"}), {"TZ=" + c.tz}, kLimit), {c.name, c.verdict});
+  }
+  // TZ unset: /etc/localtime's zone, whatever it is, never an ignored TZ.
+  const ChildRun unset = runChild(probe({"system-ignored-tz"}), {}, kLimit);
+  ASSERT_TRUE(unset.finished);
+  ASSERT_EQ(unset.lines.size(), 2u);
+  EXPECT_EQ(unset.lines[1], "read");
+  fs::remove(truncated);
+}
+
 // A set-up of /etc/localtime and /etc/timezone, made in a private mount
 // namespace: /etc is replaced by a folder of links to the real entries,
 // less those two, which the case provides.

@@ -142,6 +142,10 @@ void clear(solvane_sun_times* out) noexcept {
   if (out != nullptr) *out = solvane_sun_times{SOLVANE_SUN_NO_ANSWER, 0, 0, 0, 0};
 }
 
+void clear(solvane_moon_times* out) noexcept {
+  if (out != nullptr) *out = solvane_moon_times{SOLVANE_SUN_NO_ANSWER, 0, 0, 0, 0};
+}
+
 void clearCrossing(double* when, int* direction) noexcept {
   if (when != nullptr) *when = kNaN;
   if (direction != nullptr) *direction = -1;
@@ -205,31 +209,6 @@ std::optional<solvane::Direction> wantedDirection(int direction) noexcept {
   return static_cast<solvane::Direction>(direction);
 }
 
-using CrossingSearch =
-    std::optional<solvane::SunCrossing> (*)(solvane::CLLocationCoordinate2D, Instant, double,
-                                            std::optional<solvane::SunDirection>) noexcept;
-
-solvane_status findCrossing(CrossingSearch search, double latitude, double longitude,
-                            double fromUnixSeconds, double elevation, int direction,
-                            double* whenUnixSeconds, int* crossingDirection) noexcept {
-  clearCrossing(whenUnixSeconds, crossingDirection);
-  if (whenUnixSeconds == nullptr || direction < -1 || direction > 1 ||
-      !isPlace(latitude, longitude) || !std::isfinite(elevation)) {
-    return SOLVANE_INVALID_ARGUMENT;
-  }
-  Instant from;
-  if (const solvane_status status = supportedInstant(fromUnixSeconds, from); status != SOLVANE_OK) {
-    return status;
-  }
-  const auto crossing = search({latitude, longitude}, from, elevation, wantedDirection(direction));
-  if (!crossing) return SOLVANE_NOT_FOUND;
-  *whenUnixSeconds = unixSeconds(crossing->when);
-  if (crossingDirection != nullptr) {
-    *crossingDirection = cDirection(crossing->direction);
-  }
-  return SOLVANE_OK;
-}
-
 // Runs one entry point's work so that no exception reaches the C caller. The
 // library's own functions throw nothing; what can escape here is the
 // std::bad_alloc (or std::system_error) of a table, zone or string that could
@@ -241,6 +220,302 @@ solvane_status guarded(Body&& body) noexcept {
   } catch (...) {
     return SOLVANE_OUT_OF_MEMORY;
   }
+}
+
+// ---- What a plain call and its observer's (_seen) variant share ----
+
+// A C observer as the C++ one, its skyline copied into `skyline`; nullopt
+// for one that is not well formed (a skyline pointer NULL with a count).
+std::optional<solvane::Observer> observerOf(const solvane_observer* observer,
+                                            std::vector<solvane::HorizonPoint>& skyline) {
+  solvane::Observer result;
+  if (observer == nullptr) return result;
+  if (observer->horizon == nullptr && observer->horizon_count > 0) return std::nullopt;
+  skyline.reserve(observer->horizon_count);
+  for (std::size_t i = 0; i < observer->horizon_count; ++i) {
+    skyline.push_back({observer->horizon[i].azimuth, observer->horizon[i].elevation});
+  }
+  result.height = observer->height;
+  result.horizon = skyline;
+  if (!std::isnan(observer->temperature)) result.temperature = observer->temperature;
+  if (!std::isnan(observer->pressure)) result.pressure = observer->pressure;
+  result.trueSemidiameter = observer->true_semidiameter != 0;
+  // A bad observer: the library answers a good place and instant with NaN.
+  if (std::isnan(
+          solvane::sunPosition({0, 0}, solvane::kFirstSupportedInstant, result, false).elevation)) {
+    return std::nullopt;
+  }
+  return result;
+}
+
+// A local day's zone and date checked as solvane_sun_times_for_day checks
+// them.
+solvane_status localDayOf(double latitude, double longitude, int year, int month, int day,
+                          const char* zoneName, std::chrono::year_month_day& date,
+                          std::shared_ptr<const solvane::NSTimeZone>& zone) {
+  if (zoneName == nullptr || !isPlace(latitude, longitude)) return SOLVANE_INVALID_ARGUMENT;
+  if (const solvane_status status = supportedDate(year, month, day, date); status != SOLVANE_OK) {
+    return status;
+  }
+  return namedZone(zoneName, zone);
+}
+
+// What a call asks the library for besides the place, the time and the
+// direction, as a tuple of the arguments its overloads take there: nothing
+// (the moon's plain calls), an elevation, or an observer (with, for a
+// position, whether it is apparent). `skyOf(skyline)` makes it, where the
+// observer's checks stand (the observer's skyline copied into `skyline`),
+// nullopt for an observer that is not well formed; a plain call checks its
+// elevation with its other arguments. A plain call and its _seen variant
+// differ in this alone, and share each function below.
+auto noSky() {
+  return [](std::vector<solvane::HorizonPoint>&) { return std::optional(std::tuple<>()); };
+}
+auto elevationSky(double elevation) {
+  return [elevation](std::vector<solvane::HorizonPoint>&) {
+    return std::optional(std::tuple<double>(elevation));
+  };
+}
+auto observerSky(const solvane_observer* observer) {
+  return [observer](std::vector<solvane::HorizonPoint>& skyline) {
+    const auto seen = observerOf(observer, skyline);
+    return seen ? std::optional(std::tuple<solvane::Observer>(*seen)) : std::nullopt;
+  };
+}
+auto observerSky(const solvane_observer* observer, bool apparent) {
+  return [observer, apparent](std::vector<solvane::HorizonPoint>& skyline) {
+    const auto seen = observerOf(observer, skyline);
+    return seen ? std::optional(std::tuple<solvane::Observer, bool>(*seen, apparent))
+                : std::nullopt;
+  };
+}
+
+// The library's calls, each for every sky: `sky` stands where its
+// overloads take it.
+constexpr auto kNextSunCrossing = [](auto place, Instant from, auto wanted, const auto&... sky) {
+  return solvane::nextSunCrossing(place, from, sky..., wanted);
+};
+constexpr auto kPreviousSunCrossing = [](auto place, Instant from, auto wanted,
+                                         const auto&... sky) {
+  return solvane::previousSunCrossing(place, from, sky..., wanted);
+};
+constexpr auto kNextMoonCrossing = [](auto place, Instant from, auto wanted, const auto&... sky) {
+  return solvane::nextMoonCrossing(place, from, sky..., wanted);
+};
+constexpr auto kPreviousMoonCrossing = [](auto place, Instant from, auto wanted,
+                                          const auto&... sky) {
+  return solvane::previousMoonCrossing(place, from, sky..., wanted);
+};
+
+// The crossing `search` finds from `fromUnixSeconds`, into `whenUnixSeconds`
+// and `crossingDirection`, guarded; `wellFormed` the plain call's own check.
+template <class SkyOf, class Search>
+solvane_status findCrossing(Search search, double latitude, double longitude,
+                            double fromUnixSeconds, int direction, bool wellFormed, SkyOf skyOf,
+                            double* whenUnixSeconds, int* crossingDirection) noexcept {
+  return guarded([&] {
+    clearCrossing(whenUnixSeconds, crossingDirection);
+    if (whenUnixSeconds == nullptr || direction < -1 || direction > 1 ||
+        !isPlace(latitude, longitude) || !wellFormed) {
+      return SOLVANE_INVALID_ARGUMENT;
+    }
+    std::vector<solvane::HorizonPoint> skyline;
+    const auto sky = skyOf(skyline);
+    if (!sky) return SOLVANE_INVALID_ARGUMENT;
+    Instant from;
+    if (const solvane_status status = supportedInstant(fromUnixSeconds, from);
+        status != SOLVANE_OK) {
+      return status;
+    }
+    const auto crossing = std::apply(
+        [&](const auto&... args) {
+          return search(solvane::CLLocationCoordinate2D{latitude, longitude}, from,
+                        wantedDirection(direction), args...);
+        },
+        *sky);
+    if (!crossing) return SOLVANE_NOT_FOUND;
+    *whenUnixSeconds = unixSeconds(crossing->when);
+    if (crossingDirection != nullptr) *crossingDirection = cDirection(crossing->direction);
+    return SOLVANE_OK;
+  });
+}
+
+// A position at a place and an instant: `position(place, when, sky...)`
+// answered through `answer`, which tells its status.
+template <class SkyOf, class Position, class Answer>
+solvane_status positionAt(double latitude, double longitude, double unixSeconds, bool wellFormed,
+                          SkyOf skyOf, Position position, Answer answer) noexcept {
+  if (!isPlace(latitude, longitude) || !wellFormed) return SOLVANE_INVALID_ARGUMENT;
+  Instant when;
+  if (const solvane_status status = supportedInstant(unixSeconds, when); status != SOLVANE_OK) {
+    return status;
+  }
+  return guarded([&] {
+    std::vector<solvane::HorizonPoint> skyline;
+    const auto sky = skyOf(skyline);
+    if (!sky) return SOLVANE_INVALID_ARGUMENT;
+    return answer(std::apply(
+        [&](const auto&... args) {
+          return position(solvane::CLLocationCoordinate2D{latitude, longitude}, when, args...);
+        },
+        *sky));
+  });
+}
+
+template <class SkyOf>
+solvane_status sunPositionInto(double latitude, double longitude, double unixSeconds,
+                               bool wellFormed, SkyOf skyOf, double* elevation,
+                               double* azimuth) noexcept {
+  if (elevation != nullptr) *elevation = kNaN;
+  if (azimuth != nullptr) *azimuth = kNaN;
+  if (elevation == nullptr || azimuth == nullptr) return SOLVANE_INVALID_ARGUMENT;
+  return positionAt(
+      latitude, longitude, unixSeconds, wellFormed, skyOf,
+      [](auto place, Instant when, const auto&... sky) {
+        return solvane::sunPosition(place, when, sky...);
+      },
+      [&](const solvane::SunPosition& position) {
+        if (std::isnan(position.elevation) || std::isnan(position.azimuth)) {
+          return SOLVANE_OUT_OF_RANGE;
+        }
+        *elevation = position.elevation;
+        *azimuth = position.azimuth;
+        return SOLVANE_OK;
+      });
+}
+
+template <class SkyOf>
+solvane_status moonPositionInto(double latitude, double longitude, double unixSeconds,
+                                bool wellFormed, SkyOf skyOf, solvane_moon_place* out) noexcept {
+  if (out != nullptr) *out = solvane_moon_place{kNaN, kNaN, kNaN, kNaN};
+  if (out == nullptr) return SOLVANE_INVALID_ARGUMENT;
+  return positionAt(
+      latitude, longitude, unixSeconds, wellFormed, skyOf,
+      [](auto place, Instant when, const auto&... sky) {
+        return solvane::moonPosition(place, when, sky...);
+      },
+      [&](const solvane::MoonPosition& p) {
+        if (std::isnan(p.elevation)) return SOLVANE_OUT_OF_RANGE;
+        *out = solvane_moon_place{p.elevation, p.azimuth, p.distance, p.parallacticAngle};
+        return SOLVANE_OK;
+      });
+}
+
+// A local day's answer: the day and its zone checked as localDayOf checks
+// them, then the sky, then `answer(place, date, zone, sky...)`'s status.
+// The caller guards it.
+template <class SkyOf, class Answer>
+solvane_status onLocalDay(double latitude, double longitude, int year, int month, int day,
+                          const char* zoneName, SkyOf skyOf, Answer answer) {
+  std::chrono::year_month_day date;
+  std::shared_ptr<const solvane::NSTimeZone> zone;
+  if (const solvane_status status =
+          localDayOf(latitude, longitude, year, month, day, zoneName, date, zone);
+      status != SOLVANE_OK) {
+    return status;
+  }
+  std::vector<solvane::HorizonPoint> skyline;
+  const auto sky = skyOf(skyline);
+  if (!sky) return SOLVANE_INVALID_ARGUMENT;
+  return std::apply(
+      [&](const auto&... args) {
+        return answer(solvane::CLLocationCoordinate2D{latitude, longitude}, date, *zone, args...);
+      },
+      *sky);
+}
+
+// A day's first rising and setting as the C record holds them.
+template <class Times, class Out>
+void writeTimes(const Times& times, Out* out) noexcept {
+  out->state = cState(times.state);
+  out->has_rising = times.rising.has_value() ? 1 : 0;
+  out->has_setting = times.setting.has_value() ? 1 : 0;
+  if (times.rising) out->rising = wholeUnixSeconds(*times.rising);
+  if (times.setting) out->setting = wholeUnixSeconds(*times.setting);
+}
+
+// A local day's first rising and setting into `out` (cleared first, and
+// again on any failure), as `times(place, date, zone, sky...)` gives them;
+// for a day without an answer, `noAnswer(place, date, zone)`'s status.
+template <class Out, class SkyOf, class Times, class NoAnswer>
+solvane_status timesInto(double latitude, double longitude, int year, int month, int day,
+                         const char* zoneName, bool wellFormed, SkyOf skyOf, Out* out, Times times,
+                         NoAnswer noAnswer) noexcept {
+  clear(out);
+  if (out == nullptr || !wellFormed) return SOLVANE_INVALID_ARGUMENT;
+  const solvane_status status = guarded([&] {
+    return onLocalDay(latitude, longitude, year, month, day, zoneName, skyOf,
+                      [&](auto place, auto date, const auto& zone, const auto&... sky) {
+                        const auto found = times(place, date, zone, sky...);
+                        if (found.state == solvane::HorizonState::noAnswer) {
+                          return noAnswer(place, date, zone);
+                        }
+                        writeTimes(found, out);
+                        return SOLVANE_OK;
+                      });
+  });
+  if (status != SOLVANE_OK) clear(out);
+  return status;
+}
+
+template <class SkyOf>
+solvane_status sunTimesInto(double latitude, double longitude, int year, int month, int day,
+                            const char* zoneName, bool wellFormed, SkyOf skyOf,
+                            solvane_sun_times* out) noexcept {
+  return timesInto(
+      latitude, longitude, year, month, day, zoneName, wellFormed, skyOf, out,
+      [](const auto&... a) { return solvane::sunTimes(a...); },
+      // A day without an answer within the supported years and at a good
+      // place: a date the zone skipped.
+      [](auto, auto, const auto&) { return SOLVANE_INVALID_ARGUMENT; });
+}
+
+// Every crossing of a local day.
+template <class SkyOf>
+solvane_status sunCrossingsInto(double latitude, double longitude, int year, int month, int day,
+                                const char* zoneName, bool wellFormed, SkyOf skyOf,
+                                solvane_sun_crossing* out, size_t capacity,
+                                size_t* count) noexcept {
+  if (count != nullptr) *count = 0;
+  if (count == nullptr || (out == nullptr && capacity > 0) || !wellFormed) {
+    return SOLVANE_INVALID_ARGUMENT;
+  }
+  return guarded([&] {
+    return onLocalDay(latitude, longitude, year, month, day, zoneName, skyOf,
+                      [&](auto place, auto date, const auto& zone, const auto&... sky) {
+                        solvane::SunCrossing crossings[solvane::kMaxSunCrossingsInADay];
+                        const std::size_t found =
+                            solvane::sunCrossings(place, date, zone, sky..., crossings);
+                        // No crossing: a day with none, or one without an answer.
+                        if (found == 0 && solvane::sunTimes(place, date, zone, sky...).state ==
+                                              solvane::SunState::noAnswer) {
+                          return SOLVANE_INVALID_ARGUMENT;
+                        }
+                        for (std::size_t i = 0; i < found && i < capacity; ++i) {
+                          out[i] = solvane_sun_crossing{unixSeconds(crossings[i].when),
+                                                        cDirection(crossings[i].direction)};
+                        }
+                        *count = found;
+                        return SOLVANE_OK;
+                      });
+  });
+}
+
+template <class SkyOf>
+solvane_status moonTimesInto(double latitude, double longitude, int year, int month, int day,
+                             const char* zoneName, SkyOf skyOf, solvane_moon_times* out) noexcept {
+  return timesInto(
+      latitude, longitude, year, month, day, zoneName, true, skyOf, out,
+      [](const auto&... a) { return solvane::moonTimes(a...); },
+      [](auto place, auto date, const auto& zone) {
+        // No answer for a date the zone skipped, which the sun's day has
+        // none for either, or for a first or last supported day whose local
+        // hours reach outside the supported instants, which the sun's day
+        // answers.
+        const solvane::SunTimes sun = solvane::sunTimes(place, date, zone, 0.0);
+        return sun.state == solvane::SunState::noAnswer ? SOLVANE_INVALID_ARGUMENT
+                                                        : SOLVANE_OUT_OF_RANGE;
+      });
 }
 
 }  // namespace
@@ -282,6 +557,12 @@ solvane_status solvane_system_zone_name(char* buffer, size_t size) noexcept {
   if (buffer != nullptr && size > 0) buffer[0] = '\0';
   return guarded(
       [&] { return copyText(solvane::NSTimeZone::systemTimeZone()->name(), buffer, size); });
+}
+
+solvane_status solvane_system_zone_ignored_tz(int* ignored) noexcept {
+  if (ignored == nullptr) return SOLVANE_INVALID_ARGUMENT;
+  *ignored = solvane::NSTimeZone::systemTimeZoneIgnoredTZ() ? 1 : 0;
+  return SOLVANE_OK;
 }
 
 solvane_status solvane_zone_location_for_name(const char* zone_name,
@@ -387,6 +668,17 @@ solvane_status solvane_nearest_place(double latitude, double longitude,
   return status;
 }
 
+solvane_status solvane_coordinate_from_string(const char* text,
+                                              solvane_coordinate_reading* out) noexcept {
+  if (out != nullptr) *out = {kNaN, kNaN, kNaN};
+  if (text == nullptr || out == nullptr) return SOLVANE_INVALID_ARGUMENT;
+  const std::optional<solvane::CoordinateReading> reading =
+      solvane::coordinateFromString(std::string_view(text));
+  if (!reading) return SOLVANE_INVALID_ARGUMENT;
+  *out = {reading->coordinate.latitude, reading->coordinate.longitude, reading->roundingDegrees};
+  return SOLVANE_OK;
+}
+
 solvane_status solvane_nearest_places(double latitude, double longitude, solvane_place* out,
                                       size_t capacity, size_t* count) noexcept {
   if (count != nullptr) *count = 0;
@@ -446,24 +738,7 @@ solvane_status solvane_country_name(const char* country_code, char* buffer, size
 
 solvane_status solvane_sun_position(double latitude, double longitude, double unix_seconds,
                                     double* elevation, double* azimuth) noexcept {
-  if (elevation != nullptr) *elevation = kNaN;
-  if (azimuth != nullptr) *azimuth = kNaN;
-  if (elevation == nullptr || azimuth == nullptr || !isPlace(latitude, longitude)) {
-    return SOLVANE_INVALID_ARGUMENT;
-  }
-  Instant when;
-  if (const solvane_status status = supportedInstant(unix_seconds, when); status != SOLVANE_OK) {
-    return status;
-  }
-  return guarded([&] {
-    const solvane::SunPosition position = solvane::sunPosition({latitude, longitude}, when);
-    if (std::isnan(position.elevation) || std::isnan(position.azimuth)) {
-      return SOLVANE_OUT_OF_RANGE;
-    }
-    *elevation = position.elevation;
-    *azimuth = position.azimuth;
-    return SOLVANE_OK;
-  });
+  return sunPositionInto(latitude, longitude, unix_seconds, true, noSky(), elevation, azimuth);
 }
 
 solvane_status solvane_sun_positions(double latitude, double longitude, const double* unix_seconds,
@@ -513,56 +788,26 @@ solvane_status solvane_sun_phase_at(double latitude, double longitude, double un
 solvane_status solvane_sun_times_for_day(double latitude, double longitude, int year, int month,
                                          int day, const char* zone_name, double elevation,
                                          solvane_sun_times* out) noexcept {
-  clear(out);
-  if (zone_name == nullptr || out == nullptr || !isPlace(latitude, longitude) ||
-      !std::isfinite(elevation)) {
-    return SOLVANE_INVALID_ARGUMENT;
-  }
-  std::chrono::year_month_day date;
-  if (const solvane_status status = supportedDate(year, month, day, date); status != SOLVANE_OK) {
-    return status;
-  }
-  const solvane_status status = guarded([&] {
-    std::shared_ptr<const solvane::NSTimeZone> zone;
-    if (const solvane_status found = namedZone(zone_name, zone); found != SOLVANE_OK) {
-      return found;
-    }
-    const solvane::SunTimes times =
-        solvane::sunTimes({latitude, longitude}, date, *zone, elevation);
-    // A day without an answer within the supported years and at a good
-    // place: a date the zone skipped.
-    if (times.state == solvane::SunState::noAnswer) {
-      return SOLVANE_INVALID_ARGUMENT;
-    }
-    out->state = cState(times.state);
-    out->has_rising = times.rising.has_value() ? 1 : 0;
-    out->has_setting = times.setting.has_value() ? 1 : 0;
-    if (times.rising) out->rising = wholeUnixSeconds(*times.rising);
-    if (times.setting) out->setting = wholeUnixSeconds(*times.setting);
-    return SOLVANE_OK;
-  });
-  if (status != SOLVANE_OK) clear(out);
-  return status;
+  return sunTimesInto(latitude, longitude, year, month, day, zone_name, std::isfinite(elevation),
+                      elevationSky(elevation), out);
 }
 
 solvane_status solvane_next_sun_crossing(double latitude, double longitude,
                                          double after_unix_seconds, double elevation, int direction,
                                          double* when_unix_seconds,
                                          int* crossing_direction) noexcept {
-  return guarded([&] {
-    return findCrossing(&solvane::nextSunCrossing, latitude, longitude, after_unix_seconds,
-                        elevation, direction, when_unix_seconds, crossing_direction);
-  });
+  return findCrossing(kNextSunCrossing, latitude, longitude, after_unix_seconds, direction,
+                      std::isfinite(elevation), elevationSky(elevation), when_unix_seconds,
+                      crossing_direction);
 }
 
 solvane_status solvane_previous_sun_crossing(double latitude, double longitude,
                                              double before_unix_seconds, double elevation,
                                              int direction, double* when_unix_seconds,
                                              int* crossing_direction) noexcept {
-  return guarded([&] {
-    return findCrossing(&solvane::previousSunCrossing, latitude, longitude, before_unix_seconds,
-                        elevation, direction, when_unix_seconds, crossing_direction);
-  });
+  return findCrossing(kPreviousSunCrossing, latitude, longitude, before_unix_seconds, direction,
+                      std::isfinite(elevation), elevationSky(elevation), when_unix_seconds,
+                      crossing_direction);
 }
 
 // Every crossing of a local day.
@@ -570,36 +815,8 @@ solvane_status solvane_sun_crossings_for_day(double latitude, double longitude, 
                                              int day, const char* zone_name, double elevation,
                                              solvane_sun_crossing* out, size_t capacity,
                                              size_t* count) noexcept {
-  if (count != nullptr) *count = 0;
-  if (count == nullptr || (out == nullptr && capacity > 0) || zone_name == nullptr ||
-      !isPlace(latitude, longitude) || !std::isfinite(elevation)) {
-    return SOLVANE_INVALID_ARGUMENT;
-  }
-  std::chrono::year_month_day date;
-  if (const solvane_status status = supportedDate(year, month, day, date); status != SOLVANE_OK) {
-    return status;
-  }
-  return guarded([&] {
-    std::shared_ptr<const solvane::NSTimeZone> zone;
-    if (const solvane_status found = namedZone(zone_name, zone); found != SOLVANE_OK) {
-      return found;
-    }
-    solvane::SunCrossing crossings[solvane::kMaxSunCrossingsInADay];
-    const std::size_t found =
-        solvane::sunCrossings({latitude, longitude}, date, *zone, elevation, crossings);
-    if (found == 0) {
-      // No crossing: a day with none, or one without an answer.
-      const solvane::SunTimes times =
-          solvane::sunTimes({latitude, longitude}, date, *zone, elevation);
-      if (times.state == solvane::SunState::noAnswer) return SOLVANE_INVALID_ARGUMENT;
-    }
-    for (std::size_t i = 0; i < found && i < capacity; ++i) {
-      out[i] =
-          solvane_sun_crossing{unixSeconds(crossings[i].when), cDirection(crossings[i].direction)};
-    }
-    *count = found;
-    return SOLVANE_OK;
-  });
+  return sunCrossingsInto(latitude, longitude, year, month, day, zone_name,
+                          std::isfinite(elevation), elevationSky(elevation), out, capacity, count);
 }
 
 }  // extern "C"
@@ -633,52 +850,13 @@ solvane_status findQuarter(QuarterSearch search, double fromUnixSeconds, int qua
   return SOLVANE_OK;
 }
 
-using MoonCrossingSearch = std::optional<solvane::MoonCrossing> (*)(
-    solvane::CLLocationCoordinate2D, Instant, std::optional<solvane::Direction>) noexcept;
-
-solvane_status findMoonCrossing(MoonCrossingSearch search, double latitude, double longitude,
-                                double fromUnixSeconds, int direction, double* whenUnixSeconds,
-                                int* crossingDirection) noexcept {
-  clearCrossing(whenUnixSeconds, crossingDirection);
-  if (whenUnixSeconds == nullptr || direction < -1 || direction > 1 ||
-      !isPlace(latitude, longitude)) {
-    return SOLVANE_INVALID_ARGUMENT;
-  }
-  Instant from;
-  if (const solvane_status status = supportedInstant(fromUnixSeconds, from); status != SOLVANE_OK) {
-    return status;
-  }
-  const auto crossing = search({latitude, longitude}, from, wantedDirection(direction));
-  if (!crossing) return SOLVANE_NOT_FOUND;
-  *whenUnixSeconds = unixSeconds(crossing->when);
-  if (crossingDirection != nullptr) {
-    *crossingDirection = cDirection(crossing->direction);
-  }
-  return SOLVANE_OK;
-}
-
-void clear(solvane_moon_times* out) noexcept {
-  if (out != nullptr) *out = solvane_moon_times{SOLVANE_SUN_NO_ANSWER, 0, 0, 0, 0};
-}
-
 }  // namespace
 
 extern "C" {
 
 solvane_status solvane_moon_position(double latitude, double longitude, double unix_seconds,
                                      solvane_moon_place* out) noexcept {
-  if (out != nullptr) *out = solvane_moon_place{kNaN, kNaN, kNaN, kNaN};
-  if (out == nullptr || !isPlace(latitude, longitude)) return SOLVANE_INVALID_ARGUMENT;
-  Instant when;
-  if (const solvane_status status = supportedInstant(unix_seconds, when); status != SOLVANE_OK) {
-    return status;
-  }
-  return guarded([&] {
-    const solvane::MoonPosition p = solvane::moonPosition({latitude, longitude}, when);
-    if (std::isnan(p.elevation)) return SOLVANE_OUT_OF_RANGE;
-    *out = solvane_moon_place{p.elevation, p.azimuth, p.distance, p.parallacticAngle};
-    return SOLVANE_OK;
-  });
+  return moonPositionInto(latitude, longitude, unix_seconds, true, noSky(), out);
 }
 
 solvane_status solvane_moon_illumination(double unix_seconds, solvane_moon_light* out) noexcept {
@@ -718,20 +896,16 @@ solvane_status solvane_next_moon_crossing(double latitude, double longitude,
                                           double after_unix_seconds, int direction,
                                           double* when_unix_seconds,
                                           int* crossing_direction) noexcept {
-  return guarded([&] {
-    return findMoonCrossing(&solvane::nextMoonCrossing, latitude, longitude, after_unix_seconds,
-                            direction, when_unix_seconds, crossing_direction);
-  });
+  return findCrossing(kNextMoonCrossing, latitude, longitude, after_unix_seconds, direction, true,
+                      noSky(), when_unix_seconds, crossing_direction);
 }
 
 solvane_status solvane_previous_moon_crossing(double latitude, double longitude,
                                               double before_unix_seconds, int direction,
                                               double* when_unix_seconds,
                                               int* crossing_direction) noexcept {
-  return guarded([&] {
-    return findMoonCrossing(&solvane::previousMoonCrossing, latitude, longitude,
-                            before_unix_seconds, direction, when_unix_seconds, crossing_direction);
-  });
+  return findCrossing(kPreviousMoonCrossing, latitude, longitude, before_unix_seconds, direction,
+                      true, noSky(), when_unix_seconds, crossing_direction);
 }
 
 solvane_status solvane_moon_phase_of_day(int year, int month, int day, const char* zone_name,
@@ -756,37 +930,7 @@ solvane_status solvane_moon_phase_of_day(int year, int month, int day, const cha
 solvane_status solvane_moon_times_for_day(double latitude, double longitude, int year, int month,
                                           int day, const char* zone_name,
                                           solvane_moon_times* out) noexcept {
-  clear(out);
-  if (zone_name == nullptr || out == nullptr || !isPlace(latitude, longitude)) {
-    return SOLVANE_INVALID_ARGUMENT;
-  }
-  std::chrono::year_month_day date;
-  if (const solvane_status status = supportedDate(year, month, day, date); status != SOLVANE_OK) {
-    return status;
-  }
-  const solvane_status status = guarded([&] {
-    std::shared_ptr<const solvane::NSTimeZone> zone;
-    if (const solvane_status found = namedZone(zone_name, zone); found != SOLVANE_OK) {
-      return found;
-    }
-    const solvane::MoonTimes times = solvane::moonTimes({latitude, longitude}, date, *zone);
-    if (times.state == solvane::HorizonState::noAnswer) {
-      // No answer for a date the zone skipped, which the sun's day has none
-      // for either, or for a first or last supported day whose local hours
-      // reach outside the supported instants, which the sun's day answers.
-      const solvane::SunTimes sun = solvane::sunTimes({latitude, longitude}, date, *zone, 0.0);
-      return sun.state == solvane::SunState::noAnswer ? SOLVANE_INVALID_ARGUMENT
-                                                      : SOLVANE_OUT_OF_RANGE;
-    }
-    out->state = cState(times.state);
-    out->has_rising = times.rising.has_value() ? 1 : 0;
-    out->has_setting = times.setting.has_value() ? 1 : 0;
-    if (times.rising) out->rising = wholeUnixSeconds(*times.rising);
-    if (times.setting) out->setting = wholeUnixSeconds(*times.setting);
-    return SOLVANE_OK;
-  });
-  if (status != SOLVANE_OK) clear(out);
-  return status;
+  return moonTimesInto(latitude, longitude, year, month, day, zone_name, noSky(), out);
 }
 
 solvane_status solvane_seasons(int year, solvane_season_times* out) noexcept {
@@ -808,60 +952,6 @@ solvane_status solvane_seasons(int year, solvane_season_times* out) noexcept {
 
 namespace {
 
-// A C observer as the C++ one, its skyline copied into `skyline`; nullopt
-// for one that is not well formed (a skyline pointer NULL with a count).
-std::optional<solvane::Observer> observerOf(const solvane_observer* observer,
-                                            std::vector<solvane::HorizonPoint>& skyline) {
-  solvane::Observer result;
-  if (observer == nullptr) return result;
-  if (observer->horizon == nullptr && observer->horizon_count > 0) return std::nullopt;
-  skyline.reserve(observer->horizon_count);
-  for (std::size_t i = 0; i < observer->horizon_count; ++i) {
-    skyline.push_back({observer->horizon[i].azimuth, observer->horizon[i].elevation});
-  }
-  result.height = observer->height;
-  result.horizon = skyline;
-  if (!std::isnan(observer->temperature)) result.temperature = observer->temperature;
-  if (!std::isnan(observer->pressure)) result.pressure = observer->pressure;
-  result.trueSemidiameter = observer->true_semidiameter != 0;
-  // A bad observer: the library answers a good place and instant with NaN.
-  if (std::isnan(
-          solvane::sunPosition({0, 0}, solvane::kFirstSupportedInstant, result, false).elevation)) {
-    return std::nullopt;
-  }
-  return result;
-}
-
-using ObservedSunSearch = std::optional<solvane::SunCrossing> (*)(
-    solvane::CLLocationCoordinate2D, Instant, const solvane::Observer&,
-    std::optional<solvane::SunDirection>) noexcept;
-using ObservedMoonSearch = std::optional<solvane::MoonCrossing> (*)(
-    solvane::CLLocationCoordinate2D, Instant, const solvane::Observer&,
-    std::optional<solvane::Direction>) noexcept;
-
-template <class Search>
-solvane_status findObserved(Search search, double latitude, double longitude,
-                            double fromUnixSeconds, const solvane_observer* observer, int direction,
-                            double* whenUnixSeconds, int* crossingDirection) {
-  clearCrossing(whenUnixSeconds, crossingDirection);
-  if (whenUnixSeconds == nullptr || direction < -1 || direction > 1 ||
-      !isPlace(latitude, longitude)) {
-    return SOLVANE_INVALID_ARGUMENT;
-  }
-  std::vector<solvane::HorizonPoint> skyline;
-  const auto seen = observerOf(observer, skyline);
-  if (!seen) return SOLVANE_INVALID_ARGUMENT;
-  Instant from;
-  if (const solvane_status status = supportedInstant(fromUnixSeconds, from); status != SOLVANE_OK) {
-    return status;
-  }
-  const auto crossing = search({latitude, longitude}, from, *seen, wantedDirection(direction));
-  if (!crossing) return SOLVANE_NOT_FOUND;
-  *whenUnixSeconds = unixSeconds(crossing->when);
-  if (crossingDirection != nullptr) *crossingDirection = cDirection(crossing->direction);
-  return SOLVANE_OK;
-}
-
 using AzimuthSearch = std::optional<Instant> (*)(solvane::CLLocationCoordinate2D, Instant,
                                                  double) noexcept;
 
@@ -881,18 +971,6 @@ solvane_status findAzimuth(AzimuthSearch search, double latitude, double longitu
   return SOLVANE_OK;
 }
 
-// A local day's zone and date checked as solvane_sun_times_for_day checks
-// them.
-solvane_status localDayOf(double latitude, double longitude, int year, int month, int day,
-                          const char* zoneName, std::chrono::year_month_day& date,
-                          std::shared_ptr<const solvane::NSTimeZone>& zone) {
-  if (zoneName == nullptr || !isPlace(latitude, longitude)) return SOLVANE_INVALID_ARGUMENT;
-  if (const solvane_status status = supportedDate(year, month, day, date); status != SOLVANE_OK) {
-    return status;
-  }
-  return namedZone(zoneName, zone);
-}
-
 }  // namespace
 
 extern "C" {
@@ -900,57 +978,16 @@ extern "C" {
 solvane_status solvane_sun_position_seen(double latitude, double longitude, double unix_seconds,
                                          const solvane_observer* observer, int apparent,
                                          double* elevation, double* azimuth) noexcept {
-  if (elevation != nullptr) *elevation = kNaN;
-  if (azimuth != nullptr) *azimuth = kNaN;
-  if (elevation == nullptr || azimuth == nullptr || !isPlace(latitude, longitude) ||
-      (apparent != 0 && apparent != 1)) {
-    return SOLVANE_INVALID_ARGUMENT;
-  }
-  Instant when;
-  if (const solvane_status status = supportedInstant(unix_seconds, when); status != SOLVANE_OK) {
-    return status;
-  }
-  return guarded([&] {
-    std::vector<solvane::HorizonPoint> skyline;
-    const auto seen = observerOf(observer, skyline);
-    if (!seen) return SOLVANE_INVALID_ARGUMENT;
-    const solvane::SunPosition p =
-        solvane::sunPosition({latitude, longitude}, when, *seen, apparent == 1);
-    if (std::isnan(p.elevation)) return SOLVANE_OUT_OF_RANGE;
-    *elevation = p.elevation;
-    *azimuth = p.azimuth;
-    return SOLVANE_OK;
-  });
+  return sunPositionInto(latitude, longitude, unix_seconds, apparent == 0 || apparent == 1,
+                         observerSky(observer, apparent == 1), elevation, azimuth);
 }
 
 solvane_status solvane_sun_times_seen(double latitude, double longitude, int year, int month,
                                       int day, const char* zone_name,
                                       const solvane_observer* observer,
                                       solvane_sun_times* out) noexcept {
-  clear(out);
-  if (out == nullptr) return SOLVANE_INVALID_ARGUMENT;
-  const solvane_status status = guarded([&] {
-    std::chrono::year_month_day date;
-    std::shared_ptr<const solvane::NSTimeZone> zone;
-    if (const solvane_status s =
-            localDayOf(latitude, longitude, year, month, day, zone_name, date, zone);
-        s != SOLVANE_OK) {
-      return s;
-    }
-    std::vector<solvane::HorizonPoint> skyline;
-    const auto seen = observerOf(observer, skyline);
-    if (!seen) return SOLVANE_INVALID_ARGUMENT;
-    const solvane::SunTimes times = solvane::sunTimes({latitude, longitude}, date, *zone, *seen);
-    if (times.state == solvane::SunState::noAnswer) return SOLVANE_INVALID_ARGUMENT;
-    out->state = cState(times.state);
-    out->has_rising = times.rising.has_value() ? 1 : 0;
-    out->has_setting = times.setting.has_value() ? 1 : 0;
-    if (times.rising) out->rising = wholeUnixSeconds(*times.rising);
-    if (times.setting) out->setting = wholeUnixSeconds(*times.setting);
-    return SOLVANE_OK;
-  });
-  if (status != SOLVANE_OK) clear(out);
-  return status;
+  return sunTimesInto(latitude, longitude, year, month, day, zone_name, true, observerSky(observer),
+                      out);
 }
 
 solvane_status solvane_sun_crossings_seen(double latitude, double longitude, int year, int month,
@@ -958,33 +995,8 @@ solvane_status solvane_sun_crossings_seen(double latitude, double longitude, int
                                           const solvane_observer* observer,
                                           solvane_sun_crossing* out, size_t capacity,
                                           size_t* count) noexcept {
-  if (count != nullptr) *count = 0;
-  if (count == nullptr || (out == nullptr && capacity > 0)) return SOLVANE_INVALID_ARGUMENT;
-  return guarded([&] {
-    std::chrono::year_month_day date;
-    std::shared_ptr<const solvane::NSTimeZone> zone;
-    if (const solvane_status s =
-            localDayOf(latitude, longitude, year, month, day, zone_name, date, zone);
-        s != SOLVANE_OK) {
-      return s;
-    }
-    std::vector<solvane::HorizonPoint> skyline;
-    const auto seen = observerOf(observer, skyline);
-    if (!seen) return SOLVANE_INVALID_ARGUMENT;
-    if (solvane::sunTimes({latitude, longitude}, date, *zone, *seen).state ==
-        solvane::SunState::noAnswer) {
-      return SOLVANE_INVALID_ARGUMENT;
-    }
-    solvane::SunCrossing crossings[solvane::kMaxSunCrossingsInADay];
-    const std::size_t found =
-        solvane::sunCrossings({latitude, longitude}, date, *zone, *seen, crossings);
-    for (std::size_t i = 0; i < found && i < capacity; ++i) {
-      out[i] =
-          solvane_sun_crossing{unixSeconds(crossings[i].when), cDirection(crossings[i].direction)};
-    }
-    *count = found;
-    return SOLVANE_OK;
-  });
+  return sunCrossingsInto(latitude, longitude, year, month, day, zone_name, true,
+                          observerSky(observer), out, capacity, count);
 }
 
 solvane_status solvane_next_sun_crossing_seen(double latitude, double longitude,
@@ -992,11 +1004,8 @@ solvane_status solvane_next_sun_crossing_seen(double latitude, double longitude,
                                               const solvane_observer* observer, int direction,
                                               double* when_unix_seconds,
                                               int* crossing_direction) noexcept {
-  return guarded([&] {
-    return findObserved(static_cast<ObservedSunSearch>(&solvane::nextSunCrossing), latitude,
-                        longitude, after_unix_seconds, observer, direction, when_unix_seconds,
-                        crossing_direction);
-  });
+  return findCrossing(kNextSunCrossing, latitude, longitude, after_unix_seconds, direction, true,
+                      observerSky(observer), when_unix_seconds, crossing_direction);
 }
 
 solvane_status solvane_previous_sun_crossing_seen(double latitude, double longitude,
@@ -1004,68 +1013,23 @@ solvane_status solvane_previous_sun_crossing_seen(double latitude, double longit
                                                   const solvane_observer* observer, int direction,
                                                   double* when_unix_seconds,
                                                   int* crossing_direction) noexcept {
-  return guarded([&] {
-    return findObserved(static_cast<ObservedSunSearch>(&solvane::previousSunCrossing), latitude,
-                        longitude, before_unix_seconds, observer, direction, when_unix_seconds,
-                        crossing_direction);
-  });
+  return findCrossing(kPreviousSunCrossing, latitude, longitude, before_unix_seconds, direction,
+                      true, observerSky(observer), when_unix_seconds, crossing_direction);
 }
 
 solvane_status solvane_moon_position_seen(double latitude, double longitude, double unix_seconds,
                                           const solvane_observer* observer, int apparent,
                                           solvane_moon_place* out) noexcept {
-  if (out != nullptr) *out = solvane_moon_place{kNaN, kNaN, kNaN, kNaN};
-  if (out == nullptr || !isPlace(latitude, longitude) || (apparent != 0 && apparent != 1)) {
-    return SOLVANE_INVALID_ARGUMENT;
-  }
-  Instant when;
-  if (const solvane_status status = supportedInstant(unix_seconds, when); status != SOLVANE_OK) {
-    return status;
-  }
-  return guarded([&] {
-    std::vector<solvane::HorizonPoint> skyline;
-    const auto seen = observerOf(observer, skyline);
-    if (!seen) return SOLVANE_INVALID_ARGUMENT;
-    const solvane::MoonPosition p =
-        solvane::moonPosition({latitude, longitude}, when, *seen, apparent == 1);
-    if (std::isnan(p.elevation)) return SOLVANE_OUT_OF_RANGE;
-    *out = solvane_moon_place{p.elevation, p.azimuth, p.distance, p.parallacticAngle};
-    return SOLVANE_OK;
-  });
+  return moonPositionInto(latitude, longitude, unix_seconds, apparent == 0 || apparent == 1,
+                          observerSky(observer, apparent == 1), out);
 }
 
 solvane_status solvane_moon_times_seen(double latitude, double longitude, int year, int month,
                                        int day, const char* zone_name,
                                        const solvane_observer* observer,
                                        solvane_moon_times* out) noexcept {
-  clear(out);
-  if (out == nullptr) return SOLVANE_INVALID_ARGUMENT;
-  const solvane_status status = guarded([&] {
-    std::chrono::year_month_day date;
-    std::shared_ptr<const solvane::NSTimeZone> zone;
-    if (const solvane_status s =
-            localDayOf(latitude, longitude, year, month, day, zone_name, date, zone);
-        s != SOLVANE_OK) {
-      return s;
-    }
-    std::vector<solvane::HorizonPoint> skyline;
-    const auto seen = observerOf(observer, skyline);
-    if (!seen) return SOLVANE_INVALID_ARGUMENT;
-    const solvane::MoonTimes times = solvane::moonTimes({latitude, longitude}, date, *zone, *seen);
-    if (times.state == solvane::HorizonState::noAnswer) {
-      const solvane::SunTimes sun = solvane::sunTimes({latitude, longitude}, date, *zone, 0.0);
-      return sun.state == solvane::SunState::noAnswer ? SOLVANE_INVALID_ARGUMENT
-                                                      : SOLVANE_OUT_OF_RANGE;
-    }
-    out->state = cState(times.state);
-    out->has_rising = times.rising.has_value() ? 1 : 0;
-    out->has_setting = times.setting.has_value() ? 1 : 0;
-    if (times.rising) out->rising = wholeUnixSeconds(*times.rising);
-    if (times.setting) out->setting = wholeUnixSeconds(*times.setting);
-    return SOLVANE_OK;
-  });
-  if (status != SOLVANE_OK) clear(out);
-  return status;
+  return moonTimesInto(latitude, longitude, year, month, day, zone_name, observerSky(observer),
+                       out);
 }
 
 solvane_status solvane_next_moon_crossing_seen(double latitude, double longitude,
@@ -1073,11 +1037,8 @@ solvane_status solvane_next_moon_crossing_seen(double latitude, double longitude
                                                const solvane_observer* observer, int direction,
                                                double* when_unix_seconds,
                                                int* crossing_direction) noexcept {
-  return guarded([&] {
-    return findObserved(static_cast<ObservedMoonSearch>(&solvane::nextMoonCrossing), latitude,
-                        longitude, after_unix_seconds, observer, direction, when_unix_seconds,
-                        crossing_direction);
-  });
+  return findCrossing(kNextMoonCrossing, latitude, longitude, after_unix_seconds, direction, true,
+                      observerSky(observer), when_unix_seconds, crossing_direction);
 }
 
 solvane_status solvane_previous_moon_crossing_seen(double latitude, double longitude,
@@ -1085,11 +1046,8 @@ solvane_status solvane_previous_moon_crossing_seen(double latitude, double longi
                                                    const solvane_observer* observer, int direction,
                                                    double* when_unix_seconds,
                                                    int* crossing_direction) noexcept {
-  return guarded([&] {
-    return findObserved(static_cast<ObservedMoonSearch>(&solvane::previousMoonCrossing), latitude,
-                        longitude, before_unix_seconds, observer, direction, when_unix_seconds,
-                        crossing_direction);
-  });
+  return findCrossing(kPreviousMoonCrossing, latitude, longitude, before_unix_seconds, direction,
+                      true, observerSky(observer), when_unix_seconds, crossing_direction);
 }
 
 solvane_status solvane_sun_coordinates_at(double unix_seconds,
@@ -1150,21 +1108,17 @@ solvane_status solvane_sun_shadow_time(double latitude, double longitude, int ye
     return SOLVANE_INVALID_ARGUMENT;
   }
   return guarded([&] {
-    std::chrono::year_month_day date;
-    std::shared_ptr<const solvane::NSTimeZone> zone;
-    if (const solvane_status s =
-            localDayOf(latitude, longitude, year, month, day, zone_name, date, zone);
-        s != SOLVANE_OK) {
-      return s;
-    }
-    if (solvane::sunTimes({latitude, longitude}, date, *zone, 0.0).state ==
-        solvane::SunState::noAnswer) {
-      return SOLVANE_INVALID_ARGUMENT;
-    }
-    const auto found = solvane::sunShadowTime({latitude, longitude}, date, *zone, ratio);
-    if (!found) return SOLVANE_NOT_FOUND;
-    *when_unix_seconds = unixSeconds(*found);
-    return SOLVANE_OK;
+    return onLocalDay(
+        latitude, longitude, year, month, day, zone_name, noSky(),
+        [&](auto place, auto date, const auto& zone) {
+          if (solvane::sunTimes(place, date, zone, 0.0).state == solvane::SunState::noAnswer) {
+            return SOLVANE_INVALID_ARGUMENT;
+          }
+          const auto found = solvane::sunShadowTime(place, date, zone, ratio);
+          if (!found) return SOLVANE_NOT_FOUND;
+          *when_unix_seconds = unixSeconds(*found);
+          return SOLVANE_OK;
+        });
   });
 }
 

@@ -6,6 +6,7 @@
 // (only a zone not met before is looked up without it, Conversions.h).
 #include "LocalDays.h"
 
+#include <chrono>
 #include <exception>
 #include <string>
 
@@ -42,90 +43,95 @@ PyObject* fastCall(PyObject*, PyObject* const* arguments, Py_ssize_t count) noex
   return nullptr;
 }
 
-// sun_times(latitude, longitude, day, zone, elevation) -> SunTimes
-PyObject* sunTimesCall(PyObject* const* arguments) {
-  const ZoneArgument zone = zoneArgument(arguments[3]);
-  const auto day = dayArgument(arguments[2]);
-  const auto place = placeArgument(arguments[0], arguments[1]);
-  const double elevation = elevationArgument(arguments[4]);
-  checkSupportedDay(day);
-  const SunTimes sun = sunTimes(place, day, *zone.rules, elevation);
-  if (sun.state == SunState::noAnswer) throw py::value_error("the zone has no such local date");
-  return sunTimesRecord(sun, zone.info.ptr());
-}
-
-// sun_day(latitude, longitude, day, zone) -> SunDay
-PyObject* sunDayCall(PyObject* const* arguments) {
-  const ZoneArgument zone = zoneArgument(arguments[3]);
-  const auto day = dayArgument(arguments[2]);
-  const auto place = placeArgument(arguments[0], arguments[1]);
-  checkSupportedDay(day);
-  const SunDay sun = sunDay(place, day, *zone.rules);
-  if (sun.sunrise.state == SunState::noAnswer) {
-    throw py::value_error("the zone has no such local date");
+// What a local day is asked for besides the place, read from argument 4:
+// nothing (sun_day, moon_times), an elevation (sun_times) or an observer as
+// _observer() makes it (the _seen variants). A plain call and its _seen
+// variant differ in this alone; `ask(call, place, day, zone)` calls the
+// library's overload that takes it.
+struct NoSky {
+  explicit NoSky(PyObject* const*) {}
+  template <class Call>
+  auto ask(Call call, CLLocationCoordinate2D place, std::chrono::year_month_day day,
+           const NSTimeZone& zone) const {
+    return call(place, day, zone);
   }
-  return sunDayRecord(sun, zone.info.ptr());
-}
-
-// moon_times(latitude, longitude, day, zone) -> MoonTimes
-PyObject* moonTimesCall(PyObject* const* arguments) {
-  const ZoneArgument zone = zoneArgument(arguments[3]);
-  const auto day = dayArgument(arguments[2]);
-  const auto place = placeArgument(arguments[0], arguments[1]);
-  checkSupportedDay(day);
-  const MoonTimes moon = moonTimes(place, day, *zone.rules);
-  if (moon.state == HorizonState::noAnswer) {
-    throw py::value_error(
-        "no answer for the day: the zone skipped it, or its hours reach outside the years "
-        "Solvane supports");
+};
+struct ElevationSky {
+  double elevation;
+  explicit ElevationSky(PyObject* const* arguments) : elevation(elevationArgument(arguments[4])) {}
+  template <class Call>
+  auto ask(Call call, CLLocationCoordinate2D place, std::chrono::year_month_day day,
+           const NSTimeZone& zone) const {
+    return call(place, day, zone, elevation);
   }
-  return moonTimesRecord(moon, zone.info.ptr());
-}
+};
+struct ObserverSky {
+  ObserverArgument observer;
+  explicit ObserverSky(PyObject* const* arguments) { observerArgument(arguments[4], observer); }
+  template <class Call>
+  auto ask(Call call, CLLocationCoordinate2D place, std::chrono::year_month_day day,
+           const NSTimeZone& zone) const {
+    return call(place, day, zone, observer.observer);
+  }
+};
 
+// A local day's arguments (latitude, longitude, day, zone, then the sky),
+// read and checked in that order: the zone, the day, the place, the sky,
+// then whether the library answers the day.
+template <class Sky>
+struct DayArguments {
+  ZoneArgument zone;
+  std::chrono::year_month_day day;
+  CLLocationCoordinate2D place;
+  Sky sky;
+  explicit DayArguments(PyObject* const* arguments)
+      : zone(zoneArgument(arguments[3])),
+        day(dayArgument(arguments[2])),
+        place(placeArgument(arguments[0], arguments[1])),
+        sky(arguments) {
+    checkSupportedDay(day);
+  }
+  template <class Call>
+  auto ask(Call call) const {
+    return sky.ask(call, place, day, *zone.rules);
+  }
+};
+
+// sun_times(latitude, longitude, day, zone, elevation) -> SunTimes;
 // sun_times_seen(latitude, longitude, day, zone, observer) -> SunTimes: as
-// the observer sees sunrise and sunset (observer as _observer() makes it).
-PyObject* sunTimesSeenCall(PyObject* const* arguments) {
-  const ZoneArgument zone = zoneArgument(arguments[3]);
-  const auto day = dayArgument(arguments[2]);
-  const auto place = placeArgument(arguments[0], arguments[1]);
-  ObserverArgument observer;
-  observerArgument(arguments[4], observer);
-  checkSupportedDay(day);
-  const SunTimes sun = sunTimes(place, day, *zone.rules, observer.observer);
+// the observer sees sunrise and sunset.
+template <class Sky>
+PyObject* sunTimesCall(PyObject* const* arguments) {
+  const DayArguments<Sky> day(arguments);
+  const SunTimes sun = day.ask([](const auto&... a) { return sunTimes(a...); });
   if (sun.state == SunState::noAnswer) throw py::value_error("the zone has no such local date");
-  return sunTimesRecord(sun, zone.info.ptr());
+  return sunTimesRecord(sun, day.zone.info.ptr());
 }
 
+// sun_day(latitude, longitude, day, zone) -> SunDay;
 // sun_day_seen(latitude, longitude, day, zone, observer) -> SunDay
-PyObject* sunDaySeenCall(PyObject* const* arguments) {
-  const ZoneArgument zone = zoneArgument(arguments[3]);
-  const auto day = dayArgument(arguments[2]);
-  const auto place = placeArgument(arguments[0], arguments[1]);
-  ObserverArgument observer;
-  observerArgument(arguments[4], observer);
-  checkSupportedDay(day);
-  const SunDay sun = sunDay(place, day, *zone.rules, observer.observer);
+template <class Sky>
+PyObject* sunDayCall(PyObject* const* arguments) {
+  const DayArguments<Sky> day(arguments);
+  const SunDay sun = day.ask([](const auto&... a) { return sunDay(a...); });
   if (sun.sunrise.state == SunState::noAnswer) {
     throw py::value_error("the zone has no such local date");
   }
-  return sunDayRecord(sun, zone.info.ptr());
+  return sunDayRecord(sun, day.zone.info.ptr());
 }
 
+// moon_times(latitude, longitude, day, zone) -> MoonTimes;
 // moon_times_seen(latitude, longitude, day, zone, observer) -> MoonTimes
-PyObject* moonTimesSeenCall(PyObject* const* arguments) {
-  const ZoneArgument zone = zoneArgument(arguments[3]);
-  const auto day = dayArgument(arguments[2]);
-  const auto place = placeArgument(arguments[0], arguments[1]);
-  ObserverArgument observer;
-  observerArgument(arguments[4], observer);
-  checkSupportedDay(day);
-  const MoonTimes moon = moonTimes(place, day, *zone.rules, observer.observer);
+template <class Sky>
+PyObject* moonTimesCall(PyObject* const* arguments) {
+  const DayArguments<Sky> day(arguments);
+  const MoonTimes moon = day.ask([](const auto&... a) { return moonTimes(a...); });
   if (moon.state == HorizonState::noAnswer) {
     throw py::value_error(
         "no answer for the day: the zone skipped it, or its hours reach outside the years "
         "Solvane supports");
   }
-  return moonTimesRecord(moon, zone.info.ptr());
+  return moonTimesRecord(moon, day.zone.info.ptr());
 }
 
 // zone_argument(zone) -> (name, ZoneInfo)
@@ -196,17 +202,17 @@ PyCFunction method() noexcept {
 }
 
 PyMethodDef methods[] = {
-    {"sun_times", method<&sunTimesCall, 5>(), METH_FASTCALL,
+    {"sun_times", method<&sunTimesCall<ElevationSky>, 5>(), METH_FASTCALL,
      "sun_times(latitude, longitude, day, zone, elevation) -> SunTimes"},
-    {"sun_day", method<&sunDayCall, 4>(), METH_FASTCALL,
+    {"sun_day", method<&sunDayCall<NoSky>, 4>(), METH_FASTCALL,
      "sun_day(latitude, longitude, day, zone) -> SunDay"},
-    {"moon_times", method<&moonTimesCall, 4>(), METH_FASTCALL,
+    {"moon_times", method<&moonTimesCall<NoSky>, 4>(), METH_FASTCALL,
      "moon_times(latitude, longitude, day, zone) -> MoonTimes"},
-    {"sun_times_seen", method<&sunTimesSeenCall, 5>(), METH_FASTCALL,
+    {"sun_times_seen", method<&sunTimesCall<ObserverSky>, 5>(), METH_FASTCALL,
      "sun_times_seen(latitude, longitude, day, zone, observer) -> SunTimes"},
-    {"sun_day_seen", method<&sunDaySeenCall, 5>(), METH_FASTCALL,
+    {"sun_day_seen", method<&sunDayCall<ObserverSky>, 5>(), METH_FASTCALL,
      "sun_day_seen(latitude, longitude, day, zone, observer) -> SunDay"},
-    {"moon_times_seen", method<&moonTimesSeenCall, 5>(), METH_FASTCALL,
+    {"moon_times_seen", method<&moonTimesCall<ObserverSky>, 5>(), METH_FASTCALL,
      "moon_times_seen(latitude, longitude, day, zone, observer) -> MoonTimes"},
     {"dispatch", method<&dispatchCall, 5>(), METH_FASTCALL,
      "dispatch(name, signature, doc, plain, keyed) -> builtin"},

@@ -204,21 +204,148 @@ int code(Enum value) noexcept {
   return static_cast<int>(value);
 }
 
-using Crossing = std::optional<std::tuple<Micros, int>>;
-using CrossingSearch =
-    std::optional<solvane::SunCrossing> (*)(solvane::CLLocationCoordinate2D, Instant, double,
-                                            std::optional<solvane::SunDirection>) noexcept;
+using solvane::python::ObserverArgument;
+using solvane::python::observerArgument;
 
-Crossing crossing(CrossingSearch search, Argument latitude, Argument longitude, Micros from,
-                  Argument elevation, int directionCode) {
+// ValueError where the library gives no answer for an observer the package
+// let through (it checks every field first).
+void checkObserverAnswered(bool answered) {
+  if (!answered) throw py::value_error("no answer for this observer");
+}
+
+// What a call asks the library for besides the place, the time and the
+// direction: nothing, an elevation, or an observer as _observer() makes it
+// (for a position, with whether it is apparent). A plain call and its _seen
+// variant differ in this alone. An elevation is read with the call's other
+// arguments (skyOf() makes the sky where it stands among them), an observer
+// as the library is asked, after the instant or the day is checked;
+// `ask(call)` is call(sky...).
+struct NoSky {
+  template <class Call>
+  auto ask(Call call) const {
+    return call();
+  }
+};
+struct ElevationSky {
+  double elevation;
+  template <class Call>
+  auto ask(Call call) const {
+    return call(elevation);
+  }
+};
+template <bool kApparent = false>
+struct ObserverSky {
+  py::handle observer;
+  bool apparent = false;
+  template <class Call>
+  auto ask(Call call) const {
+    ObserverArgument seen;
+    observerArgument(observer.ptr(), seen);
+    if constexpr (kApparent) {
+      return call(seen.observer, apparent);
+    } else {
+      return call(seen.observer);
+    }
+  }
+};
+auto noSky() {
+  return [] { return NoSky{}; };
+}
+auto elevationSky(Argument elevation) {
+  return [&elevation] { return ElevationSky{elevationOf(elevation)}; };
+}
+auto observerSky(const py::handle& observer) {
+  return [observer] { return ObserverSky<>{observer}; };
+}
+auto observerSky(const py::handle& observer, bool apparent) {
+  return [observer, apparent] { return ObserverSky<true>{observer, apparent}; };
+}
+
+// The library's calls, each for every sky: `sky` stands where its
+// overloads take it.
+constexpr auto kNextSunCrossing = [](auto at, Instant from, auto wanted, const auto&... sky) {
+  return solvane::nextSunCrossing(at, from, sky..., wanted);
+};
+constexpr auto kPreviousSunCrossing = [](auto at, Instant from, auto wanted, const auto&... sky) {
+  return solvane::previousSunCrossing(at, from, sky..., wanted);
+};
+constexpr auto kNextMoonCrossing = [](auto at, Instant from, auto wanted, const auto&... sky) {
+  return solvane::nextMoonCrossing(at, from, sky..., wanted);
+};
+constexpr auto kPreviousMoonCrossing = [](auto at, Instant from, auto wanted, const auto&... sky) {
+  return solvane::previousMoonCrossing(at, from, sky..., wanted);
+};
+
+using Crossing = std::optional<std::tuple<Micros, int>>;
+
+// The crossing `search` finds from `from`.
+template <class Search, class SkyOf>
+Crossing crossing(Search search, Argument latitude, Argument longitude, Micros from, SkyOf skyOf,
+                  int directionCode) {
   const auto at = place(latitude, longitude);
   const auto when = instant(from);
-  const double degrees = elevationOf(elevation);
+  const auto sky = skyOf();
   const auto wanted = direction(directionCode);
   checkSupported(when);
-  const std::optional<solvane::SunCrossing> found = search(at, when, degrees, wanted);
+  const auto found =
+      sky.ask([&](const auto&... args) { return search(at, when, wanted, args...); });
   if (!found) return std::nullopt;
   return std::make_tuple(micros(found->when), code(found->direction));
+}
+
+// The sun's or the moon's position (`position(place, when, sky...)`).
+template <class Position, class SkyOf>
+auto positionAt(Position position, Argument latitude, Argument longitude, Micros when,
+                SkyOf skyOf) {
+  const auto at = place(latitude, longitude);
+  const auto moment = instant(when);
+  const auto sky = skyOf();
+  checkSupported(moment);
+  const auto p = sky.ask([&](const auto&... args) { return position(at, moment, args...); });
+  checkObserverAnswered(!std::isnan(p.elevation));
+  return p;
+}
+
+template <class SkyOf>
+std::tuple<double, double> sunPositionOf(Argument latitude, Argument longitude, Micros when,
+                                         SkyOf skyOf) {
+  const solvane::SunPosition p =
+      positionAt([](const auto&... a) { return solvane::sunPosition(a...); }, latitude, longitude,
+                 when, skyOf);
+  return std::make_tuple(p.elevation, p.azimuth);
+}
+
+template <class SkyOf>
+std::tuple<double, double, double, double> moonPositionOf(Argument latitude, Argument longitude,
+                                                          Micros when, SkyOf skyOf) {
+  const solvane::MoonPosition p =
+      positionAt([](const auto&... a) { return solvane::moonPosition(a...); }, latitude, longitude,
+                 when, skyOf);
+  return std::make_tuple(p.elevation, p.azimuth, p.distance, p.parallacticAngle);
+}
+
+// Every crossing of a local day: (microseconds, direction code) in time order.
+template <class SkyOf>
+std::vector<std::tuple<Micros, int>> dayCrossings(Argument latitude, Argument longitude,
+                                                  Argument day, const py::str& zone, SkyOf skyOf) {
+  const auto at = place(latitude, longitude);
+  const auto ymd = solvane::python::dayArgument(day.ptr());
+  const solvane::NSTimeZone& rules = zoneNamed(zone);
+  const auto sky = skyOf();
+  solvane::python::checkSupportedDay(ymd);
+  return sky.ask([&](const auto&... args) {
+    solvane::SunCrossing found[solvane::kMaxSunCrossingsInADay];
+    const std::size_t count = solvane::sunCrossings(at, ymd, rules, args..., found);
+    if (count == 0 &&
+        solvane::sunTimes(at, ymd, rules, args...).state == solvane::SunState::noAnswer) {
+      throw py::value_error("the zone has no such local date");
+    }
+    std::vector<std::tuple<Micros, int>> crossings;
+    for (std::size_t i = 0; i < count; ++i) {
+      crossings.emplace_back(micros(found[i].when), code(found[i].direction));
+    }
+    return crossings;
+  });
 }
 
 using AlmanacEvent = std::optional<Instant> (*)(const solvane::CLLocation&) noexcept;
@@ -230,7 +357,6 @@ OptionalMicros almanac(AlmanacEvent event, Argument latitude, Argument longitude
 
 // The moon and the seasons.
 void defineMoon(py::module_& m);
-void defineObserver(py::module_& m);
 void defineObserver(py::module_& m);
 
 }  // namespace
@@ -249,6 +375,9 @@ PYBIND11_MODULE(_solvane, m) {
   // Zones and their places.
   m.def("system_zone_name", [] {
     return withSystemZone([] { return solvane::NSTimeZone::systemTimeZone()->name(); });
+  });
+  m.def("system_zone_ignored_tz", [] {
+    return withSystemZone([] { return solvane::NSTimeZone::systemTimeZoneIgnoredTZ(); });
   });
   m.def("default_time_zone_name", [] {
     return withSystemZone([] { return solvane::NSTimeZone::defaultTimeZone()->name(); });
@@ -316,6 +445,15 @@ PYBIND11_MODULE(_solvane, m) {
     for (const solvane::Place& place : places) records.push_back(placeRecord(place));
     return records;
   });
+  // A coordinate read from text: (latitude, longitude, rounding_degrees),
+  // or None for text that is not one.
+  m.def("coordinate_from_string", [](const std::string& text) {
+    using Record = std::tuple<double, double, double>;
+    const auto reading = solvane::coordinateFromString(text);
+    if (!reading) return std::optional<Record>();
+    return std::optional<Record>(std::in_place, reading->coordinate.latitude,
+                                 reading->coordinate.longitude, reading->roundingDegrees);
+  });
   // Why the place tables cannot be used: None, or (kind, file, line,
   // reason), the kind as PlaceDataFaultKind's name.
   m.def("place_data_fault", [](bool places) {
@@ -346,11 +484,7 @@ PYBIND11_MODULE(_solvane, m) {
 
   // The sun.
   m.def("sun_position", [](Argument latitude, Argument longitude, Micros when) {
-    const auto at = place(latitude, longitude);
-    const auto moment = instant(when);
-    checkSupported(moment);
-    const solvane::SunPosition position = solvane::sunPosition(at, moment);
-    return std::make_tuple(position.elevation, position.azimuth);
+    return sunPositionOf(latitude, longitude, when, noSky());
   });
   // Positions in bulk: a list from microseconds, each one checked as
   // sun_position checks it; an array from an int64 array of NumPy datetime64
@@ -410,34 +544,20 @@ PYBIND11_MODULE(_solvane, m) {
     checkSupported(moment);
     return code(solvane::sunPhase(at, moment));
   });
-  m.def("next_sun_crossing", [](Argument latitude, Argument longitude, Micros after,
-                                Argument elevation, int direction) {
-    return crossing(&solvane::nextSunCrossing, latitude, longitude, after, elevation, direction);
-  });
+  m.def("next_sun_crossing",
+        [](Argument latitude, Argument longitude, Micros after, Argument elevation, int direction) {
+          return crossing(kNextSunCrossing, latitude, longitude, after, elevationSky(elevation),
+                          direction);
+        });
   m.def("previous_sun_crossing", [](Argument latitude, Argument longitude, Micros before,
                                     Argument elevation, int direction) {
-    return crossing(&solvane::previousSunCrossing, latitude, longitude, before, elevation,
+    return crossing(kPreviousSunCrossing, latitude, longitude, before, elevationSky(elevation),
                     direction);
   });
   // Every crossing of a local day: (microseconds, direction code) in time order.
   m.def("sun_crossings", [](Argument latitude, Argument longitude, Argument day,
                             const py::str& zone, Argument elevation) {
-    const auto at = place(latitude, longitude);
-    const auto ymd = solvane::python::dayArgument(day.ptr());
-    const solvane::NSTimeZone& rules = zoneNamed(zone);
-    const double degrees = elevationOf(elevation);
-    solvane::python::checkSupportedDay(ymd);
-    solvane::SunCrossing found[solvane::kMaxSunCrossingsInADay];
-    const std::size_t count = solvane::sunCrossings(at, ymd, rules, degrees, found);
-    if (count == 0 &&
-        solvane::sunTimes(at, ymd, rules, degrees).state == solvane::SunState::noAnswer) {
-      throw py::value_error("the zone has no such local date");
-    }
-    std::vector<std::tuple<Micros, int>> crossings;
-    for (std::size_t i = 0; i < count; ++i) {
-      crossings.emplace_back(micros(found[i].when), code(found[i].direction));
-    }
-    return crossings;
+    return dayCrossings(latitude, longitude, day, zone, elevationSky(elevation));
   });
 
   // The almanac functions, on the calendar day of `when` in the default zone.
@@ -471,20 +591,6 @@ PYBIND11_MODULE(_solvane, m) {
 
 namespace {
 
-using MoonCrossingSearch = std::optional<solvane::MoonCrossing> (*)(
-    solvane::CLLocationCoordinate2D, Instant, std::optional<solvane::Direction>) noexcept;
-
-Crossing moonCrossing(MoonCrossingSearch search, Argument latitude, Argument longitude, Micros from,
-                      int directionCode) {
-  const auto at = place(latitude, longitude);
-  const auto when = instant(from);
-  const auto wanted = direction(directionCode);
-  checkSupported(when);
-  const std::optional<solvane::MoonCrossing> found = search(at, when, wanted);
-  if (!found) return std::nullopt;
-  return std::make_tuple(micros(found->when), code(found->direction));
-}
-
 using QuarterSearch = std::optional<solvane::MoonQuarterTime> (*)(
     Instant, std::optional<solvane::MoonQuarter>) noexcept;
 
@@ -501,11 +607,7 @@ std::optional<std::tuple<Micros, int>> quarter(QuarterSearch search, Micros from
 
 void defineMoon(py::module_& m) {
   m.def("moon_position", [](Argument latitude, Argument longitude, Micros when) {
-    const auto at = place(latitude, longitude);
-    const auto moment = instant(when);
-    checkSupported(moment);
-    const solvane::MoonPosition p = solvane::moonPosition(at, moment);
-    return std::make_tuple(p.elevation, p.azimuth, p.distance, p.parallacticAngle);
+    return moonPositionOf(latitude, longitude, when, noSky());
   });
   // moon_position's record made here, not by the NamedTuple's Python
   // __new__: an instance of `record` (a tuple subclass of four fields with a
@@ -550,12 +652,12 @@ void defineMoon(py::module_& m) {
   });
   m.def("next_moon_crossing",
         [](Argument latitude, Argument longitude, Micros after, int direction) {
-          return moonCrossing(&solvane::nextMoonCrossing, latitude, longitude, after, direction);
+          return crossing(kNextMoonCrossing, latitude, longitude, after, noSky(), direction);
         });
-  m.def("previous_moon_crossing", [](Argument latitude, Argument longitude, Micros before,
-                                     int direction) {
-    return moonCrossing(&solvane::previousMoonCrossing, latitude, longitude, before, direction);
-  });
+  m.def("previous_moon_crossing",
+        [](Argument latitude, Argument longitude, Micros before, int direction) {
+          return crossing(kPreviousMoonCrossing, latitude, longitude, before, noSky(), direction);
+        });
   // Any integral year (operator.index) but a bool; one outside the
   // supported years, however large, is a ValueError.
   // The moon's phase of a local day: its MoonPhase code.
@@ -595,36 +697,6 @@ void defineMoon(py::module_& m) {
 
 namespace {
 
-using solvane::python::ObserverArgument;
-using solvane::python::observerArgument;
-
-// ValueError where the library gives no answer for an observer the package
-// let through (it checks every field first).
-void checkObserverAnswered(bool answered) {
-  if (!answered) throw py::value_error("no answer for this observer");
-}
-
-using ObservedSunSearch = std::optional<solvane::SunCrossing> (*)(
-    solvane::CLLocationCoordinate2D, Instant, const solvane::Observer&,
-    std::optional<solvane::SunDirection>) noexcept;
-using ObservedMoonSearch = std::optional<solvane::MoonCrossing> (*)(
-    solvane::CLLocationCoordinate2D, Instant, const solvane::Observer&,
-    std::optional<solvane::Direction>) noexcept;
-
-template <class Search>
-Crossing observedCrossing(Search search, Argument latitude, Argument longitude, Micros from,
-                          const py::handle& observer, int directionCode) {
-  const auto at = place(latitude, longitude);
-  const auto when = instant(from);
-  const auto wanted = direction(directionCode);
-  checkSupported(when);
-  ObserverArgument seen;
-  observerArgument(observer.ptr(), seen);
-  const auto found = search(at, when, seen.observer, wanted);
-  if (!found) return std::nullopt;
-  return std::make_tuple(micros(found->when), code(found->direction));
-}
-
 using AzimuthSearch = std::optional<Instant> (*)(solvane::CLLocationCoordinate2D, Instant,
                                                  double) noexcept;
 
@@ -642,65 +714,34 @@ OptionalMicros azimuthCrossing(AzimuthSearch search, Argument latitude, Argument
 void defineObserver(py::module_& m) {
   m.def("sun_position_seen", [](Argument latitude, Argument longitude, Micros when,
                                 const py::handle& observer, bool apparent) {
-    const auto at = place(latitude, longitude);
-    const auto moment = instant(when);
-    checkSupported(moment);
-    ObserverArgument seen;
-    observerArgument(observer.ptr(), seen);
-    const solvane::SunPosition p = solvane::sunPosition(at, moment, seen.observer, apparent);
-    checkObserverAnswered(!std::isnan(p.elevation));
-    return std::make_tuple(p.elevation, p.azimuth);
+    return sunPositionOf(latitude, longitude, when, observerSky(observer, apparent));
   });
   m.def("moon_position_seen", [](Argument latitude, Argument longitude, Micros when,
                                  const py::handle& observer, bool apparent) {
-    const auto at = place(latitude, longitude);
-    const auto moment = instant(when);
-    checkSupported(moment);
-    ObserverArgument seen;
-    observerArgument(observer.ptr(), seen);
-    const solvane::MoonPosition p = solvane::moonPosition(at, moment, seen.observer, apparent);
-    checkObserverAnswered(!std::isnan(p.elevation));
-    return std::make_tuple(p.elevation, p.azimuth, p.distance, p.parallacticAngle);
+    return moonPositionOf(latitude, longitude, when, observerSky(observer, apparent));
   });
   m.def("next_sun_crossing_seen", [](Argument latitude, Argument longitude, Micros after,
                                      const py::handle& observer, int direction) {
-    return observedCrossing(static_cast<ObservedSunSearch>(&solvane::nextSunCrossing), latitude,
-                            longitude, after, observer, direction);
+    return crossing(kNextSunCrossing, latitude, longitude, after, observerSky(observer), direction);
   });
   m.def("previous_sun_crossing_seen", [](Argument latitude, Argument longitude, Micros before,
                                          const py::handle& observer, int direction) {
-    return observedCrossing(static_cast<ObservedSunSearch>(&solvane::previousSunCrossing), latitude,
-                            longitude, before, observer, direction);
+    return crossing(kPreviousSunCrossing, latitude, longitude, before, observerSky(observer),
+                    direction);
   });
   m.def("next_moon_crossing_seen", [](Argument latitude, Argument longitude, Micros after,
                                       const py::handle& observer, int direction) {
-    return observedCrossing(static_cast<ObservedMoonSearch>(&solvane::nextMoonCrossing), latitude,
-                            longitude, after, observer, direction);
+    return crossing(kNextMoonCrossing, latitude, longitude, after, observerSky(observer),
+                    direction);
   });
   m.def("previous_moon_crossing_seen", [](Argument latitude, Argument longitude, Micros before,
                                           const py::handle& observer, int direction) {
-    return observedCrossing(static_cast<ObservedMoonSearch>(&solvane::previousMoonCrossing),
-                            latitude, longitude, before, observer, direction);
+    return crossing(kPreviousMoonCrossing, latitude, longitude, before, observerSky(observer),
+                    direction);
   });
   m.def("sun_crossings_seen", [](Argument latitude, Argument longitude, const py::handle& day,
                                  const py::str& zone, const py::handle& observer) {
-    const auto at = place(latitude, longitude);
-    const auto ymd = solvane::python::dayArgument(day.ptr());
-    const solvane::NSTimeZone& rules = zoneNamed(zone);
-    solvane::python::checkSupportedDay(ymd);
-    ObserverArgument seen;
-    observerArgument(observer.ptr(), seen);
-    solvane::SunCrossing found[solvane::kMaxSunCrossingsInADay];
-    const std::size_t count = solvane::sunCrossings(at, ymd, rules, seen.observer, found);
-    if (count == 0 &&
-        solvane::sunTimes(at, ymd, rules, seen.observer).state == solvane::SunState::noAnswer) {
-      throw py::value_error("the zone has no such local date");
-    }
-    std::vector<std::tuple<Micros, int>> crossings;
-    for (std::size_t i = 0; i < count && i < solvane::kMaxSunCrossingsInADay; ++i) {
-      crossings.emplace_back(micros(found[i].when), code(found[i].direction));
-    }
-    return crossings;
+    return dayCrossings(latitude, longitude, day, zone, observerSky(observer));
   });
   m.def("sun_coordinates", [](Micros when) {
     const auto moment = instant(when);

@@ -4,7 +4,6 @@
 #ifndef SOLVANE_CLLOCATION_SUNRISESUNSET_H_
 #define SOLVANE_CLLOCATION_SUNRISESUNSET_H_
 
-#include <chrono>
 #include <cstdint>
 #include <optional>
 

@@ -2,8 +2,6 @@
 #ifndef SOLVANE_CLLOCATION_H_
 #define SOLVANE_CLLOCATION_H_
 
-#include <chrono>
-
 #include "solvane/Export.h"
 #include "solvane/Instant.h"
 

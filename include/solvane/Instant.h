@@ -1,4 +1,4 @@
-// The library's one instant type.
+// The library's one instant type, and the years a build answers.
 #ifndef SOLVANE_INSTANT_H_
 #define SOLVANE_INSTANT_H_
 
@@ -16,5 +16,17 @@ namespace solvane {
 using Instant = std::chrono::sys_time<std::chrono::nanoseconds>;
 
 }  // namespace solvane
+
+// The years a build of the library answers, 1800 through 2200 (the sun's and
+// the moon's instants in Sun.h and Moon.h, the local dates, the seasons). A
+// build configured with a shorter sun table (the CMake option
+// SOLVANE_SUN_TABLE_YEARS, 1900-2100 for the npm package) defines both for
+// the library and for its users, and answers those years only.
+#ifndef SOLVANE_FIRST_YEAR
+#define SOLVANE_FIRST_YEAR 1800
+#endif
+#ifndef SOLVANE_LAST_YEAR
+#define SOLVANE_LAST_YEAR 2200
+#endif
 
 #endif  // SOLVANE_INSTANT_H_

@@ -130,7 +130,8 @@ SOLVANE_API void preloadTimeZoneLocationTable() noexcept;
 [[nodiscard]] SOLVANE_API std::shared_ptr<const CLLocation> QV_locationFromCoordinatesString(
     std::optional<std::string_view> string) noexcept;
 
-// The zone.tab record of `zoneName`, from the library's own table: the first
+// The zone.tab record of `zoneName` (a QVZoneRecord, no dictionary, whatever
+// the function's fixed name says), from the library's own table: the first
 // line whose zone name equals it exactly, or, once the table is preloaded,
 // the preloaded table's record. nullopt when the name is nullopt or not
 // valid UTF-8, when the table does not list it (UTC, fixed offsets, links

@@ -2,7 +2,6 @@
 #ifndef SOLVANE_NSTIMEZONE_H_
 #define SOLVANE_NSTIMEZONE_H_
 
-#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -101,6 +100,14 @@ class SOLVANE_API NSTimeZone : public std::enable_shared_from_this<NSTimeZone> {
   // or of a sun event function while no default is set; later changes to TZ
   // or to those files are not seen.
   [[nodiscard]] static std::shared_ptr<const NSTimeZone> systemTimeZone() noexcept;
+
+  // Whether TZ is set to text that names nothing the library can read as a
+  // zone: no zone file it can read (TZ=/etc/passwd, a truncated zone file, a
+  // missing one), no zone name, no POSIX rule; systemTimeZone() is then UTC
+  // by default rather than by TZ's word. false when TZ is unset, says UTC
+  // ("", ":", "UTC", the zoneinfo folder's UTC file) or names a zone that was
+  // read. Determined with systemTimeZone(), once. Since 1.1.0.
+  [[nodiscard]] static bool systemTimeZoneIgnoredTZ() noexcept;
 
   // The process-wide default zone: the one last given to
   // setDefaultTimeZone(), or systemTimeZone() when none is set (or nullptr

@@ -83,6 +83,41 @@ struct Place {
 [[nodiscard]] SOLVANE_API std::vector<Place> nearestPlaces(CLLocationCoordinate2D coordinate,
                                                            std::size_t limit) noexcept;
 
+// A coordinate as a person types it or a file keeps it, and how precise the
+// text is.
+struct CoordinateReading {
+  CLLocationCoordinate2D coordinate;  // degrees, north and east positive
+  // Half the unit of the last digit given, in degrees, of the coarser of the
+  // two angles: how far the place may lie from the coordinate by the text's
+  // rounding alone ("48.85,2.3": 0.05; "+4852+00220": half a minute).
+  double roundingDegrees;
+};
+
+// The longest text coordinateFromString reads, in bytes.
+inline constexpr std::size_t kLongestCoordinateText = 200;
+
+// `text` read whole and strictly as a coordinate, in one of two forms:
+//  - decimal degrees "LAT,LON", north and east positive ("48.8566,2.3522",
+//    "-33.9 , 18.4"): each angle an optional "+" or "-", digits with at
+//    most one ".", at least one digit (".5" and "5." are 0.5 and 5), with
+//    spaces around it; no exponent, no other blank. Each value is the
+//    nearest double to the decimal (std::from_chars');
+//  - ISO 6709 as zone.tab writes it, "+4852+00220" or "+404251-0740023":
+//    ±DDMM or ±DDMMSS for the latitude, at once ±DDDMM or ±DDDMMSS for the
+//    longitude, minutes and seconds below 60, nothing around them. The
+//    value is degrees + minutes / 60 + seconds / 3600, as
+//    QV_degreesFromISO6709String gives it for the same text.
+// The latitude must lie in [-90, 90] and the longitude in [-180, 180] (90,
+// -180 and "+9000-18000" are taken). nullopt for anything else: one angle
+// or three, an empty angle, a second sign, letters (nan, inf, 1e2, 0x10),
+// any byte that is not ASCII, text longer than kLongestCoordinateText.
+// Pure and allocation-free: it reads no file and no state. Where
+// QV_degreesFromISO6709String and QV_locationFromCoordinatesString read
+// zone.tab's field as they always have, leniently, this refuses what a
+// person or a file should not have meant. Since 1.1.0.
+[[nodiscard]] SOLVANE_API std::optional<CoordinateReading> coordinateFromString(
+    std::string_view text) noexcept;
+
 // Why the place tables cannot be used, when they cannot: the answer to ask
 // for when zonePeople, findPlaces or nearestPlace gave nothing, to tell "no
 // such place" from "no data".

@@ -68,16 +68,8 @@ namespace solvane {
 using SunDirection = Direction;
 using SunState = HorizonState;
 
-// The years a build of the library answers, 1800 through 2200. A build
-// configured with a shorter sun table (the CMake option
-// SOLVANE_SUN_TABLE_YEARS, 1900-2100 for the npm package) defines both for
-// the library and for its users, and answers those years only.
-#ifndef SOLVANE_FIRST_YEAR
-#define SOLVANE_FIRST_YEAR 1800
-#endif
-#ifndef SOLVANE_LAST_YEAR
-#define SOLVANE_LAST_YEAR 2200
-#endif
+// The years a build of the library answers, SOLVANE_FIRST_YEAR and
+// SOLVANE_LAST_YEAR, come from Instant.h.
 
 // The instants answered: kFirstSupportedInstant (1800-01-01T00:00:00Z) up
 // to, not including, kEndSupportedInstant (2201-01-01T00:00:00Z). Outside

@@ -144,6 +144,14 @@ SOLVANE_API const char* solvane_status_message(solvane_status status) SOLVANE_C_
  * buffer of strlen(getenv("TZ")) + 1 bytes. */
 SOLVANE_API solvane_status solvane_system_zone_name(char* buffer, size_t size) SOLVANE_C_NOEXCEPT;
 
+/* Sets `*ignored` to 1 when TZ is set to text that names nothing the library
+ * can read as a zone (a file it cannot read, no zone name, no POSIX rule), so
+ * that the system's zone is UTC by default, else to 0; as
+ * solvane::NSTimeZone::systemTimeZoneIgnoredTZ. Since 1.1.0.
+ *   SOLVANE_OK               `*ignored` is set
+ *   SOLVANE_INVALID_ARGUMENT `ignored` is NULL */
+SOLVANE_API solvane_status solvane_system_zone_ignored_tz(int* ignored) SOLVANE_C_NOEXCEPT;
+
 /* The zone.tab zone that the NUL-terminated `zone_name` stands for, with its
  * country and principal place: the name itself when zone.tab lists it, else
  * the listed zone an old name or link resolves to ("US/Eastern",
@@ -530,6 +538,27 @@ SOLVANE_API solvane_status solvane_find_places(const char* text, solvane_place* 
  * NaN coordinates and 0. */
 SOLVANE_API solvane_status solvane_nearest_place(double latitude, double longitude,
                                                  solvane_place* out) SOLVANE_C_NOEXCEPT;
+
+/* A coordinate read from text, as solvane::CoordinateReading. Since 1.1.0. */
+typedef struct solvane_coordinate_reading {
+  double latitude, longitude; /* degrees, north and east positive */
+  /* Half the unit of the last digit given, in degrees, of the coarser of the
+   * two angles ("48.85,2.3": 0.05; "+4852+00220": half a minute). */
+  double rounding_degrees;
+} solvane_coordinate_reading;
+
+/* The NUL-terminated `text` read whole and strictly as a coordinate, as
+ * solvane::coordinateFromString reads it: decimal degrees "LAT,LON"
+ * ("48.8566,2.3522", spaces around each angle allowed) or ISO 6709 as
+ * zone.tab writes it ("+4852+00220", "+404251-0740023"), the latitude in
+ * [-90, 90], the longitude in [-180, 180]. Since 1.1.0.
+ *   SOLVANE_OK               `*out` holds the coordinate
+ *   SOLVANE_INVALID_ARGUMENT `text` or `out` is NULL, or `text` is no such
+ *                            coordinate (a letter, a byte that is not ASCII,
+ *                            an angle beyond its range, more than 200 bytes)
+ * On any status but SOLVANE_OK, `*out` (when not NULL) holds NaN. */
+SOLVANE_API solvane_status solvane_coordinate_from_string(
+    const char* text, solvane_coordinate_reading* out) SOLVANE_C_NOEXCEPT;
 
 /* ---- The observer and the sky it asks for (<solvane/Observer.h>) ----
  * Since 1.1.0. */

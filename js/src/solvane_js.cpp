@@ -22,6 +22,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 namespace {
 
@@ -169,6 +170,153 @@ void decodeSunTable() noexcept;
 
 namespace {
 using solvane::sun::table::decodeSunTable;
+
+// What a call asks the library for besides the place, the time and the
+// direction, as a tuple of the arguments its overloads take there: nothing,
+// an elevation, or the observer index.js wrote (for a position, with whether
+// it is apparent); nullopt for bad input. A plain call and its _seen variant
+// differ in this alone, and share onDay or onInstant and their answer.
+auto noSky() {
+  return [] { return std::optional(std::tuple<>()); };
+}
+auto elevationSky(double elevation) {
+  return [elevation] {
+    return std::isfinite(elevation) ? std::optional(std::tuple<double>(elevation)) : std::nullopt;
+  };
+}
+auto observerSky() {
+  return [] {
+    const auto observer = observerOf();
+    return observer ? std::optional(std::tuple<solvane::Observer>(*observer)) : std::nullopt;
+  };
+}
+auto observerSky(bool apparent) {
+  return [apparent] {
+    const auto observer = observerOf();
+    return observer ? std::optional(std::tuple<solvane::Observer, bool>(*observer, apparent))
+                    : std::nullopt;
+  };
+}
+
+// `answer(place, day, zone, sky...)` for a local day: the day and the zone
+// in `in` checked, then the sky.
+template <class SkyOf, class Answer>
+Status onDay(double latitude, double longitude, int y, int m, int d, SkyOf skyOf, Answer answer) {
+  decodeSunTable();
+  std::shared_ptr<const solvane::NSTimeZone> zone;
+  year_month_day day{};
+  if (const Status status = dayAndZone(latitude, longitude, y, m, d, zone, day); status != kOk) {
+    return status;
+  }
+  const auto sky = skyOf();
+  if (!sky) return kInvalidArgument;
+  return std::apply(
+      [&](const auto&... args) {
+        return answer(solvane::CLLocationCoordinate2D{latitude, longitude}, day, *zone, args...);
+      },
+      *sky);
+}
+
+// `answer(place, when, sky...)` at an instant: the place checked, then the
+// sky, then the instant (nullopt when it is no supported one).
+template <class SkyOf, class Answer>
+Status onInstant(double latitude, double longitude, std::optional<Instant> when, SkyOf skyOf,
+                 Answer answer) {
+  decodeSunTable();
+  if (!isPlace(latitude, longitude)) return kInvalidArgument;
+  const auto sky = skyOf();
+  if (!sky) return kInvalidArgument;
+  if (!when) return kOutOfRange;
+  return std::apply(
+      [&](const auto&... args) {
+        return answer(solvane::CLLocationCoordinate2D{latitude, longitude}, *when, args...);
+      },
+      *sky);
+}
+
+// The answers, each for every sky. out: as each call says.
+constexpr auto kSunTimes = [](auto place, year_month_day day, const auto& zone,
+                              const auto&... sky) {
+  putTimes(0, solvane::sunTimes(place, day, zone, sky...));
+  return kOk;
+};
+constexpr auto kSunCrossings = [](auto place, year_month_day day, const auto& zone,
+                                  const auto&... sky) {
+  std::array<solvane::SunCrossing, solvane::kMaxSunCrossingsInADay> crossings{};
+  const std::size_t count = solvane::sunCrossings(place, day, zone, sky..., crossings);
+  out[0] = static_cast<double>(count);
+  for (std::size_t i = 0; i < count && i < crossings.size(); ++i) {
+    putInstant(1 + 3 * i, crossings[i].when);
+    out[3 + 3 * i] = static_cast<double>(crossings[i].direction);
+  }
+  return kOk;
+};
+constexpr auto kSunDay = [](auto place, year_month_day day, const auto& zone, const auto&... sky) {
+  const solvane::SunDay sun = solvane::sunDay(place, day, zone, sky...);
+  putInstant(0, sun.start);
+  putInstant(2, sun.end);
+  std::size_t at = 4;
+  for (const solvane::SunTimes* times :
+       {&sun.sunrise, &sun.civilTwilight, &sun.nauticalTwilight, &sun.astronomicalTwilight,
+        &sun.goldenHour, &sun.blueHour}) {
+    putTimes(at, *times);
+    at += 5;
+  }
+  putInstant(34, sun.solarNoon);
+  putInstant(36, sun.solarMidnight);
+  out[38] = sun.noonElevation;
+  out[39] = static_cast<double>(sun.daylight.count());
+  return kOk;
+};
+constexpr auto kMoonTimes = [](auto place, year_month_day day, const auto& zone,
+                               const auto&... sky) {
+  const solvane::MoonTimes moon = solvane::moonTimes(place, day, zone, sky...);
+  out[0] = static_cast<double>(moon.state);
+  putInstant(1, moon.rising);
+  putInstant(3, moon.setting);
+  return kOk;
+};
+constexpr auto kSunPosition = [](auto place, Instant when, const auto&... sky) {
+  const solvane::SunPosition position = solvane::sunPosition(place, when, sky...);
+  out[0] = position.elevation;
+  out[1] = position.azimuth;
+  return kOk;
+};
+constexpr auto kMoonPosition = [](auto place, Instant when, const auto&... sky) {
+  const solvane::MoonPosition moon = solvane::moonPosition(place, when, sky...);
+  out[0] = moon.elevation;
+  out[1] = moon.azimuth;
+  out[2] = moon.distance;
+  out[3] = moon.parallacticAngle;
+  return kOk;
+};
+
+// out: instant, direction.
+template <class Crossing>
+Status putCrossing(const std::optional<Crossing>& crossing) {
+  if (!crossing) return kNone;
+  putInstant(0, crossing->when);
+  out[2] = static_cast<double>(crossing->direction);
+  return kOk;
+}
+
+// The sun's or the moon's next crossing, or with `previous` 1 its previous
+// one, in `direction` (-1 either).
+auto sunCrossing(int direction, int previous) {
+  return [direction, previous](auto place, Instant when, const auto&... sky) {
+    const auto wanted = directionOf(direction);
+    return putCrossing(previous ? solvane::previousSunCrossing(place, when, sky..., wanted)
+                                : solvane::nextSunCrossing(place, when, sky..., wanted));
+  };
+}
+auto moonCrossing(int direction, int previous) {
+  return [direction, previous](auto place, Instant when, const auto&... sky) {
+    const auto wanted = directionOf(direction);
+    return putCrossing(previous ? solvane::previousMoonCrossing(place, when, sky..., wanted)
+                                : solvane::nextMoonCrossing(place, when, sky..., wanted));
+  };
+}
+
 }  // namespace
 
 extern "C" {
@@ -215,6 +363,17 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_zone_people() {
   return kOk;
 }
 
+// The input read as coordinateFromString reads it. out: latitude,
+// longitude, roundingDegrees.
+EMSCRIPTEN_KEEPALIVE int solvane_js_coordinate_from_string() {
+  const std::optional<solvane::CoordinateReading> reading = solvane::coordinateFromString(input());
+  if (!reading) return kInvalidArgument;
+  out[0] = reading->coordinate.latitude;
+  out[1] = reading->coordinate.longitude;
+  out[2] = reading->roundingDegrees;
+  return kOk;
+}
+
 EMSCRIPTEN_KEEPALIVE int solvane_js_canonical_name() {
   const std::optional<std::string> name = solvane::canonicalTimeZoneName(input());
   if (!name) return isZoneName(input()) ? kNone : kUnknownZone;
@@ -233,15 +392,9 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_country_name() {
 // and `nanos` the nanoseconds past them (an Instant).
 EMSCRIPTEN_KEEPALIVE int solvane_js_sun_position(double latitude, double longitude, double ms,
                                                  double nanos) {
-  if (!isPlace(latitude, longitude)) return kInvalidArgument;
-  decodeSunTable();
-  const std::optional<Instant> when =
-      std::isnan(nanos) ? instantOfMilliseconds(ms) : instantOf(ms, nanos);
-  if (!when) return kOutOfRange;
-  const solvane::SunPosition position = solvane::sunPosition({latitude, longitude}, *when);
-  out[0] = position.elevation;
-  out[1] = position.azimuth;
-  return kOk;
+  return onInstant(latitude, longitude,
+                   std::isnan(nanos) ? instantOfMilliseconds(ms) : instantOf(ms, nanos), noSky(),
+                   kSunPosition);
 }
 
 // out: the phase, as sunPosition takes its instant.
@@ -259,36 +412,13 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_sun_phase(double latitude, double longitude,
 // out: state, rising, setting.
 EMSCRIPTEN_KEEPALIVE int solvane_js_sun_times(double latitude, double longitude, int y, int m,
                                               int d, double elevation) {
-  decodeSunTable();
-  std::shared_ptr<const solvane::NSTimeZone> zone;
-  year_month_day day{};
-  if (const Status status = dayAndZone(latitude, longitude, y, m, d, zone, day); status != kOk) {
-    return status;
-  }
-  if (!std::isfinite(elevation)) return kInvalidArgument;
-  putTimes(0, solvane::sunTimes({latitude, longitude}, day, *zone, elevation));
-  return kOk;
+  return onDay(latitude, longitude, y, m, d, elevationSky(elevation), kSunTimes);
 }
 
 // out: count, then each crossing's instant and direction.
 EMSCRIPTEN_KEEPALIVE int solvane_js_sun_crossings(double latitude, double longitude, int y, int m,
                                                   int d, double elevation) {
-  decodeSunTable();
-  std::shared_ptr<const solvane::NSTimeZone> zone;
-  year_month_day day{};
-  if (const Status status = dayAndZone(latitude, longitude, y, m, d, zone, day); status != kOk) {
-    return status;
-  }
-  if (!std::isfinite(elevation)) return kInvalidArgument;
-  std::array<solvane::SunCrossing, solvane::kMaxSunCrossingsInADay> crossings{};
-  const std::size_t count =
-      solvane::sunCrossings({latitude, longitude}, day, *zone, elevation, crossings);
-  out[0] = static_cast<double>(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    putInstant(1 + 3 * i, crossings[i].when);
-    out[3 + 3 * i] = static_cast<double>(crossings[i].direction);
-  }
-  return kOk;
+  return onDay(latitude, longitude, y, m, d, elevationSky(elevation), kSunCrossings);
 }
 
 // out: start, end, then sunrise, civil, nautical, astronomical twilight,
@@ -296,27 +426,7 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_sun_crossings(double latitude, double longit
 // midnight, noon elevation, daylight seconds.
 EMSCRIPTEN_KEEPALIVE int solvane_js_sun_day(double latitude, double longitude, int y, int m,
                                             int d) {
-  decodeSunTable();
-  std::shared_ptr<const solvane::NSTimeZone> zone;
-  year_month_day day{};
-  if (const Status status = dayAndZone(latitude, longitude, y, m, d, zone, day); status != kOk) {
-    return status;
-  }
-  const solvane::SunDay sun = solvane::sunDay({latitude, longitude}, day, *zone);
-  putInstant(0, sun.start);
-  putInstant(2, sun.end);
-  std::size_t at = 4;
-  for (const solvane::SunTimes* times :
-       {&sun.sunrise, &sun.civilTwilight, &sun.nauticalTwilight, &sun.astronomicalTwilight,
-        &sun.goldenHour, &sun.blueHour}) {
-    putTimes(at, *times);
-    at += 5;
-  }
-  putInstant(34, sun.solarNoon);
-  putInstant(36, sun.solarMidnight);
-  out[38] = sun.noonElevation;
-  out[39] = static_cast<double>(sun.daylight.count());
-  return kOk;
+  return onDay(latitude, longitude, y, m, d, noSky(), kSunDay);
 }
 
 // out: instant, direction. `direction` -1 for either; `previous` 1 to search
@@ -324,35 +434,14 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_sun_day(double latitude, double longitude, i
 EMSCRIPTEN_KEEPALIVE int solvane_js_sun_crossing(double latitude, double longitude, double whole,
                                                  double nanos, double elevation, int direction,
                                                  int previous) {
-  decodeSunTable();
-  if (!isPlace(latitude, longitude) || !std::isfinite(elevation)) {
-    return kInvalidArgument;
-  }
-  const std::optional<Instant> when = instantOf(whole, nanos);
-  if (!when) return kOutOfRange;
-  const solvane::CLLocationCoordinate2D place{latitude, longitude};
-  const auto crossing =
-      previous ? solvane::previousSunCrossing(place, *when, elevation, directionOf(direction))
-               : solvane::nextSunCrossing(place, *when, elevation, directionOf(direction));
-  if (!crossing) return kNone;
-  putInstant(0, crossing->when);
-  out[2] = static_cast<double>(crossing->direction);
-  return kOk;
+  return onInstant(latitude, longitude, instantOf(whole, nanos), elevationSky(elevation),
+                   sunCrossing(direction, previous));
 }
 
 // out: elevation, azimuth, distance, parallactic angle.
 EMSCRIPTEN_KEEPALIVE int solvane_js_moon_position(double latitude, double longitude, double whole,
                                                   double nanos) {
-  decodeSunTable();
-  if (!isPlace(latitude, longitude)) return kInvalidArgument;
-  const std::optional<Instant> when = instantOf(whole, nanos);
-  if (!when) return kOutOfRange;
-  const solvane::MoonPosition moon = solvane::moonPosition({latitude, longitude}, *when);
-  out[0] = moon.elevation;
-  out[1] = moon.azimuth;
-  out[2] = moon.distance;
-  out[3] = moon.parallacticAngle;
-  return kOk;
+  return onInstant(latitude, longitude, instantOf(whole, nanos), noSky(), kMoonPosition);
 }
 
 // out: fraction, phase angle, cycle, phase, waxing.
@@ -389,34 +478,14 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_moon_quarter(double whole, double nanos, int
 // out: instant, direction.
 EMSCRIPTEN_KEEPALIVE int solvane_js_moon_crossing(double latitude, double longitude, double whole,
                                                   double nanos, int direction, int previous) {
-  decodeSunTable();
-  if (!isPlace(latitude, longitude)) return kInvalidArgument;
-  const std::optional<Instant> when = instantOf(whole, nanos);
-  if (!when) return kOutOfRange;
-  const solvane::CLLocationCoordinate2D place{latitude, longitude};
-  const auto crossing = previous
-                            ? solvane::previousMoonCrossing(place, *when, directionOf(direction))
-                            : solvane::nextMoonCrossing(place, *when, directionOf(direction));
-  if (!crossing) return kNone;
-  putInstant(0, crossing->when);
-  out[2] = static_cast<double>(crossing->direction);
-  return kOk;
+  return onInstant(latitude, longitude, instantOf(whole, nanos), noSky(),
+                   moonCrossing(direction, previous));
 }
 
 // out: state, rising, setting.
 EMSCRIPTEN_KEEPALIVE int solvane_js_moon_times(double latitude, double longitude, int y, int m,
                                                int d) {
-  decodeSunTable();
-  std::shared_ptr<const solvane::NSTimeZone> zone;
-  year_month_day day{};
-  if (const Status status = dayAndZone(latitude, longitude, y, m, d, zone, day); status != kOk) {
-    return status;
-  }
-  const solvane::MoonTimes moon = solvane::moonTimes({latitude, longitude}, day, *zone);
-  out[0] = static_cast<double>(moon.state);
-  putInstant(1, moon.rising);
-  putInstant(3, moon.setting);
-  return kOk;
+  return onDay(latitude, longitude, y, m, d, noSky(), kMoonTimes);
 }
 
 // out: the MoonPhase code of the local day.
@@ -518,148 +587,51 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_seasons(int y) {
 // out: elevation, azimuth.
 EMSCRIPTEN_KEEPALIVE int solvane_js_sun_position_seen(double latitude, double longitude,
                                                       double whole, double nanos, int apparent) {
-  decodeSunTable();
-  if (!isPlace(latitude, longitude)) return kInvalidArgument;
-  const auto observer = observerOf();
-  if (!observer) return kInvalidArgument;
-  const std::optional<Instant> when = instantOf(whole, nanos);
-  if (!when) return kOutOfRange;
-  const solvane::SunPosition p =
-      solvane::sunPosition({latitude, longitude}, *when, *observer, apparent != 0);
-  out[0] = p.elevation;
-  out[1] = p.azimuth;
-  return kOk;
+  return onInstant(latitude, longitude, instantOf(whole, nanos), observerSky(apparent != 0),
+                   kSunPosition);
 }
 
 // out: state, rising, setting.
 EMSCRIPTEN_KEEPALIVE int solvane_js_sun_times_seen(double latitude, double longitude, int y, int m,
                                                    int d) {
-  decodeSunTable();
-  std::shared_ptr<const solvane::NSTimeZone> zone;
-  year_month_day day{};
-  if (const Status status = dayAndZone(latitude, longitude, y, m, d, zone, day); status != kOk) {
-    return status;
-  }
-  const auto observer = observerOf();
-  if (!observer) return kInvalidArgument;
-  putTimes(0, solvane::sunTimes({latitude, longitude}, day, *zone, *observer));
-  return kOk;
+  return onDay(latitude, longitude, y, m, d, observerSky(), kSunTimes);
 }
 
 // out: count, then each crossing's instant and direction.
 EMSCRIPTEN_KEEPALIVE int solvane_js_sun_crossings_seen(double latitude, double longitude, int y,
                                                        int m, int d) {
-  decodeSunTable();
-  std::shared_ptr<const solvane::NSTimeZone> zone;
-  year_month_day day{};
-  if (const Status status = dayAndZone(latitude, longitude, y, m, d, zone, day); status != kOk) {
-    return status;
-  }
-  const auto observer = observerOf();
-  if (!observer) return kInvalidArgument;
-  std::array<solvane::SunCrossing, solvane::kMaxSunCrossingsInADay> crossings{};
-  const std::size_t count =
-      solvane::sunCrossings({latitude, longitude}, day, *zone, *observer, crossings);
-  out[0] = static_cast<double>(count);
-  for (std::size_t i = 0; i < count && i < crossings.size(); ++i) {
-    putInstant(1 + 3 * i, crossings[i].when);
-    out[3 + 3 * i] = static_cast<double>(crossings[i].direction);
-  }
-  return kOk;
+  return onDay(latitude, longitude, y, m, d, observerSky(), kSunCrossings);
 }
 
 // out: as solvane_js_sun_day.
 EMSCRIPTEN_KEEPALIVE int solvane_js_sun_day_seen(double latitude, double longitude, int y, int m,
                                                  int d) {
-  decodeSunTable();
-  std::shared_ptr<const solvane::NSTimeZone> zone;
-  year_month_day day{};
-  if (const Status status = dayAndZone(latitude, longitude, y, m, d, zone, day); status != kOk) {
-    return status;
-  }
-  const auto observer = observerOf();
-  if (!observer) return kInvalidArgument;
-  const solvane::SunDay sun = solvane::sunDay({latitude, longitude}, day, *zone, *observer);
-  putInstant(0, sun.start);
-  putInstant(2, sun.end);
-  std::size_t at = 4;
-  for (const solvane::SunTimes* times :
-       {&sun.sunrise, &sun.civilTwilight, &sun.nauticalTwilight, &sun.astronomicalTwilight,
-        &sun.goldenHour, &sun.blueHour}) {
-    putTimes(at, *times);
-    at += 5;
-  }
-  putInstant(34, sun.solarNoon);
-  putInstant(36, sun.solarMidnight);
-  out[38] = sun.noonElevation;
-  out[39] = static_cast<double>(sun.daylight.count());
-  return kOk;
+  return onDay(latitude, longitude, y, m, d, observerSky(), kSunDay);
 }
 
 // out: instant, direction; `moon` 1 for the moon's.
 EMSCRIPTEN_KEEPALIVE int solvane_js_crossing_seen(double latitude, double longitude, double whole,
                                                   double nanos, int direction, int previous,
                                                   int moon) {
-  decodeSunTable();
-  if (!isPlace(latitude, longitude)) return kInvalidArgument;
-  const auto observer = observerOf();
-  if (!observer) return kInvalidArgument;
-  const std::optional<Instant> when = instantOf(whole, nanos);
-  if (!when) return kOutOfRange;
-  const solvane::CLLocationCoordinate2D place{latitude, longitude};
-  std::optional<Instant> found;
-  solvane::Direction foundDirection{};
   if (moon) {
-    const auto c =
-        previous ? solvane::previousMoonCrossing(place, *when, *observer, directionOf(direction))
-                 : solvane::nextMoonCrossing(place, *when, *observer, directionOf(direction));
-    if (c) found = c->when, foundDirection = c->direction;
-  } else {
-    const auto c =
-        previous ? solvane::previousSunCrossing(place, *when, *observer, directionOf(direction))
-                 : solvane::nextSunCrossing(place, *when, *observer, directionOf(direction));
-    if (c) found = c->when, foundDirection = c->direction;
+    return onInstant(latitude, longitude, instantOf(whole, nanos), observerSky(),
+                     moonCrossing(direction, previous));
   }
-  if (!found) return kNone;
-  putInstant(0, found);
-  out[2] = static_cast<double>(foundDirection);
-  return kOk;
+  return onInstant(latitude, longitude, instantOf(whole, nanos), observerSky(),
+                   sunCrossing(direction, previous));
 }
 
 // out: elevation, azimuth, distance, parallactic angle.
 EMSCRIPTEN_KEEPALIVE int solvane_js_moon_position_seen(double latitude, double longitude,
                                                        double whole, double nanos, int apparent) {
-  decodeSunTable();
-  if (!isPlace(latitude, longitude)) return kInvalidArgument;
-  const auto observer = observerOf();
-  if (!observer) return kInvalidArgument;
-  const std::optional<Instant> when = instantOf(whole, nanos);
-  if (!when) return kOutOfRange;
-  const solvane::MoonPosition moon =
-      solvane::moonPosition({latitude, longitude}, *when, *observer, apparent != 0);
-  out[0] = moon.elevation;
-  out[1] = moon.azimuth;
-  out[2] = moon.distance;
-  out[3] = moon.parallacticAngle;
-  return kOk;
+  return onInstant(latitude, longitude, instantOf(whole, nanos), observerSky(apparent != 0),
+                   kMoonPosition);
 }
 
 // out: state, rising, setting.
 EMSCRIPTEN_KEEPALIVE int solvane_js_moon_times_seen(double latitude, double longitude, int y, int m,
                                                     int d) {
-  decodeSunTable();
-  std::shared_ptr<const solvane::NSTimeZone> zone;
-  year_month_day day{};
-  if (const Status status = dayAndZone(latitude, longitude, y, m, d, zone, day); status != kOk) {
-    return status;
-  }
-  const auto observer = observerOf();
-  if (!observer) return kInvalidArgument;
-  const solvane::MoonTimes moon = solvane::moonTimes({latitude, longitude}, day, *zone, *observer);
-  out[0] = static_cast<double>(moon.state);
-  putInstant(1, moon.rising);
-  putInstant(3, moon.setting);
-  return kOk;
+  return onDay(latitude, longitude, y, m, d, observerSky(), kMoonTimes);
 }
 
 // out: right ascension, declination, distance, equation of time.

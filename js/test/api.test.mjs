@@ -131,6 +131,19 @@ test("the observer: defaults are the calls without one, bad input throws, the ne
   assert.throws(() => solvane.sunShadowTime(...paris, "2026-06-21", "Europe/Paris", 0), RangeError);
 });
 
+test("a coordinate is read from text, and text that is none is a RangeError", () => {
+  // The answers are the library's (bindings/surface.json's shared cases);
+  // here, what the package adds: the object, and the errors' kinds.
+  assert.deepEqual(solvane.coordinateFromString("+4852+00220"),
+                   { latitude: 48 + 52 / 60, longitude: 2 + 20 / 60, roundingDegrees: 0.5 / 60 });
+  for (const text of ["91,0", "", "1,".repeat(200), "48.8\u00a0,2.3", "48.85,2.35\0"]) {
+    assert.throws(() => solvane.coordinateFromString(text), RangeError, JSON.stringify(text));
+  }
+  for (const value of [null, 48.85, ["48.85", "2.35"]]) {
+    assert.throws(() => solvane.coordinateFromString(value), TypeError, String(value));
+  }
+});
+
 test("a name no zone has, however long, is answered as an unknown name", () => {
   for (const name of ["x".repeat(256), "x".repeat(1e7), "Asia/Tokyo\0", "é".repeat(200)]) {
     const label = `${name.length} characters`;

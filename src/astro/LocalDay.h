@@ -5,8 +5,8 @@
 #include <chrono>
 #include <optional>
 
+#include "solvane/Instant.h"  // SOLVANE_FIRST_YEAR, SOLVANE_LAST_YEAR
 #include "solvane/NSTimeZone.h"
-#include "solvane/Sun.h"  // SOLVANE_FIRST_YEAR, SOLVANE_LAST_YEAR
 
 namespace solvane::astro {
 
@@ -15,7 +15,7 @@ struct LocalDay {
 };
 
 // The local dates answered: the supported years' (SOLVANE_FIRST_YEAR-01-01
-// to SOLVANE_LAST_YEAR-12-31, Sun.h) in every zone. Their
+// to SOLVANE_LAST_YEAR-12-31, Instant.h) in every zone. Their
 // instants reach up to a day and a bit past the supported ones (local time
 // is at most 26 hours from UTC, a day at most 27 hours long), over which
 // the series stay as good as within them: a day straddling an edge keeps

@@ -6,7 +6,6 @@
 #include "astro/Maths.h"
 
 #include <array>
-#include <cmath>
 #include <cstddef>
 #include <utility>
 

@@ -16,8 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <limits>
 
 #include "astro/HorizonSearch.h"
 #include "astro/LocalDay.h"
@@ -523,15 +521,9 @@ double moonBrightLimbZenithAngle(CLLocationCoordinate2D place, Instant when) noe
 
 MoonPosition moonPosition(CLLocationCoordinate2D place, Instant when, const Observer& observer,
                           bool apparent) noexcept {
-  const auto sightline = astro::sightlineOf(observer);
-  if (!sightline) return MoonPosition{kNaN, kNaN, kNaN, kNaN};
-  MoonPosition position = moonPosition(place, when);
-  if (apparent && !std::isnan(position.elevation)) {
-    position.elevation =
-        std::min(90.0, position.elevation + astro::trueToApparentRefraction(
-                                                position.elevation, sightline->refractionScale));
-  }
-  return position;
+  return astro::seenPosition(
+      observer, apparent, [&] { return moonPosition(place, when); },
+      MoonPosition{kNaN, kNaN, kNaN, kNaN});
 }
 
 MoonIllumination moonIllumination(Instant when) noexcept {

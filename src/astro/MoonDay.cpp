@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "astro/LocalDay.h"
-#include "astro/SolarSeries.h"  // before Units.h, which reads its supported seconds
 #include "astro/Units.h"
 #include "solvane/Moon.h"
 #include "solvane/Sun.h"

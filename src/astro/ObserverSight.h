@@ -4,6 +4,7 @@
 #ifndef SOLVANE_SRC_ASTRO_OBSERVERSIGHT_H_
 #define SOLVANE_SRC_ASTRO_OBSERVERSIGHT_H_
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <span>
@@ -50,13 +51,6 @@ inline std::optional<Sightline> sightlineOf(const Observer& observer) noexcept {
                            : 1.0;
   return Sightline{scale, kDipPerRootMetre * std::sqrt(observer.height), observer.horizon,
                    observer.trueSemidiameter};
-}
-
-// Whether `observer` is the default one, whose answers are those of the
-// calls without an observer.
-inline bool isDefaultObserver(const Observer& observer) noexcept {
-  return observer.height == 0.0 && observer.horizon.empty() && !observer.temperature &&
-         !observer.pressure && !observer.trueSemidiameter;
 }
 
 // The refraction at the true elevation `h`, degrees, in the air of `scale`:
@@ -124,6 +118,24 @@ inline double limbOnHorizon(const Sightline& sight, double azimuth, double semid
   const double h = skylineAt(sight.skyline, azimuth);
   if (!(h >= -sight.dip / 60.0)) return flat;
   return h - apparentToTrueRefraction(h, sight.refractionScale) - semidiameter / 60.0;
+}
+
+// A body's position as `observer` sees it: `truePosition()` (a true
+// elevation), the elevation raised with `apparent` by the refraction of the
+// observer's air, never above 90 degrees; `none` (NaN) for an observer that
+// is not well formed. The sun's and the moon's positions seen.
+template <class Position, class TruePosition>
+Position seenPosition(const Observer& observer, bool apparent, TruePosition truePosition,
+                      Position none) noexcept {
+  const auto sightline = sightlineOf(observer);
+  if (!sightline) return none;
+  Position position = truePosition();
+  if (apparent && !std::isnan(position.elevation)) {
+    position.elevation =
+        std::min(90.0, position.elevation + trueToApparentRefraction(position.elevation,
+                                                                     sightline->refractionScale));
+  }
+  return position;
 }
 
 }  // namespace solvane::astro

@@ -16,7 +16,6 @@
 #include <chrono>
 #include <cmath>
 #include <optional>
-#include <type_traits>
 
 #include "astro/SolarSeries.h"
 #include "astro/Units.h"

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "solvane/Instant.h"  // SOLVANE_FIRST_YEAR, SOLVANE_LAST_YEAR
 #include "solvane/Moon.h"
-#include "solvane/Sun.h"  // SOLVANE_FIRST_YEAR, SOLVANE_LAST_YEAR
 
 namespace solvane {
 

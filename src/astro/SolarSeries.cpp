@@ -4,7 +4,6 @@
 #include "astro/SolarSeries.h"
 
 #include <cmath>
-#include <cstdint>
 #include <iterator>
 
 namespace solvane::sun {

@@ -8,10 +8,9 @@
 #define SOLVANE_SRC_ASTRO_SOLARSERIES_H_
 
 #include <chrono>
-#include <cmath>
 
 #include "astro/Maths.h"
-#include "solvane/Sun.h"  // SOLVANE_FIRST_YEAR, SOLVANE_LAST_YEAR
+#include "solvane/Instant.h"  // SOLVANE_FIRST_YEAR, SOLVANE_LAST_YEAR
 
 namespace solvane::sun {
 
@@ -20,7 +19,7 @@ namespace solvane::sun {
 
 // The first and last instants the sun API answers for: 1800-01-01T00:00:00Z
 // and 2201-01-01T00:00:00Z (exclusive), the years 1800 through 2200 (those
-// of SOLVANE_FIRST_YEAR and SOLVANE_LAST_YEAR, see Sun.h).
+// of SOLVANE_FIRST_YEAR and SOLVANE_LAST_YEAR, see Instant.h).
 inline constexpr double kFirstSupportedSecond = static_cast<double>(
     std::chrono::sys_seconds{std::chrono::sys_days{std::chrono::year{SOLVANE_FIRST_YEAR} / 1 / 1}}
         .time_since_epoch()

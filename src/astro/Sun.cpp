@@ -24,7 +24,6 @@
 // an instant first tries the hour angle, and otherwise goes day by day.
 #include "solvane/Sun.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -151,15 +150,9 @@ SunPosition sunPosition(CLLocationCoordinate2D place, Instant when) noexcept {
 
 SunPosition sunPosition(CLLocationCoordinate2D place, Instant when, const Observer& observer,
                         bool apparent) noexcept {
-  const auto sightline = astro::sightlineOf(observer);
-  if (!sightline) return SunPosition{astro::kNaN, astro::kNaN};
-  SunPosition position = sunPosition(place, when);
-  if (apparent && !std::isnan(position.elevation)) {
-    position.elevation =
-        std::min(90.0, position.elevation + astro::trueToApparentRefraction(
-                                                position.elevation, sightline->refractionScale));
-  }
-  return position;
+  return astro::seenPosition(
+      observer, apparent, [&] { return sunPosition(place, when); },
+      SunPosition{astro::kNaN, astro::kNaN});
 }
 
 SunCoordinates sunCoordinates(Instant when) noexcept {

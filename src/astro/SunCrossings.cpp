@@ -1,8 +1,5 @@
 #include "astro/SunCrossings.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace solvane::sun {
 
 namespace {

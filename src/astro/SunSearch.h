@@ -2,7 +2,6 @@
 #ifndef SOLVANE_SRC_ASTRO_SUNSEARCH_H_
 #define SOLVANE_SRC_ASTRO_SUNSEARCH_H_
 
-#include <chrono>
 #include <optional>
 
 #include "solvane/Sun.h"

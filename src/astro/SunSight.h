@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-#include <optional>
 
 #include "astro/Sight.h"
 #include "astro/SolarSeries.h"

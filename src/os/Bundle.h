@@ -8,6 +8,8 @@
 
 namespace solvane::platform {
 
+// Returns a path, no URL (the name is the design's).
+//
 // The resource `name`.`extension` of the library that holds the object at
 // `anchor` (`name` alone when `extension` is empty, as for the tz database's
 // "backward"), or nullopt when it is missing or not a regular file.

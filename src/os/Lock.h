@@ -9,6 +9,8 @@
 
 namespace solvane::platform {
 
+// Guards every location table: the tz tables, the place tables, the caches' writers.
+//
 // Created on first use and intentionally leaked, so that no destructor runs
 // at exit while another thread may still hold it.
 //

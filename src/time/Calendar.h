@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "solvane/Instant.h"  // SOLVANE_FIRST_YEAR, SOLVANE_LAST_YEAR
 #include "solvane/NSTimeZone.h"
-#include "solvane/Sun.h"  // SOLVANE_FIRST_YEAR, SOLVANE_LAST_YEAR
 #include "time/TimeZoneRules.h"
 
 namespace solvane::platform {

@@ -6,8 +6,6 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <limits>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -313,19 +311,34 @@ std::shared_ptr<const NSTimeZone> NSTimeZone::timeZoneForSecondsFromGMT(int seco
   }
 }
 
-const NSTimeZone& detail::systemTimeZoneRef() noexcept {
-  // Determined once; zones are never freed, so the raw pointer stays valid.
-  static const NSTimeZone* const zone = [] {
+namespace {
+
+// The system's zone and whether TZ was ignored for it, determined once;
+// zones are never freed, so the raw pointer stays valid.
+struct SystemZone {
+  const NSTimeZone* zone;
+  bool ignoredTZ;
+};
+
+const SystemZone& systemZone() noexcept {
+  static const SystemZone system = [] {
     ZonePointer found;
+    bool ignoredTZ = false;
     try {
-      found = detail::findSystemTimeZone();
+      found = detail::findSystemTimeZone(ignoredTZ);
     } catch (...) {
     }
     if (!found) found = NSTimeZone::timeZoneForSecondsFromGMT(0);
-    return found.get();
+    return SystemZone{found.get(), ignoredTZ};
   }();
-  return *zone;
+  return system;
 }
+
+}  // namespace
+
+const NSTimeZone& detail::systemTimeZoneRef() noexcept { return *systemZone().zone; }
+
+bool NSTimeZone::systemTimeZoneIgnoredTZ() noexcept { return systemZone().ignoredTZ; }
 
 std::shared_ptr<const NSTimeZone> NSTimeZone::systemTimeZone() noexcept {
   return detail::systemTimeZoneRef().shared_from_this();

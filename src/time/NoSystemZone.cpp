@@ -6,7 +6,8 @@
 
 namespace solvane::detail {
 
-std::shared_ptr<const NSTimeZone> findSystemTimeZone() {
+std::shared_ptr<const NSTimeZone> findSystemTimeZone(bool& ignoredTZ) {
+  ignoredTZ = false;
   return NSTimeZone::timeZoneWithName("UTC");
 }
 

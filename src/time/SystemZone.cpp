@@ -5,7 +5,6 @@
 #include <cctz/time_zone.h>
 
 #include <cstddef>
-#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -269,7 +268,8 @@ ZonePointer zoneFromRules(const std::string& text) {
 
 }  // namespace
 
-ZonePointer detail::findSystemTimeZone() {
+ZonePointer detail::findSystemTimeZone(bool& ignoredTZ) {
+  ignoredTZ = false;
   // glibc's tzset: TZ when it is set; "" means UTC; a leading ":" is
   // dropped; the value names a file (absolute, or below the zoneinfo
   // folder), else it is a rule string, else the zone is UTC.
@@ -281,6 +281,7 @@ ZonePointer detail::findSystemTimeZone() {
         text.front() == '/' ? fs::path(text) : platform::zoneinfoDirectory() / text;
     if (ZonePointer zone = zoneFromFile(file, text, std::nullopt)) return zone;
     if (ZonePointer zone = zoneFromRules(text)) return zone;
+    ignoredTZ = true;
     return utcZone();
   }
   // Unset: the file /etc/localtime, whatever its form; UTC without one.

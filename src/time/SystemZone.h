@@ -11,8 +11,9 @@ namespace solvane::detail {
 
 // The zone the C library puts the process in, found as glibc's tzset does
 // (TZ, else /etc/localtime), with the best tz name that can be known. See
-// NSTimeZone::systemTimeZone.
-[[nodiscard]] std::shared_ptr<const NSTimeZone> findSystemTimeZone();
+// NSTimeZone::systemTimeZone. `ignoredTZ` becomes true when TZ is set to
+// text that names no zone it can read (NSTimeZone::systemTimeZoneIgnoredTZ).
+[[nodiscard]] std::shared_ptr<const NSTimeZone> findSystemTimeZone(bool& ignoredTZ);
 
 }  // namespace solvane::detail
 

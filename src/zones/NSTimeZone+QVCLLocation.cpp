@@ -16,8 +16,10 @@ namespace {
 // The answers found, kept for the life of the process in the library's one
 // answer cache: read without a lock, the first answer stored for a zone
 // stays, and an absent answer is never stored.
+// An AnswerCache, no dictionary (the name is the design's): each zone's country code.
 constinit detail::AnswerCache<std::string> sQVTimeZoneCountryCodeCacheDict;
-constinit detail::AnswerCache<std::shared_ptr<const CLLocation>> sQVTimeZoneLocationCacheDict;
+// Each zone's location record.
+constinit detail::AnswerCache<std::shared_ptr<const CLLocation>> sQVTimeZoneLocationCache;
 
 // A miss before the preload first waits for a preload in progress, which
 // holds the lock for its whole parse, so that it reads the table kept rather
@@ -126,7 +128,7 @@ void preloadTimeZoneLocationTable() noexcept {
         // call that asks for it makes and stores without the lock.
         for (const detail::ZoneTab::Line& line : zoneTab->lines()) {
           sQVTimeZoneCountryCodeCacheDict.insert(line.record->timeZone, line.record->countryCode);
-          sQVTimeZoneLocationCacheDict.reserve(line.record->timeZone);
+          sQVTimeZoneLocationCache.reserve(line.record->timeZone);
         }
         detail::keepZoneTab(std::move(zoneTab));
       }
@@ -204,7 +206,7 @@ std::shared_ptr<const CLLocation> approximateLocation(const NSTimeZone& timeZone
   try {
     const std::string& zoneName = timeZone.name();
     if (zoneName.empty()) return nullptr;
-    const std::shared_ptr<const CLLocation>* location = sQVTimeZoneLocationCacheDict.findOrInsert(
+    const std::shared_ptr<const CLLocation>* location = sQVTimeZoneLocationCache.findOrInsert(
         zoneName, [&]() -> std::optional<std::shared_ptr<const CLLocation>> {
           waitForPreload();
           const std::optional<QVZoneRecord> record = QV_timeZoneDictForTimeZoneName(zoneName);

@@ -1,5 +1,8 @@
-// The ISO 6709 converter on any bytes. Properties: no crash; a result's
-// coordinate is the two halves, split at the sign, converted on their own.
+// The ISO 6709 converter and the strict coordinate reader on any bytes.
+// Properties: no crash; a result's coordinate is the two halves, split at
+// the sign, converted on their own; what the strict reader takes lies on the
+// Earth, and, in ISO 6709, is what the lenient converter gives to the bit.
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +11,7 @@
 #include <utf8.h>
 
 #include "solvane/NSTimeZone+QVCLLocation.h"
+#include "solvane/Places.h"
 
 using namespace solvane;
 
@@ -23,6 +27,18 @@ void check(bool condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
+  if (const auto reading = coordinateFromString(text)) {
+    check(size <= kLongestCoordinateText);
+    check(std::fabs(reading->coordinate.latitude) <= 90);
+    check(std::fabs(reading->coordinate.longitude) <= 180);
+    check(reading->roundingDegrees > 0 && reading->roundingDegrees <= 0.5);
+    if (text.find(',') == std::string_view::npos) {
+      const auto lenient = QV_locationFromCoordinatesString(text);
+      check(lenient != nullptr);
+      check(sameBits(lenient->coordinate().latitude, reading->coordinate.latitude));
+      check(sameBits(lenient->coordinate().longitude, reading->coordinate.longitude));
+    }
+  }
   const double degrees = QV_degreesFromISO6709String(text);
   check(degrees == degrees);  // never NaN
   const auto location = QV_locationFromCoordinatesString(text);

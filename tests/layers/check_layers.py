@@ -12,6 +12,12 @@ The rules, from the bottom up:
   layer only through its seam (SEAM below) and not each other; no header
   they include brings in cctz, even through another, and their sources
   never name the zones' rules (TimeZoneRules, rulesOf) or cctz;
+- a public header belongs to the layer whose source implements it (the
+  source of its name below src/: CLLocation.h, src/time/CLLocation.cpp),
+  and a layer, or a public header of that layer, includes only the public
+  headers of the layers it may use (IMPLEMENTED_USES below): the astronomy
+  and the zones use the time and the host layers' types, never each
+  other's, and the time and host layers use nothing above them;
 - the bindings, the npm module's glue and the command see only the public
   headers and their own files;
 - the npm package's build reads its data from the data folder (resources/),
@@ -46,6 +52,17 @@ LAYERS = [
     ("js/src/", "binding", {"own", "public"}),
     ("tools/", "command", {"own", "public"}),
 ]
+
+# The layers whose public headers a layer may include: its own, and those
+# below it. A public header that no source implements (Instant.h,
+# Horizon.h, Observer.h: types and inline functions only) belongs to none,
+# and anything may include it.
+IMPLEMENTED_USES = {
+    "os": {"os"},
+    "time": {"time", "os"},
+    "astro": {"astro", "time", "os"},
+    "zones": {"zones", "time", "os"},
+}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.MULTILINE)
 SOURCES = ("*.h", "*.cpp", "*.inc", "*.c")
@@ -99,10 +116,24 @@ def reaches_cctz(header, seen):
 ROOT = pathlib.Path(".")
 
 
+def implementing_layers(root):
+    """The layer of each public header that a source below src/ implements:
+    "solvane/CLLocation.h" -> "time" for src/time/CLLocation.cpp. Only the
+    layers of IMPLEMENTED_USES count (the frame's version file, which the
+    layers never include, does not)."""
+    layers = {}
+    for header in sorted((root / "include" / "solvane").glob("*.h")):
+        for layer in IMPLEMENTED_USES:
+            if (root / "src" / layer / (header.stem + ".cpp")).is_file():
+                layers["solvane/" + header.name] = layer
+    return layers
+
+
 def main(source_dir):
     global ROOT
     root = ROOT = pathlib.Path(source_dir).resolve()
     faults = []
+    implemented = implementing_layers(root)
     for prefix, layer, allowed in LAYERS:
         folder = root / prefix
         if not folder.is_dir():
@@ -117,6 +148,13 @@ def main(source_dir):
                 for match in INCLUDE.finditer(text):
                     delimiter, name = match.groups()
                     target = layer_of_include(name, delimiter, path)
+                    # A public header of a layer this one may not use.
+                    user = implemented.get("solvane/" + path.name, "") if layer == "public" else layer
+                    if target == "public" and user in IMPLEMENTED_USES:
+                        owner = implemented.get(name)
+                        if owner is not None and owner not in IMPLEMENTED_USES[user]:
+                            line = text.count("\n", 0, match.start()) + 1
+                            faults.append(f"{relative}:{line}: {user} includes {name}, which {owner} implements")
                     if target == "system":
                         # Public headers: the standard library only.
                         if layer == "public" and not (re.fullmatch(r"[a-z_]+", name) or name in C_HEADERS):

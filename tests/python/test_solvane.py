@@ -387,6 +387,15 @@ def test_system_zone_name_is_the_systems_name():
         assert output.stdout.strip() == zone
 
 
+def test_system_zone_ignored_tz_tells_an_unreadable_tz_from_utc():
+    probe = "import solvane; print(solvane.system_zone_name(), solvane.system_zone_ignored_tz())"
+    for zone, answer in (("/etc/passwd", "UTC True"), ("Asia/Nowhere", "UTC True"),
+                         ("UTC", "UTC False"), ("", "UTC False"), ("Asia/Tokyo", "Asia/Tokyo False")):
+        output = subprocess.run([sys.executable, "-c", probe], env={**os.environ, "TZ": zone},
+                                capture_output=True, text=True, check=True)
+        assert output.stdout.strip() == answer, zone
+
+
 @pytest.fixture
 def default_zone():
     yield solvane.set_default_time_zone
@@ -874,6 +883,22 @@ def test_zone_people_has_exactly_its_figures():
         with pytest.raises(TypeError):
             solvane.zone_people(bad)
     assert solvane.place_data_fault() is None and solvane.place_data_fault(False) is None
+
+
+def test_coordinate_from_string():
+    # The answers are the library's (bindings/surface.json's shared cases hold
+    # every binding to them); here, what Python adds: a record with named
+    # fields, ValueError for text that is no coordinate, TypeError for no str.
+    reading = solvane.coordinate_from_string("+404251-0740023")
+    assert reading == solvane.CoordinateReading(40 + 42 / 60 + 51 / 3600, -(74 + 23 / 3600),
+                                                0.5 / 3600)
+    assert solvane.coordinate_from_string(" 48.85 , 2.35 ").rounding_degrees == pytest.approx(0.005)
+    for text in ["", "91,0", "48.8566", "\udcff", "48.8\u00a0,2.3", "\uff14\uff18,2", "1," * 200]:
+        with pytest.raises(ValueError, match="not a coordinate"):
+            solvane.coordinate_from_string(text)
+    for bad in [None, b"48.85,2.35", (48.85, 2.35)]:
+        with pytest.raises(TypeError):
+            solvane.coordinate_from_string(bad)
 
 
 @pytest.mark.parametrize("text, name, country", [

@@ -1,15 +1,16 @@
 #!/usr/bin/env python3
 """Holds every binding to the surface written once in bindings/surface.json:
-the enums, the status codes, the constants and the input domains of the C++
-API, as C, Python, JavaScript and the command give them.
+the enums, the status codes, the constants, the input domains and the
+coordinate reader's cases of the C++ API, as C, Python, JavaScript and the
+command give them.
 
     check_surface.py SOURCE_DIR [--years FIRST-LAST] [--c-library LIBSOLVANE]
                      [--python] [--js]
 
 Always read: the C++ public headers, solvane_c.h, the Python stub, index.js,
 index.d.ts, the module's glue and the command's names. --c-library asks the
-domains of the C functions through ctypes; --python imports the package
-solvane (PYTHONPATH) and asks it; --js loads js/index.js with node (after
+domains and the coordinates of the C functions through ctypes; --python
+imports the package solvane (PYTHONPATH) and asks it; --js loads js/index.js with node (after
 `node build.mjs`; the years are then those it was built for). The years a native
 build answers come from --years (1800-2200 by default).
 
@@ -292,12 +293,74 @@ def check_python(table, first, last):
         judge("Python", probe, got)
 
 
+# ---- The coordinate reader's cases, asked of each binding ---------------------------------
+
+
+def coordinate_cases(table):
+    """(case, text, expected): the text with its {C*N} runs written out, and
+    [latitude, longitude, rounding] as numbers or "invalid"."""
+    for case in table["coordinates"]:
+        text = re.sub(r"\{(.)\*(\d+)\}", lambda m: m[1] * int(m[2]), case["text"])
+        expected = case["expect"]
+        yield case, text, expected if expected == "invalid" else [number(x) for x in expected]
+
+
+def judge_coordinate(binding, case, got, expected):
+    """The coordinate to the bit; the rounding, a power of ten or a fraction
+    of a minute the reader computes, to 1e-12 of itself."""
+    if expected == "invalid" or not isinstance(got, list):
+        if got != expected:
+            fail(binding, f"coordinate {case['text']!r}: {got}, the table says {expected}")
+        return
+    if got[:2] != expected[:2] or not math.isclose(got[2], expected[2], rel_tol=1e-12):
+        fail(binding, f"coordinate {case['text']!r}: {got}, the table says {expected}")
+
+
+class CoordinateReading(ctypes.Structure):
+    _fields_ = [("latitude", ctypes.c_double), ("longitude", ctypes.c_double),
+                ("rounding_degrees", ctypes.c_double)]
+
+
+def check_c_coordinates(library, table):
+    c = ctypes.CDLL(library)
+    c.solvane_coordinate_from_string.argtypes = [ctypes.c_char_p,
+                                                 ctypes.POINTER(CoordinateReading)]
+    status = {status["c"]: value for value, status in enumerate(table["status"])}
+    for case, text, expected in coordinate_cases(table):
+        out = CoordinateReading()
+        code = c.solvane_coordinate_from_string(text.encode(), ctypes.byref(out))
+        got = ([out.latitude, out.longitude, out.rounding_degrees]
+               if code == status["SOLVANE_OK"] else
+               "invalid" if code == status["SOLVANE_INVALID_ARGUMENT"] else f"status {code}")
+        judge_coordinate("C", case, got, expected)
+
+
+def check_python_coordinates(table):
+    import solvane
+
+    for case, text, expected in coordinate_cases(table):
+        try:
+            reading = solvane.coordinate_from_string(text)
+            got = [reading.latitude, reading.longitude, reading.rounding_degrees]
+        except ValueError:
+            got = "invalid"
+        judge_coordinate("Python", case, got, expected)
+
+
 JS_PROBE = r"""
 import * as api from "./index.js";
 const [table, first, last] = JSON.parse(process.argv[1]);
 const solvane = await api.load();
-const answers = { constants: {}, probes: [] };
+const answers = { constants: {}, probes: [], coordinates: [] };
 for (const [name] of table.constants) answers.constants[name] = api[name];
+for (const text of table.coordinates) {
+  try {
+    const reading = solvane.coordinateFromString(text);
+    answers.coordinates.push([reading.latitude, reading.longitude, reading.roundingDegrees]);
+  } catch (error) {
+    answers.coordinates.push(error instanceof RangeError ? "invalid" : String(error));
+  }
+}
 // JSON has no NaN or infinities: they come as the strings Number() reads.
 for (const probe of table.probes) {
   const [latitude, longitude, day, when, elevation] = probe.map(
@@ -324,11 +387,13 @@ def check_js(source, table):
     carried = (js / "THIRD_PARTY.md").read_text()
     first, last = map(int, re.search(r"built for the years (\d+)-(\d+)", carried).groups())
     cases = list(probes(table, first, last))
+    coordinates = list(coordinate_cases(table))
     def portable(x):
         return x if not isinstance(x, float) or math.isfinite(x) else str(x)
     argument = json.dumps([
         {"constants": [[snake(name)] for name, _ in table["constants"]],
-         "probes": [[portable(x) for x in case[1:]] for case in cases]}, first, last])
+         "probes": [[portable(x) for x in case[1:]] for case in cases],
+         "coordinates": [text for _, text, _ in coordinates]}, first, last])
     result = subprocess.run(["node", "--input-type=module", "-e", JS_PROBE, argument], cwd=js,
                             capture_output=True, text=True, check=False)
     if result.returncode != 0:
@@ -339,6 +404,8 @@ def check_js(source, table):
         expect("JavaScript", snake(name), answers["constants"].get(snake(name)), wanted)
     for case, got in zip(cases, answers["probes"]):
         judge("JavaScript", case[0], got)
+    for (case, _, expected), got in zip(coordinates, answers["coordinates"]):
+        judge_coordinate("JavaScript", case, got, expected)
 
 
 def main():
@@ -360,8 +427,10 @@ def main():
     check_command(options.source, table)
     if options.c_library:
         check_c_domains(options.c_library, table, first, last)
+        check_c_coordinates(options.c_library, table)
     if options.python:
         check_python(table, first, last)
+        check_python_coordinates(table)
     if options.js:
         check_js(options.source, table)
 

@@ -42,8 +42,8 @@ std::optional<Instant> nextTransit(const EventKind&, CLLocationCoordinate2D plac
 }
 
 // Moonrise and moonset: the moon's upper limb on the horizon.
-std::optional<Instant> nextMoonrise(const EventKind& event, CLLocationCoordinate2D place,
-                                    const NSTimeZone&, Instant after) {
+std::optional<Instant> nextMoonHorizonCrossing(const EventKind& event, CLLocationCoordinate2D place,
+                                               const NSTimeZone&, Instant after) {
   const SeenFrom& seen = seenFrom();
   const auto crossing = seen.isDefault
                             ? nextMoonCrossing(place, after, event.direction)
@@ -145,12 +145,12 @@ constexpr std::array kEvents{
     EventKind{.name = "moonrise",
               .title = "Moonrise",
               .description = "the moon's upper edge on the horizon, rising",
-              .next = nextMoonrise,
+              .next = nextMoonHorizonCrossing,
               .direction = kRising},
     EventKind{.name = "moonset",
               .title = "Moonset",
               .description = "the moon's upper edge on the horizon, setting",
-              .next = nextMoonrise,
+              .next = nextMoonHorizonCrossing,
               .direction = kSetting},
     EventKind{.name = "new-moon",
               .title = "New moon",
@@ -253,9 +253,9 @@ std::string searchedSpanText(const EventKind& event, Instant from, const NSTimeZ
                              bool forward) {
   // The days the library searches for the event, 0 for none but the
   // supported years'.
-  const int searchDays = event.next == nextCrossing   ? kSunCrossingSearchDays
-                         : event.next == nextMoonrise ? kMoonCrossingSearchDays
-                                                      : 0;
+  const int searchDays = event.next == nextCrossing              ? kSunCrossingSearchDays
+                         : event.next == nextMoonHorizonCrossing ? kMoonCrossingSearchDays
+                                                                 : 0;
   const days span(searchDays);
   if (event.next == nextAzimuth) {
     return std::string(forward ? "within 2 days after " : "within 2 days before ") +

@@ -1,6 +1,7 @@
 #include "Number.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -49,6 +50,17 @@ std::optional<double> parseDecimal(std::string_view text, bool exponent) {
   const double value = std::strtod(copy.c_str(), nullptr);
   if (errno == ERANGE && !std::isfinite(value)) return std::nullopt;
   if (!std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+std::optional<long long> parseInteger(std::string_view text, long long least,
+                                      long long most) noexcept {
+  long long value = 0;
+  const char* const end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || stop != end || value < least || value > most) {
+    return std::nullopt;
+  }
   return value;
 }
 

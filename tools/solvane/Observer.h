@@ -41,23 +41,6 @@ Observer observerOf(const Place& place);
 double localClockSeconds(Instant instant, std::chrono::year_month_day day,
                          const NSTimeZone& zone) noexcept;
 
-// "04:12:31+02:00": the local time of day, floored to the second, with the
-// offset of that instant, as ISO 8601 writes a local time that cannot be
-// misread in the repeated hour of a change day.
-std::string clockTimeText(Instant instant, const NSTimeZone& zone);
-
-// The same appended to `out`. A calendar writes thousands of these: this
-// takes no allocation beyond `out`'s own and no printf.
-void appendClockTime(std::string& out, Instant instant, const NSTimeZone& zone);
-
-// "2026-03-28T06:55:30+01:00": the local date and time of day, floored to
-// the second, with the offset of that instant (RFC 3339, as rfc3339Text),
-// appended to `out` as appendClockTime does, for a spreadsheet to read.
-void appendLocalDateTime(std::string& out, Instant instant, const NSTimeZone& zone);
-
-// `value` (0 or more) in decimal, zero-padded to `width` digits.
-void appendDigits(std::string& out, long long value, int width);
-
 // The observer the command line describes (--height, --horizon,
 // --temperature, --pressure; docs/sun.md's conventions), for the sunrise,
 // sunset, moonrise and moonset of every subcommand, and --apparent for the

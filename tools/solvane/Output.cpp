@@ -481,4 +481,31 @@ void refuseImageOutput(const Invocation& invocation, std::string_view writes) {
   throw usageError("--output", why);
 }
 
+std::string_view formatOf(const ParsedOptions& options,
+                          std::initializer_list<std::string_view> formats) {
+  const std::optional<std::string> format = options.value("--format");
+  const bool json = std::find(formats.begin(), formats.end(), "json") != formats.end();
+  if (json && options.has("--json")) {
+    if (format && *format != "json") {
+      throw usageError("--json", "conflicts with --format " + quotedInput(*format));
+    }
+    return "json";
+  }
+  if (!format) return *formats.begin();
+  for (const std::string_view name : formats) {
+    if (name == *format) return name;
+  }
+  std::string names;
+  for (const std::string_view name : formats) {
+    if (!names.empty()) names += name == *(formats.end() - 1) ? " or " : ", ";
+    names += name;
+  }
+  std::string why = "unknown format ";
+  why += quotedInput(*format);
+  why += " (";
+  why += names;
+  why += ')';
+  throw usageError("--format", why);
+}
+
 }  // namespace solvane::cli

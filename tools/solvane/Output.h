@@ -3,10 +3,12 @@
 #ifndef SOLVANE_TOOLS_OUTPUT_H_
 #define SOLVANE_TOOLS_OUTPUT_H_
 
+#include <initializer_list>
 #include <memory>
 #include <string_view>
 
 #include "Command.h"
+#include "Options.h"
 
 namespace solvane::cli {
 
@@ -64,6 +66,14 @@ void writeAnswer(const Invocation& invocation, std::string_view text);
 // Throws a usage error when --output names a PNG file, which the command
 // does not write: `writes` says what it does ("SVG").
 void refuseImageOutput(const Invocation& invocation, std::string_view writes);
+
+// The answer's format that --format names among `formats`, the first of
+// them when it is not given. Where "json" is among them, --json chooses it
+// too, and conflicts with a --format that names another. Throws a usage
+// error naming --format for a name not among them ("unknown format "png"
+// (ics, csv or json)"), or naming --json for the conflict.
+std::string_view formatOf(const ParsedOptions& options,
+                          std::initializer_list<std::string_view> formats);
 
 }  // namespace solvane::cli
 

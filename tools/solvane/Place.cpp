@@ -16,47 +16,6 @@
 
 namespace solvane::cli {
 
-namespace {
-
-bool allDigits(std::string_view text) {
-  if (text.empty()) return false;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
-}
-
-// One ISO 6709 angle, ±DDMM[SS] (latitude) or ±DDDMM[SS] (longitude),
-// checked strictly here and converted by the library. nullopt when malformed.
-std::optional<double> iso6709Angle(std::string_view text, std::size_t degreeDigits,
-                                   double& rounding) {
-  if (text.size() != 1 + degreeDigits + 2 && text.size() != 1 + degreeDigits + 4) {
-    return std::nullopt;
-  }
-  if ((text[0] != '+' && text[0] != '-') || !allDigits(text.substr(1))) return std::nullopt;
-  const std::string_view minutes = text.substr(1 + degreeDigits, 2);
-  if (minutes[0] > '5') return std::nullopt;
-  const bool withSeconds = text.size() == 1 + degreeDigits + 4;
-  if (withSeconds && text[1 + degreeDigits + 2] > '5') return std::nullopt;
-  rounding = 0.5 / (withSeconds ? 3600.0 : 60.0);
-  return QV_degreesFromISO6709String(text);
-}
-
-// A decimal number of degrees; `rounding` set to half its last digit's unit.
-std::optional<double> decimalDegrees(std::string_view text, double& rounding) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  if (text.starts_with('+')) text.remove_prefix(1);
-  const std::optional<double> value = parseDecimal(text, false);
-  if (!value) return std::nullopt;
-  const std::size_t point = text.find('.');
-  const int decimals = point == std::string_view::npos ? 0 : int(text.size() - point - 1);
-  rounding = 0.5 * std::pow(10.0, -decimals);
-  return *value;
-}
-
-}  // namespace
-
 void requirePlaceData(PlaceData data) {
   const std::optional<PlaceDataFault> fault = placeDataFault(data);
   if (!fault) return;
@@ -77,22 +36,7 @@ std::shared_ptr<const NSTimeZone> zoneNamed(std::string_view name, std::string_v
 
 std::optional<std::string> unreadableTZ() {
   const char* tz = std::getenv("TZ");
-  if (!tz) return std::nullopt;
-  std::string_view value(tz);
-  if (value.starts_with(':')) value.remove_prefix(1);
-  if (value.empty() || value == "UTC") return std::nullopt;
-  // What the library read is named otherwise than the UTC it falls back to.
-  if (NSTimeZone::systemTimeZone()->name() != "UTC") return std::nullopt;
-  if (NSTimeZone::timeZoneWithName(value)) return std::nullopt;
-  // A path into the zoneinfo folder names the zone by its place there.
-  const char* tzdir = std::getenv("TZDIR");
-  for (std::string folder : {std::string(tzdir && *tzdir ? tzdir : "/usr/share/zoneinfo"),
-                             std::string("/usr/share/zoneinfo")}) {
-    if (!folder.ends_with('/')) folder += '/';
-    if (value.starts_with(folder) && NSTimeZone::timeZoneWithName(value.substr(folder.size()))) {
-      return std::nullopt;
-    }
-  }
+  if (!tz || !NSTimeZone::systemTimeZoneIgnoredTZ()) return std::nullopt;
   return std::string(tz);
 }
 
@@ -104,30 +48,9 @@ CommandError unreadableTZError(const std::string& value) {
 }
 
 std::optional<Coordinate> parseCoordinate(std::string_view text) {
-  Coordinate result{{0, 0}, 0, std::string(text)};
-  const std::size_t comma = text.find(',');
-  if (comma != std::string_view::npos) {
-    double latitudeRounding = 0, longitudeRounding = 0;
-    const auto latitude = decimalDegrees(text.substr(0, comma), latitudeRounding);
-    const auto longitude = decimalDegrees(text.substr(comma + 1), longitudeRounding);
-    if (!latitude || !longitude) return std::nullopt;
-    result.degrees = {*latitude, *longitude};
-    result.roundingDegrees = std::max(latitudeRounding, longitudeRounding);
-  } else {
-    // ISO 6709 (Annex H's text string): the longitude starts at the second sign.
-    const std::size_t split = text.find_first_of("+-", 1);
-    if (split == std::string_view::npos) return std::nullopt;
-    double latitudeRounding = 0, longitudeRounding = 0;
-    const auto latitude = iso6709Angle(text.substr(0, split), 2, latitudeRounding);
-    const auto longitude = iso6709Angle(text.substr(split), 3, longitudeRounding);
-    if (!latitude || !longitude) return std::nullopt;
-    result.degrees = {*latitude, *longitude};
-    result.roundingDegrees = std::max(latitudeRounding, longitudeRounding);
-  }
-  if (std::fabs(result.degrees.latitude) > 90 || std::fabs(result.degrees.longitude) > 180) {
-    return std::nullopt;
-  }
-  return result;
+  const std::optional<CoordinateReading> reading = coordinateFromString(text);
+  if (!reading) return std::nullopt;
+  return Coordinate{reading->coordinate, reading->roundingDegrees, std::string(text)};
 }
 
 const char* pointSourceName(PointSource source) noexcept {

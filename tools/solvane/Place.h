@@ -89,17 +89,18 @@ void requirePlaceData(PlaceData data);
 // `argument` when there is none.
 std::shared_ptr<const NSTimeZone> zoneNamed(std::string_view name, std::string_view argument);
 
-// LAT,LON in decimal degrees (north and east positive; blanks around the
+// LAT,LON in decimal degrees (north and east positive; spaces around the
 // comma allowed) or an ISO 6709 pair ±DDMM[SS]±DDDMM[SS] ("+4852+00220",
-// "+404251-0740023"). nullopt for anything else, minutes or seconds of 60
-// or more, a latitude beyond ±90 or a longitude beyond ±180.
+// "+404251-0740023"), as the library's coordinateFromString reads them, with
+// the text kept. nullopt for anything else, minutes or seconds of 60 or
+// more, a latitude beyond ±90 or a longitude beyond ±180.
 std::optional<Coordinate> parseCoordinate(std::string_view text);
 
 // TZ's value when it is set to something the library could not read as a
 // zone: neither a zone's name nor a zone file it can read nor a POSIX rule
 // (TZ=/etc/passwd, a truncated zone file). The library then runs in UTC
-// (see NSTimeZone::systemTimeZone). nullopt when TZ is unset, says UTC
-// ("", ":", "UTC"), or was read.
+// (NSTimeZone::systemTimeZoneIgnoredTZ, which tells it). nullopt when TZ
+// is unset, says UTC ("", ":", "UTC"), or was read.
 std::optional<std::string> unreadableTZ();
 
 // The usage error for unreadableTZ's `value`, naming TZ.

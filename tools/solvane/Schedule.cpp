@@ -6,8 +6,8 @@
 #include "Subcommands.h"
 #include "SunText.h"
 
-#include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace solvane::cli {
@@ -100,7 +100,7 @@ EventSchedule scheduleFromInvocation(const Invocation& invocation) {
 WaitSettings waitSettingsFromOptions(const ParsedOptions& options) {
   WaitSettings settings;
   if (const auto text = options.value("--grace")) {
-    const auto grace = parseDuration(*text);
+    const auto grace = parseGrace(*text);
     if (!grace) {
       throw usageError("--grace", "not a duration: " + quotedInput(*text) +
                                       " (N seconds, N with s, m or h, or HH:MM[:SS]; up to a "
@@ -115,9 +115,9 @@ WaitSettings waitSettingsFromOptions(const ParsedOptions& options) {
 std::optional<long long> countFromOptions(const ParsedOptions& options, std::string_view what) {
   const auto text = options.value("--count");
   if (!text) return std::nullopt;
-  long long count = 0;
-  const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), count);
-  if (text->empty() || error != std::errc() || end != text->data() + text->size() || count < 1) {
+  const std::optional<long long> count =
+      parseInteger(*text, 1, std::numeric_limits<long long>::max());
+  if (!count) {
     throw usageError("--count",
                      "not a number of " + std::string(what) + ", 1 or more: " + quotedInput(*text));
   }

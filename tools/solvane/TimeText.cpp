@@ -41,21 +41,77 @@ std::string offsetText(int secondsFromGMT, bool colon) {
   return text;
 }
 
-std::string rfc3339Text(Instant instant, const NSTimeZone& zone) {
+void appendDigits(std::string& out, long long value, int width) {
+  // Written right to left into a buffer and appended once: a calendar
+  // writes some fifty thousand of these.
+  char digits[24];
+  char* const end = digits + sizeof digits;
+  char* first = end;
+  do {
+    *--first = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value > 0 && first > digits);
+  while (end - first < width && first > digits) *--first = '0';
+  out.append(first, end);
+}
+
+namespace {
+
+// Two digits of `value` (0 to 99) at `at`.
+void putTwoDigits(char* at, int value) noexcept {
+  at[0] = static_cast<char>('0' + value / 10);
+  at[1] = static_cast<char>('0' + value % 10);
+}
+
+}  // namespace
+
+void appendClockTime(std::string& out, Instant instant, const NSTimeZone& zone) {
   using namespace std::chrono;
-  const int offset = zone.secondsFromGMTForDate(instant);
+  int offset = zone.secondsFromGMTForDate(instant);
+  // RFC 3339 offsets have no seconds: a time whose offset has them (local
+  // mean time before 1900) is written in UTC.
+  if (offset % 60 != 0) offset = 0;
   const auto local = floor<seconds>(instant) + seconds(offset);
-  const auto day = floor<days>(local);
-  const year_month_day ymd(day);
-  const hh_mm_ss<seconds> time(local - day);
-  // RFC 3339 offsets have no seconds: an offset with seconds (local mean
-  // time before 1900) is written as UTC.
-  if (offset % 60 != 0) return rfc3339Text(instant, *NSTimeZone::timeZoneWithName("UTC"));
-  char text[64];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d%s", int(ymd.year()),
-                unsigned(ymd.month()), unsigned(ymd.day()), int(time.hours().count()),
-                int(time.minutes().count()), int(time.seconds().count()),
-                offsetText(offset, true).c_str());
+  const int second = static_cast<int>((local - floor<days>(local)).count());
+  const int magnitude = offset < 0 ? -offset : offset;
+  // "04:12:31+02:00"; an offset is less than a day, so every field has two
+  // digits.
+  char text[14];
+  putTwoDigits(text, second / 3600);
+  text[2] = ':';
+  putTwoDigits(text + 3, second / 60 % 60);
+  text[5] = ':';
+  putTwoDigits(text + 6, second % 60);
+  text[8] = offset < 0 ? '-' : '+';
+  putTwoDigits(text + 9, magnitude / 3600);
+  text[11] = ':';
+  putTwoDigits(text + 12, magnitude / 60 % 60);
+  out.append(text, sizeof text);
+}
+
+void appendLocalDateTime(std::string& out, Instant instant, const NSTimeZone& zone) {
+  using namespace std::chrono;
+  int offset = zone.secondsFromGMTForDate(instant);
+  if (offset % 60 != 0) offset = 0;  // as appendClockTime
+  const year_month_day date(floor<days>(floor<seconds>(instant) + seconds(offset)));
+  appendDigits(out, int(date.year()), 4);
+  out += '-';
+  appendDigits(out, unsigned(date.month()), 2);
+  out += '-';
+  appendDigits(out, unsigned(date.day()), 2);
+  out += 'T';
+  appendClockTime(out, instant, zone);
+}
+
+std::string clockTimeText(Instant instant, const NSTimeZone& zone) {
+  std::string text;
+  appendClockTime(text, instant, zone);
+  return text;
+}
+
+std::string rfc3339Text(Instant instant, const NSTimeZone& zone) {
+  std::string text;
+  appendLocalDateTime(text, instant, zone);
   return text;
 }
 
@@ -234,7 +290,7 @@ std::optional<std::chrono::seconds> parseOffset(std::string_view text) {
   return parseDuration(text, true, std::chrono::hours(24));
 }
 
-std::optional<std::chrono::seconds> parseDuration(std::string_view text) {
+std::optional<std::chrono::seconds> parseGrace(std::string_view text) {
   constexpr std::chrono::seconds kYear = std::chrono::days(366);  // a leap year
   return parseDuration(text, false, kYear);
 }

@@ -19,8 +19,26 @@ using Instant = solvane::Instant;
 
 // `instant` floored to the second, in `zone`'s local time with its offset
 // at that instant (RFC 3339 section 5.6): "2025-12-22T06:47:12+09:00";
-// "+00:00" for UTC.
+// "+00:00" for UTC, and for an offset with seconds (local mean time before
+// 1900), which RFC 3339 cannot write. appendLocalDateTime's text.
 std::string rfc3339Text(Instant instant, const NSTimeZone& zone);
+
+// "04:12:31+02:00": the local time of day, floored to the second, with the
+// offset of that instant, as ISO 8601 writes a local time that cannot be
+// misread in the repeated hour of a change day.
+std::string clockTimeText(Instant instant, const NSTimeZone& zone);
+
+// The same appended to `out`. A calendar writes thousands of these: this
+// takes no allocation beyond `out`'s own and no printf.
+void appendClockTime(std::string& out, Instant instant, const NSTimeZone& zone);
+
+// "2026-03-28T06:55:30+01:00": the local date and time of day, floored to
+// the second, with the offset of that instant (RFC 3339), appended to `out`
+// as appendClockTime does: the command's one RFC 3339 writer.
+void appendLocalDateTime(std::string& out, Instant instant, const NSTimeZone& zone);
+
+// `value` (0 or more) in decimal, zero-padded to `width` digits.
+void appendDigits(std::string& out, long long value, int width);
 
 // "06:47:12 +0900": the local time of day and offset, for text output.
 std::string localTimeText(Instant instant, const NSTimeZone& zone);
@@ -79,7 +97,7 @@ std::optional<std::chrono::seconds> parseDuration(std::string_view text, bool si
 std::optional<std::chrono::seconds> parseOffset(std::string_view text);
 
 // --grace: a duration, not negative, of at most a year.
-std::optional<std::chrono::seconds> parseDuration(std::string_view text);
+std::optional<std::chrono::seconds> parseGrace(std::string_view text);
 
 // HH:MM, 00:00 to 23:59: the time since local midnight.
 std::optional<std::chrono::minutes> parseTimeOfDay(std::string_view text);

@@ -33,6 +33,7 @@ __all__ = [
     "ASTRONOMICAL_TWILIGHT_ELEVATION",
     "BLUE_HOUR_ELEVATION",
     "CIVIL_TWILIGHT_ELEVATION",
+    "CoordinateReading",
     "GOLDEN_HOUR_ELEVATION",
     "NAUTICAL_TWILIGHT_ELEVATION",
     "Place",
@@ -49,6 +50,7 @@ __all__ = [
     "ZoneLocation",
     "ZonePeople",
     "canonical_time_zone_name",
+    "coordinate_from_string",
     "country_name",
     "date_for_sun_event",
     "dawn_date",
@@ -69,6 +71,7 @@ __all__ = [
     "sun_times",
     "sunrise_date",
     "sunset_date",
+    "system_zone_ignored_tz",
     "system_zone_name",
     "time_zones_for_country",
     "zone_location",
@@ -203,6 +206,17 @@ class Place:
     longitude: float  # degrees east
     zone_name: str  # the zone.tab zone of its clocks
     population: int
+
+
+@_dataclasses.dataclass(frozen=True)
+class CoordinateReading:
+    """A coordinate read from text, and how precise the text is."""
+
+    latitude: float  # degrees north
+    longitude: float  # degrees east
+    # Half the unit of the last digit given, in degrees, of the coarser of
+    # the two angles ("48.85,2.3": 0.05; "+4852+00220": half a minute).
+    rounding_degrees: float
 
 
 class PlaceDataError(OSError):
@@ -357,6 +371,13 @@ def system_zone_name() -> str:
     return _solvane.system_zone_name()
 
 
+def system_zone_ignored_tz() -> bool:
+    """Whether TZ is set to text that names nothing the library can read as a
+    zone (TZ=/etc/passwd, a truncated zone file, an unknown name), so that the
+    system's zone is UTC by default rather than by TZ's word."""
+    return _solvane.system_zone_ignored_tz()
+
+
 def zone_location(name: str) -> ZoneLocation | None:
     """The zone.tab zone that `name` stands for, old names and links resolved
     ("US/Eastern" -> America/New_York), with its countries and principal
@@ -422,6 +443,23 @@ def find_places(text: str, limit: int = 10) -> list[Place]:
     return [Place(*record) for record in records]
 
 
+def coordinate_from_string(text: str) -> CoordinateReading:
+    """`text` read whole and strictly as a coordinate: decimal degrees
+    "LAT,LON", north and east positive ("48.8566,2.3522", spaces around each
+    angle allowed), or ISO 6709 as zone.tab writes it ("+4852+00220",
+    "+404251-0740023"); the latitude in [-90, 90], the longitude in
+    [-180, 180]. A ValueError for any other text (a letter, a character that
+    is not ASCII, an angle beyond its range, more than 200 characters), a
+    TypeError for anything but a str."""
+    if not isinstance(text, str):
+        raise TypeError(f"text must be a str, not {type(text).__name__}")
+    record = _solvane.coordinate_from_string(text) if text.isascii() else None
+    if record is None:
+        raise ValueError(f"not a coordinate: {text!r} (LAT,LON in decimal degrees, or ISO 6709 "
+                         "such as +4852+00220)")
+    return CoordinateReading(*record)
+
+
 def nearest_place(latitude: float, longitude: float) -> Place | None:
     """The place nearest to (latitude, longitude) by great-circle distance.
     A PlaceDataError when the tables cannot be read whole."""
@@ -462,6 +500,10 @@ def time_zones_for_country(country_code: str) -> list[str]:
 # The sun.
 
 
+def _sun_position_plain(latitude, longitude, when):
+    return SunPosition(*_solvane.sun_position(latitude, longitude, _micros(when)))
+
+
 def sun_position(latitude: float, longitude: float, when: _dt.datetime, *, height: float = 0.0,
                  horizon=None, temperature: float | None = None, pressure: float | None = None,
                  apparent: bool = False) -> SunPosition:
@@ -472,13 +514,9 @@ def sun_position(latitude: float, longitude: float, when: _dt.datetime, *, heigh
     `horizon` do not move the sun; out of range they are a ValueError."""
     observer = _observer(height, horizon, temperature, pressure)
     if observer is None and not apparent:
-        return SunPosition(*_solvane.sun_position(latitude, longitude, _micros(when)))
+        return _sun_position_plain(latitude, longitude, when)
     return SunPosition(*_solvane.sun_position_seen(latitude, longitude, _micros(when),
                                                    _seen(observer), bool(apparent)))
-
-
-def _sun_position_plain(latitude, longitude, when):
-    return SunPosition(*_solvane.sun_position(latitude, longitude, _micros(when)))
 
 
 sun_position = _dispatched(_sun_position_plain, sun_position)
@@ -514,6 +552,13 @@ def _crossing(raw: tuple | None) -> SunCrossing | None:
     return SunCrossing(_utc(when), SunDirection(direction))
 
 
+def _next_sun_crossing_plain(latitude, longitude, after, elevation=None, direction=None):
+    return _crossing(
+        _solvane.next_sun_crossing(latitude, longitude, _micros(after, "after"),
+                                   SUNRISE_ELEVATION if elevation is None else elevation,
+                                   _direction(direction)))
+
+
 def next_sun_crossing(latitude: float, longitude: float, after: _dt.datetime,
                       elevation: float | None = None, direction: SunDirection | None = None, *,
                       height: float = 0.0, horizon=None, temperature: float | None = None,
@@ -528,26 +573,21 @@ def next_sun_crossing(latitude: float, longitude: float, after: _dt.datetime,
     sun's semidiameter 16' or with `true_semidiameter` its own); an
     explicit elevation stays a true elevation, whatever the observer."""
     observer = _observer(height, horizon, temperature, pressure, true_semidiameter)
-    if elevation is None:
-        if observer is None:
-            elevation = SUNRISE_ELEVATION
-        else:
-            return _crossing(
-                _solvane.next_sun_crossing_seen(latitude, longitude, _micros(after, "after"),
-                                                observer, _direction(direction)))
-    return _crossing(
-        _solvane.next_sun_crossing(latitude, longitude, _micros(after, "after"), elevation,
-                                   _direction(direction)))
-
-
-def _next_sun_crossing_plain(latitude, longitude, after, elevation=None, direction=None):
-    return _crossing(
-        _solvane.next_sun_crossing(latitude, longitude, _micros(after, "after"),
-                                   SUNRISE_ELEVATION if elevation is None else elevation,
-                                   _direction(direction)))
+    if elevation is None and observer is not None:
+        return _crossing(
+            _solvane.next_sun_crossing_seen(latitude, longitude, _micros(after, "after"),
+                                               observer, _direction(direction)))
+    return _next_sun_crossing_plain(latitude, longitude, after, elevation, direction)
 
 
 next_sun_crossing = _dispatched(_next_sun_crossing_plain, next_sun_crossing)
+
+def _previous_sun_crossing_plain(latitude, longitude, before, elevation=None, direction=None):
+    return _crossing(
+        _solvane.previous_sun_crossing(latitude, longitude, _micros(before, "before"),
+                                       SUNRISE_ELEVATION if elevation is None else elevation,
+                                       _direction(direction)))
+
 
 def previous_sun_crossing(latitude: float, longitude: float, before: _dt.datetime,
                           elevation: float | None = None,
@@ -558,27 +598,19 @@ def previous_sun_crossing(latitude: float, longitude: float, before: _dt.datetim
     """The last crossing of `elevation` strictly before `before` (see
     next_sun_crossing)."""
     observer = _observer(height, horizon, temperature, pressure, true_semidiameter)
-    if elevation is None:
-        if observer is None:
-            elevation = SUNRISE_ELEVATION
-        else:
-            return _crossing(
-                _solvane.previous_sun_crossing_seen(latitude, longitude,
-                                                    _micros(before, "before"), observer,
-                                                    _direction(direction)))
-    return _crossing(
-        _solvane.previous_sun_crossing(latitude, longitude, _micros(before, "before"), elevation,
-                                       _direction(direction)))
-
-
-def _previous_sun_crossing_plain(latitude, longitude, before, elevation=None, direction=None):
-    return _crossing(
-        _solvane.previous_sun_crossing(latitude, longitude, _micros(before, "before"),
-                                       SUNRISE_ELEVATION if elevation is None else elevation,
-                                       _direction(direction)))
+    if elevation is None and observer is not None:
+        return _crossing(
+            _solvane.previous_sun_crossing_seen(latitude, longitude, _micros(before, "before"),
+                                                observer, _direction(direction)))
+    return _previous_sun_crossing_plain(latitude, longitude, before, elevation, direction)
 
 
 previous_sun_crossing = _dispatched(_previous_sun_crossing_plain, previous_sun_crossing)
+
+def _sun_times_plain(latitude, longitude, day, zone, elevation=None):
+    return _solvane.sun_times(latitude, longitude, day, zone,
+                              SUNRISE_ELEVATION if elevation is None else elevation)
+
 
 def sun_times(latitude: float, longitude: float, day: _dt.date, zone: Zone,
               elevation: float | None = None, *, height: float = 0.0, horizon=None,
@@ -588,24 +620,24 @@ def sun_times(latitude: float, longitude: float, day: _dt.date, zone: Zone,
     `zone` (a zone name or a ZoneInfo); with `elevation` None, sunrise and
     sunset as the observer sees them (see next_sun_crossing). A date the
     zone skipped (Pacific/Apia's 2011-12-30) is a ``ValueError``."""
-    if elevation is not None:
-        if (horizon is None and temperature is None and pressure is None and height == 0.0
-                and not true_semidiameter):
-            return _solvane.sun_times(latitude, longitude, day, zone, elevation)
-        _observer(height, horizon, temperature, pressure, true_semidiameter)
-        return _solvane.sun_times(latitude, longitude, day, zone, elevation)
-    observer = _observer(height, horizon, temperature, pressure, true_semidiameter)
-    if observer is None:
-        return _solvane.sun_times(latitude, longitude, day, zone, SUNRISE_ELEVATION)
-    return _solvane.sun_times_seen(latitude, longitude, day, zone, observer)
-
-
-def _sun_times_plain(latitude, longitude, day, zone, elevation=None):
-    return _solvane.sun_times(latitude, longitude, day, zone,
-                              SUNRISE_ELEVATION if elevation is None else elevation)
+    if elevation is None or not (horizon is None and temperature is None and pressure is None
+                                 and height == 0.0 and not true_semidiameter):
+        # An observer with an explicit elevation is checked, and not used.
+        observer = _observer(height, horizon, temperature, pressure, true_semidiameter)
+        if elevation is None and observer is not None:
+            return _solvane.sun_times_seen(latitude, longitude, day, zone, observer)
+    return _sun_times_plain(latitude, longitude, day, zone, elevation)
 
 
 sun_times = _dispatched(_sun_times_plain, sun_times)
+
+def _sun_crossings_plain(latitude, longitude, day, zone, elevation=None):
+    name, _ = _zone(zone)
+    return [SunCrossing(_utc(when), SunDirection(direction))
+            for when, direction in _solvane.sun_crossings(
+                latitude, longitude, day, name,
+                SUNRISE_ELEVATION if elevation is None else elevation)]
+
 
 def sun_crossings(latitude: float, longitude: float, day: _dt.date, zone: Zone,
                   elevation: float | None = None, *, height: float = 0.0, horizon=None,
@@ -621,21 +653,15 @@ def sun_crossings(latitude: float, longitude: float, day: _dt.date, zone: Zone,
     observer = _observer(height, horizon, temperature, pressure, true_semidiameter)
     if elevation is None and observer is not None:
         raw = _solvane.sun_crossings_seen(latitude, longitude, day, name, observer)
-    else:
-        raw = _solvane.sun_crossings(latitude, longitude, day, name,
-                                     SUNRISE_ELEVATION if elevation is None else elevation)
-    return [SunCrossing(_utc(when), SunDirection(direction)) for when, direction in raw]
-
-
-def _sun_crossings_plain(latitude, longitude, day, zone, elevation=None):
-    name, _ = _zone(zone)
-    return [SunCrossing(_utc(when), SunDirection(direction))
-            for when, direction in _solvane.sun_crossings(
-                latitude, longitude, day, name,
-                SUNRISE_ELEVATION if elevation is None else elevation)]
+        return [SunCrossing(_utc(when), SunDirection(direction)) for when, direction in raw]
+    return _sun_crossings_plain(latitude, longitude, day, zone, elevation)
 
 
 sun_crossings = _dispatched(_sun_crossings_plain, sun_crossings)
+
+def _sun_day_plain(latitude, longitude, day, zone):
+    return _solvane.sun_day(latitude, longitude, day, zone)
+
 
 def sun_day(latitude: float, longitude: float, day: _dt.date, zone: Zone, *,
             height: float = 0.0, horizon=None, temperature: float | None = None,
@@ -646,17 +672,12 @@ def sun_day(latitude: float, longitude: float, day: _dt.date, zone: Zone, *,
     the zone skipped (Pacific/Apia's 2011-12-30) is a ``ValueError``. The
     observer (see next_sun_crossing) moves sunrise, sunset and daylight only:
     the twilights and hours stay true elevations."""
-    if (horizon is None and temperature is None and pressure is None and height == 0.0
-            and not true_semidiameter):
-        return _solvane.sun_day(latitude, longitude, day, zone)
-    observer = _observer(height, horizon, temperature, pressure, true_semidiameter)
-    if observer is None:
-        return _solvane.sun_day(latitude, longitude, day, zone)
-    return _solvane.sun_day_seen(latitude, longitude, day, zone, observer)
-
-
-def _sun_day_plain(latitude, longitude, day, zone):
-    return _solvane.sun_day(latitude, longitude, day, zone)
+    if not (horizon is None and temperature is None and pressure is None and height == 0.0
+                and not true_semidiameter):
+        observer = _observer(height, horizon, temperature, pressure, true_semidiameter)
+        if observer is not None:
+            return _solvane.sun_day_seen(latitude, longitude, day, zone, observer)
+    return _sun_day_plain(latitude, longitude, day, zone)
 
 
 sun_day = _dispatched(_sun_day_plain, sun_day)
@@ -874,6 +895,10 @@ class Seasons(_NamedTuple):
     december_solstice: _dt.datetime
 
 
+def _moon_position_plain(latitude, longitude, when):
+    return _solvane.moon_position_record(MoonPosition, latitude, longitude, _micros(when))
+
+
 def moon_position(latitude: float, longitude: float, when: _dt.datetime, *,
                   height: float = 0.0, horizon=None, temperature: float | None = None,
                   pressure: float | None = None, apparent: bool = False) -> MoonPosition:
@@ -882,16 +907,11 @@ def moon_position(latitude: float, longitude: float, when: _dt.datetime, *,
     micros = _micros(when)
     observer = _observer(height, horizon, temperature, pressure)
     if observer is None and not apparent:
-        position = MoonPosition(*_solvane.moon_position(latitude, longitude, micros))
-    else:
-        position = MoonPosition(*_solvane.moon_position_seen(latitude, longitude, micros,
-                                                             _seen(observer), bool(apparent)))
+        return _moon_position_plain(latitude, longitude, when)
+    position = MoonPosition(*_solvane.moon_position_seen(latitude, longitude, micros,
+                                                         _seen(observer), bool(apparent)))
     position.__dict__["_at"] = (latitude, longitude, micros)
     return position
-
-
-def _moon_position_plain(latitude, longitude, when):
-    return _solvane.moon_position_record(MoonPosition, latitude, longitude, _micros(when))
 
 
 moon_position = _dispatched(_moon_position_plain, moon_position)
@@ -941,6 +961,12 @@ def _moon_crossing(raw: tuple | None) -> MoonCrossing | None:
     return MoonCrossing(_utc(when), Direction(direction))
 
 
+def _next_moon_crossing_plain(latitude, longitude, after, direction=None):
+    return _moon_crossing(
+        _solvane.next_moon_crossing(latitude, longitude, _micros(after, "after"),
+                                    _direction(direction)))
+
+
 def next_moon_crossing(latitude: float, longitude: float, after: _dt.datetime,
                        direction: Direction | None = None, *, height: float = 0.0,
                        horizon=None, temperature: float | None = None,
@@ -954,18 +980,16 @@ def next_moon_crossing(latitude: float, longitude: float, after: _dt.datetime,
         return _moon_crossing(
             _solvane.next_moon_crossing_seen(latitude, longitude, _micros(after, "after"),
                                              observer, _direction(direction)))
-    return _moon_crossing(
-        _solvane.next_moon_crossing(latitude, longitude, _micros(after, "after"),
-                                    _direction(direction)))
-
-
-def _next_moon_crossing_plain(latitude, longitude, after, direction=None):
-    return _moon_crossing(
-        _solvane.next_moon_crossing(latitude, longitude, _micros(after, "after"),
-                                    _direction(direction)))
+    return _next_moon_crossing_plain(latitude, longitude, after, direction)
 
 
 next_moon_crossing = _dispatched(_next_moon_crossing_plain, next_moon_crossing)
+
+def _previous_moon_crossing_plain(latitude, longitude, before, direction=None):
+    return _moon_crossing(
+        _solvane.previous_moon_crossing(latitude, longitude, _micros(before, "before"),
+                                        _direction(direction)))
+
 
 def previous_moon_crossing(latitude: float, longitude: float, before: _dt.datetime,
                            direction: Direction | None = None, *, height: float = 0.0,
@@ -978,18 +1002,14 @@ def previous_moon_crossing(latitude: float, longitude: float, before: _dt.dateti
         return _moon_crossing(
             _solvane.previous_moon_crossing_seen(latitude, longitude, _micros(before, "before"),
                                                  observer, _direction(direction)))
-    return _moon_crossing(
-        _solvane.previous_moon_crossing(latitude, longitude, _micros(before, "before"),
-                                        _direction(direction)))
-
-
-def _previous_moon_crossing_plain(latitude, longitude, before, direction=None):
-    return _moon_crossing(
-        _solvane.previous_moon_crossing(latitude, longitude, _micros(before, "before"),
-                                        _direction(direction)))
+    return _previous_moon_crossing_plain(latitude, longitude, before, direction)
 
 
 previous_moon_crossing = _dispatched(_previous_moon_crossing_plain, previous_moon_crossing)
+
+def _moon_times_plain(latitude, longitude, day, zone):
+    return _solvane.moon_times(latitude, longitude, day, zone)
+
 
 def moon_times(latitude: float, longitude: float, day: _dt.date, zone: Zone, *,
                height: float = 0.0, horizon=None, temperature: float | None = None,
@@ -999,16 +1019,11 @@ def moon_times(latitude: float, longitude: float, day: _dt.date, zone: Zone, *,
     next_moon_crossing). A day without an answer, one the zone skipped
     (Pacific/Apia's 2011-12-30) or one whose local hours reach outside the
     supported instants (Asia/Tokyo's 1800-01-01), is a ``ValueError``."""
-    if horizon is None and temperature is None and pressure is None and height == 0.0:
-        return _solvane.moon_times(latitude, longitude, day, zone)
-    observer = _observer(height, horizon, temperature, pressure)
-    if observer is None:
-        return _solvane.moon_times(latitude, longitude, day, zone)
-    return _solvane.moon_times_seen(latitude, longitude, day, zone, observer)
-
-
-def _moon_times_plain(latitude, longitude, day, zone):
-    return _solvane.moon_times(latitude, longitude, day, zone)
+    if not (horizon is None and temperature is None and pressure is None and height == 0.0):
+        observer = _observer(height, horizon, temperature, pressure)
+        if observer is not None:
+            return _solvane.moon_times_seen(latitude, longitude, day, zone, observer)
+    return _moon_times_plain(latitude, longitude, day, zone)
 
 
 moon_times = _dispatched(_moon_times_plain, moon_times)

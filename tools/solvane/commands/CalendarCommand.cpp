@@ -2,11 +2,11 @@
 // an iCalendar file, CSV or JSON (Calendar.h).
 #include <algorithm>
 #include <array>
-#include <charconv>
 
 #include "Events.h"
 #include "Jitter.h"
 #include "Moment.h"
+#include "Number.h"
 #include "Observer.h"
 #include "Output.h"
 #include "Subcommands.h"
@@ -112,27 +112,11 @@ A name ending in .png is refused.)roff",
                .completion = ValueCompletion::fileName},
 };
 
-std::optional<int> parseCount(std::string_view text, int least, int most) {
-  int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < least ||
-      value > most) {
-    return std::nullopt;
-  }
-  return value;
-}
-
-CalendarFormat formatOf(const ParsedOptions& options) {
-  const std::optional<std::string> format = options.value("--format");
-  if (options.has("--json")) {
-    if (format && *format != "json")
-      throw usageError("--json", "conflicts with --format " + *format);
-    return CalendarFormat::json;
-  }
-  if (!format || *format == "ics") return CalendarFormat::ics;
-  if (*format == "csv") return CalendarFormat::csv;
-  if (*format == "json") return CalendarFormat::json;
-  throw usageError("--format", "unknown format " + quotedInput(*format) + " (ics, csv or json)");
+CalendarFormat calendarFormat(const ParsedOptions& options) {
+  const std::string_view format = formatOf(options, {"ics", "csv", "json"});
+  return format == "csv"    ? CalendarFormat::csv
+         : format == "json" ? CalendarFormat::json
+                            : CalendarFormat::ics;
 }
 
 }  // namespace
@@ -152,7 +136,7 @@ int runCalendar(Invocation& invocation) {
   using namespace std::chrono;
   const ParsedOptions& options = invocation.options;
   CalendarRequest request{};
-  request.format = formatOf(options);
+  request.format = calendarFormat(options);
   refuseImageOutput(invocation, request.format == CalendarFormat::ics   ? "iCalendar"
                                 : request.format == CalendarFormat::csv ? "CSV"
                                                                         : "JSON");
@@ -180,11 +164,11 @@ int runCalendar(Invocation& invocation) {
     }
     request.days = 365;
     if (daysText) {
-      const auto days = parseCount(*daysText, 1, kMaxDays);
+      const auto days = parseInteger(*daysText, 1, kMaxDays);
       if (!days)
         throw usageError("--days",
                          "not a number of days from 1 to 36600: " + quotedInput(*daysText));
-      request.days = *days;
+      request.days = static_cast<int>(*days);
     }
   } else {
     const year thisYear = localDate(clockNow(invocation), *place.zone).year();
@@ -218,8 +202,9 @@ int runCalendar(Invocation& invocation) {
     const bool bare = !alarm->empty() && std::all_of(alarm->begin(), alarm->end(),
                                                      [](char c) { return c >= '0' && c <= '9'; });
     if (bare) {
-      request.alarmMinutes = parseCount(*alarm, 0, kMaxAlarmMinutes);
-      if (!request.alarmMinutes) {
+      if (const auto minutes = parseInteger(*alarm, 0, kMaxAlarmMinutes)) {
+        request.alarmMinutes = static_cast<int>(*minutes);
+      } else {
         throw usageError("--alarm", quotedInput(*alarm) +
                                         " minutes is more than a week, 10080 (a bare number "
                                         "is minutes)");

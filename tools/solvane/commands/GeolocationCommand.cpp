@@ -77,21 +77,11 @@ void appendf(std::string& out, const char* format, Arguments... arguments) {
 
 enum class GeolocationFormat { geoclue, latitudeColonLongitude, json };
 
-GeolocationFormat formatOf(const ParsedOptions& options) {
-  const std::optional<std::string> format = options.value("--format");
-  if (options.has("--json")) {
-    if (format && *format != "json") {
-      throw usageError("--json", "conflicts with --format " + quotedInput(*format));
-    }
-    return GeolocationFormat::json;
-  }
-  if (!format || *format == "geoclue") return GeolocationFormat::geoclue;
-  if (*format == "gammastep" || *format == "redshift") {
-    return GeolocationFormat::latitudeColonLongitude;
-  }
-  if (*format == "json") return GeolocationFormat::json;
-  throw usageError("--format", "unknown format " + quotedInput(*format) +
-                                   " (geoclue, gammastep, redshift or json)");
+GeolocationFormat geolocationFormat(const ParsedOptions& options) {
+  const std::string_view format = formatOf(options, {"geoclue", "gammastep", "redshift", "json"});
+  return format == "json"      ? GeolocationFormat::json
+         : format == "geoclue" ? GeolocationFormat::geoclue
+                               : GeolocationFormat::latitudeColonLongitude;
 }
 
 }  // namespace
@@ -99,7 +89,7 @@ GeolocationFormat formatOf(const ParsedOptions& options) {
 std::span<const OptionRule> geolocationOptions() noexcept { return kOptions; }
 
 int runGeolocation(Invocation& invocation) {
-  const GeolocationFormat format = formatOf(invocation.options);
+  const GeolocationFormat format = geolocationFormat(invocation.options);
   const Place place = resolvePlace(invocation.options);
   const Coordinate& coordinate = requireCoordinate(place);
   // A coordinate given with --at is as good as its last digit; a place

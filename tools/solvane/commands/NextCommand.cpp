@@ -5,6 +5,7 @@
 
 #include "Jitter.h"
 #include "Moment.h"
+#include "Output.h"
 #include "Place.h"
 #include "Schedule.h"
 #include "Subcommands.h"
@@ -55,10 +56,7 @@ std::span<const OptionRule> nextOptions() noexcept { return kOptions; }
 int runNext(Invocation& invocation) {
   const ParsedOptions& options = invocation.options;
   const EventSchedule schedule = scheduleFromInvocation(invocation);
-  const std::string format = options.value("--format").value_or("rfc3339");
-  if (format != "rfc3339" && format != "epoch") {
-    throw usageError("--format", "unknown format " + quotedInput(format) + " (rfc3339 or epoch)");
-  }
+  const std::string_view format = formatOf(options, {"rfc3339", "epoch"});
   // --after T: after the whole second T, as the answers are printed, so
   // that an answer fed back gives the next occurrence.
   const std::optional<std::string> afterText = options.value("--after");

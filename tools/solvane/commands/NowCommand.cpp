@@ -13,6 +13,7 @@
 #include "Moment.h"
 #include "Number.h"
 #include "Observer.h"
+#include "Output.h"
 #include "Place.h"
 #include "Subcommands.h"
 #include "SunText.h"
@@ -88,10 +89,7 @@ std::span<const OptionRule> nowOptions() noexcept { return kOptions; }
 int runNow(Invocation& invocation) {
   const ParsedOptions& options = invocation.options;
   const Transition transition = transitionOf(options);
-  const std::string format = options.value("--format").value_or("text");
-  if (format != "text" && format != "daylight") {
-    throw usageError("--format", "unknown format " + quotedInput(format) + " (text or daylight)");
-  }
+  const std::string_view format = formatOf(options, {"text", "daylight"});
   if (format == "daylight" && options.has("--json")) {
     throw usageError("--json", "conflicts with --format daylight");
   }

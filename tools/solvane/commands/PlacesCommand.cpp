@@ -4,12 +4,12 @@
 #include <solvane/Places.h>
 
 #include <array>
-#include <charconv>
 #include <cstdio>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "Number.h"
 #include "Place.h"
 #include "Subcommands.h"
 #include "SunText.h"
@@ -46,13 +46,11 @@ by great-circle distance, nearest first.)roff"},
 std::size_t limitOf(const ParsedOptions& options) {
   const std::optional<std::string> text = options.value("--limit");
   if (!text) return kDefaultLimit;
-  std::size_t limit = 0;
-  const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), limit);
-  if (text->empty() || error != std::errc() || end != text->data() + text->size() || limit == 0 ||
-      limit > kMaxLimit) {
+  const std::optional<long long> limit = parseInteger(*text, 1, kMaxLimit);
+  if (!limit) {
     throw usageError("--limit", "not a number of places from 1 to 1000: " + quotedInput(*text));
   }
-  return limit;
+  return static_cast<std::size_t>(*limit);
 }
 
 }  // namespace

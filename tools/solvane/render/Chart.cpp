@@ -68,50 +68,23 @@ const std::array<Threshold, 4>& thresholds() noexcept {
 struct DayCrossings {
   bool aboveAtStart = false;
   std::size_t count = 0;
-  std::array<Instant, 4> when{};
-
-  bool aboveAtEnd() const noexcept { return aboveAtStart != (count % 2 == 1); }
+  std::array<Instant, kMaxSunCrossingsInADay> when{};
 };
 
-// From sunTimes' first rising and first setting: the sun starts the day
-// below an elevation it first crosses rising.
-DayCrossings firstCrossings(const SunTimes& times) noexcept {
+// Every crossing of `elevation` in the day, as sunCrossings gives them (near
+// polar day and night a day can hold two in one direction, which sunTimes'
+// first of each does not show), and the side of it the day starts on: below
+// when the first crossing rises, else as the day's state says.
+DayCrossings crossingsOf(const Observer& observer, std::chrono::year_month_day date,
+                         const SunTimes& times, double elevation) noexcept {
+  std::array<SunCrossing, kMaxSunCrossingsInADay> found{};
   DayCrossings c;
-  switch (times.state) {
-    case SunState::alwaysAbove:
-      c.aboveAtStart = true;
-      return c;
-    case SunState::alwaysBelow:
-    case SunState::noAnswer:  // beyond the supported years
-      return c;
-    case SunState::crosses:
-      break;
-  }
-  const bool risingFirst = times.rising && (!times.setting || *times.rising < *times.setting);
-  c.aboveAtStart = !risingFirst;
-  if (risingFirst) {
-    c.when[c.count++] = *times.rising;
-    if (times.setting) c.when[c.count++] = *times.setting;
-  } else {
-    c.when[c.count++] = *times.setting;
-    if (times.rising) c.when[c.count++] = *times.rising;
-  }
+  c.count = std::min(sunCrossings(observer.coordinate, date, *observer.zone, elevation, found),
+                     found.size());
+  for (std::size_t i = 0; i < c.count; ++i) c.when[i] = found[i].when;
+  c.aboveAtStart = c.count > 0 ? found[0].direction == SunDirection::setting
+                               : times.state == SunState::alwaysAbove;
   return c;
-}
-
-// sunTimes gives a day's first crossing each way; near polar day and night a
-// day can hold a second one in a direction (a setting just after midnight
-// and another before the next). The day then ends on the other side of the
-// elevation than the next day begins, and the crossings after the last one
-// known are searched for.
-void completeCrossings(DayCrossings& c, const SunDay& day, bool aboveAtNextStart,
-                       CLLocationCoordinate2D place, double elevation) noexcept {
-  while (c.aboveAtEnd() != aboveAtNextStart && c.count < c.when.size()) {
-    const Instant from = c.count > 0 ? c.when[c.count - 1] : day.start;
-    const auto next = nextSunCrossing(place, from, elevation);
-    if (!next || next->when >= day.end) return;
-    c.when[c.count++] = next->when;
-  }
 }
 
 // The five phases of each local day: the crossings of each threshold.
@@ -123,25 +96,16 @@ struct DayBands {
 
 std::vector<DayBands> dayBands(const Observer& observer, std::chrono::sys_days first, int count) {
   std::vector<DayBands> days;
-  days.reserve(static_cast<std::size_t>(count) + 1);
-  // One day more than drawn, to know how the last one ends.
-  for (int i = 0; i <= count; ++i) {
+  days.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
     const std::chrono::year_month_day date(first + std::chrono::days(i));
     DayBands day{date, sunDay(observer.coordinate, date, *observer.zone), {}};
     for (std::size_t k = 0; k < thresholds().size(); ++k) {
-      day.crossings[k] = firstCrossings(day.sun.*thresholds()[k].times);
+      day.crossings[k] =
+          crossingsOf(observer, date, day.sun.*thresholds()[k].times, thresholds()[k].elevation);
     }
     days.push_back(day);
   }
-  for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
-    if (days[i + 1].sun.sunrise.state == SunState::noAnswer)
-      continue;  // no answer for the next day
-    for (std::size_t k = 0; k < thresholds().size(); ++k) {
-      completeCrossings(days[i].crossings[k], days[i].sun, days[i + 1].crossings[k].aboveAtStart,
-                        observer.coordinate, thresholds()[k].elevation);
-    }
-  }
-  days.pop_back();
   return days;
 }
 
