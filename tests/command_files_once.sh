@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The command as a process reads each file it needs once: the zone's file,
 # zone.tab and the other tables, whichever way the zone is named (TZ as a
-# name or a path, --zone). Counted by strace (skipped, exit 77, without it).
+# name or a path, --zone, --at a place), for one zone or several. Counted by strace (skipped, exit 77, without it).
 #
 #   command_files_once.sh SOLVANE ZONEINFO
 set -euo pipefail
@@ -34,3 +34,7 @@ check Europe/Paris next sunset --after 2026-12-22T00:00:00Z
 check "$zoneinfo/Asia/Tokyo" next sunset --after 2026-12-22T00:00:00Z
 check UTC next sunrise --zone America/New_York --after 2026-12-22T00:00:00Z
 check Europe/Paris is dark --time 2026-12-22T18:00:00+01:00
+# day: a place's zone from places.bin, a zone by a link's name, several zones.
+check Europe/Paris day --at Lyon --date 2026-06-21
+check UTC day --zone US/Eastern --date 2026-06-21
+check Europe/Paris day --date 2026-06-21 --zone Asia/Tokyo --zone Europe/Zurich

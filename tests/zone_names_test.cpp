@@ -332,6 +332,54 @@ TEST(BackwardTest, EveryListedZoneIsItself) {
   }
 }
 
+// The tab-separated fields of each line of a resource table, comments left
+// out.
+std::vector<Names> tableRows(const char* name) {
+  std::vector<Names> rows;
+  std::istringstream in(resourceText(name));
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    Names fields;
+    std::istringstream row(line);
+    for (std::string field; std::getline(row, field, '\t');) fields.push_back(field);
+    rows.push_back(fields);
+  }
+  return rows;
+}
+
+// Without the preload each zone's answer is found from its own lines of
+// zone.tab and zone1970.tab, and a country's name from its line of
+// iso3166.tab: every one as the tables read here give it.
+TEST(ZoneLocationTest, EveryZoneAndCountryFromItsOwnLines) {
+  std::map<std::string, Names> countries;
+  for (const Names& row : tableRows("zone1970.tab")) {
+    Names codes;
+    std::istringstream list(row.at(0));
+    for (std::string code; std::getline(list, code, ',');) codes.push_back(code);
+    countries[row.at(2)] = codes;
+  }
+  std::size_t zones = 0;
+  for (const Names& row : tableRows("zone.tab")) {
+    const std::string& name = row.at(2);
+    const std::optional<ZoneLocation> place = zoneLocation(name);
+    ASSERT_TRUE(place) << name;
+    EXPECT_EQ(place->zoneName, name);
+    EXPECT_EQ(place->countryCode, row.at(0)) << name;
+    EXPECT_EQ(place->countryCodes, countries.count(name) ? countries[name] : Names{row.at(0)})
+        << name;
+    EXPECT_EQ(place->comment, row.size() > 3 ? row[3] : "") << name;
+    EXPECT_EQ(zoneISO6709(name), row.at(1)) << name;
+    ++zones;
+  }
+  EXPECT_GT(zones, 400u);
+  std::size_t names = 0;
+  for (const Names& row : tableRows("iso3166.tab")) {
+    EXPECT_EQ(countryName(row.at(0)), row.at(1)) << row.at(0);
+    ++names;
+  }
+  EXPECT_GT(names, 240u);
+}
+
 TEST(ZoneNamesConcurrencyTest, ManyThreadsWhileOnePreloads) {
   const Names names = {"US/Eastern", "Iceland", "Europe/Zurich", "UTC", "CET", "Japan"};
   std::vector<std::thread> threads;

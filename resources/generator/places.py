@@ -14,7 +14,9 @@ input:
 - places.tab: every place of --min-population people or more (1000), for
   the search by name and the nearest place;
 - zone-people.tab: for every zone.tab zone with places in the dump, the
-  point Solvane gives for its people and the error that point leaves;
+  point Solvane gives for its people and the error that point leaves,
+  ended by a checksum of its bytes (murmur_hash_64a), by which the library
+  knows it whole without reading every line;
 - NameFolding.inc: the letters of the shipped names folded to ASCII for
   accent-insensitive matching (NFKD without its combining marks, and the
   few Latin letters NFKD keeps whole; other letters to their NFD without
@@ -30,6 +32,7 @@ import argparse
 import hashlib
 import math
 import multiprocessing
+import struct
 import sys
 import unicodedata
 
@@ -485,6 +488,28 @@ def clean(field):
     return " ".join(field.split())
 
 
+def murmur_hash_64a(data):
+    """MurmurHash64A (Austin Appleby, SMHasher, public domain) of the bytes
+    `data`, seed 0, its 8-byte words read little-endian."""
+    m, r, mask = 0xc6a4a7935bd1e995, 47, (1 << 64) - 1
+    h = (len(data) * m) & mask
+    words = len(data) // 8
+    for (k,) in struct.iter_unpack("<Q", data[:8 * words]):
+        k = (k * m) & mask
+        k ^= k >> r
+        k = (k * m) & mask
+        h ^= k
+        h = (h * m) & mask
+    tail = data[8 * words:]
+    if tail:
+        h ^= int.from_bytes(tail, "little")
+        h = (h * m) & mask
+    h ^= h >> r
+    h = (h * m) & mask
+    h ^= h >> r
+    return h
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--cities", required=True)
@@ -554,18 +579,20 @@ def main():
     ]
     ordered_zones = [z for z in zone_order if z in figures]
 
-    with open(f"{args.out}/zone-people.tab", "w", encoding="utf-8", newline="\n") as out:
-        out.write("# Where each zone's people are: the point Solvane gives for them and the"
-                  " sun error it leaves.\n")
-        out.write("\n".join(header) + "\n")
-        out.write(f"# Records: {len(ordered_zones)}\n")
-        out.write("# Columns: zone, latitude, longitude (degrees), people counted, radius_km_p90,"
-                  " sun_error_minutes_p50, sun_error_minutes_p90,"
-                  " zone_tab_sun_error_minutes_p90\n")
-        for z in ordered_zones:
-            r = figures[z]
-            out.write(f"{z}\t{r['point'][0]:.4f}\t{r['point'][1]:.4f}\t{r['population']}"
-                      f"\t{r['radius']:.1f}\t{r['p50']:.1f}\t{r['p90']:.1f}\t{r['tab_p90']:.1f}\n")
+    lines = ["# Where each zone's people are: the point Solvane gives for them and the"
+             " sun error it leaves.", *header, f"# Records: {len(ordered_zones)}",
+             "# Columns: zone, latitude, longitude (degrees), people counted, radius_km_p90,"
+             " sun_error_minutes_p50, sun_error_minutes_p90, zone_tab_sun_error_minutes_p90"]
+    for z in ordered_zones:
+        r = figures[z]
+        lines.append(f"{z}\t{r['point'][0]:.4f}\t{r['point'][1]:.4f}\t{r['population']}"
+                     f"\t{r['radius']:.1f}\t{r['p50']:.1f}\t{r['p90']:.1f}\t{r['tab_p90']:.1f}")
+    text = ("\n".join(lines) + "\n").encode("utf-8")
+    # The last line: the checksum of every byte before it.
+    text += (f"# Checksum: {murmur_hash_64a(text):016x} (MurmurHash64A, seed 0, of the bytes"
+             " before this line)\n").encode("utf-8")
+    with open(f"{args.out}/zone-people.tab", "wb") as out:
+        out.write(text)
 
     shipped = [p for p in places if p[10] >= args.min_population]
     shipped.sort(key=lambda p: (-p[10], p[0]))

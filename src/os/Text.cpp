@@ -33,7 +33,50 @@ bool isASCII(std::string_view text) noexcept {
 }
 
 bool isValidUTF8(std::string_view text) noexcept {
-  return isASCII(text) || utf8::is_valid(text.begin(), text.end());
+  // The well-formed byte sequences of the Unicode Standard's Table 3-7 (no overlong
+  // form, no surrogate, nothing past U+10FFFF), as utf8::is_valid takes
+  // them; the ASCII between them eight bytes at a time, so that the tables'
+  // text, ASCII but for a few names, costs about a cycle a word.
+  if (isASCII(text)) return true;  // a name, mostly
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* const end = p + text.size();
+  const auto continuation = [](unsigned char c) { return (c & 0xC0) == 0x80; };
+  while (p != end) {
+    while (end - p >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, 8);
+      if (word & 0x8080808080808080ULL) break;
+      p += 8;
+    }
+    if (p == end) break;
+    const unsigned char lead = *p;
+    if (lead < 0x80) {
+      ++p;
+      continue;
+    }
+    // The sequence's length, and the range of its second byte.
+    std::ptrdiff_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      if (lead == 0xE0) low = 0xA0;
+      if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (end - p < length || p[1] < low || p[1] > high) return false;
+    for (std::ptrdiff_t i = 2; i < length; ++i) {
+      if (!continuation(p[i])) return false;
+    }
+    p += length;
+  }
+  return true;
 }
 
 namespace {
@@ -83,11 +126,27 @@ std::optional<std::string> contentsOfFile(const std::filesystem::path& file, std
 
   // st_size is a hint only (files under /proc report 0, /proc/self/pagemap
   // reads on for gigabytes): read to the end, never holding more than
-  // maxBytes. Reading through a small buffer leaves unread capacity
+  // maxBytes. The size it gives is read straight into the string, so that
+  // the bytes are written once, into the pages that keep them; what lies
+  // beyond it comes through a small buffer, which leaves unread capacity
   // untouched, and the growth is capped too.
-  std::string contents;
-  if (info.st_size > 0) contents.reserve(static_cast<std::size_t>(info.st_size));
-  char chunk[64 * 1024];
+  std::string contents(static_cast<std::size_t>(info.st_size), '\0');
+  std::size_t size = 0;
+  while (size < contents.size()) {
+    const ssize_t got = ::read(fd.get(), contents.data() + size, contents.size() - size);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      fault = FileReadFault::unreadable;
+      return std::nullopt;
+    }
+    if (got == 0) break;
+    size += static_cast<std::size_t>(got);
+  }
+  if (size < contents.size()) {
+    contents.resize(size);
+    return contents;
+  }
+  char chunk[4096];
   for (;;) {
     const ssize_t got = ::read(fd.get(), chunk, sizeof chunk);
     if (got < 0) {

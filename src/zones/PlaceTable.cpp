@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -194,12 +195,105 @@ std::optional<std::size_t> forEachNumberedLine(std::string_view text, TableDamag
 
 }  // namespace
 
-std::optional<ZonePeopleTable> ZonePeopleTable::parse(std::string_view text, TableDamage& damage) {
-  ZonePeopleTable table;
+namespace {
+
+constexpr std::string_view kChecksumLine = "# Checksum: ";
+constexpr std::size_t kChecksumDigits = 16;
+
+// MurmurHash64A (Austin Appleby, SMHasher, public domain) of `bytes`, seed
+// 0, its 8-byte words read little-endian: the generator's checksum.
+std::uint64_t murmurHash64A(std::string_view bytes) noexcept {
+  constexpr std::uint64_t m = 0xc6a4a7935bd1e995ULL;
+  constexpr int r = 47;
+  std::uint64_t h = bytes.size() * m;
+  const auto byte = [&](std::size_t i) {
+    return static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[i]));
+  };
+  const std::size_t words = bytes.size() / 8;
+  for (std::size_t w = 0; w < words; ++w) {
+    std::uint64_t k = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&k, bytes.data() + 8 * w, 8);
+    } else {
+      for (std::size_t i = 0; i < 8; ++i) k |= byte(8 * w + i) << (8 * i);
+    }
+    k *= m;
+    k ^= k >> r;
+    k *= m;
+    h ^= k;
+    h *= m;
+  }
+  if (const std::size_t tail = bytes.size() % 8; tail != 0) {
+    std::uint64_t k = 0;
+    for (std::size_t i = 0; i < tail; ++i) k |= byte(8 * words + i) << (8 * i);
+    h ^= k;
+    h *= m;
+  }
+  h ^= h >> r;
+  h *= m;
+  h ^= h >> r;
+  return h;
+}
+
+// Whether the checksum that `text`'s last line states holds for the bytes
+// before it; nullopt when the last line states none.
+std::optional<bool> checksumHolds(std::string_view text) noexcept {
+  if (!text.ends_with('\n')) return std::nullopt;
+  const std::size_t previous =
+      text.size() < 2 ? std::string_view::npos : text.rfind('\n', text.size() - 2);
+  const std::size_t start = previous == std::string_view::npos ? 0 : previous + 1;
+  const std::string_view line = text.substr(start, text.size() - 1 - start);
+  if (!line.starts_with(kChecksumLine)) return std::nullopt;
+  const std::string_view digits = line.substr(kChecksumLine.size(), kChecksumDigits);
+  std::uint64_t stated = 0;
+  const auto read = std::from_chars(digits.data(), digits.data() + digits.size(), stated, 16);
+  if (digits.size() != kChecksumDigits || read.ec != std::errc() ||
+      read.ptr != digits.data() + digits.size()) {
+    return false;
+  }
+  return murmurHash64A(text.substr(0, start)) == stated;
+}
+
+// The fields of one data line checked and read into `people`; false with
+// `reason` for the first that does not read.
+bool readPeople(std::string_view line, ZonePeople& people, std::string& reason) {
+  std::array<std::string_view, 8> f;
+  if (!splitFields(line, f)) {
+    reason = "not the 8 fields of a zone's people";
+    return false;
+  }
+  if (f[0].empty() || f[0].size() > kMaxFieldBytes) {
+    reason = "no zone name";
+  } else if (!readInRange(f[1], -90.0, 90.0, people.point.latitude)) {
+    reason = "latitude " + quoted(f[1]) + " is not a number of degrees in [-90, 90]";
+  } else if (!readInRange(f[2], -180.0, 180.0, people.point.longitude)) {
+    reason = "longitude " + quoted(f[2]) + " is not a number of degrees in [-180, 180]";
+  } else if (!readNumber(f[3], people.population)) {
+    reason = "population " + quoted(f[3]) + " is not a whole number";
+  } else if (!readInRange(f[4], 0.0, kMaxRadiusKm, people.radiusKmP90)) {
+    reason = "radius " + quoted(f[4]) + " is not a distance in km";
+  } else if (!readInRange(f[5], 0.0, kMaxErrorMinutes, people.sunErrorMinutesP50) ||
+             !readInRange(f[6], 0.0, kMaxErrorMinutes, people.sunErrorMinutesP90) ||
+             !readInRange(f[7], 0.0, kMaxErrorMinutes, people.zoneTabSunErrorMinutesP90)) {
+    reason = "a sun error is not a number of minutes in [0, 1440]";
+  } else {
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::uint64_t ZonePeopleTable::checksumOf(std::string_view text) noexcept {
+  return murmurHash64A(text);
+}
+
+bool ZonePeopleTable::indexLines(std::string_view text, bool check, Index& index,
+                                 TableDamage& damage) {
   // Room for the tz database's zones without a rehash.
   constexpr std::size_t kExpectedZones = 512;
-  table.peopleByZoneName.reserve(kExpectedZones);
-  std::size_t lines = 0;
+  index.lines.reserve(kExpectedZones);
+  index.slots.assign(2 * kExpectedZones, Index::kEmptySlot);
   bool whole = true;
   const auto records =
       forEachNumberedLine(text, damage, [&](std::string_view line, std::size_t number) {
@@ -208,44 +302,172 @@ std::optional<ZonePeopleTable> ZonePeopleTable::parse(std::string_view text, Tab
           whole = false;
           return false;
         };
-        std::array<std::string_view, 8> f;
-        if (!splitFields(line, f)) return fail("not the 8 fields of a zone's people");
-        if (f[0].empty() || f[0].size() > kMaxFieldBytes) return fail("no zone name");
-        ZonePeople zone;
-        if (!readInRange(f[1], -90.0, 90.0, zone.point.latitude)) {
-          return fail("latitude " + quoted(f[1]) + " is not a number of degrees in [-90, 90]");
+        if (check) {
+          ZonePeople people;
+          std::string reason;
+          if (!readPeople(line, people, reason)) return fail(std::move(reason));
         }
-        if (!readInRange(f[2], -180.0, 180.0, zone.point.longitude)) {
-          return fail("longitude " + quoted(f[2]) + " is not a number of degrees in [-180, 180]");
+        const std::string_view name = line.substr(0, line.find('\t'));
+        if (name.empty() || name.size() > kMaxFieldBytes) return fail("no zone name");
+        if (2 * (index.lines.size() + 1) > index.slots.size()) {
+          // Twice the slots, the lines placed again.
+          index.slots.assign(2 * index.slots.size(), Index::kEmptySlot);
+          for (std::uint32_t i = 0; i < index.lines.size(); ++i) {
+            const Line& placed = index.lines[i];
+            index.slots[slotOf(index, text, text.substr(placed.at, placed.nameSize))] = i;
+          }
         }
-        if (!readNumber(f[3], zone.population)) {
-          return fail("population " + quoted(f[3]) + " is not a whole number");
-        }
-        if (!readInRange(f[4], 0.0, kMaxRadiusKm, zone.radiusKmP90)) {
-          return fail("radius " + quoted(f[4]) + " is not a distance in km");
-        }
-        if (!readInRange(f[5], 0.0, kMaxErrorMinutes, zone.sunErrorMinutesP50) ||
-            !readInRange(f[6], 0.0, kMaxErrorMinutes, zone.sunErrorMinutesP90) ||
-            !readInRange(f[7], 0.0, kMaxErrorMinutes, zone.zoneTabSunErrorMinutesP90)) {
-          return fail("a sun error is not a number of minutes in [0, 1440]");
-        }
-        if (!table.peopleByZoneName.emplace(std::string(f[0]), zone).second) {
-          return fail("the zone " + quoted(f[0]) + " a second time");
-        }
-        ++lines;
+        std::uint32_t& slot = index.slots[slotOf(index, text, name)];
+        if (slot != Index::kEmptySlot) return fail("the zone " + quoted(name) + " a second time");
+        slot = static_cast<std::uint32_t>(index.lines.size());
+        index.lines.push_back({static_cast<std::uint32_t>(line.data() - text.data()),
+                               static_cast<std::uint32_t>(line.size()),
+                               static_cast<std::uint32_t>(name.size()),
+                               static_cast<std::uint32_t>(number)});
         return true;
       });
-  if (!whole || !records) return std::nullopt;
-  if (*records != lines) {
-    damage = {0, std::to_string(lines) + " records where it says " + std::to_string(*records)};
+  index.kept = std::make_unique<Kept[]>(index.lines.size());
+  if (!whole || !records) return false;
+  if (*records != index.lines.size()) {
+    damage = {0, std::to_string(index.lines.size()) + " records where it says " +
+                     std::to_string(*records)};
+    return false;
+  }
+  return true;
+}
+
+std::optional<ZonePeopleTable> ZonePeopleTable::parse(std::string text, TableDamage& damage) {
+  // Lines and their offsets fit in 32 bits: the file is at most
+  // kMaxZoneTableBytes.
+  if (text.size() >= UINT32_MAX) {
+    damage = {0, "larger than any table"};
     return std::nullopt;
   }
+  ZonePeopleTable table;
+  const std::optional<bool> checksum = checksumHolds(text);
+  table.proven_ = checksum.value_or(false);
+  table.text_ = std::move(text);
+  if (table.proven_) return table;
+  auto index = std::make_unique<Index>();
+  if (!indexLines(table.text_, true, *index, damage)) return std::nullopt;
+  if (checksum) {
+    damage = {0, "its last line's checksum does not hold for the lines before it"};
+    return std::nullopt;
+  }
+  table.index_.store(index.release(), std::memory_order_relaxed);
   return table;
 }
 
-const ZonePeople* ZonePeopleTable::find(std::string_view zoneName) const noexcept {
-  const auto found = peopleByZoneName.find(zoneName);
-  return found == peopleByZoneName.end() ? nullptr : &found->second;
+ZonePeopleTable::ZonePeopleTable(ZonePeopleTable&& other) noexcept
+    : text_(std::move(other.text_)),
+      proven_(other.proven_),
+      index_(other.index_.exchange(nullptr)),
+      first_(other.first_.exchange(nullptr)) {}
+
+ZonePeopleTable::~ZonePeopleTable() {
+  delete index_.load(std::memory_order_relaxed);
+  delete first_.load(std::memory_order_relaxed);
+}
+
+const ZonePeopleTable::Index& ZonePeopleTable::index() const {
+  if (const Index* index = index_.load(std::memory_order_acquire)) return *index;
+  // A proven table's: its lines indexed, their fields unread.
+  auto made = std::make_unique<Index>();
+  if (!indexLines(text_, false, *made, made->damage) && made->damage.reason.empty()) {
+    made->damage = {0, "its lines do not index"};
+  }
+  const Index* expected = nullptr;
+  if (index_.compare_exchange_strong(expected, made.get(), std::memory_order_acq_rel)) {
+    return *made.release();
+  }
+  return *expected;
+}
+
+std::size_t ZonePeopleTable::slotOf(const Index& index, std::string_view text,
+                                    std::string_view zoneName) noexcept {
+  const std::size_t mask = index.slots.size() - 1;
+  for (std::size_t slot = std::hash<std::string_view>{}(zoneName)&mask;; slot = (slot + 1) & mask) {
+    const std::uint32_t line = index.slots[slot];
+    if (line == Index::kEmptySlot) return slot;
+    const Line& placed = index.lines[line];
+    if (text.substr(placed.at, placed.nameSize) == zoneName) return slot;
+  }
+}
+
+std::optional<std::size_t> ZonePeopleTable::lineStartOf(std::string_view zoneName) const {
+  // The one line that starts with the name and a tab (a proven table's
+  // zones are each on one line); a name with a tab or a line end, or a
+  // comment's "#" first, starts none.
+  if (zoneName.empty() || zoneName.front() == '#' ||
+      zoneName.find_first_of("\t\n") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  const std::string_view text(text_);
+  std::string needle = "\n";
+  needle.append(zoneName).append("\t");
+  if (text.starts_with(std::string_view(needle).substr(1))) return 0;
+  const std::size_t at = findBytes(text, needle, 0);
+  if (at == std::string_view::npos) return std::nullopt;
+  return at + 1;
+}
+
+bool ZonePeopleTable::lists(std::string_view zoneName) const {
+  // A proven table not indexed yet: the name found in the text.
+  if (proven_ && !index_.load(std::memory_order_acquire)) {
+    return lineStartOf(zoneName).has_value();
+  }
+  const Index& index = this->index();
+  return index.damage.reason.empty() &&
+         index.slots[slotOf(index, text_, zoneName)] != Index::kEmptySlot;
+}
+
+const ZonePeople* ZonePeopleTable::find(std::string_view zoneName, TableDamage& damage) const {
+  const std::string_view text(text_);
+  const Index* index = index_.load(std::memory_order_acquire);
+  const FirstLine* first = first_.load(std::memory_order_acquire);
+  if (!index && !first) {
+    // A proven table's first zone: found by its name in the text.
+    const std::optional<std::size_t> start = lineStartOf(zoneName);
+    if (!start) return nullptr;
+    const std::size_t at = *start;
+    const std::string_view line = withoutCarriageReturn(lineAt(text, at));
+    auto made = std::make_unique<FirstLine>(
+        FirstLine{static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(zoneName.size()), {}});
+    std::string reason;
+    if (!readPeople(line, made->people, reason)) {
+      damage = {1 + static_cast<std::size_t>(std::count(text.data(), text.data() + at, '\n')),
+                std::move(reason)};
+      return nullptr;
+    }
+    const FirstLine* expected = nullptr;
+    if (first_.compare_exchange_strong(expected, made.get(), std::memory_order_acq_rel)) {
+      return &made.release()->people;
+    }
+    first = expected;
+  }
+  if (first && text.substr(first->at, first->nameSize) == zoneName) return &first->people;
+  if (!index) index = &this->index();
+  if (!index->damage.reason.empty()) {
+    damage = index->damage;
+    return nullptr;
+  }
+  const std::uint32_t number = index->slots[slotOf(*index, text, zoneName)];
+  if (number == Index::kEmptySlot) return nullptr;
+  const Line& line = index->lines[number];
+  if (first && first->at == line.at) return &first->people;
+  std::atomic<const ZonePeople*>& slot = index->kept[number].people;
+  if (const ZonePeople* people = slot.load(std::memory_order_acquire)) return people;
+  auto people = std::make_unique<ZonePeople>();
+  std::string reason;
+  if (!readPeople(text.substr(line.at, line.size), *people, reason)) {
+    damage = {line.number, std::move(reason)};
+    return nullptr;
+  }
+  const ZonePeople* expected = nullptr;
+  if (slot.compare_exchange_strong(expected, people.get(), std::memory_order_acq_rel)) {
+    return people.release();
+  }
+  return expected;
 }
 
 namespace {
@@ -430,23 +652,29 @@ std::optional<PlaceIndex> PlaceIndex::open(ByteSource source, const ZonePeopleTa
                 std::to_string(h[13]));
   }
 
-  // The zones, by name: each one of zone-people.tab's.
+  // The zones, by name (each one of zone-people.tab's, checked when a
+  // lookup first gives a place of it).
   std::string entries(zoneCount * kZoneBytes, '\0');
   if (!source.read(zonesSection.at, entries.size(), entries.data())) {
     return fail("the file ends before its zones");
   }
+  // Their names in one string, each where the last ends.
   index.zoneNames_.reserve(zoneCount);
+  constexpr std::size_t kZoneNameBytes = 16;  // about the tz database's mean
+  index.zoneText_.reserve(kZoneNameBytes * zoneCount);
   for (std::size_t i = 0; i < zoneCount; ++i) {
     const std::size_t nameAt = littleEndian32(entries.data() + kZoneBytes * i);
     const std::size_t nameSize = littleEndian32(entries.data() + kZoneBytes * i + 4);
-    std::string name(std::min(nameSize, kMaxZoneNameBytes), '\0');
-    if (nameSize > kMaxZoneNameBytes || nameAt > strings || nameSize > strings - nameAt ||
-        !source.read(index.strings_.at + nameAt, nameSize, name.data())) {
+    const std::size_t start = index.zoneText_.size();
+    if (nameSize > kMaxZoneNameBytes || nameAt > strings || nameSize > strings - nameAt) {
       return fail("zone " + std::to_string(i) + " lies outside the file");
     }
-    if (!zones.find(name))
-      return fail("zone " + quoted(std::string_view(name)) + " has no line in zone-people.tab");
-    index.zoneNames_.push_back(std::move(name));
+    index.zoneText_.resize(start + nameSize);
+    if (!source.read(index.strings_.at + nameAt, nameSize, index.zoneText_.data() + start)) {
+      return fail("zone " + std::to_string(i) + " lies outside the file");
+    }
+    index.zoneNames_.push_back(
+        {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(nameSize)});
   }
   // The countries: codes in order, their places within the section.
   entries.assign(countries * kCountryBytes, '\0');
@@ -465,7 +693,21 @@ std::optional<PlaceIndex> PlaceIndex::open(ByteSource source, const ZonePeopleTa
     }
     index.countries_.push_back(country);
   }
+  index.zones_ = &zones;
+  index.zoneChecked_.reset(new std::atomic<bool>[zoneCount]());
   return index;
+}
+
+bool PlaceIndex::zoneListed(std::uint16_t zone, Search& search) const {
+  std::atomic<bool>& checked = zoneChecked_[zone];
+  if (checked.load(std::memory_order_acquire)) return true;
+  const auto [at, size] = zoneNames_[zone];
+  const std::string_view name = std::string_view(zoneText_).substr(at, size);
+  if (!zones_->lists(name)) {
+    return search.fail("zone " + quoted(name) + " has no line in zone-people.tab");
+  }
+  checked.store(true, std::memory_order_release);
+  return true;
 }
 
 bool PlaceIndex::record(std::uint32_t place, Record& out, Search& search) const {
@@ -486,10 +728,10 @@ bool PlaceIndex::record(std::uint32_t place, Record& out, Search& search) const 
       !source_.read(strings_.at + at, size, out.text)) {
     return bad("its name lies outside the file");
   }
-  const std::string_view text(out.text, size);
-  out.name = text.substr(0, nameSize);
-  out.ascii = text.substr(nameSize, asciiSize);
-  out.division = text.substr(nameSize + asciiSize);
+  // The three strings one after another in out.text, which holds them.
+  out.name = std::string_view(out.text, nameSize);
+  out.ascii = std::string_view(out.text + nameSize, asciiSize);
+  out.division = std::string_view(out.text + nameSize + asciiSize, divisionSize);
   out.country[0] = p[8];
   out.country[1] = p[9];
   out.zone = littleEndian16(p + 10);
@@ -530,7 +772,8 @@ Place PlaceIndex::place(const Record& record) const {
   place.countryCode = std::string_view(record.country, 2);
   place.divisionCode = record.division;
   place.coordinate = {record.latitude, record.longitude};
-  place.zoneName = zoneNames_[record.zone];
+  const auto [at, size] = zoneNames_[record.zone];
+  place.zoneName = std::string_view(zoneText_).substr(at, size);
   place.population = record.population;
   return place;
 }
@@ -589,41 +832,20 @@ std::vector<Place> PlaceIndex::findIn(std::string_view text, std::string_view co
     }
   }
   const std::size_t first = low;
-  // The range is short for most names: gallop from its start before the
-  // bisection, so that a lookup reads entries near it.
-  std::size_t step = 1;
-  high = first;
-  while (high < index_.count) {
-    if (!this->key(high, key, place, search)) return {};
-    if (!key.starts_with(query)) break;
-    low = high + 1;
-    high = std::min(index_.count, first + step);
-    step *= 2;
-  }
-  while (low < high) {
-    const std::size_t middle = low + (high - low) / 2;
-    if (!this->key(middle, key, place, search)) return {};
-    if (key.starts_with(query)) {
-      low = middle + 1;
-    } else {
-      high = middle;
-    }
-  }
-  const std::size_t last = low;
 
   Record r;
   const auto inCountry = [&](std::uint32_t candidate) {
     return countryCode.empty() ||
            (record(candidate, r, search) && std::string_view(r.country, 2) == countryCode);
   };
-  // The exact names lead the range, in place order (most populous first).
+  // The exact names lead the range, in place order (most populous first);
+  // once `limit` of them are found, the rest of the range is not needed.
   std::vector<std::uint32_t> exact;
   std::size_t at = first;
-  for (; at < last; ++at) {
+  for (; at < index_.count && exact.size() < limit; ++at) {
     if (!this->key(at, key, place, search)) return {};
-    if (key.size() != query.size()) break;
-    if (exact.size() < limit && inCountry(place) &&
-        std::find(exact.begin(), exact.end(), place) == exact.end()) {
+    if (key != query) break;
+    if (inCountry(place) && std::find(exact.begin(), exact.end(), place) == exact.end()) {
       exact.push_back(place);
     }
     if (search.failed) return {};
@@ -639,6 +861,31 @@ std::vector<Place> PlaceIndex::findIn(std::string_view text, std::string_view co
   };
   std::vector<std::uint32_t> prefixed;
   const std::size_t wanted = limit - exact.size();
+  // The range's end, when more are wanted. It is short for most names:
+  // gallop from its start before the bisection, so that a lookup reads
+  // entries near it.
+  std::size_t last = at;
+  if (wanted > 0) {
+    std::size_t step = 1;
+    high = first;
+    while (high < index_.count) {
+      if (!this->key(high, key, place, search)) return {};
+      if (!key.starts_with(query)) break;
+      low = high + 1;
+      high = std::min(index_.count, first + step);
+      step *= 2;
+    }
+    while (low < high) {
+      const std::size_t middle = low + (high - low) / 2;
+      if (!this->key(middle, key, place, search)) return {};
+      if (key.starts_with(query)) {
+        low = middle + 1;
+      } else {
+        high = middle;
+      }
+    }
+    last = low;
+  }
   const std::size_t range = last - at;
   if (wanted > 0 && range > 0) {
     if (range * range < wanted * index_.count) {
@@ -682,7 +929,7 @@ std::vector<Place> PlaceIndex::findIn(std::string_view text, std::string_view co
   places.reserve(exact.size() + prefixed.size());
   for (const std::vector<std::uint32_t>* group : {&exact, &prefixed}) {
     for (const std::uint32_t index : *group) {
-      if (!record(index, r, search)) return {};
+      if (!record(index, r, search) || !zoneListed(r.zone, search)) return {};
       places.push_back(this->place(r));
     }
   }
@@ -704,7 +951,9 @@ void PlaceIndex::searchTree(std::size_t begin, std::size_t end, int axis, const 
   Point p{};
   // The squared chord grows with the great-circle distance, so the nearest
   // by one is the nearest by the other.
-  const auto consider = [&](const char* node) {
+  // Inlined: it runs for every node the search visits (a call each was a
+  // fifth of a warm nearestPlace).
+  const auto consider = [&](const char* node) __attribute__((always_inline)) {
     const std::uint32_t place = littleEndian32(node);
     const double latitude =
         static_cast<std::int32_t>(littleEndian32(node + 4)) / kCoordinateUnitsPerDegree;
@@ -763,7 +1012,7 @@ std::vector<Place> PlaceIndex::nearest(CLLocationCoordinate2D coordinate, std::s
   places.reserve(best.places.size());
   Record r;
   for (const auto& [distance, place] : best.places) {
-    if (!record(place, r, search)) return {};
+    if (!record(place, r, search) || !zoneListed(r.zone, search)) return {};
     places.push_back(this->place(r));
   }
   return places;

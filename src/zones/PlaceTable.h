@@ -5,6 +5,7 @@
 #define SOLVANE_SRC_ZONES_PLACETABLE_H_
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -43,12 +44,87 @@ struct TableDamage {
 // for a line of another number of fields, a number that does not read whole
 // or lies outside its range (a latitude beyond 90 or NaN, a negative
 // error), an empty or repeated zone name, or a count that does not hold.
-struct ZonePeopleTable {
-  StringMap<ZonePeople> peopleByZoneName;
+//
+// The generator ends the table with "# Checksum: H (...)", H the 16 hex
+// digits of the MurmurHash64A (seed 0, 8-byte words little-endian) of every
+// byte before that line. A table whose checksum holds is the generator's
+// whole: its lines are only indexed by zone name (and counted), and a line's
+// fields are read and checked when its zone is first asked for, as
+// places.bin's records are. Any other table is read and checked line by line
+// as above; one whose checksum does not hold is refused even when every line
+// reads, so that no changed digit is answered.
+class ZonePeopleTable {
+ public:
+  // The checksum the generator writes for `text`, the bytes before its
+  // checksum line.
+  [[nodiscard]] static std::uint64_t checksumOf(std::string_view text) noexcept;
 
-  static std::optional<ZonePeopleTable> parse(std::string_view text, TableDamage& damage);
-  [[nodiscard]] const ZonePeople* find(std::string_view zoneName) const noexcept;
-  [[nodiscard]] std::size_t size() const noexcept { return peopleByZoneName.size(); }
+  static std::optional<ZonePeopleTable> parse(std::string text, TableDamage& damage);
+
+  ZonePeopleTable() = default;
+  ZonePeopleTable(ZonePeopleTable&& other) noexcept;
+  ZonePeopleTable& operator=(ZonePeopleTable&&) = delete;
+  ~ZonePeopleTable();
+
+  // The people of `zoneName`'s line, read once and kept; nullptr when the
+  // table has no line of that zone, and when its line does not read
+  // (`damage` then says why). A proven table's first zone is found by its
+  // name in the text, the lines indexed only when a second is asked for.
+  [[nodiscard]] const ZonePeople* find(std::string_view zoneName, TableDamage& damage) const;
+  [[nodiscard]] const ZonePeople* find(std::string_view zoneName) const {
+    TableDamage damage;
+    return find(zoneName, damage);
+  }
+  // Whether the table has a line of `zoneName`, its fields unread.
+  [[nodiscard]] bool lists(std::string_view zoneName) const;
+  [[nodiscard]] std::size_t size() const { return index().lines.size(); }
+  // Whether the checksum proved the table whole, its lines unread.
+  [[nodiscard]] bool provenByChecksum() const noexcept { return proven_; }
+
+ private:
+  struct Line {
+    std::uint32_t at, size, nameSize, number;  // in text_; number from 1 in the file
+  };
+  // A line's people, once read: published once (a thread that loses the
+  // race drops its copy), freed with the table.
+  struct Kept {
+    std::atomic<const ZonePeople*> people{nullptr};
+    Kept() = default;
+    Kept(const Kept&) = delete;
+    Kept& operator=(const Kept&) = delete;
+    ~Kept() { delete people.load(std::memory_order_relaxed); }
+  };
+  // The data lines by zone name: made with the table when its lines are
+  // checked, else (a proven table) when first needed, published once.
+  struct Index {
+    std::vector<Line> lines;
+    static constexpr std::uint32_t kEmptySlot = UINT32_MAX;
+    std::vector<std::uint32_t> slots;  // a power of two, at least twice the lines
+    std::unique_ptr<Kept[]> kept;      // one for each line
+    TableDamage damage;                // a proven table's lines that did not index
+  };
+  // The one line read before a proven table is indexed.
+  struct FirstLine {
+    std::uint32_t at, nameSize;  // in text_
+    ZonePeople people;
+  };
+
+  // Indexes the data lines of `text` by zone name, each line's fields read
+  // and checked too when `check`; false, with `damage` at the first line
+  // that does not read or index, or for a count that does not hold.
+  static bool indexLines(std::string_view text, bool check, Index& index, TableDamage& damage);
+  [[nodiscard]] const Index& index() const;
+  // Where the line of `zoneName` starts in a proven table's text, found by
+  // the name alone; nullopt when no line starts with it.
+  [[nodiscard]] std::optional<std::size_t> lineStartOf(std::string_view zoneName) const;
+  // The index in index.slots of `zoneName`'s slot (holding its line's
+  // number in index.lines), or of the empty slot where it would go.
+  [[nodiscard]] static std::size_t slotOf(const Index& index, std::string_view text,
+                                          std::string_view zoneName) noexcept;
+  std::string text_;
+  bool proven_ = false;
+  mutable std::atomic<const Index*> index_{nullptr};
+  mutable std::atomic<const FirstLine*> first_{nullptr};
 };
 
 // Where PlaceIndex reads its bytes: a file read at offsets (pread), a block
@@ -86,11 +162,12 @@ class ByteSource {
 // countries' places, each a section the header locates. It never parses or
 // copies the file: a lookup reads the few records it visits. open checks
 // the header (the magic, the version, every section within the file, the
-// file no longer than they are), the zones (each one of zone-people.tab's,
-// by name) and the countries; a record is checked when it is read (its
-// strings within the file and UTF-8, its coordinate on the Earth, its zone
-// and country valid, its number within the table), and a lookup that meets
-// a bad one answers nothing and sets `damage`.
+// file no longer than they are), the zones' names (within the file) and the
+// countries; a record is checked when it is read (its strings within the
+// file and UTF-8, its coordinate on the Earth, its zone and country valid,
+// its number within the table), a zone the first time a lookup gives a
+// place of it (one of `zones`', by name, which must outlive the index), and
+// a lookup that meets a bad one answers nothing and sets `damage`.
 class PlaceIndex {
  public:
   static std::optional<PlaceIndex> open(ByteSource source, const ZonePeopleTable& zones,
@@ -154,6 +231,8 @@ class PlaceIndex {
   [[nodiscard]] bool word(const Section& section, std::size_t i, std::uint32_t& out,
                           Search& search) const;
   [[nodiscard]] Place place(const Record& record) const;
+  // Whether place zone `zone` is one of zone-people.tab's, asked once.
+  [[nodiscard]] bool zoneListed(std::uint16_t zone, Search& search) const;
   [[nodiscard]] const Country* country(std::string_view code) const noexcept;
   [[nodiscard]] std::vector<Place> findIn(std::string_view text, std::string_view country,
                                           std::size_t limit, Search& search) const;
@@ -164,7 +243,10 @@ class PlaceIndex {
   std::size_t count_ = 0;
   Section records_, index_, tree_, countryPlaces_, strings_;
   std::vector<Country> countries_;
-  std::vector<std::string> zoneNames_;
+  const ZonePeopleTable* zones_ = nullptr;
+  std::shared_ptr<std::atomic<bool>[]> zoneChecked_;  // each zone found in zones_
+  std::string zoneText_;                              // the zones' names, one after another
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> zoneNames_;  // each one's place in it
 };
 
 }  // namespace solvane::detail

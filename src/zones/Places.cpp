@@ -61,15 +61,23 @@ int openForReading(const std::filesystem::path& file, std::size_t maxBytes, std:
   return fd;
 }
 
+// zone-people.tab read, and its path.
+struct PeopleFile {
+  ZonePeopleTable table;
+  std::string path;
+};
+
 // Process-wide: each table published once, by the first call that read it,
 // under platform::locationTableLock(), and never changed or freed;
 // constant-initialised, so nothing runs at load time or at exit. The files
 // are read outside the lock: a thread that loses the race drops its copy.
-constinit std::atomic<const ZonePeopleTable*> sZonePeople{nullptr};
+constinit std::atomic<const PeopleFile*> sZonePeople{nullptr};
 constinit std::atomic<const PlaceFile*> sPlaces{nullptr};
-// The first damage a lookup met in places.bin's records, which open does
-// not read: from then on the table gives no answer. Published once, as the
-// tables are.
+// The first damage a lookup met in a table's lines or records, which
+// reading it did not check (zone-people.tab's lines when its checksum
+// proved it whole, places.bin's records): from then on the table gives no
+// answer. Published once, as the tables are.
+constinit std::atomic<const PlaceDataFault*> sZonePeopleDamage{nullptr};
 constinit std::atomic<const PlaceDataFault*> sPlacesDamage{nullptr};
 
 template <class Table>
@@ -140,31 +148,49 @@ std::optional<std::string> tableText(std::string_view name, std::size_t maxBytes
   return text;
 }
 
+// The table that `slot` keeps, or null with `fault` saying why: not read
+// yet, or damaged since.
+template <class File>
+const File* keptTable(const std::atomic<const File*>& slot,
+                      const std::atomic<const PlaceDataFault*>& damageSlot, PlaceDataFault& fault) {
+  const File* file = slot.load(std::memory_order_acquire);
+  if (!file) return nullptr;
+  if (const PlaceDataFault* damage = damageSlot.load(std::memory_order_acquire)) {
+    fault = *damage;
+    return nullptr;
+  }
+  return file;
+}
+
+// Keeps the first damage a lookup met, so that the table answers no more.
+void noteDamage(std::atomic<const PlaceDataFault*>& slot, const std::string& path,
+                const detail::TableDamage& damage) {
+  auto fault = std::make_unique<PlaceDataFault>(
+      PlaceDataFault{PlaceDataFaultKind::damaged, path, damage.line, damage.reason});
+  publish(slot, std::move(fault));
+}
+
 // The table, or null with `fault` saying why.
-const ZonePeopleTable* zonePeopleTable(PlaceDataFault& fault) {
-  if (const auto* table = sZonePeople.load(std::memory_order_acquire)) return table;
-  const std::optional<std::string> text =
-      tableText("zone-people", detail::kMaxZoneTableBytes, fault);
+const PeopleFile* zonePeopleTable(PlaceDataFault& fault) {
+  if (sZonePeople.load(std::memory_order_acquire)) {
+    return keptTable(sZonePeople, sZonePeopleDamage, fault);
+  }
+  std::optional<std::string> text = tableText("zone-people", detail::kMaxZoneTableBytes, fault);
   if (!text) return nullptr;
   detail::TableDamage damage;
-  std::optional<ZonePeopleTable> table = ZonePeopleTable::parse(*text, damage);
+  std::optional<ZonePeopleTable> table = ZonePeopleTable::parse(std::move(*text), damage);
   if (!table) {
     fault = {PlaceDataFaultKind::damaged, fault.file, damage.line, damage.reason};
     return nullptr;
   }
-  return publish(sZonePeople, std::make_unique<ZonePeopleTable>(std::move(*table)));
+  return publish(sZonePeople,
+                 std::make_unique<PeopleFile>(PeopleFile{std::move(*table), fault.file}));
 }
 
 const PlaceFile* placeTable(PlaceDataFault& fault) {
-  if (const auto* table = sPlaces.load(std::memory_order_acquire)) {
-    if (const PlaceDataFault* damage = sPlacesDamage.load(std::memory_order_acquire)) {
-      fault = *damage;
-      return nullptr;
-    }
-    return table;
-  }
-  const ZonePeopleTable* zones = zonePeopleTable(fault);
+  const PeopleFile* zones = zonePeopleTable(fault);
   if (!zones) return nullptr;
+  if (sPlaces.load(std::memory_order_acquire)) return keptTable(sPlaces, sPlacesDamage, fault);
   const std::optional<std::filesystem::path> file = resourcePath("places", "bin", fault);
   if (!file) return nullptr;
   platform::FileReadFault why{};
@@ -176,7 +202,7 @@ const PlaceFile* placeTable(PlaceDataFault& fault) {
   }
   detail::TableDamage damage;
   std::optional<PlaceIndex> index =
-      PlaceIndex::open(detail::ByteSource::ofFile(fd, size), *zones, damage);
+      PlaceIndex::open(detail::ByteSource::ofFile(fd, size), zones->table, damage);
   if (!index) {
     ::close(fd);
     fault = {PlaceDataFaultKind::damaged, file->string(), damage.line, damage.reason};
@@ -187,13 +213,6 @@ const PlaceFile* placeTable(PlaceDataFault& fault) {
   // A thread that lost the race closes its own descriptor.
   if (published->index.source().descriptor() != fd) ::close(fd);
   return published;
-}
-
-// Keeps the first damage a lookup met, so that the table answers no more.
-void noteDamage(const PlaceFile& table, const detail::TableDamage& damage) {
-  auto fault = std::make_unique<PlaceDataFault>(
-      PlaceDataFault{PlaceDataFaultKind::damaged, table.path, damage.line, damage.reason});
-  publish(sPlacesDamage, std::move(fault));
 }
 
 // `lookup`'s answer from the place index, or `none` when the table cannot be
@@ -208,7 +227,7 @@ Answer askIndex(Answer none, const Lookup& lookup) noexcept {
     detail::TableDamage damage;
     Answer answer = lookup(table->index, damage);
     if (!damage.reason.empty()) {
-      noteDamage(*table, damage);
+      noteDamage(sPlacesDamage, table->path, damage);
       return none;
     }
     return answer;
@@ -224,9 +243,11 @@ std::optional<ZonePeople> zonePeople(std::string_view zoneName) noexcept {
     const std::optional<std::string> zone = canonicalTimeZoneName(zoneName);
     if (!zone) return std::nullopt;
     PlaceDataFault fault;
-    const ZonePeopleTable* table = zonePeopleTable(fault);
-    if (!table) return std::nullopt;
-    if (const ZonePeople* people = table->find(*zone)) return *people;
+    const PeopleFile* file = zonePeopleTable(fault);
+    if (!file) return std::nullopt;
+    detail::TableDamage damage;
+    if (const ZonePeople* people = file->table.find(*zone, damage)) return *people;
+    if (!damage.reason.empty()) noteDamage(sZonePeopleDamage, file->path, damage);
     return std::nullopt;
   } catch (...) {
     return std::nullopt;

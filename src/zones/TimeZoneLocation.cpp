@@ -69,40 +69,90 @@ constexpr std::size_t kMaxCountryCodeBytes = 8;
 // kMaxCountryCodeBytes are dropped, codes past the first
 // kMaxCountryCodesPerZone too, and a line left without any is skipped, as is
 // one of fewer than three fields. A later line of a zone replaces an earlier
-// one.
+// one. One line's zone and codes here, nullopt for a line skipped.
+std::optional<std::pair<std::string_view, std::vector<std::string>>> countriesOfLine(
+    std::string_view line) {
+  const detail::Field codes = detail::nextField(line);
+  if (!codes.rest) return std::nullopt;
+  const detail::Field coordinates = detail::nextField(*codes.rest);
+  if (!coordinates.rest) return std::nullopt;
+  const std::string_view zoneName = detail::nextField(*coordinates.rest).text;
+  std::vector<std::string> countries;
+  for (std::optional<std::string_view> rest = codes.text;
+       rest && countries.size() < kMaxCountryCodesPerZone;) {
+    const detail::Field code = detail::nextField(*rest, ",");
+    if (!code.text.empty() && code.text.size() <= kMaxCountryCodeBytes) {
+      countries.emplace_back(code.text);
+    }
+    rest = code.rest;
+  }
+  if (countries.empty()) return std::nullopt;
+  return std::pair{zoneName, std::move(countries)};
+}
+
 std::shared_ptr<const CountriesByZone> parseCountriesByZone(std::string_view text) {
   auto table = std::make_shared<CountriesByZone>();
   detail::forEachDataLine(text, [&](std::string_view line) {
-    const detail::Field codes = detail::nextField(line);
-    if (!codes.rest) return;
-    const detail::Field coordinates = detail::nextField(*codes.rest);
-    if (!coordinates.rest) return;
-    const std::string_view zoneName = detail::nextField(*coordinates.rest).text;
-    std::vector<std::string> countries;
-    for (std::optional<std::string_view> rest = codes.text;
-         rest && countries.size() < kMaxCountryCodesPerZone;) {
-      const detail::Field code = detail::nextField(*rest, ",");
-      if (!code.text.empty() && code.text.size() <= kMaxCountryCodeBytes) {
-        countries.emplace_back(code.text);
-      }
-      rest = code.rest;
+    if (auto zone = countriesOfLine(line)) {
+      table->insert_or_assign(std::string(zone->first), std::move(zone->second));
     }
-    if (!countries.empty()) table->insert_or_assign(std::string(zoneName), std::move(countries));
   });
   return table;
 }
 
+// What parseCountriesByZone keeps for `zoneName` alone, from the lines that
+// hold a tab and the name; nullopt when it keeps nothing for it.
+std::optional<std::vector<std::string>> countriesOfZone(std::string_view text,
+                                                        std::string_view zoneName) {
+  std::optional<std::vector<std::string>> found;
+  detail::forEachLineHolding(text, "\t", zoneName, [&](std::string_view line) {
+    if (auto zone = countriesOfLine(line); zone && zone->first == zoneName) {
+      found = std::move(zone->second);
+    }
+    return true;
+  });
+  return found;
+}
+
 // iso3166.tab: "JP<tab>Japan". Lines of fewer than two fields are skipped;
-// a later line of a code replaces an earlier one.
+// a later line of a code replaces an earlier one. One line's code and name
+// here, nullopt for a line skipped.
+std::optional<std::pair<std::string_view, std::string_view>> countryOfLine(
+    std::string_view line) noexcept {
+  const detail::Field code = detail::nextField(line);
+  if (!code.rest) return std::nullopt;
+  return std::pair{code.text, detail::nextField(*code.rest).text};
+}
+
 std::shared_ptr<const CountryNames> parseCountryNames(std::string_view text) {
   auto table = std::make_shared<CountryNames>();
   detail::forEachDataLine(text, [&](std::string_view line) {
-    const detail::Field code = detail::nextField(line);
-    if (!code.rest) return;
-    table->insert_or_assign(std::string(code.text),
-                            std::string(detail::nextField(*code.rest).text));
+    if (const auto country = countryOfLine(line)) {
+      table->insert_or_assign(std::string(country->first), std::string(country->second));
+    }
   });
   return table;
+}
+
+// What parseCountryNames keeps for `code` alone, from the lines that hold
+// the code and a tab.
+std::optional<std::string> countryNameOf(std::string_view text, std::string_view code) {
+  std::optional<std::string> found;
+  detail::forEachLineHolding(text, code, "\t", [&](std::string_view line) {
+    if (const auto country = countryOfLine(line); country && country->first == code) {
+      found = std::string(country->second);
+    }
+    return true;
+  });
+  return found;
+}
+
+// The text of the tz table `name`.`extension` (tzTableFile), nullopt when
+// it cannot be read.
+std::optional<std::string> tzTableText(std::string_view name, std::string_view extension) {
+  const std::optional<std::filesystem::path> file = detail::tzTableFile(name, extension);
+  if (!file) return std::nullopt;
+  return detail::tableText(*file);
 }
 
 // The blank-separated words of a zic input line, empty pieces skipped.
@@ -238,32 +288,55 @@ std::optional<ZoneLocation> zoneLocation(std::string_view name) noexcept {
   try {
     if (!isQueryName(name)) return std::nullopt;
     if (const ZoneLocation* cached = sZoneLocationCache.find(name)) return *cached;
-    const std::shared_ptr<const ZoneTab> zones = detail::ownZoneTab();
-    if (!zones) return std::nullopt;
-    const ZoneTab::Line* line = resolve(name, *zones);
-    if (!line) return std::nullopt;
-    const QVZoneRecord& record = *line->record;
+    // Without the preload's tables, zone.tab is read once: a name it lists
+    // is looked up by its lines alone, any other resolved over it parsed.
+    std::shared_ptr<const ZoneTab> zones = detail::keptZoneTabShared();
+    std::optional<detail::ZoneTabEntry> entry;
+    if (!zones) {
+      const std::optional<std::string> text = tzTableText("zone", "tab");
+      if (!text) return std::nullopt;
+      entry = detail::lastEntryOf(*text, name);
+      if (!entry && !(zones = ZoneTab::parse(*text))) return std::nullopt;
+    }
+    if (!entry) {
+      const ZoneTab::Line* line = resolve(name, *zones);
+      if (!line) return std::nullopt;
+      entry = detail::ZoneTabEntry{*line->record, std::string(zones->comment(*line))};
+    }
+    const QVZoneRecord& record = entry->record;
     // Without a readable zone1970.tab (missing, unreadable, not a regular
     // file) every zone has zone.tab's one country, as an unlisted zone has;
     // that answer is not cached, so that the file is read once it is back.
-    const std::shared_ptr<const CountriesByZone> countries =
-        detail::keptOrRead(sCountriesByZone, "zone1970", "tab", &parseCountriesByZone);
+    // Without the preload's table, only the zone's lines are split.
+    bool countriesRead = false;
+    std::optional<std::vector<std::string>> covered;
+    if (const CountriesByZone* countries = sCountriesByZone.get()) {
+      countriesRead = true;
+      if (const auto found = countries->find(record.timeZone); found != countries->end()) {
+        covered = found->second;
+      }
+    } else if (const std::optional<std::string> text = tzTableText("zone1970", "tab")) {
+      countriesRead = true;
+      covered = countriesOfZone(*text, record.timeZone);
+    }
 
     ZoneLocation location;
     location.zoneName = record.timeZone;
     location.countryCode = record.countryCode;
-    location.countryCodes = {record.countryCode};
-    if (countries) {
-      const auto covered = countries->find(record.timeZone);
-      if (covered != countries->end()) location.countryCodes = covered->second;
-    }
+    location.countryCodes = covered ? std::move(*covered) : std::vector{record.countryCode};
     // The same conversion as approximateLocation's.
     const std::shared_ptr<const CLLocation> place =
         QV_locationFromCoordinatesString(record.coordinates);
     constexpr double kNoAngle = std::numeric_limits<double>::quiet_NaN();
     location.coordinate = place ? place->coordinate() : CLLocationCoordinate2D{kNoAngle, kNoAngle};
-    location.comment = zones->comment(*line);
-    if (countries) return sZoneLocationCache.insert(name, std::move(location));
+    location.comment = std::move(entry->comment);
+    // The name's other answers come from the same line: its zone.tab name
+    // and ISO 6709 text, and those of that name, which stands for itself.
+    for (const std::string_view key : {name, std::string_view(record.timeZone)}) {
+      sCanonicalNameCache.insert(key, record.timeZone);
+      sZoneISO6709Cache.insert(key, record.coordinates);
+    }
+    if (countriesRead) return sZoneLocationCache.insert(name, std::move(location));
     return location;
   } catch (...) {
     return std::nullopt;
@@ -288,9 +361,13 @@ std::optional<std::string> countryName(std::string_view countryCode) noexcept {
   try {
     if (!isQueryName(countryCode)) return std::nullopt;
     return cachedOrFound(sCountryNameCache, countryCode, [&]() -> std::optional<std::string> {
-      const std::shared_ptr<const CountryNames> names =
-          detail::keptOrRead(sCountryNames, "iso3166", "tab", &parseCountryNames);
-      if (!names) return std::nullopt;
+      // Without the preload's table, only the code's lines are split.
+      const CountryNames* names = sCountryNames.get();
+      if (!names) {
+        const std::optional<std::string> text = tzTableText("iso3166", "tab");
+        if (!text) return std::nullopt;
+        return countryNameOf(*text, countryCode);
+      }
       const auto found = names->find(countryCode);
       if (found == names->end()) return std::nullopt;
       return found->second;

@@ -91,26 +91,26 @@ const ZoneTab::Line* ZoneTab::find(std::string_view zoneName) const noexcept {
 }
 
 std::optional<QVZoneRecord> firstRecordOf(std::string_view text, std::string_view zoneName) {
-  // A line whose third field is the name holds a tab followed by the name,
-  // so only lines where memmem finds that are split into fields; the result
-  // is that of splitting every line in order and stopping at the first match.
-  std::string needle;
-  needle.reserve(zoneName.size() + 1);
-  needle.append(1, '\t').append(zoneName);
-  for (std::size_t from = 0; from < text.size();) {
-    const void* found =
-        ::memmem(text.data() + from, text.size() - from, needle.data(), needle.size());
-    if (!found) return std::nullopt;
-    const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
-    const std::size_t newline = text.rfind('\n', at);
-    const std::size_t start = newline == std::string_view::npos ? 0 : newline + 1;
-    const std::string_view line = lineAt(text, start);
-    if (const std::optional<LineFields> fields = fieldsOfLine(withoutCarriageReturn(line))) {
-      if (fields->zoneName == zoneName) return fields->record();
+  std::optional<QVZoneRecord> found;
+  forEachLineHolding(text, "\t", zoneName, [&](std::string_view line) {
+    const std::optional<LineFields> fields = fieldsOfLine(line);
+    if (!fields || fields->zoneName != zoneName) return true;
+    found = fields->record();
+    return false;
+  });
+  return found;
+}
+
+std::optional<ZoneTabEntry> lastEntryOf(std::string_view text, std::string_view zoneName) {
+  std::optional<ZoneTabEntry> found;
+  forEachLineHolding(text, "\t", zoneName, [&](std::string_view line) {
+    const std::optional<LineFields> fields = fieldsOfLine(line);
+    if (fields && fields->zoneName == zoneName) {
+      found = ZoneTabEntry{fields->record(), std::string(fields->comment)};
     }
-    from = start + line.size() + 1;
-  }
-  return std::nullopt;
+    return true;
+  });
+  return found;
 }
 
 std::shared_ptr<const ZoneTab> readOwnZoneTab() noexcept {

@@ -75,6 +75,17 @@ class ZoneTab {
 [[nodiscard]] std::optional<QVZoneRecord> firstRecordOf(std::string_view text,
                                                         std::string_view zoneName);
 
+// The record and comment of the last line of a zone.tab text whose zone
+// name is `zoneName`, split as ZoneTab::parse splits every line: what it
+// keeps for that name. nullopt when no line has it. Only the lines holding a
+// tab followed by the name are split.
+struct ZoneTabEntry {
+  QVZoneRecord record;
+  std::string comment;
+};
+[[nodiscard]] std::optional<ZoneTabEntry> lastEntryOf(std::string_view text,
+                                                      std::string_view zoneName);
+
 // The library's own zone.tab (tzTableFile), read and parsed anew; nullptr
 // when it cannot be read or is not valid UTF-8.
 [[nodiscard]] std::shared_ptr<const ZoneTab> readOwnZoneTab() noexcept;

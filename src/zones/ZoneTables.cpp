@@ -32,6 +32,14 @@ Field nextField(std::string_view line, std::string_view separators) noexcept {
   return {line.substr(0, at), line.substr(at + 1)};
 }
 
+std::size_t findBytes(std::string_view text, std::string_view needle, std::size_t from) noexcept {
+  if (from > text.size()) return std::string_view::npos;
+  const void* found =
+      ::memmem(text.data() + from, text.size() - from, needle.data(), needle.size());
+  if (!found) return std::string_view::npos;
+  return static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+}
+
 std::string_view lineAt(std::string_view text, std::size_t start) noexcept {
   const void* newline = std::memchr(text.data() + start, '\n', text.size() - start);
   const std::size_t end =

@@ -35,6 +35,11 @@ struct Field {
 // blanks for the zic lines of "backward", whose caller skips the empty ones.
 [[nodiscard]] Field nextField(std::string_view line, std::string_view separators = "\t") noexcept;
 
+// Where `needle` first occurs in `text` at or after `from` (memmem), npos
+// when nowhere.
+[[nodiscard]] std::size_t findBytes(std::string_view text, std::string_view needle,
+                                    std::size_t from) noexcept;
+
 // The line of `text` that starts at `start`, ending before its "\n" (a "\r"
 // before it stays in the line: the next line starts size() + 1 further).
 [[nodiscard]] std::string_view lineAt(std::string_view text, std::size_t start) noexcept;
@@ -61,6 +66,28 @@ void forEachDataLine(std::string_view text, Visit&& visit) {
     const std::string_view line = lineAt(text, start);
     if (!isCommentLine(line)) visit(withoutCarriageReturn(line));
     start += line.size() + 1;
+  }
+}
+
+// Calls `visit` with each line of `text` that holds `before` followed by
+// `key`, once, in file order, comment lines left out, each without a
+// trailing "\r"; `visit` returns false to stop. The lines a table's one-key
+// lookup splits: every line whose field is `key` after a `before` holds it,
+// and memmem finds them without splitting the others.
+template <class Visit>
+void forEachLineHolding(std::string_view text, std::string_view before, std::string_view key,
+                        Visit&& visit) {
+  std::string needle;
+  needle.reserve(before.size() + key.size());
+  needle.append(before).append(key);
+  for (std::size_t from = 0; from < text.size();) {
+    const std::size_t at = findBytes(text, needle, from);
+    if (at == std::string_view::npos) return;
+    const std::size_t newline = at == 0 ? std::string_view::npos : text.rfind('\n', at - 1);
+    const std::size_t start = newline == std::string_view::npos ? 0 : newline + 1;
+    const std::string_view line = lineAt(text, start);
+    if (!isCommentLine(line) && !visit(withoutCarriageReturn(line))) return;
+    from = start + line.size() + 1;
   }
 }
 

@@ -1,9 +1,13 @@
 // The place tables' readers on any bytes: zone-people.tab and places.bin,
 // both mutated, in one input split at its first NUL byte (the people's
-// table first; places.bin holds NUL bytes of its own). Properties: no crash
-// and no read out of bounds (the sanitizers); zone-people.tab is taken only
-// when a plain reading of it agrees that it is whole (its "# Records: N"
-// holds, every line has its 8 fields); and the lookups on an index that
+// table first; places.bin holds NUL bytes of its own). An input that starts
+// with "S" has the rest of its people's table sealed with the checksum the
+// generator writes, so that the reading of a table proven whole meets the
+// damage too. Properties: no crash and no read out of bounds (the
+// sanitizers); zone-people.tab is taken unproven only when a plain reading
+// of it agrees that it is whole (its "# Records: N" holds, every line has
+// its 8 fields), and proven, only with its lines counted, each line
+// answering in range or as damaged; and the lookups on an index that
 // opens either say it is damaged or answer from it alone: each place found
 // is UTF-8, on the Earth, of a country code and of a zone of the people's
 // table. (An index whose order was changed answers what its order finds:
@@ -11,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <set>
@@ -100,7 +105,14 @@ bool onEarth(double latitude, double longitude) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const std::size_t split = input.find('\0');
-  const std::string_view peopleText = input.substr(0, split);
+  std::string peopleText(input.substr(0, split));
+  if (peopleText.starts_with('S')) {
+    peopleText.erase(0, 1);
+    char checksum[40];
+    std::snprintf(checksum, sizeof checksum, "# Checksum: %016llx\n",
+                  static_cast<unsigned long long>(ZonePeopleTable::checksumOf(peopleText)));
+    peopleText += checksum;
+  }
   const std::string_view placesText =
       split == std::string_view::npos ? std::string_view() : input.substr(split + 1);
 
@@ -111,17 +123,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(!damage.reason.empty());
     return 0;
   }
-  check(whole(plainZones));
-  check(zones->size() == plainZones.lines.size());
+  const bool proven = zones->provenByChecksum();
+  check(proven || whole(plainZones));
+  if (!proven) check(zones->size() == plainZones.lines.size());
   std::set<std::string, std::less<>> zoneNames;
   for (const auto& fields : plainZones.lines) {
-    const solvane::ZonePeople* people = zones->find(fields[0]);
-    check(people != nullptr);
+    zoneNames.emplace(fields[0]);
+    TableDamage lineDamage;
+    const solvane::ZonePeople* people = zones->find(fields[0], lineDamage);
+    // A proven table's line that does not read or index says so; only a
+    // zone without a name is not found.
+    if (proven && !people) {
+      check(!lineDamage.reason.empty() || fields[0].empty());
+      continue;
+    }
+    check(people != nullptr && (proven || zones->lists(fields[0])));
     check(onEarth(people->point.latitude, people->point.longitude));
     check(std::isfinite(people->radiusKmP90) && people->radiusKmP90 >= 0);
     check(people->sunErrorMinutesP50 >= 0 && people->sunErrorMinutesP90 >= 0 &&
           people->zoneTabSunErrorMinutesP90 >= 0);
-    zoneNames.emplace(fields[0]);
   }
 
   const std::optional<PlaceIndex> places =

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -36,7 +37,7 @@ constexpr char kZones[] =
 
 ZonePeopleTable zonesOf(std::string_view text) {
   TableDamage damage;
-  std::optional<ZonePeopleTable> zones = ZonePeopleTable::parse(text, damage);
+  std::optional<ZonePeopleTable> zones = ZonePeopleTable::parse(std::string(text), damage);
   EXPECT_TRUE(zones) << damage.line << ": " << damage.reason;
   return zones ? std::move(*zones) : ZonePeopleTable{};
 }
@@ -195,7 +196,14 @@ TEST(PlaceIndex, RefusesADamagedIndex) {
       {"no magic", [](std::string& b) { b[0] = 'X'; }, false},
       {"another version", [&](std::string& b) { put32(b, 8, 2); }, false},
       {"more places", [&](std::string& b) { put32(b, 12, get32(b, 12) + 1); }, false},
-      {"a zone unknown", [&](std::string& b) { put32(b, zones + 4, 1); }, false},
+      {"Lyon's zone unknown",
+       [&](std::string& b) {
+         const std::size_t zone = static_cast<unsigned char>(b[lyon + 10]) |
+                                  static_cast<std::size_t>(static_cast<unsigned char>(b[lyon + 11]))
+                                      << 8;
+         put32(b, zones + 8 * zone + 4, 1);
+       },
+       true},
       {"Lyon at 999 N", [&](std::string& b) { put32(b, lyon + 12, 99900000); }, true},
       {"Lyon's name beyond", [&](std::string& b) { put32(b, lyon, 0xFFFFFF00); }, true},
       {"Lyon's zone beyond", [&](std::string& b) { b[lyon + 10] = b[lyon + 11] = '\xff'; }, true},
@@ -256,6 +264,109 @@ TEST(ZonePeopleTable, RefusesADamagedTable) {
     EXPECT_FALSE(ZonePeopleTable::parse(c.text, damage)) << c.text;
     EXPECT_EQ(damage.line, c.line) << c.text << damage.reason;
     EXPECT_FALSE(damage.reason.empty());
+  }
+}
+
+// `text` with its last line, the checksum, replaced by `checksumLine`.
+std::string withLastLine(const std::string& text, const std::string& checksumLine) {
+  const std::size_t last = text.rfind('\n', text.size() - 2) + 1;
+  return text.substr(0, last) + checksumLine;
+}
+
+// The committed table ends with the checksum the generator wrote: proven
+// whole by it, its lines unread, each line then gives what reading the
+// table line by line (the checksum line dropped) gives.
+TEST(ZonePeopleTable, TheCommittedTableIsProvenByItsChecksum) {
+  const std::string text = fileText("zone-people.tab");
+  const ZonePeopleTable proven = zonesOf(text);
+  EXPECT_TRUE(proven.provenByChecksum());
+  const ZonePeopleTable read = zonesOf(withLastLine(text, ""));
+  EXPECT_FALSE(read.provenByChecksum());
+  ASSERT_EQ(proven.size(), read.size());
+  ASSERT_GT(read.size(), 300u);
+  std::istringstream lines(text);
+  std::size_t compared = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    const std::string zone = line.substr(0, line.find('\t'));
+    const solvane::ZonePeople* a = proven.find(zone);
+    const solvane::ZonePeople* b = read.find(zone);
+    ASSERT_TRUE(a && b) << zone;
+    EXPECT_EQ(std::memcmp(a, b, sizeof *a), 0) << zone;
+    EXPECT_EQ(a, proven.find(zone)) << "read once and kept: " << zone;
+    ++compared;
+  }
+  EXPECT_EQ(compared, read.size());
+  EXPECT_FALSE(proven.find("Etc/UTC"));
+}
+
+// A table whose checksum does not hold is read line by line: the damage
+// of a line is named at its line, and a change every line survives (a
+// digit, a line's end) is refused as the checksum's.
+TEST(ZonePeopleTable, RefusesATableItsChecksumDoesNotHold) {
+  const std::string text = fileText("zone-people.tab");
+  const std::size_t paris = text.find("\nEurope/Paris\t") + 1;
+  const std::size_t latitude = text.find('\t', paris) + 1;
+  const std::size_t line =
+      1 + static_cast<std::size_t>(std::count(text.data(), text.data() + paris, '\n'));
+  std::string digit = text;
+  digit[latitude + 1] = digit[latitude + 1] == '7' ? '8' : '7';
+  std::string crlf;
+  for (const char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  const struct {
+    const char* what;
+    std::string text;
+    std::size_t line;
+    const char* reason;
+  } cases[] = {
+      {"a digit", digit, 0, "checksum"},
+      {"CRLF line ends", crlf, 0, "checksum"},
+      {"Paris's latitude",
+       text.substr(0, latitude) + "nan" + text.substr(text.find('\t', latitude)), line,
+       "latitude \"nan\""},
+      {"a checksum not of 16 hex digits", withLastLine(text, "# Checksum: c2df8e04 (short)\n"), 0,
+       "checksum"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TableDamage damage;
+    EXPECT_FALSE(ZonePeopleTable::parse(c.text, damage));
+    EXPECT_EQ(damage.line, c.line) << damage.reason;
+    EXPECT_NE(damage.reason.find(c.reason), std::string::npos) << damage.reason;
+  }
+}
+
+// A table proven by its checksum has its lines checked as they are read:
+// a bad line (the generator's fault) gives no answer and names its line,
+// the other lines still answer.
+TEST(ZonePeopleTable, ChecksALineOfAProvenTableWhenItIsRead) {
+  std::string text = std::string(kZones);
+  text.replace(text.find("46.5"), 4, "999");
+  text += "# Checksum: ";
+  char digits[17];
+  std::snprintf(digits, sizeof digits, "%016llx",
+                static_cast<unsigned long long>(ZonePeopleTable::checksumOf(
+                    text.substr(0, text.size() - std::string_view("# Checksum: ").size()))));
+  text += digits;
+  text += "\n";
+  // The bad line asked for first (found by its name in the text) and
+  // second (through the index the second zone makes).
+  for (const bool badFirst : {true, false}) {
+    SCOPED_TRACE(badFirst);
+    const ZonePeopleTable zones = zonesOf(text);
+    ASSERT_TRUE(zones.provenByChecksum());
+    if (!badFirst) {
+      ASSERT_TRUE(zones.find("Pacific/Fiji"));
+    }
+    TableDamage damage;
+    EXPECT_FALSE(zones.find("Europe/Paris", damage));
+    EXPECT_EQ(damage.line, 3u);
+    EXPECT_NE(damage.reason.find("latitude \"999\""), std::string::npos) << damage.reason;
+    EXPECT_TRUE(zones.lists("Europe/Paris"));
+    ASSERT_TRUE(zones.find("Pacific/Fiji"));
+    EXPECT_EQ(zones.find("Pacific/Fiji")->population, 900u);
+    EXPECT_FALSE(zones.find("Europe/Berlin"));
+    EXPECT_EQ(zones.size(), 2u);
   }
 }
 

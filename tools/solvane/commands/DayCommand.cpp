@@ -327,9 +327,9 @@ int runDay(Invocation& invocation) {
   if (const auto text = options.value("--date")) {
     date = dateOption("--date", *text);
   }
-  // Each zone asks for its record and the name tables several times: keep
-  // the tables once rather than read the files for every question.
-  preloadTimeZoneLocationTable();
+  // One zone's questions read each table once; several zones keep the
+  // tables once rather than read the files for each zone.
+  if (options.values("--zone").size() > 1) preloadTimeZoneLocationTable();
   // With --date the clock only tells whether the day is today: a clock
   // outside the supported span makes it no day asked for.
   const Instant now = date ? invocation.clock() : clockNow(invocation);
