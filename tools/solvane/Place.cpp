@@ -2,8 +2,6 @@
 
 #include "Observer.h"
 
-#include <solvane/NSTimeZone+QVCLLocation.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -88,7 +86,7 @@ std::optional<ZonePeople> zonePeopleOrFault(const std::string& zoneName) {
 
 }  // namespace
 
-std::vector<Place> resolvePlaces(const ParsedOptions& options, PlaceDetail detail) {
+std::vector<Place> resolvePlaces(const ParsedOptions& options) {
   readSeenFrom(options);  // the observer's options go with the place's
   std::optional<Coordinate> at;
   std::optional<solvane::Place> named;
@@ -136,28 +134,17 @@ std::vector<Place> resolvePlaces(const ParsedOptions& options, PlaceDetail detai
     place.zoneGiven = options.has("--zone");
     std::optional<CLLocationCoordinate2D> listedCoordinate;
     std::string text;
-    // A name zone.tab lists stands for its own line (canonicalTimeZoneName
-    // never follows it): one scan of that file places it.
-    auto record = detail == PlaceDetail::coordinate ? QV_timeZoneDictForTimeZoneName(zone->name())
-                                                    : std::nullopt;
-    if (record) {
-      if (auto location = QV_locationFromCoordinatesString(record->coordinates)) {
-        listedCoordinate = location->coordinate();
-        place.listedZone = record->timeZone;
-        place.listedCountryCode = record->countryCode;
-        text = record->coordinates;
+    // The zone.tab line the name as the zone was made stands for (an old
+    // name or a link resolves here), read once; its ISO 6709 text comes
+    // from the same line.
+    place.zoneLocation = solvane::zoneLocation(*zone);
+    if (place.zoneLocation) {
+      place.listedZone = place.zoneLocation->zoneName;
+      place.listedCountryCode = place.zoneLocation->countryCode;
+      if (std::isfinite(place.zoneLocation->coordinate.latitude)) {
+        listedCoordinate = place.zoneLocation->coordinate;
       }
-    } else {
-      // The name as the zone was made: an old name or link resolves here.
-      place.zoneLocation = solvane::zoneLocation(*zone);
-      if (place.zoneLocation) {
-        place.listedZone = place.zoneLocation->zoneName;
-        place.listedCountryCode = place.zoneLocation->countryCode;
-        if (std::isfinite(place.zoneLocation->coordinate.latitude)) {
-          listedCoordinate = place.zoneLocation->coordinate;
-        }
-        text = solvane::zoneISO6709(place.listedZone).value_or("");
-      }
+      text = solvane::zoneISO6709(place.listedZone).value_or("");
     }
     if (at) {
       place.coordinate = at;
@@ -185,11 +172,11 @@ std::vector<Place> resolvePlaces(const ParsedOptions& options, PlaceDetail detai
   return places;
 }
 
-Place resolvePlace(const ParsedOptions& options, PlaceDetail detail) {
+Place resolvePlace(const ParsedOptions& options) {
   if (options.values("--zone").size() > 1) {
     throw usageError("--zone", "given more than once (day and zone take several, the others one)");
   }
-  return resolvePlaces(options, detail).front();
+  return resolvePlaces(options).front();
 }
 
 const Coordinate& requireCoordinate(const Place& place) {

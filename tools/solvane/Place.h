@@ -39,8 +39,8 @@ enum class PointSource {
 
 struct Place {
   std::shared_ptr<const NSTimeZone> zone;
-  // The zone.tab line the zone's name stands for, with its countries: only
-  // when asked for (PlaceDetail::withCountries).
+  // The zone.tab line the zone's name stands for, with its countries;
+  // nullopt for a zone that has none (UTC, Etc/GMT+5).
   std::optional<ZoneLocation> zoneLocation;
   std::string listedZone;                // the zone.tab name of the place, empty when none
   std::string listedCountryCode;         // zone.tab's code of the place, empty when none
@@ -70,14 +70,6 @@ std::string configNote(const Place& place);
 // What a place named with --at stands for in the coordinate's rounding: it
 // spreads over some kilometres, not a last digit's width.
 inline constexpr double kNamedPlaceRoundingDegrees = 0.005;  // degrees
-
-enum class PlaceDetail {
-  // The coordinate alone: a zone that zone.tab lists by its own name is
-  // placed by its one line (a scan of that file), the others by
-  // zoneLocation, which also reads zone1970.tab and the links.
-  coordinate,
-  withCountries,  // zoneLocation for every zone
-};
 
 // Throws the error that ends the command (exit 2, the table's file named and
 // what is wrong with it) when the place tables of `data` cannot be read
@@ -112,12 +104,11 @@ CommandError unreadableTZError(const std::string& value);
 // without people) its zone.tab place's. Throws a usage error for an
 // unknown zone, a bad --at or a name that finds no place, and, when the
 // system's zone is wanted without --at, for an unreadable TZ.
-std::vector<Place> resolvePlaces(const ParsedOptions& options,
-                                 PlaceDetail detail = PlaceDetail::withCountries);
+std::vector<Place> resolvePlaces(const ParsedOptions& options);
 
 // The single place of a subcommand that takes one zone; a usage error when
 // --zone is given more than once.
-Place resolvePlace(const ParsedOptions& options, PlaceDetail detail = PlaceDetail::coordinate);
+Place resolvePlace(const ParsedOptions& options);
 
 // The coordinate of `place`; throws a usage error when its zone has no
 // place (UTC, Etc/GMT+5), naming --zone when that gave the zone, and saying
