@@ -2,6 +2,8 @@
 
 #include "Observer.h"
 
+#include <solvane/NSTimeZone+QVCLLocation.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -86,7 +88,7 @@ std::optional<ZonePeople> zonePeopleOrFault(const std::string& zoneName) {
 
 }  // namespace
 
-std::vector<Place> resolvePlaces(const ParsedOptions& options) {
+std::vector<Place> resolvePlaces(const ParsedOptions& options, PlaceDetail detail) {
   readSeenFrom(options);  // the observer's options go with the place's
   std::optional<Coordinate> at;
   std::optional<solvane::Place> named;
@@ -135,16 +137,25 @@ std::vector<Place> resolvePlaces(const ParsedOptions& options) {
     std::optional<CLLocationCoordinate2D> listedCoordinate;
     std::string text;
     // The zone.tab line the name as the zone was made stands for (an old
-    // name or a link resolves here), read once; its ISO 6709 text comes
-    // from the same line.
-    place.zoneLocation = solvane::zoneLocation(*zone);
-    if (place.zoneLocation) {
-      place.listedZone = place.zoneLocation->zoneName;
-      place.listedCountryCode = place.zoneLocation->countryCode;
-      if (std::isfinite(place.zoneLocation->coordinate.latitude)) {
-        listedCoordinate = place.zoneLocation->coordinate;
+    // name or a link resolves here), read once: with zone1970.tab's
+    // countries when asked for, else its fields alone.
+    if (detail == PlaceDetail::withCountries) {
+      place.zoneLocation = solvane::zoneLocation(*zone);
+      if (place.zoneLocation) {
+        place.listedZone = place.zoneLocation->zoneName;
+        place.listedCountryCode = place.zoneLocation->countryCode;
+        if (std::isfinite(place.zoneLocation->coordinate.latitude)) {
+          listedCoordinate = place.zoneLocation->coordinate;
+        }
+        text = solvane::zoneISO6709(place.listedZone).value_or("");
       }
-      text = solvane::zoneISO6709(place.listedZone).value_or("");
+    } else if (auto code = zoneCountryCode(zone->name())) {
+      place.listedCountryCode = std::move(*code);
+      place.listedZone = canonicalTimeZoneName(zone->name()).value_or("");
+      text = zoneISO6709(zone->name()).value_or("");
+      if (const auto location = QV_locationFromCoordinatesString(text)) {
+        listedCoordinate = location->coordinate();
+      }
     }
     if (at) {
       place.coordinate = at;
@@ -172,11 +183,11 @@ std::vector<Place> resolvePlaces(const ParsedOptions& options) {
   return places;
 }
 
-Place resolvePlace(const ParsedOptions& options) {
+Place resolvePlace(const ParsedOptions& options, PlaceDetail detail) {
   if (options.values("--zone").size() > 1) {
     throw usageError("--zone", "given more than once (day and zone take several, the others one)");
   }
-  return resolvePlaces(options).front();
+  return resolvePlaces(options, detail).front();
 }
 
 const Coordinate& requireCoordinate(const Place& place) {

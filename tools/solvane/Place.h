@@ -39,8 +39,8 @@ enum class PointSource {
 
 struct Place {
   std::shared_ptr<const NSTimeZone> zone;
-  // The zone.tab line the zone's name stands for, with its countries;
-  // nullopt for a zone that has none (UTC, Etc/GMT+5).
+  // The zone.tab line the zone's name stands for, with its countries: only
+  // when asked for (PlaceDetail::withCountries).
   std::optional<ZoneLocation> zoneLocation;
   std::string listedZone;                // the zone.tab name of the place, empty when none
   std::string listedCountryCode;         // zone.tab's code of the place, empty when none
@@ -70,6 +70,15 @@ std::string configNote(const Place& place);
 // What a place named with --at stands for in the coordinate's rounding: it
 // spreads over some kilometres, not a last digit's width.
 inline constexpr double kNamedPlaceRoundingDegrees = 0.005;  // degrees
+
+// What a place is resolved with: both read zone.tab once, a zone it lists
+// by its own lines.
+enum class PlaceDetail {
+  // zone.tab's fields alone (zoneCountryCode, canonicalTimeZoneName and
+  // zoneISO6709, all answered from the one line).
+  coordinate,
+  withCountries,  // zoneLocation, which also reads the zone's zone1970.tab lines
+};
 
 // Throws the error that ends the command (exit 2, the table's file named and
 // what is wrong with it) when the place tables of `data` cannot be read
@@ -104,11 +113,12 @@ CommandError unreadableTZError(const std::string& value);
 // without people) its zone.tab place's. Throws a usage error for an
 // unknown zone, a bad --at or a name that finds no place, and, when the
 // system's zone is wanted without --at, for an unreadable TZ.
-std::vector<Place> resolvePlaces(const ParsedOptions& options);
+std::vector<Place> resolvePlaces(const ParsedOptions& options,
+                                 PlaceDetail detail = PlaceDetail::withCountries);
 
 // The single place of a subcommand that takes one zone; a usage error when
 // --zone is given more than once.
-Place resolvePlace(const ParsedOptions& options);
+Place resolvePlace(const ParsedOptions& options, PlaceDetail detail = PlaceDetail::coordinate);
 
 // The coordinate of `place`; throws a usage error when its zone has no
 // place (UTC, Etc/GMT+5), naming --zone when that gave the zone, and saying
