@@ -273,11 +273,22 @@ std::optional<detail::ZoneTabEntry> listedEntry(std::string_view name) {
   return entry;
 }
 
-// A field of the zone.tab record `name` stands for, by resolve's rules.
-std::optional<std::string> listedField(std::string_view name, std::string QVZoneRecord::*field) {
-  std::optional<detail::ZoneTabEntry> entry = listedEntry(name);
-  if (!entry) return std::nullopt;
-  return std::move(entry->record.*field);
+// A field of the zone.tab record `name` stands for, by resolve's rules,
+// cached under `name` (looked up without the lock, as the zone table
+// queries do); nullopt for a name that is empty or not UTF-8.
+std::optional<std::string> listedAnswer(detail::AnswerCache<std::string>& cache,
+                                        std::string_view name,
+                                        std::string QVZoneRecord::*field) noexcept {
+  try {
+    if (!isQueryName(name)) return std::nullopt;
+    return cachedOrFound(cache, name, [&]() -> std::optional<std::string> {
+      std::optional<detail::ZoneTabEntry> entry = listedEntry(name);
+      if (!entry) return std::nullopt;
+      return std::move(entry->record.*field);
+    });
+  } catch (...) {
+    return std::nullopt;
+  }
 }
 
 }  // namespace
@@ -301,14 +312,7 @@ void preloadZoneNameTables() noexcept {
 }  // namespace detail
 
 std::optional<std::string> canonicalTimeZoneName(std::string_view name) noexcept {
-  try {
-    if (!isQueryName(name)) return std::nullopt;
-    // Looked up without the lock, as the zone table queries do.
-    return cachedOrFound(sCanonicalNameCache, name,
-                         [&] { return listedField(name, &QVZoneRecord::timeZone); });
-  } catch (...) {
-    return std::nullopt;
-  }
+  return listedAnswer(sCanonicalNameCache, name, &QVZoneRecord::timeZone);
 }
 
 std::optional<ZoneLocation> zoneLocation(std::string_view name) noexcept {
@@ -352,23 +356,11 @@ std::optional<ZoneLocation> zoneLocation(std::string_view name) noexcept {
 }
 
 std::optional<std::string> zoneISO6709(std::string_view name) noexcept {
-  try {
-    if (!isQueryName(name)) return std::nullopt;
-    return cachedOrFound(sZoneISO6709Cache, name,
-                         [&] { return listedField(name, &QVZoneRecord::coordinates); });
-  } catch (...) {
-    return std::nullopt;
-  }
+  return listedAnswer(sZoneISO6709Cache, name, &QVZoneRecord::coordinates);
 }
 
 std::optional<std::string> zoneCountryCode(std::string_view name) noexcept {
-  try {
-    if (!isQueryName(name)) return std::nullopt;
-    return cachedOrFound(sZoneCountryCodeCache, name,
-                         [&] { return listedField(name, &QVZoneRecord::countryCode); });
-  } catch (...) {
-    return std::nullopt;
-  }
+  return listedAnswer(sZoneCountryCodeCache, name, &QVZoneRecord::countryCode);
 }
 
 std::optional<ZoneLocation> zoneLocation(const NSTimeZone& zone) noexcept {
