@@ -114,6 +114,17 @@ TEST(SystemTimeZoneTest, TellsATZItCouldNotReadFromOneThatSaysUTC) {
     SCOPED_TRACE(c.tz);
     expectRun(runChild(probe({"system-ignored-tz"}), {"TZ=" + c.tz}, kLimit), {c.name, c.verdict});
   }
+  // TZ=UTC where the zoneinfo folder has no UTC file (a container without
+  // tzdata): UTC by TZ's word, as the C library takes it, not an ignored TZ.
+  const fs::path empty = fs::path(::testing::TempDir()) / "solvane-empty-zoneinfo";
+  fs::create_directories(empty);
+  for (const char* tz : {"UTC", ":UTC"}) {
+    SCOPED_TRACE(tz);
+    expectRun(runChild(probe({"system-ignored-tz"}),
+                       {std::string("TZ=") + tz, "TZDIR=" + empty.string()}, kLimit),
+              {"UTC", "read"});
+  }
+  fs::remove(empty);
   // TZ unset: /etc/localtime's zone, whatever it is, never an ignored TZ.
   const ChildRun unset = runChild(probe({"system-ignored-tz"}), {}, kLimit);
   ASSERT_TRUE(unset.finished);

@@ -111,7 +111,10 @@ inline constexpr std::size_t kLongestCoordinateText = 200;
 // -180 and "+9000-18000" are taken). nullopt for anything else: one angle
 // or three, an empty angle, a second sign, letters (nan, inf, 1e2, 0x10),
 // any byte that is not ASCII, text longer than kLongestCoordinateText.
-// Pure and allocation-free: it reads no file and no state. Where
+// Pure: it reads no file and no state. It allocates nothing where the
+// standard library reads a double (std::from_chars), nor for an angle of at
+// most 15 digits with digits either side of its point; elsewhere (libc++,
+// the WebAssembly module) it may, for the decimal's exact reading. Where
 // QV_degreesFromISO6709String and QV_locationFromCoordinatesString read
 // zone.tab's field as they always have, leniently, this refuses what a
 // person or a file should not have meant. Since 1.1.0.

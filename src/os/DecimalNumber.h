@@ -178,9 +178,12 @@ inline bool correctlyRounded(const char* first, const char* last, double& value)
     ++p;
     const bool below = p != last && *p == '-';
     if (p != last && (*p == '-' || *p == '+')) ++p;
+    // Capped far beyond any text's digits, which it may have to balance
+    // ("1" and 200,000 zeros "e-200000" is 1), and far from overflow.
+    constexpr std::int64_t kMaxExponent = 1'000'000'000'000'000;
     std::int64_t e = 0;
     for (; p != last && *p >= '0' && *p <= '9'; ++p)
-      e = std::min<std::int64_t>(e * 10 + (*p - '0'), 100000);
+      e = std::min<std::int64_t>(e * 10 + (*p - '0'), kMaxExponent);
     exponent += below ? -e : e;
   }
   if (numerator.empty()) {

@@ -281,7 +281,9 @@ ZonePointer detail::findSystemTimeZone(bool& ignoredTZ) {
         text.front() == '/' ? fs::path(text) : platform::zoneinfoDirectory() / text;
     if (ZonePointer zone = zoneFromFile(file, text, std::nullopt)) return zone;
     if (ZonePointer zone = zoneFromRules(text)) return zone;
-    ignoredTZ = true;
+    // "UTC" is UTC by TZ's word even where the zoneinfo folder has no file
+    // of it (the C library's default zone has that name).
+    ignoredTZ = text != "UTC";
     return utcZone();
   }
   // Unset: the file /etc/localtime, whatever its form; UTC without one.

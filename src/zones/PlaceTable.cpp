@@ -254,6 +254,17 @@ std::optional<bool> checksumHolds(std::string_view text) noexcept {
   return murmurHash64A(text.substr(0, start)) == stated;
 }
 
+// Where the first line stating a checksum starts in `text`, nullopt when
+// none does.
+std::optional<std::size_t> checksumLineStart(std::string_view text) noexcept {
+  if (text.starts_with(kChecksumLine)) return 0;
+  const std::string_view needle = "\n# Checksum: ";
+  static_assert(std::string_view("\n# Checksum: ").substr(1) == kChecksumLine);
+  const std::size_t at = findBytes(text, needle, 0);
+  if (at == std::string_view::npos) return std::nullopt;
+  return at + 1;
+}
+
 // The fields of one data line checked and read into `people`; false with
 // `reason` for the first that does not read.
 bool readPeople(std::string_view line, ZonePeople& people, std::string& reason) {
@@ -345,6 +356,13 @@ std::optional<ZonePeopleTable> ZonePeopleTable::parse(std::string text, TableDam
   }
   ZonePeopleTable table;
   const std::optional<bool> checksum = checksumHolds(text);
+  // A checksum line that is not the last: what follows it was added to the
+  // generator's table (even a blank line), and the checksum is not read.
+  if (const std::optional<std::size_t> at = checksum ? std::nullopt : checksumLineStart(text)) {
+    damage = {2 + static_cast<std::size_t>(std::count(text.data(), text.data() + *at, '\n')),
+              "a line after its checksum line"};
+    return std::nullopt;
+  }
   table.proven_ = checksum.value_or(false);
   table.text_ = std::move(text);
   if (table.proven_) return table;

@@ -52,7 +52,8 @@ struct TableDamage {
 // fields are read and checked when its zone is first asked for, as
 // places.bin's records are. Any other table is read and checked line by line
 // as above; one whose checksum does not hold is refused even when every line
-// reads, so that no changed digit is answered.
+// reads, so that no changed digit is answered, and so is one with a line
+// after its checksum line (even a blank one), which was not the generator's.
 class ZonePeopleTable {
  public:
   // The checksum the generator writes for `text`, the bytes before its

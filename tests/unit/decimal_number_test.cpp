@@ -144,6 +144,9 @@ TEST(DecimalNumbers, TheEndsOfTheRangeAsStrtod) {
   // 1,000 digits of 3s: the 800 kept, the rest a 1.
   expectAsStrtod("0." + std::string(1000, '3'));
   expectAsStrtod(std::string(400, '1') + "e-400");
+  // More digits than any exponent's cap, balanced by the exponent: 1 and 0.1.
+  expectAsStrtod("1" + std::string(200000, '0') + "e-200000");
+  expectAsStrtod("0." + std::string(200000, '0') + "1e200000");
 }
 
 }  // namespace

@@ -309,6 +309,8 @@ TEST(ZonePeopleTable, RefusesATableItsChecksumDoesNotHold) {
   const std::size_t latitude = text.find('\t', paris) + 1;
   const std::size_t line =
       1 + static_cast<std::size_t>(std::count(text.data(), text.data() + paris, '\n'));
+  const std::size_t checksumLine =
+      static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
   std::string digit = text;
   digit[latitude + 1] = digit[latitude + 1] == '7' ? '8' : '7';
   std::string crlf;
@@ -326,6 +328,12 @@ TEST(ZonePeopleTable, RefusesATableItsChecksumDoesNotHold) {
        "latitude \"nan\""},
       {"a checksum not of 16 hex digits", withLastLine(text, "# Checksum: c2df8e04 (short)\n"), 0,
        "checksum"},
+      // The checksum line no longer last: what follows it is unproven, and
+      // the checksum itself unread (a digit changed before it too).
+      {"a blank line after the checksum", digit + "\n", checksumLine + 1, "after its checksum"},
+      {"a zone's line after the checksum",
+       text + "Europe/Zurich\t47.4\t8.5\t900\t50.0\t3.0\t5.0\t9.0\n", checksumLine + 1,
+       "after its checksum"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

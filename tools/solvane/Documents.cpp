@@ -192,7 +192,7 @@ rising and setting, or up to the end of the supported years).
 .B 2
 Usage or bad input: the message names the argument and why; or a place
 table of the library's data
-.RI ( places.tab ,
+.RI ( places.bin ,
 .IR zone-people.tab )
 that cannot be read whole: the message names the file and what is wrong.
 .TP

@@ -138,7 +138,8 @@ would print (same
 .BR \-\-not\-before ,
 .BR \-\-not\-after ,
 .BR \-\-elevation ,
-.BR \-\-azimuth ),
+.BR \-\-azimuth ,
+.BR \-\-jitter ),
 prints it, and exits 0.
 The sleep is on an absolute deadline of the wall clock (a
 .B CLOCK_REALTIME
@@ -188,7 +189,8 @@ would print (same
 .BR \-\-not\-before ,
 .BR \-\-not\-after ,
 .BR \-\-elevation ,
-.BR \-\-azimuth ),
+.BR \-\-azimuth ,
+.BR \-\-jitter ),
 until stopped: the long-running form of
 .BR wait ,
 for a service.
@@ -327,9 +329,10 @@ would be in now (or at
 .BR \-\-time ),
 when it began and when it ends, with the same
 .BR \-\-light ,
-.B \-\-dark
+.BR \-\-dark ,
+.B \-\-elevation
 and
-.BR \-\-elevation :
+.BR \-\-jitter :
 three lines,
 .BR light " or " dark ,
 .BI "since " TIME
