@@ -85,10 +85,12 @@ function runtime(views) {
   let exports = null;
   const aborted = () => { throw new WebAssembly.RuntimeError("Aborted()"); };
   const env = {
+    // Each function takes the arguments its import is given: V8 compiles
+    // one wrapper for each signature and arity, at instantiation.
     abort: aborted,
     // Exceptions are off in the module: a throw is an abort.
-    __cxa_allocate_exception: aborted,
-    __cxa_throw: aborted,
+    __cxa_allocate_exception: (size) => aborted(size),
+    __cxa_throw: (exception, type, destructor) => aborted(exception, type, destructor),
     clock_gettime(clock, at) {
       let ms;
       if (clock === 0) ms = Date.now();
