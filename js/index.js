@@ -104,20 +104,25 @@ function runtime(views) {
       words[(at + 4) >> 2] = ((ms % 1e3) * 1e6) | 0;
       return 0;
     },
-    // Grown by a fifth at least, as Emscripten's malloc expects, within 2 GB.
+    // The memory grown to `requested` bytes at least, by a fifth where it
+    // can (fewer grows, as Emscripten's runtime does), within 2 GB; 0 when
+    // it cannot, which malloc answers with a null pointer.
     emscripten_resize_heap(requested) {
       const memory = exports.memory;
       const size = memory.buffer.byteLength;
       requested >>>= 0;
-      const wanted = Math.min(2 ** 31, Math.ceil(Math.max(requested, size * 1.2) / 65536) * 65536);
-      if (requested > wanted) return 0;
-      try {
-        memory.grow((wanted - size) >>> 16);
-      } catch {
-        return 0;
+      const pages = (bytes) => Math.ceil(Math.min(bytes, 2 ** 31) / 65536);
+      if (requested > 2 ** 31) return 0;
+      for (const wanted of [pages(Math.max(requested, size * 1.2)), pages(requested)]) {
+        try {
+          memory.grow(wanted - size / 65536);
+          views.take(memory);
+          return 1;
+        } catch {
+          // Too much: try again with what was asked for.
+        }
       }
-      views.take(memory);
-      return 1;
+      return 0;
     },
   };
   return { imports: { env }, start(instance) {
