@@ -86,6 +86,8 @@ export interface Solvane {
   /** "LAT,LON" in decimal degrees or ISO 6709 as zone.tab writes it ("+4852+00220"), read strictly: a RangeError for other text. */
   coordinateFromString(text: string): CoordinateReading;
   canonicalTimeZoneName(zone: string): string | null;
+  /** zone.tab's country code of the zone `zone` stands for ("US/Eastern" -> "US"): zoneLocation's countryCode alone. */
+  zoneCountryCode(zone: string): string | null;
   timeZonesForCountry(countryCode: string): string[];
   /** The zone the almanac's functions take their day in; null: the system's (UTC here). */
   setDefaultTimeZone(zone: string | null): void;

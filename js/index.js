@@ -482,6 +482,11 @@ class Solvane {
     return this.#check(this.#module.solvane_js_canonical_name(), zone) ? this.#fields(1)[0] : null;
   }
 
+  zoneCountryCode(zone) {
+    this.#putZone(zone);
+    return this.#check(this.#module._solvane_js_zone_country_code(), zone) ? this.#fields(1)[0] : null;
+  }
+
   countryName(countryCode) {
     if (!this.#putText(countryCode, "countryCode")) return null;
     return this.#check(this.#module.solvane_js_country_name()) ? this.#fields(1)[0] : null;

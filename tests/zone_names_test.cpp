@@ -380,6 +380,31 @@ TEST(ZoneLocationTest, EveryZoneAndCountryFromItsOwnLines) {
   EXPECT_GT(names, 240u);
 }
 
+// zone.tab's fields alone, zoneCountryCode first: every zone's code, name
+// and ISO 6709 text from its own line, and the links' from their targets'.
+TEST(ZoneCountryCodeTest, ZoneTabsCodeForEveryZoneAndLink) {
+  std::size_t zones = 0;
+  for (const Names& row : tableRows("zone.tab")) {
+    const std::string& name = row.at(2);
+    EXPECT_EQ(zoneCountryCode(name), row.at(0)) << name;
+    EXPECT_EQ(canonicalTimeZoneName(name), name);
+    EXPECT_EQ(zoneISO6709(name), row.at(1)) << name;
+    ++zones;
+  }
+  EXPECT_GT(zones, 400u);
+  const std::map<std::string, std::optional<std::string>> cases = {
+      {"US/Eastern", "US"},         {"Iceland", "IS"},  // the "#=" target, not Africa/Abidjan's CI
+      {"Asia/Calcutta", "IN"},      {"Navajo", "US"},      {"GB", "GB"},
+      {"Europe/Zagreb", "HR"},  // listed: never followed to Europe/Belgrade
+      {"CET", std::nullopt},        {"UTC", std::nullopt}, {"Etc/GMT+5", std::nullopt},
+      {"us/eastern", std::nullopt}, {"", std::nullopt},    {"Asia/Tokyo\t", std::nullopt}};
+  for (const auto& [name, code] : cases) {
+    EXPECT_EQ(zoneCountryCode(name), code) << '"' << name << '"';
+    const std::optional<ZoneLocation> place = zoneLocation(name);
+    EXPECT_EQ(place ? std::optional(place->countryCode) : std::nullopt, code) << name;
+  }
+}
+
 TEST(ZoneNamesConcurrencyTest, ManyThreadsWhileOnePreloads) {
   const Names names = {"US/Eastern", "Iceland", "Europe/Zurich", "UTC", "CET", "Japan"};
   std::vector<std::thread> threads;

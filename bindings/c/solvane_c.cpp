@@ -587,11 +587,16 @@ solvane_status solvane_zone_location_for_name(const char* zone_name,
   return status;
 }
 
-solvane_status solvane_zone_iso6709(const char* zone_name, char* buffer, size_t size) noexcept {
+namespace {
+
+// A zone.tab field of the zone `zone_name` stands for, as `field` answers
+// it, copied into `buffer`; NOT_FOUND for a zone without a listed place.
+solvane_status copyZoneField(const char* zone_name, char* buffer, size_t size,
+                             std::optional<std::string> (*field)(std::string_view) noexcept) {
   if (buffer != nullptr && size > 0) buffer[0] = '\0';
   if (zone_name == nullptr || buffer == nullptr) return SOLVANE_INVALID_ARGUMENT;
   const solvane_status status = guarded([&] {
-    const auto text = solvane::zoneISO6709(std::string_view(zone_name));
+    const auto text = field(std::string_view(zone_name));
     if (!text) {
       std::shared_ptr<const solvane::NSTimeZone> zone;
       return namedZone(zone_name, zone) == SOLVANE_OK ? SOLVANE_NOT_FOUND : SOLVANE_UNKNOWN_ZONE;
@@ -600,6 +605,17 @@ solvane_status solvane_zone_iso6709(const char* zone_name, char* buffer, size_t 
   });
   if (status != SOLVANE_OK && size > 0) buffer[0] = '\0';
   return status;
+}
+
+}  // namespace
+
+solvane_status solvane_zone_iso6709(const char* zone_name, char* buffer, size_t size) noexcept {
+  return copyZoneField(zone_name, buffer, size, &solvane::zoneISO6709);
+}
+
+solvane_status solvane_zone_country_code(const char* zone_name, char* buffer,
+                                         size_t size) noexcept {
+  return copyZoneField(zone_name, buffer, size, &solvane::zoneCountryCode);
 }
 
 solvane_status solvane_zone_people(const char* zone_name,

@@ -146,10 +146,17 @@ class KeptAnswers {
 
 // One for each query; made on first use, never destroyed.
 KeptAnswers& keptAnswers(int query) {
-  static auto* kept = new KeptAnswers[5];
+  static auto* kept = new KeptAnswers[6];
   return kept[query];
 }
-enum : int { kCanonicalNames, kCountryNames, kCountryZones, kZoneLocations, kZonePeople };
+enum : int {
+  kCanonicalNames,
+  kCountryNames,
+  kCountryZones,
+  kZoneCountryCodes,
+  kZoneLocations,
+  kZonePeople
+};
 
 // Places.h reads its tables on the first call that answers, and keeps
 // them; after that findPlaces and nearestPlace take microseconds, and keep the
@@ -397,6 +404,9 @@ PYBIND11_MODULE(_solvane, m) {
     return keptAnswers(kCanonicalNames).ask(name, [&] {
       return solvane::canonicalTimeZoneName(name);
     });
+  });
+  m.def("zone_country_code", [](const std::string& name) {
+    return keptAnswers(kZoneCountryCodes).ask(name, [&] { return solvane::zoneCountryCode(name); });
   });
   m.def("country_name", [](const std::string& code) {
     return keptAnswers(kCountryNames).ask(code, [&] { return solvane::countryName(code); });

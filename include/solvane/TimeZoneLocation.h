@@ -82,6 +82,13 @@ struct ZoneLocation {
 // as zoneLocation's answers are. Since 1.1.0.
 [[nodiscard]] SOLVANE_API std::optional<std::string> zoneISO6709(std::string_view name) noexcept;
 
+// zone.tab's country code for the zone `name` stands for, zoneLocation's
+// countryCode without reading zone1970.tab: US/Eastern gives "US". nullopt
+// where zoneLocation gives nullopt; cached as zoneLocation's answers are.
+// Since 1.1.0.
+[[nodiscard]] SOLVANE_API std::optional<std::string> zoneCountryCode(
+    std::string_view name) noexcept;
+
 // zoneLocation(zone.name()): the name as the zone was made, so that the
 // system's zone (NSTimeZone::systemTimeZone(), which keeps a link name such
 // as US/Eastern) resolves here. nullopt for fixed offsets ("GMT+0900").

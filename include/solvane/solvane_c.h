@@ -189,6 +189,23 @@ SOLVANE_API solvane_status solvane_zone_location_for_name(
 SOLVANE_API solvane_status solvane_zone_iso6709(const char* zone_name, char* buffer,
                                                 size_t size) SOLVANE_C_NOEXCEPT;
 
+/* Copies zone.tab's country code of the zone the NUL-terminated `zone_name`
+ * stands for ("US" for "US/Eastern"), solvane_zone_location_for_name's
+ * country_code without reading zone1970.tab, into `buffer` of `size` bytes,
+ * its terminating NUL counted (3 bytes suffice for the tz database's).
+ * Since 1.1.0.
+ *   SOLVANE_OK               the code is in `buffer`
+ *   SOLVANE_NOT_FOUND        a zone without a listed place, as for
+ *                            solvane_zone_location_for_name
+ *   SOLVANE_UNKNOWN_ZONE     a name no zone has
+ *   SOLVANE_BUFFER_TOO_SMALL `size` is too small for the code and its NUL
+ *   SOLVANE_INVALID_ARGUMENT `zone_name` or `buffer` is NULL
+ *   SOLVANE_OUT_OF_MEMORY    the table could not be loaded for want of
+ *                            memory
+ * On any status but SOLVANE_OK, `buffer[0]` is NUL when `size` > 0. */
+SOLVANE_API solvane_status solvane_zone_country_code(const char* zone_name, char* buffer,
+                                                     size_t size) SOLVANE_C_NOEXCEPT;
+
 /* iso3166.tab's name of the country with the NUL-terminated code
  * `country_code` ("JP" gives "Japan"), into `buffer` of `size` bytes, its
  * terminating NUL counted.

@@ -380,6 +380,12 @@ EMSCRIPTEN_KEEPALIVE int solvane_js_canonical_name() {
   return putText({*name}) ? kOk : kNone;
 }
 
+EMSCRIPTEN_KEEPALIVE int solvane_js_zone_country_code() {
+  const std::optional<std::string> code = solvane::zoneCountryCode(input());
+  if (!code) return isZoneName(input()) ? kNone : kUnknownZone;
+  return putText({*code}) ? kOk : kNone;
+}
+
 EMSCRIPTEN_KEEPALIVE int solvane_js_country_name() {
   const std::optional<std::string> name = solvane::countryName(input());
   if (!name) return kNone;

@@ -24,6 +24,9 @@ test("zones: places, old names, no place, unknown names", () => {
   assert.ok(people.population > 1e8 && people.sunErrorMinutesP90 < people.zoneTabSunErrorMinutesP90);
   for (const name of ["UTC", "Nowhere/City"]) assert.equal(solvane.zonePeople(name), null, name);
   assert.equal(solvane.canonicalTimeZoneName("US/Eastern"), "America/New_York");
+  for (const [name, code] of [["US/Eastern", "US"], ["Iceland", "IS"], ["UTC", null], ["CET", null]]) {
+    assert.equal(solvane.zoneCountryCode(name), code, name);
+  }
   assert.equal(solvane.countryName("JP"), "Japan");
   assert.equal(solvane.countryName("XX"), null);
 });
@@ -151,7 +154,8 @@ test("a name no zone has, however long, is answered as an unknown name", () => {
     assert.equal(solvane.zonePeople(name), null, label);
     assert.equal(solvane.countryName(name), null, label);
     assert.deepEqual(solvane.timeZonesForCountry(name), [], label);
-    for (const call of [() => solvane.canonicalTimeZoneName(name), () => solvane.setDefaultTimeZone(name),
+    for (const call of [() => solvane.canonicalTimeZoneName(name), () => solvane.zoneCountryCode(name),
+                        () => solvane.setDefaultTimeZone(name),
                         () => solvane.sunTimes(...tokyo, "2026-06-21", name)]) {
       assert.throws(call, RangeError, label);
     }

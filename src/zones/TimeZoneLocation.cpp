@@ -36,6 +36,7 @@ constinit detail::KeptTable<CountryNames> sCountryNames;
 constinit detail::KeptTable<LinkTargets> sLinkTargets;
 constinit detail::AnswerCache<std::string> sCanonicalNameCache;
 constinit detail::AnswerCache<std::string> sZoneISO6709Cache;
+constinit detail::AnswerCache<std::string> sZoneCountryCodeCache;
 constinit detail::AnswerCache<ZoneLocation> sZoneLocationCache;
 constinit detail::AnswerCache<std::string> sCountryNameCache;
 constinit detail::AnswerCache<std::vector<std::string>> sCountryZonesCache;
@@ -244,13 +245,50 @@ const ZoneTab::Line* resolve(std::string_view name, const ZoneTab& zones) {
   }
 }
 
-// A field of the zone.tab record `name` stands for, by resolve's rules.
-std::optional<std::string> listedField(std::string_view name, std::string QVZoneRecord::*field) {
-  const std::shared_ptr<const ZoneTab> zones = detail::ownZoneTab();
-  if (!zones) return std::nullopt;
-  const ZoneTab::Line* line = resolve(name, *zones);
-  if (!line) return std::nullopt;
-  return (*line->record).*field;
+// The zone.tab line `name` stands for, by resolve's rules: over the kept
+// table, else zone.tab read once, a name it lists found by its lines alone
+// and any other resolved over it parsed. The line's zone.tab answers (its
+// name, ISO 6709 text and country code) are cached for `name` and for its
+// zone.tab name, which stands for itself.
+std::optional<detail::ZoneTabEntry> listedEntry(std::string_view name) {
+  std::shared_ptr<const ZoneTab> zones = detail::keptZoneTabShared();
+  std::optional<detail::ZoneTabEntry> entry;
+  if (!zones) {
+    const std::optional<std::string> text = tzTableText("zone", "tab");
+    if (!text) return std::nullopt;
+    entry = detail::lastEntryOf(*text, name);
+    if (!entry && !(zones = ZoneTab::parse(*text))) return std::nullopt;
+  }
+  if (!entry) {
+    const ZoneTab::Line* line = resolve(name, *zones);
+    if (!line) return std::nullopt;
+    entry = detail::ZoneTabEntry{*line->record, std::string(zones->comment(*line))};
+  }
+  const QVZoneRecord& record = entry->record;
+  for (const std::string_view key : {name, std::string_view(record.timeZone)}) {
+    sCanonicalNameCache.insert(key, record.timeZone);
+    sZoneISO6709Cache.insert(key, record.coordinates);
+    sZoneCountryCodeCache.insert(key, record.countryCode);
+  }
+  return entry;
+}
+
+// A field of the zone.tab record `name` stands for, by resolve's rules,
+// cached under `name` (looked up without the lock, as the zone table
+// queries do); nullopt for a name that is empty or not UTF-8.
+std::optional<std::string> listedAnswer(detail::AnswerCache<std::string>& cache,
+                                        std::string_view name,
+                                        std::string QVZoneRecord::*field) noexcept {
+  try {
+    if (!isQueryName(name)) return std::nullopt;
+    return cachedOrFound(cache, name, [&]() -> std::optional<std::string> {
+      std::optional<detail::ZoneTabEntry> entry = listedEntry(name);
+      if (!entry) return std::nullopt;
+      return std::move(entry->record.*field);
+    });
+  } catch (...) {
+    return std::nullopt;
+  }
 }
 
 }  // namespace
@@ -274,35 +312,15 @@ void preloadZoneNameTables() noexcept {
 }  // namespace detail
 
 std::optional<std::string> canonicalTimeZoneName(std::string_view name) noexcept {
-  try {
-    if (!isQueryName(name)) return std::nullopt;
-    // Looked up without the lock, as the zone table queries do.
-    return cachedOrFound(sCanonicalNameCache, name,
-                         [&] { return listedField(name, &QVZoneRecord::timeZone); });
-  } catch (...) {
-    return std::nullopt;
-  }
+  return listedAnswer(sCanonicalNameCache, name, &QVZoneRecord::timeZone);
 }
 
 std::optional<ZoneLocation> zoneLocation(std::string_view name) noexcept {
   try {
     if (!isQueryName(name)) return std::nullopt;
     if (const ZoneLocation* cached = sZoneLocationCache.find(name)) return *cached;
-    // Without the preload's tables, zone.tab is read once: a name it lists
-    // is looked up by its lines alone, any other resolved over it parsed.
-    std::shared_ptr<const ZoneTab> zones = detail::keptZoneTabShared();
-    std::optional<detail::ZoneTabEntry> entry;
-    if (!zones) {
-      const std::optional<std::string> text = tzTableText("zone", "tab");
-      if (!text) return std::nullopt;
-      entry = detail::lastEntryOf(*text, name);
-      if (!entry && !(zones = ZoneTab::parse(*text))) return std::nullopt;
-    }
-    if (!entry) {
-      const ZoneTab::Line* line = resolve(name, *zones);
-      if (!line) return std::nullopt;
-      entry = detail::ZoneTabEntry{*line->record, std::string(zones->comment(*line))};
-    }
+    std::optional<detail::ZoneTabEntry> entry = listedEntry(name);
+    if (!entry) return std::nullopt;
     const QVZoneRecord& record = entry->record;
     // Without a readable zone1970.tab (missing, unreadable, not a regular
     // file) every zone has zone.tab's one country, as an unlisted zone has;
@@ -330,12 +348,6 @@ std::optional<ZoneLocation> zoneLocation(std::string_view name) noexcept {
     constexpr double kNoAngle = std::numeric_limits<double>::quiet_NaN();
     location.coordinate = place ? place->coordinate() : CLLocationCoordinate2D{kNoAngle, kNoAngle};
     location.comment = std::move(entry->comment);
-    // The name's other answers come from the same line: its zone.tab name
-    // and ISO 6709 text, and those of that name, which stands for itself.
-    for (const std::string_view key : {name, std::string_view(record.timeZone)}) {
-      sCanonicalNameCache.insert(key, record.timeZone);
-      sZoneISO6709Cache.insert(key, record.coordinates);
-    }
     if (countriesRead) return sZoneLocationCache.insert(name, std::move(location));
     return location;
   } catch (...) {
@@ -344,13 +356,11 @@ std::optional<ZoneLocation> zoneLocation(std::string_view name) noexcept {
 }
 
 std::optional<std::string> zoneISO6709(std::string_view name) noexcept {
-  try {
-    if (!isQueryName(name)) return std::nullopt;
-    return cachedOrFound(sZoneISO6709Cache, name,
-                         [&] { return listedField(name, &QVZoneRecord::coordinates); });
-  } catch (...) {
-    return std::nullopt;
-  }
+  return listedAnswer(sZoneISO6709Cache, name, &QVZoneRecord::coordinates);
+}
+
+std::optional<std::string> zoneCountryCode(std::string_view name) noexcept {
+  return listedAnswer(sZoneCountryCodeCache, name, &QVZoneRecord::countryCode);
 }
 
 std::optional<ZoneLocation> zoneLocation(const NSTimeZone& zone) noexcept {

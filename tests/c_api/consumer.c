@@ -167,6 +167,18 @@ static void check_zone_location(void) {
   CHECK(solvane_zone_iso6709("asia/tokyo", text, sizeof text) == SOLVANE_UNKNOWN_ZONE);
   CHECK(solvane_zone_iso6709(NULL, text, sizeof text) == SOLVANE_INVALID_ARGUMENT);
 
+  /* zone.tab's country code alone: a link's (the "#=" target's, IS, not
+   * Africa/Abidjan's CI), the buffer's bound, and each failure. */
+  CHECK(solvane_zone_country_code("Iceland", text, sizeof text) == SOLVANE_OK);
+  CHECK(strcmp(text, "IS") == 0);
+  CHECK(solvane_zone_country_code("Asia/Tokyo", text, 3) == SOLVANE_OK && strcmp(text, "JP") == 0);
+  CHECK(solvane_zone_country_code("Asia/Tokyo", text, 2) == SOLVANE_BUFFER_TOO_SMALL &&
+        text[0] == '\0');
+  CHECK(solvane_zone_country_code("UTC", text, sizeof text) == SOLVANE_NOT_FOUND &&
+        text[0] == '\0');
+  CHECK(solvane_zone_country_code("asia/tokyo", text, sizeof text) == SOLVANE_UNKNOWN_ZONE);
+  CHECK(solvane_zone_country_code("Asia/Tokyo", NULL, 3) == SOLVANE_INVALID_ARGUMENT);
+
   /* No place: the answer is cleared. */
   CHECK(solvane_zone_location_for_name("UTC", &location) == SOLVANE_NOT_FOUND);
   CHECK(location.zone_name[0] == '\0' && location.country_code[0] == '\0');

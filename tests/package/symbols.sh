@@ -28,7 +28,7 @@ for symbol in solvane_version solvane_system_zone_name solvane_zone_location_for
               solvane_previous_moon_quarter solvane_next_moon_crossing \
               solvane_previous_moon_crossing solvane_moon_times_for_day solvane_seasons \
               solvane_sun_crossings_for_day solvane_status_message solvane_zone_people \
-              solvane_find_places solvane_nearest_place solvane_zone_iso6709 \
+              solvane_find_places solvane_nearest_place solvane_zone_iso6709 solvane_zone_country_code \
               solvane_coordinate_from_string solvane_system_zone_ignored_tz; do
   grep -q -x -F "$symbol" <<< "$exported" || { echo "missing export: $symbol" >&2; exit 1; }
 done

@@ -204,6 +204,8 @@ def test_absent_answers_are_none():
     assert solvane.zone_location("Not/AZone") is None
     assert solvane.zone_location("asia/tokyo") is None
     assert solvane.canonical_time_zone_name("UTC") is None
+    assert solvane.zone_country_code("UTC") is None
+    assert solvane.zone_country_code("CET") is None
     assert solvane.country_name("ZZ") is None
 
 
@@ -357,8 +359,16 @@ def test_every_crossing_of_a_day():
 def test_text_that_is_not_unicode_names_nothing():
     assert solvane.zone_location("\udcff") is None
     assert solvane.canonical_time_zone_name("Asia/\udcff") is None
+    assert solvane.zone_country_code("Asia/\udcff") is None
     assert solvane.country_name("\ud800") is None
     assert solvane.time_zones_for_country("\udcff") == []
+
+
+@pytest.mark.parametrize("name, code", [("Asia/Tokyo", "JP"), ("US/Eastern", "US"),
+                                        ("Iceland", "IS"), ("Europe/Zagreb", "HR")])
+def test_zone_country_codes_as_zone_location_gives_them(name, code):
+    assert solvane.zone_country_code(name) == code
+    assert solvane.zone_location(name).country_code == code
 
 
 def test_zone_locations_of_old_names():

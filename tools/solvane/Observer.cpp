@@ -1,6 +1,5 @@
 #include "Observer.h"
 
-#include <solvane/NSTimeZone+QVCLLocation.h>
 #include <solvane/TimeZoneLocation.h>
 
 #include <algorithm>

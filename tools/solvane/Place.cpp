@@ -136,19 +136,10 @@ std::vector<Place> resolvePlaces(const ParsedOptions& options, PlaceDetail detai
     place.zoneGiven = options.has("--zone");
     std::optional<CLLocationCoordinate2D> listedCoordinate;
     std::string text;
-    // A name zone.tab lists stands for its own line (canonicalTimeZoneName
-    // never follows it): one scan of that file places it.
-    auto record = detail == PlaceDetail::coordinate ? QV_timeZoneDictForTimeZoneName(zone->name())
-                                                    : std::nullopt;
-    if (record) {
-      if (auto location = QV_locationFromCoordinatesString(record->coordinates)) {
-        listedCoordinate = location->coordinate();
-        place.listedZone = record->timeZone;
-        place.listedCountryCode = record->countryCode;
-        text = record->coordinates;
-      }
-    } else {
-      // The name as the zone was made: an old name or link resolves here.
+    // The zone.tab line the name as the zone was made stands for (an old
+    // name or a link resolves here), read once: with zone1970.tab's
+    // countries when asked for, else its fields alone.
+    if (detail == PlaceDetail::withCountries) {
       place.zoneLocation = solvane::zoneLocation(*zone);
       if (place.zoneLocation) {
         place.listedZone = place.zoneLocation->zoneName;
@@ -157,6 +148,13 @@ std::vector<Place> resolvePlaces(const ParsedOptions& options, PlaceDetail detai
           listedCoordinate = place.zoneLocation->coordinate;
         }
         text = solvane::zoneISO6709(place.listedZone).value_or("");
+      }
+    } else if (auto code = zoneCountryCode(zone->name())) {
+      place.listedCountryCode = std::move(*code);
+      place.listedZone = canonicalTimeZoneName(zone->name()).value_or("");
+      text = zoneISO6709(zone->name()).value_or("");
+      if (const auto location = QV_locationFromCoordinatesString(text)) {
+        listedCoordinate = location->coordinate();
       }
     }
     if (at) {

@@ -71,12 +71,13 @@ std::string configNote(const Place& place);
 // spreads over some kilometres, not a last digit's width.
 inline constexpr double kNamedPlaceRoundingDegrees = 0.005;  // degrees
 
+// What a place is resolved with: both read zone.tab once, a zone it lists
+// by its own lines.
 enum class PlaceDetail {
-  // The coordinate alone: a zone that zone.tab lists by its own name is
-  // placed by its one line (a scan of that file), the others by
-  // zoneLocation, which also reads zone1970.tab and the links.
+  // zone.tab's fields alone (zoneCountryCode, canonicalTimeZoneName and
+  // zoneISO6709, all answered from the one line).
   coordinate,
-  withCountries,  // zoneLocation for every zone
+  withCountries,  // zoneLocation, which also reads the zone's zone1970.tab lines
 };
 
 // Throws the error that ends the command (exit 2, the table's file named and

@@ -74,6 +74,7 @@ __all__ = [
     "system_zone_ignored_tz",
     "system_zone_name",
     "time_zones_for_country",
+    "zone_country_code",
     "zone_location",
     "zone_people",
 ]
@@ -485,6 +486,13 @@ def nearest_places(latitude: float, longitude: float, limit: int) -> list[Place]
 def canonical_time_zone_name(name: str) -> str | None:
     """The zone.tab name that `name` stands for, or None (see zone_location)."""
     return _solvane.canonical_time_zone_name(name) if _is_text(name) else None
+
+
+def zone_country_code(name: str) -> str | None:
+    """zone.tab's country code of the zone that `name` stands for
+    ("US/Eastern" -> "US"), zone_location's country_code without reading
+    zone1970.tab; None where zone_location gives None."""
+    return _solvane.zone_country_code(name) if _is_text(name) else None
 
 
 def country_name(country_code: str) -> str | None:
