@@ -484,7 +484,7 @@ class Solvane {
 
   zoneCountryCode(zone) {
     this.#putZone(zone);
-    return this.#check(this.#module._solvane_js_zone_country_code(), zone) ? this.#fields(1)[0] : null;
+    return this.#check(this.#module.solvane_js_zone_country_code(), zone) ? this.#fields(1)[0] : null;
   }
 
   countryName(countryCode) {
