@@ -5,7 +5,7 @@
 //
 //   npm run build [-- -DSOLVANE_SUN_TABLE_YEARS=1800-2200 ...]
 import { execFileSync } from "node:child_process";
-import { copyFileSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { copyFileSync, mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 
@@ -31,9 +31,10 @@ run("emcmake", ["cmake", "-S", js, "-B", build, ...process.argv.slice(2)]);
 run("cmake", ["--build", build, "-j", jobs]);
 
 mkdirSync(join(js, "dist"), { recursive: true });
-for (const file of ["solvane_wasm.mjs", "solvane_wasm.wasm"]) {
-  copyFileSync(join(build, "module", file), join(js, "dist", file));
-}
+// The module alone: index.js is its runtime (Emscripten's JavaScript beside
+// it is left in the build folder).
+rmSync(join(js, "dist", "solvane_wasm.mjs"), { force: true });
+copyFileSync(join(build, "module", "solvane_wasm.wasm"), join(js, "dist", "solvane_wasm.wasm"));
 copyFileSync(join(root, "LICENSE"), join(js, "LICENSE"));
 
 const zones = /^# version (\S+)/m.exec(readFileSync(join(root, "resources", "tzdata.zi"), "utf8"))[1];

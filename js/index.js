@@ -1,6 +1,5 @@
 // Solvane for JavaScript: the library in WebAssembly, the Python module's
 // functions one for one in camelCase. See index.d.ts and docs/javascript.md.
-import createSolvaneModule from "./dist/solvane_wasm.mjs";
 
 // Degrees of the sun's centre above the horizon, as the library's constants.
 export const SUNRISE_ELEVATION = -50.0 / 60.0;
@@ -78,6 +77,65 @@ const isNode = typeof process === "object" && process !== null && !!process.vers
 
 let loading = null;
 
+// What the module imports, by Emscripten's names (js/CMakeLists.txt keeps
+// them unminified), and its set-up: the package is its own runtime, a few
+// lines where Emscripten's was a second module of 19 KB to load. `views`
+// holds the memory's views, taken again when the memory grows.
+function runtime(views) {
+  let exports = null;
+  const aborted = () => { throw new WebAssembly.RuntimeError("Aborted()"); };
+  const env = {
+    // Each function takes the arguments its import is given: V8 compiles
+    // one wrapper for each signature and arity, at instantiation.
+    abort: aborted,
+    // Exceptions are off in the module: a throw is an abort.
+    __cxa_allocate_exception: (size) => aborted(size),
+    __cxa_throw: (exception, type, destructor) => aborted(exception, type, destructor),
+    clock_gettime(clock, at) {
+      let ms;
+      if (clock === 0) ms = Date.now();
+      else if (clock === 1 || clock === 4) ms = performance.now();
+      else {
+        new Int32Array(exports.memory.buffer)[exports.__errno_location() >> 2] = 28;  // EINVAL
+        return -1;
+      }
+      const words = new Int32Array(exports.memory.buffer);
+      words[at >> 2] = (ms / 1e3) | 0;
+      words[(at + 4) >> 2] = ((ms % 1e3) * 1e6) | 0;
+      return 0;
+    },
+    // The memory grown to `requested` bytes at least, by a fifth where it
+    // can (fewer grows, as Emscripten's runtime does), within 2 GB; 0 when
+    // it cannot, which malloc answers with a null pointer.
+    emscripten_resize_heap(requested) {
+      const memory = exports.memory;
+      const size = memory.buffer.byteLength;
+      requested >>>= 0;
+      const pages = (bytes) => Math.ceil(Math.min(bytes, 2 ** 31) / 65536);
+      if (requested > 2 ** 31) return 0;
+      for (const wanted of [pages(Math.max(requested, size * 1.2)), pages(requested)]) {
+        try {
+          memory.grow(wanted - size / 65536);
+          views.take(memory);
+          return 1;
+        } catch {
+          // Too much: try again with what was asked for.
+        }
+      }
+      return 0;
+    },
+  };
+  return { imports: { env }, start(instance) {
+    exports = instance.exports;
+    if (!(exports.memory instanceof WebAssembly.Memory) || typeof exports.__wasm_call_ctors !== "function") {
+      throw new TypeError("solvane: not the package's module");
+    }
+    views.take(exports.memory);
+    exports.__wasm_call_ctors();
+    return exports;
+  } };
+}
+
 // The library, loaded once: `options.wasm` may hand it the bytes of
 // dist/solvane_wasm.wasm where this module cannot read them itself.
 export function load(options = {}) {
@@ -86,32 +144,25 @@ export function load(options = {}) {
       const bytes = options.wasm ?? (await wasmBytes());
       // Compiled here, so that a module that does not compile rejects the
       // promise and nothing keeps its 0.6 MB of bytes once it runs.
-      const compiled = isGjs || isNode ? new WebAssembly.Module(bytes) : await WebAssembly.compile(bytes);
-      // locateFile: the module then makes no URL of its own file name. A
-      // module that does not instantiate rejects too (Emscripten would only
-      // log it, and its promise never settle).
-      let fail;
-      const failed = new Promise((resolve, reject) => { fail = reject; });
-      const settings = {
-        locateFile: (path) => path,
-        instantiateWasm: (imported, receive) => {
-          if (isGjs || isNode) {
-            try {
-              receive(new WebAssembly.Instance(compiled, imported));
-            } catch (error) {
-              fail(error);
-            }
-          } else {
-            WebAssembly.instantiate(compiled, imported).then(receive, fail);
-          }
-          return {};
-        },
-      };
-      return new Solvane(await Promise.race([createSolvaneModule(settings), failed]));
+      const views = new Views();
+      const { imports, start } = runtime(views);
+      const sync = isGjs || isNode;
+      const compiled = sync ? new WebAssembly.Module(bytes) : await WebAssembly.compile(bytes);
+      const instance = sync ? new WebAssembly.Instance(compiled, imports)
+                            : await WebAssembly.instantiate(compiled, imports);
+      return new Solvane(start(instance), views);
     })();
     loading.catch(() => { loading = null; });
   }
   return loading;
+}
+
+// The module's memory as the package reads it.
+class Views {
+  take(memory) {
+    this.u8 = new Uint8Array(memory.buffer);
+    this.f64 = new Float64Array(memory.buffer);
+  }
 }
 
 // An argument as a message shows it: a string quoted and cut to 40
@@ -245,6 +296,7 @@ class MoonIlluminationRecord {
 
 class Solvane {
   #module;
+  #views;
   #out;
   #observer;
   #in;
@@ -255,29 +307,25 @@ class Solvane {
   #sunPhase;
   #f64s;
 
-  constructor(module) {
+  constructor(module, views) {
+    // The module's own functions, called directly.
     this.#module = module;
-    // Emscripten's exports are wrappers that call the module's function
-    // through apply() until their first call, which puts the function itself
-    // in their place: the hot two are called once (a NaN place, refused at
-    // once) before they are kept.
-    module._solvane_js_sun_position(NaN, NaN, NaN, NaN);
-    module._solvane_js_sun_phase(NaN, NaN, NaN, NaN);
-    this.#sunPosition = module._solvane_js_sun_position;
-    this.#sunPhase = module._solvane_js_sun_phase;
-    this.#f64s = module.HEAPF64;
-    this.#out = module._solvane_js_out() >> 3;
-    this.#observer = module._solvane_js_observer() >> 3;
-    this.#in = module._solvane_js_in();
-    this.#text = module._solvane_js_text();
-    this.version = this.#string(module._solvane_js_version());
+    this.#views = views;
+    this.#sunPosition = module.solvane_js_sun_position;
+    this.#sunPhase = module.solvane_js_sun_phase;
+    this.#f64s = views.f64;
+    this.#out = module.solvane_js_out() >> 3;
+    this.#observer = module.solvane_js_observer() >> 3;
+    this.#in = module.solvane_js_in();
+    this.#text = module.solvane_js_text();
+    this.version = this.#string(module.solvane_js_version());
   }
 
   // Memory may grow during a call: the views are taken after it.
-  #f64(i) { return this.#module.HEAPF64[this.#out + i]; }
+  #f64(i) { return this.#views.f64[this.#out + i]; }
 
   #string(pointer) {
-    const bytes = this.#module.HEAPU8;
+    const bytes = this.#views.u8;
     let end = pointer;
     while (bytes[end] !== 0) ++end;
     return decoder.decode(bytes.subarray(pointer, end));
@@ -307,8 +355,8 @@ class Solvane {
     if (value.length > 255) return false;
     const bytes = encoder.encode(value);
     if (bytes.length > 255 || bytes.includes(0)) return false;
-    this.#module.HEAPU8.set(bytes, this.#in);
-    this.#module.HEAPU8[this.#in + bytes.length] = 0;
+    this.#views.u8.set(bytes, this.#in);
+    this.#views.u8[this.#in + bytes.length] = 0;
     this.#lastText = value;
     return true;
   }
@@ -331,7 +379,7 @@ class Solvane {
   #putObserver(observer) {
     const o = observer ?? { height: 0, skyline: [], temperature: null, pressure: null,
                             trueSemidiameter: false };
-    const heap = this.#module.HEAPF64;
+    const heap = this.#views.f64;
     const at = this.#observer;
     heap[at] = o.height;
     heap[at + 1] = o.temperature ?? NaN;
@@ -356,7 +404,7 @@ class Solvane {
   zoneLocation(zone) {
     if (!this.#putText(zone, "zone")) return null;
     // An unknown name has no place either.
-    if (this.#module._solvane_js_zone_location() !== OK) return null;
+    if (this.#module.solvane_js_zone_location() !== OK) return null;
     const [zoneName, countryCode, countryName, codes, comment] = this.#fields(5);
     return {
       zoneName, countryCode, countryName: countryName === "" ? null : countryName,
@@ -366,7 +414,7 @@ class Solvane {
 
   zonePeople(zone) {
     if (!this.#putText(zone, "zone")) return null;
-    if (this.#module._solvane_js_zone_people() !== OK) return null;
+    if (this.#module.solvane_js_zone_people() !== OK) return null;
     return {
       latitude: this.#f64(0), longitude: this.#f64(1), population: this.#f64(2),
       radiusKmP90: this.#f64(3), sunErrorMinutesP50: this.#f64(4), sunErrorMinutesP90: this.#f64(5),
@@ -377,7 +425,7 @@ class Solvane {
   // `text` read whole and strictly as a coordinate, as Places.h's
   // coordinateFromString reads it: a RangeError for text that is none.
   coordinateFromString(text) {
-    if (!this.#putText(text, "text") || this.#module._solvane_js_coordinate_from_string() !== OK) {
+    if (!this.#putText(text, "text") || this.#module.solvane_js_coordinate_from_string() !== OK) {
       throw new RangeError(`text: ${shown(text)} is not a coordinate (LAT,LON in decimal degrees, or ISO 6709 such as +4852+00220)`);
     }
     return { latitude: this.#f64(0), longitude: this.#f64(1), roundingDegrees: this.#f64(2) };
@@ -385,7 +433,7 @@ class Solvane {
 
   timeZonesForCountry(countryCode) {
     if (!this.#putText(countryCode, "countryCode")) return [];
-    this.#module._solvane_js_zones_for_country();
+    this.#module.solvane_js_zones_for_country();
     const zones = this.#fields(1)[0];
     return zones === "" ? [] : zones.split(",");
   }
@@ -394,21 +442,21 @@ class Solvane {
   // null the system's (UTC in WebAssembly).
   setDefaultTimeZone(zone) {
     if (zone === null || zone === undefined) {
-      this.#module._solvane_js_set_default_zone(1);
+      this.#module.solvane_js_set_default_zone(1);
       return;
     }
     this.#putZone(zone);
-    this.#check(this.#module._solvane_js_set_default_zone(0), zone);
+    this.#check(this.#module.solvane_js_set_default_zone(0), zone);
   }
 
   defaultTimeZoneName() {
-    this.#module._solvane_js_default_zone_name();
+    this.#module.solvane_js_default_zone_name();
     return this.#fields(1)[0];
   }
 
   #almanac(latitude, longitude, when, event, zenith = 90) {
     const [seconds, ns] = instantOf(when, "when");
-    const found = this.#check(this.#module._solvane_js_almanac(
+    const found = this.#check(this.#module.solvane_js_almanac(
         number(latitude, "latitude"), number(longitude, "longitude"), seconds, ns, event,
         number(zenith, "zenith")));
     return found ? this.#instant(0) : null;
@@ -431,17 +479,17 @@ class Solvane {
 
   canonicalTimeZoneName(zone) {
     this.#putZone(zone);
-    return this.#check(this.#module._solvane_js_canonical_name(), zone) ? this.#fields(1)[0] : null;
+    return this.#check(this.#module.solvane_js_canonical_name(), zone) ? this.#fields(1)[0] : null;
   }
 
   zoneCountryCode(zone) {
     this.#putZone(zone);
-    return this.#check(this.#module._solvane_js_zone_country_code(), zone) ? this.#fields(1)[0] : null;
+    return this.#check(this.#module.solvane_js_zone_country_code(), zone) ? this.#fields(1)[0] : null;
   }
 
   countryName(countryCode) {
     if (!this.#putText(countryCode, "countryCode")) return null;
-    return this.#check(this.#module._solvane_js_country_name()) ? this.#fields(1)[0] : null;
+    return this.#check(this.#module.solvane_js_country_name()) ? this.#fields(1)[0] : null;
   }
 
   // The sun's position and phase. The hot path: the module checks the
@@ -467,7 +515,7 @@ class Solvane {
   // The view of the module's memory that the numbers out are read from,
   // taken again only when the memory has grown (the old view is then empty).
   #heap() {
-    if (this.#f64s.length === 0) this.#f64s = this.#module.HEAPF64;
+    if (this.#f64s.length === 0) this.#f64s = this.#views.f64;
     return this.#f64s;
   }
 
@@ -483,7 +531,7 @@ class Solvane {
     const apparent = apparentOf(options);
     const [seconds, ns] = instantOf(when, "when");
     this.#putObserver(observer);
-    this.#check(this.#module._solvane_js_sun_position_seen(latitudeOf(latitude), number(longitude, "longitude"),
+    this.#check(this.#module.solvane_js_sun_position_seen(latitudeOf(latitude), number(longitude, "longitude"),
                                                            seconds, ns, apparent ? 1 : 0));
     return { elevation: this.#f64(0), azimuth: this.#f64(1) };
   }
@@ -502,12 +550,12 @@ class Solvane {
     this.#putZone(zone);
     if ((elevation === undefined || elevation === null) && observer !== null) {
       this.#putObserver(observer);
-      this.#check(this.#module._solvane_js_sun_times_seen(latitudeOf(latitude), number(longitude, "longitude"),
+      this.#check(this.#module.solvane_js_sun_times_seen(latitudeOf(latitude), number(longitude, "longitude"),
                                                           y, m, d), zone);
       return this.#times(0);
     }
     elevation ??= SUNRISE_ELEVATION;
-    this.#check(this.#module._solvane_js_sun_times(latitudeOf(latitude), number(longitude, "longitude"),
+    this.#check(this.#module.solvane_js_sun_times(latitudeOf(latitude), number(longitude, "longitude"),
                                                    y, m, d, number(elevation, "elevation")), zone);
     return this.#times(0);
   }
@@ -518,10 +566,10 @@ class Solvane {
     this.#putZone(zone);
     if ((elevation === undefined || elevation === null) && observer !== null) {
       this.#putObserver(observer);
-      this.#check(this.#module._solvane_js_sun_crossings_seen(latitudeOf(latitude),
+      this.#check(this.#module.solvane_js_sun_crossings_seen(latitudeOf(latitude),
                                                               number(longitude, "longitude"), y, m, d), zone);
     } else {
-      this.#check(this.#module._solvane_js_sun_crossings(latitudeOf(latitude), number(longitude, "longitude"),
+      this.#check(this.#module.solvane_js_sun_crossings(latitudeOf(latitude), number(longitude, "longitude"),
                                                          y, m, d, number(elevation ?? SUNRISE_ELEVATION, "elevation")),
                   zone);
     }
@@ -538,10 +586,10 @@ class Solvane {
     this.#putZone(zone);
     if (observer !== null) {
       this.#putObserver(observer);
-      this.#check(this.#module._solvane_js_sun_day_seen(latitudeOf(latitude), number(longitude, "longitude"),
+      this.#check(this.#module.solvane_js_sun_day_seen(latitudeOf(latitude), number(longitude, "longitude"),
                                                         y, m, d), zone);
     } else {
-      this.#check(this.#module._solvane_js_sun_day(latitudeOf(latitude), number(longitude, "longitude"),
+      this.#check(this.#module.solvane_js_sun_day(latitudeOf(latitude), number(longitude, "longitude"),
                                                    y, m, d), zone);
     }
     const noonElevation = this.#f64(38);
@@ -557,7 +605,7 @@ class Solvane {
 
   #sunCrossing(latitude, longitude, when, elevation, direction, previous) {
     const [seconds, ns] = instantOf(when, previous ? "before" : "after");
-    const found = this.#check(this.#module._solvane_js_sun_crossing(
+    const found = this.#check(this.#module.solvane_js_sun_crossing(
         latitudeOf(latitude), number(longitude, "longitude"), seconds, ns, number(elevation, "elevation"),
         directionCode(direction), previous));
     return found ? { when: this.#instant(0), direction: DIRECTIONS[this.#f64(2)] } : null;
@@ -566,7 +614,7 @@ class Solvane {
   #seenCrossing(latitude, longitude, when, direction, previous, moon, observer) {
     const [seconds, ns] = instantOf(when, previous ? "before" : "after");
     this.#putObserver(observer);
-    const found = this.#check(this.#module._solvane_js_crossing_seen(
+    const found = this.#check(this.#module.solvane_js_crossing_seen(
         latitudeOf(latitude), number(longitude, "longitude"), seconds, ns, directionCode(direction), previous,
         moon));
     return found ? { when: this.#instant(0), direction: DIRECTIONS[this.#f64(2)] } : null;
@@ -595,11 +643,11 @@ class Solvane {
     const apparent = apparentOf(options);
     const [seconds, ns] = instantOf(when, "when");
     if (observer === null && !apparent) {
-      this.#check(this.#module._solvane_js_moon_position(latitudeOf(latitude), number(longitude, "longitude"),
+      this.#check(this.#module.solvane_js_moon_position(latitudeOf(latitude), number(longitude, "longitude"),
                                                          seconds, ns));
     } else {
       this.#putObserver(observer);
-      this.#check(this.#module._solvane_js_moon_position_seen(latitudeOf(latitude),
+      this.#check(this.#module.solvane_js_moon_position_seen(latitudeOf(latitude),
                                                               number(longitude, "longitude"), seconds, ns,
                                                               apparent ? 1 : 0));
     }
@@ -609,7 +657,7 @@ class Solvane {
 
   moonIllumination(when) {
     const [seconds, ns] = instantOf(when, "when");
-    this.#check(this.#module._solvane_js_moon_illumination(seconds, ns));
+    this.#check(this.#module.solvane_js_moon_illumination(seconds, ns));
     return new MoonIlluminationRecord(this.#f64(0), this.#f64(1), this.#f64(2), this.#f64(4) === 1,
                                       MOON_PHASES[this.#f64(3)], () => this.#brightLimb(0, 0, seconds, ns, 0));
   }
@@ -621,7 +669,7 @@ class Solvane {
       code = QUARTERS.indexOf(quarter);
       if (code < 0) throw new RangeError(`quarter: ${shown(quarter)}, not one of ${QUARTERS.join(", ")}`);
     }
-    const found = this.#check(this.#module._solvane_js_moon_quarter(seconds, ns, code, previous));
+    const found = this.#check(this.#module.solvane_js_moon_quarter(seconds, ns, code, previous));
     return found ? { when: this.#instant(0), quarter: QUARTERS[this.#f64(2)] } : null;
   }
 
@@ -631,7 +679,7 @@ class Solvane {
 
   #moonCrossing(latitude, longitude, when, direction, previous) {
     const [seconds, ns] = instantOf(when, previous ? "before" : "after");
-    const found = this.#check(this.#module._solvane_js_moon_crossing(
+    const found = this.#check(this.#module.solvane_js_moon_crossing(
         latitudeOf(latitude), number(longitude, "longitude"), seconds, ns, directionCode(direction), previous));
     return found ? { when: this.#instant(0), direction: DIRECTIONS[this.#f64(2)] } : null;
   }
@@ -654,10 +702,10 @@ class Solvane {
     this.#putZone(zone);
     if (observer !== null) {
       this.#putObserver(observer);
-      this.#check(this.#module._solvane_js_moon_times_seen(latitudeOf(latitude), number(longitude, "longitude"),
+      this.#check(this.#module.solvane_js_moon_times_seen(latitudeOf(latitude), number(longitude, "longitude"),
                                                            y, m, d), zone);
     } else {
-      this.#check(this.#module._solvane_js_moon_times(latitudeOf(latitude), number(longitude, "longitude"),
+      this.#check(this.#module.solvane_js_moon_times(latitudeOf(latitude), number(longitude, "longitude"),
                                                       y, m, d), zone);
     }
     return this.#times(0);
@@ -665,14 +713,14 @@ class Solvane {
 
   sunCoordinates(when) {
     const [seconds, ns] = instantOf(when, "when");
-    this.#check(this.#module._solvane_js_sun_coordinates(seconds, ns));
+    this.#check(this.#module.solvane_js_sun_coordinates(seconds, ns));
     return { rightAscension: this.#f64(0), declination: this.#f64(1), distanceAu: this.#f64(2),
              equationOfTimeMinutes: this.#f64(3) };
   }
 
   #azimuth(latitude, longitude, when, azimuth, moon, previous) {
     const [seconds, ns] = instantOf(when, previous ? "before" : "after");
-    const found = this.#check(this.#module._solvane_js_azimuth(
+    const found = this.#check(this.#module.solvane_js_azimuth(
         latitudeOf(latitude), number(longitude, "longitude"), seconds, ns, number(azimuth, "azimuth"), moon,
         previous));
     return found ? this.#instant(0) : null;
@@ -701,7 +749,7 @@ class Solvane {
     this.#putZone(zone);
     number(ratio, "ratio");
     if (!(ratio > 0)) throw new RangeError("ratio: not above 0");
-    const found = this.#check(this.#module._solvane_js_sun_shadow_time(
+    const found = this.#check(this.#module.solvane_js_sun_shadow_time(
         latitudeOf(latitude), number(longitude, "longitude"), y, m, d, ratio), zone);
     return found ? this.#instant(0) : null;
   }
@@ -709,21 +757,21 @@ class Solvane {
   // The moon's bright limb at an instant already checked: its position
   // angle from the celestial north [0] and from the zenith of the place [1].
   #brightLimb(latitude, longitude, seconds, ns, which) {
-    this.#check(this.#module._solvane_js_bright_limb(latitude, longitude, seconds, ns));
+    this.#check(this.#module.solvane_js_bright_limb(latitude, longitude, seconds, ns));
     return this.#f64(which);
   }
 
   nextMoonTransit(latitude, longitude, after, lower = false) {
     if (typeof lower !== "boolean") throw new TypeError("lower: not a boolean");
     const [seconds, ns] = instantOf(after, "after");
-    const found = this.#check(this.#module._solvane_js_moon_transit(
+    const found = this.#check(this.#module.solvane_js_moon_transit(
         latitudeOf(latitude), number(longitude, "longitude"), seconds, ns, lower ? 1 : 0));
     return found ? { when: this.#instant(0), elevation: this.#f64(2) } : null;
   }
 
   nextMoonApsis(after) {
     const [seconds, ns] = instantOf(after, "after");
-    const found = this.#check(this.#module._solvane_js_moon_apsis(seconds, ns));
+    const found = this.#check(this.#module.solvane_js_moon_apsis(seconds, ns));
     return found ? { when: this.#instant(0), perigee: this.#f64(2) === 1, distanceKm: this.#f64(3),
                      diameterDegrees: this.#f64(4) } : null;
   }
@@ -731,14 +779,14 @@ class Solvane {
   moonPhaseOfDay(day, zone) {
     const [y, m, d] = dayOf(day);
     this.#putZone(zone);
-    this.#check(this.#module._solvane_js_moon_phase_of_day(y, m, d), zone);
+    this.#check(this.#module.solvane_js_moon_phase_of_day(y, m, d), zone);
     return MOON_PHASES[this.#f64(0)];
   }
 
   seasons(year) {
     if (!Number.isInteger(year)) throw new TypeError("year: not an integer");
     if (Math.abs(year) > 100000) throw new RangeError("outside the years the library answers");
-    this.#check(this.#module._solvane_js_seasons(year));
+    this.#check(this.#module.solvane_js_seasons(year));
     return { marchEquinox: this.#instant(0), juneSolstice: this.#instant(2),
              septemberEquinox: this.#instant(4), decemberSolstice: this.#instant(6) };
   }

@@ -6,7 +6,8 @@
 //
 //   (cd js && npm run build) && node bench/js/startup.mjs [RUNS]
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { createHash } from "node:crypto";
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 
@@ -42,7 +43,11 @@ try {
   rmSync(dir, { recursive: true, force: true });
 }
 const median = (key) => samples.map((s) => s[key]).sort((a, b) => a - b)[samples.length >> 1];
+// The build measured: the module's size and the start of its SHA-256.
+const wasm = readFileSync(new URL("../../js/dist/solvane_wasm.wasm", import.meta.url));
+const digest = createHash("sha256").update(wasm).digest("hex").slice(0, 12);
 console.log(`Node ${process.version}, the median of ${runs} processes`);
+console.log(`the build: dist/solvane_wasm.wasm ${wasm.length.toLocaleString("en-US")} bytes, sha256 ${digest}…`);
 console.log(`import of the package           ${median("import").toFixed(2)} ms`);
 console.log(`await load()                    ${median("load").toFixed(2)} ms`);
 console.log(`first answer, from the import   ${median("first").toFixed(2)} ms (sunTimes in Asia/Tokyo)`);

@@ -197,8 +197,10 @@ test("load() rejects bytes that are no module, and can be called again", async (
   const fresh = await import(`../index.js?fresh=${Date.now()}`);
   await assert.rejects(fresh.load({ wasm: new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1]) }),
                        WebAssembly.CompileError);
-  // An empty module compiles but lacks every import and export the glue needs.
-  await assert.rejects(fresh.load({ wasm: new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0]) }));
+  // An empty module compiles and instantiates but lacks the memory and the
+  // constructors the package runs.
+  await assert.rejects(fresh.load({ wasm: new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0]) }),
+                       { name: "TypeError", message: "solvane: not the package's module" });
   const solvaneAgain = await fresh.load();
   assert.equal(solvaneAgain.defaultTimeZoneName(), "UTC");
 });
