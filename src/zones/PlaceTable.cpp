@@ -318,7 +318,11 @@ bool ZonePeopleTable::indexLines(std::string_view text, bool check, Index& index
           std::string reason;
           if (!readPeople(line, people, reason)) return fail(std::move(reason));
         }
-        const std::string_view name = line.substr(0, line.find('\t'));
+        const std::size_t tab = line.find('\t');
+        // A line with no field after its name is damage whatever is asked:
+        // its zone could be found by no name.
+        if (tab == std::string_view::npos) return fail("no tab after the zone name");
+        const std::string_view name = line.substr(0, tab);
         if (name.empty() || name.size() > kMaxFieldBytes) return fail("no zone name");
         if (2 * (index.lines.size() + 1) > index.slots.size()) {
           // Twice the slots, the lines placed again.
@@ -443,10 +447,13 @@ const ZonePeople* ZonePeopleTable::find(std::string_view zoneName, TableDamage& 
   const std::string_view text(text_);
   const Index* index = index_.load(std::memory_order_acquire);
   const FirstLine* first = first_.load(std::memory_order_acquire);
-  if (!index && !first) {
-    // A proven table's first zone: found by its name in the text.
-    const std::optional<std::size_t> start = lineStartOf(zoneName);
-    if (!start) return nullptr;
+  // A proven table's first zone: found by its name in the text. A name
+  // that starts no line is looked up in the index, which reads every line's
+  // name, so that a line the name search cannot find (one without a tab)
+  // is damage whichever zone is asked first.
+  const std::optional<std::size_t> start =
+      !index && !first ? lineStartOf(zoneName) : std::optional<std::size_t>();
+  if (start) {
     const std::size_t at = *start;
     const std::string_view line = withoutCarriageReturn(lineAt(text, at));
     auto made = std::make_unique<FirstLine>(

@@ -378,6 +378,34 @@ TEST(ZonePeopleTable, ChecksALineOfAProvenTableWhenItIsRead) {
   }
 }
 
+// A proven table's line whose fields are not split by tabs is found by no
+// zone's name: asked for first or after another, its zone gives no answer
+// and the line is named, never a table without the zone (the zone asked
+// first, its line read alone, answers).
+TEST(ZonePeopleTable, NamesAProvenTablesLineWithoutTabs) {
+  std::string text = std::string(kZones);
+  const std::size_t paris = text.find("Europe/Paris");
+  const std::size_t end = text.find('\n', paris);
+  std::replace(text.begin() + static_cast<std::ptrdiff_t>(paris),
+               text.begin() + static_cast<std::ptrdiff_t>(end), '\t', ' ');
+  char line[40];
+  std::snprintf(line, sizeof line, "# Checksum: %016llx\n",
+                static_cast<unsigned long long>(ZonePeopleTable::checksumOf(text)));
+  text += line;
+  for (const bool parisFirst : {true, false}) {
+    SCOPED_TRACE(parisFirst);
+    const ZonePeopleTable zones = zonesOf(text);
+    ASSERT_TRUE(zones.provenByChecksum());
+    TableDamage damage;
+    if (!parisFirst) {
+      ASSERT_TRUE(zones.find("Pacific/Fiji"));
+    }
+    EXPECT_FALSE(zones.find("Europe/Paris", damage));
+    EXPECT_EQ(damage.line, 3u);
+    EXPECT_NE(damage.reason.find("no tab"), std::string::npos) << damage.reason;
+  }
+}
+
 TEST(PlaceTable, FoldsNamesForComparison) {
   const std::pair<const char*, const char*> cases[] = {
       {"Zürich", "zurich"},
