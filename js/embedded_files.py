@@ -15,13 +15,30 @@ import os
 import sys
 
 
+def without_version1_data(tzif: bytes) -> bytes:
+    # A zone file of version 2 or later (RFC 8536) with the version 1 block
+    # zic -b slim writes: no transitions, one UTC type, one NUL. Its readers
+    # in the module, cctz and the library's own, skip that block and read the
+    # 64-bit data after it; a fat file's 32-bit copy of its transitions is
+    # otherwise a third of its bytes. Other files are kept byte for byte.
+    if len(tzif) < 44 or tzif[4:5] < b"2":
+        return tzif
+    counts = [int.from_bytes(tzif[20 + 4 * i:24 + 4 * i], "big") for i in range(6)]
+    isut, isstd, leaps, times, types, characters = counts
+    second = 44 + 5 * times + 6 * types + characters + 8 * leaps + isstd + isut
+    if tzif[second:second + 4] != b"TZif":
+        return tzif
+    empty = tzif[:5] + bytes(15) + b"".join(n.to_bytes(4, "big") for n in (0, 0, 0, 0, 1, 1))
+    return empty + bytes(6) + b"\0" + tzif[second:]
+
+
 def without_comments(data: bytes) -> bytes:
     # The tables' comment lines ("#" first), which no call reads, but "# Records:
     # N", which the place tables' reader checks its record count against (a "#"
     # later in a line, as backward's "#= TARGET1", stays). Zone files (TZif)
-    # are kept byte for byte.
+    # lose only their version 1 data.
     if data.startswith(b"TZif"):
-        return data
+        return without_version1_data(data)
     lines = data.splitlines(keepends=True)
     return b"".join(l for l in lines if not l.startswith(b"#") or l.startswith(b"# Records: "))
 

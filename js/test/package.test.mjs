@@ -41,6 +41,15 @@ test("the tarball installs into an empty project and runs the example", () => {
   }
 });
 
+// Builds in two folders give the same bytes: the module names none of the
+// build's folders (it had carried the library's build-tree table folder).
+test("the module names no folder of its build", () => {
+  const wasm = readFileSync(join(js, "dist", "solvane_wasm.wasm"));
+  for (const folder of [root, "/stage/share/solvane"]) {
+    assert.equal(wasm.indexOf(Buffer.from(folder)), -1, folder);
+  }
+});
+
 test("code and data: at most 250 KB brotli", () => {
   const files = ["index.js", "index.d.ts", ...readdirSync(join(js, "dist")).map((f) => join("dist", f))];
   let total = 0;

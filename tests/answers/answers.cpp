@@ -49,6 +49,24 @@ constexpr std::array kPlaces = {
     Place{-77.8419, 166.6863, "Antarctica/McMurdo"}, Place{28.6139, 77.209, "Asia/Kolkata"},
 };
 
+// Zones whose rules after their last irregular change come from a TZ
+// string that a slim zone file starts in the middle of a year (America/Havana
+// and Cuba, its link, from 2027-11-07; America/Nuuk and America/Godthab from
+// 2023): at their zone.tab points, on days before, within and after those
+// changes.
+constexpr std::array kLateRulePlaces = {
+    Place{23.1333, -82.3667, "America/Havana"}, Place{23.1333, -82.3667, "Cuba"},
+    Place{-72.0114, 2.535, "Antarctica/Troll"}, Place{35.1167, 33.95, "Asia/Famagusta"},
+    Place{64.1833, -51.7333, "America/Nuuk"},   Place{64.1833, -51.7333, "America/Godthab"},
+    Place{-29.05, 167.9667, "Pacific/Norfolk"}, Place{55.1269, -131.5764, "America/Metlakatla"},
+};
+constexpr std::array kLateRuleDays = {
+    year_month_day{year(2026), month(6), day(21)},
+    year_month_day{year(2027), month(1), day(15)},
+    year_month_day{year(2028), month(3), day(29)},
+    year_month_day{year(2099), month(10), day(30)},
+};
+
 constexpr std::array kDays = {
     year_month_day{year(2026), month(1), day(1)},  year_month_day{year(2026), month(3), day(29)},
     year_month_day{year(2026), month(6), day(21)}, year_month_day{year(2026), month(11), day(1)},
@@ -73,6 +91,15 @@ std::string dateText(year_month_day d) {
 
 int stateNumber(solvane::HorizonState state) { return static_cast<int>(state); }
 
+void printSunTimes(const Place& place, year_month_day d, const solvane::NSTimeZone& zone,
+                   double elevation) {
+  const solvane::SunTimes times =
+      solvane::sunTimes({place.latitude, place.longitude}, d, zone, elevation);
+  std::printf("sunTimes %.17g %.17g %s %s %.17g | %d %s %s\n", place.latitude, place.longitude,
+              dateText(d).c_str(), place.zone, elevation, stateNumber(times.state),
+              text(times.rising).c_str(), text(times.setting).c_str());
+}
+
 }  // namespace
 
 int main() {
@@ -91,11 +118,7 @@ int main() {
     const solvane::CLLocationCoordinate2D at{place.latitude, place.longitude};
     for (const year_month_day d : kDays) {
       for (const double elevation : kElevations) {
-        const solvane::SunTimes times = solvane::sunTimes(at, d, *zone, elevation);
-        std::printf("sunTimes %.17g %.17g %s %s %.17g | %d %s %s\n", place.latitude,
-                    place.longitude, dateText(d).c_str(), place.zone, elevation,
-                    stateNumber(times.state), text(times.rising).c_str(),
-                    text(times.setting).c_str());
+        printSunTimes(place, d, *zone, elevation);
         std::array<solvane::SunCrossing, solvane::kMaxSunCrossingsInADay> crossings{};
         const std::size_t count = solvane::sunCrossings(at, d, *zone, elevation, crossings);
         std::printf("sunCrossings %.17g %.17g %s %s %.17g |", place.latitude, place.longitude,
@@ -135,6 +158,16 @@ int main() {
       std::printf("moonPosition %.17g %.17g %lld | %.17g %.17g %.17g %.17g\n", place.latitude,
                   place.longitude, nanos(t), moon.elevation, moon.azimuth, moon.distance,
                   moon.parallacticAngle);
+    }
+  }
+  for (const Place& place : kLateRulePlaces) {
+    const auto zone = solvane::NSTimeZone::timeZoneWithName(place.zone);
+    if (!zone) {
+      std::printf("no zone %s\n", place.zone);
+      return 1;
+    }
+    for (const year_month_day d : kLateRuleDays) {
+      printSunTimes(place, d, *zone, solvane::kSunriseElevation);
     }
   }
   for (const Instant t : instants) {
