@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 namespace solvane::platform {
@@ -233,6 +235,199 @@ std::int64_t civilYear(std::int64_t seconds, int secondsFromGMT) noexcept {
 }
 
 }  // namespace
+
+std::optional<std::string> withFooterChangesOfNextYear(std::string_view tzif) {
+  constexpr std::size_t kHeaderBytes = 44;
+  const auto unsignedAt = [&](std::size_t at, std::size_t bytes) {
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < bytes; ++i) {
+      value = value << 8 | static_cast<unsigned char>(tzif[at + i]);
+    }
+    return value;
+  };
+  // Counts in file order: isutcnt, isstdcnt, leapcnt, timecnt, typecnt, charcnt.
+  const auto counts = [&](std::size_t at, std::uint64_t(&c)[6]) {
+    if (tzif.size() < at + kHeaderBytes || tzif.substr(at, 4) != "TZif") return false;
+    for (std::size_t i = 0; i < 6; ++i) {
+      c[i] = unsignedAt(at + 20 + 4 * i, 4);
+      if (c[i] >= (std::uint64_t{1} << 31)) return false;
+    }
+    return true;
+  };
+  const auto dataBytes = [](const std::uint64_t(&c)[6], std::uint64_t timeBytes) {
+    return c[3] * (timeBytes + 1) + c[4] * 6 + c[5] + c[2] * (timeBytes + 4) + c[1] + c[0];
+  };
+  std::uint64_t c[6];
+  if (!counts(0, c) || tzif[4] < '2') return std::nullopt;
+  const std::uint64_t firstBlock = dataBytes(c, 4);
+  if (firstBlock > tzif.size() - kHeaderBytes) return std::nullopt;
+  const auto header = static_cast<std::size_t>(kHeaderBytes + firstBlock);
+  if (!counts(header, c) || tzif[header + 4] < '2') return std::nullopt;
+  const auto isUtCount = static_cast<std::size_t>(c[0]),
+             isStdCount = static_cast<std::size_t>(c[1]);
+  const auto timeCount = static_cast<std::size_t>(c[3]), typeCount = static_cast<std::size_t>(c[4]);
+  const auto characterCount = static_cast<std::size_t>(c[5]);
+  // As cctz: indicators for every type or none.
+  if (c[2] != 0 || typeCount == 0 || typeCount > 256 || timeCount < 2 ||
+      (isStdCount != 0 && isStdCount != typeCount) || (isUtCount != 0 && isUtCount != typeCount)) {
+    return std::nullopt;
+  }
+  const std::size_t data = header + kHeaderBytes;
+  if (dataBytes(c, 8) > tzif.size() - data) return std::nullopt;
+  const std::size_t indicesAt = data + 8 * timeCount;
+  const std::size_t typesAt = indicesAt + timeCount;
+  const std::size_t charactersAt = typesAt + 6 * typeCount;
+  const std::size_t isStdAt = charactersAt + characterCount;
+  const std::size_t blockEnd = isStdAt + isStdCount + isUtCount;
+
+  if (blockEnd >= tzif.size() || tzif[blockEnd] != '\n') return std::nullopt;
+  const std::size_t footerEnd = tzif.find('\n', blockEnd + 1);
+  if (footerEnd == std::string_view::npos) return std::nullopt;
+  const std::string_view footer = tzif.substr(blockEnd + 1, footerEnd - blockEnd - 1);
+  if (footer.empty() || footer.front() == ':') return std::nullopt;
+  const std::optional<PosixTimeZone> rules = parsePosixTimeZone(footer);
+  if (!rules || rules->daylightName.empty() || std::count(footer.begin(), footer.end(), ',') != 2) {
+    return std::nullopt;
+  }
+
+  struct Type {
+    int secondsFromGMT;
+    bool daylight;
+    std::size_t abbreviation;
+  };
+  std::string characters(tzif.substr(charactersAt, characterCount));
+  std::vector<Type> types;
+  for (std::size_t i = 0; i < typeCount; ++i) {
+    const std::size_t at = typesAt + 6 * i;
+    const auto abbreviation = static_cast<unsigned char>(tzif[at + 5]);
+    if (abbreviation >= characterCount) return std::nullopt;
+    types.push_back(Type{static_cast<std::int32_t>(static_cast<std::uint32_t>(unsignedAt(at, 4))),
+                         tzif[at + 4] != '\0', abbreviation});
+  }
+  const auto abbreviationOf = [&](const Type& type) {
+    const std::string_view rest = std::string_view(characters).substr(type.abbreviation);
+    return rest.substr(0, rest.find('\0'));
+  };
+  const auto equivalent = [&](std::size_t a, std::size_t b) {
+    return a == b || (types[a].daylight == types[b].daylight &&
+                      types[a].secondsFromGMT == types[b].secondsFromGMT &&
+                      abbreviationOf(types[a]) == abbreviationOf(types[b]));
+  };
+  std::vector<std::int64_t> times;
+  std::vector<std::uint8_t> indices;
+  for (std::size_t i = 0; i < timeCount; ++i) {
+    times.push_back(static_cast<std::int64_t>(unsignedAt(data + 8 * i, 8)));
+    const auto index = static_cast<unsigned char>(tzif[indicesAt + i]);
+    if (index >= typeCount || (i != 0 && times[i] <= times[i - 1])) return std::nullopt;
+    indices.push_back(index);
+  }
+  // The data hold until their last change, the footer after it.
+  const std::int64_t dataEnd = times.back();
+  const std::int64_t lastYear = civilYear(dataEnd, types[indices.back()].secondsFromGMT);
+  // As cctz: the last changes that change nothing trimmed.
+  while (times.size() > 1 && equivalent(indices.back(), indices[indices.size() - 2])) {
+    times.pop_back();
+    indices.pop_back();
+  }
+  if (times.size() < 2) return std::nullopt;
+
+  // The footer's two types: the file's, or new ones.
+  const auto typeOf = [&](int secondsFromGMT, bool daylight,
+                          const std::string& name) -> std::optional<std::uint8_t> {
+    for (std::size_t i = 0; i < types.size(); ++i) {
+      if (types[i].secondsFromGMT == secondsFromGMT && types[i].daylight == daylight &&
+          abbreviationOf(types[i]) == name) {
+        return static_cast<std::uint8_t>(i);
+      }
+    }
+    if (types.size() == 256 || name.find('\0') != std::string::npos) return std::nullopt;
+    std::size_t at = 0;
+    for (; at < characters.size(); at = characters.find('\0', at) + 1) {
+      if (std::string_view(characters).substr(at).starts_with(name + '\0')) break;
+    }
+    if (at >= characters.size()) {
+      at = characters.size();
+      characters += name;
+      characters += '\0';
+    }
+    if (at > 255) return std::nullopt;
+    types.push_back(Type{secondsFromGMT, daylight, at});
+    return static_cast<std::uint8_t>(types.size() - 1);
+  };
+  const std::optional<std::uint8_t> standard =
+      typeOf(rules->standardSecondsFromGMT, false, rules->standardName);
+  const std::optional<std::uint8_t> daylight =
+      typeOf(rules->daylightSecondsFromGMT, true, rules->daylightName);
+  if (!standard || !daylight) return std::nullopt;
+
+  // The footer's changes of `year`, in order, as cctz computes them.
+  struct Change {
+    std::int64_t at;
+    std::uint8_t type;
+  };
+  const auto changesOf = [&](std::int64_t year) {
+    using namespace std::chrono;
+    const sys_days january1{std::chrono::year(static_cast<int>(year)) / January / 1};
+    const std::int64_t january1Time = january1.time_since_epoch().count() * std::int64_t{86400};
+    const int january1Weekday = static_cast<int>(weekday(january1).c_encoding());
+    const bool leap = isLeapYear(year);
+    std::array<Change, 2> changes{
+        Change{january1Time + offsetInYear(leap, january1Weekday, rules->start) -
+                   rules->standardSecondsFromGMT,
+               *daylight},
+        Change{january1Time + offsetInYear(leap, january1Weekday, rules->end) -
+                   rules->daylightSecondsFromGMT,
+               *standard}};
+    if (changes[1].at < changes[0].at) std::swap(changes[0], changes[1]);
+    return changes;
+  };
+  // A file whose last two changes are its last year's pair cctz extends
+  // right.
+  const std::array<Change, 2> last = changesOf(lastYear);
+  const std::size_t count = times.size();
+  if (times[count - 2] == last[0].at && equivalent(indices[count - 2], last[0].type) &&
+      times[count - 1] == last[1].at && equivalent(indices[count - 1], last[1].type)) {
+    return std::nullopt;
+  }
+  // The footer's changes after the data, to the end of the next year.
+  for (const std::int64_t year : {lastYear, lastYear + 1}) {
+    for (const Change& change : changesOf(year)) {
+      if (change.at <= dataEnd || equivalent(change.type, indices.back())) continue;
+      times.push_back(change.at);
+      indices.push_back(change.type);
+    }
+  }
+  // The last two are now the next year's pair, which cctz extends.
+  const std::array<Change, 2> next = changesOf(lastYear + 1);
+  if (times.size() < count + 2 || times[times.size() - 2] != next[0].at ||
+      times.back() != next[1].at) {
+    return std::nullopt;
+  }
+
+  std::string out(tzif.substr(0, header));
+  out.append(tzif.substr(header, 20));
+  for (const std::size_t n : {isUtCount == 0 ? 0 : types.size(), isStdCount == 0 ? 0 : types.size(),
+                              std::size_t{0}, times.size(), types.size(), characters.size()}) {
+    appendBigEndian(out, n, 4);
+  }
+  for (const std::int64_t time : times) appendBigEndian(out, static_cast<std::uint64_t>(time), 8);
+  for (const std::uint8_t index : indices) out.push_back(static_cast<char>(index));
+  for (const Type& type : types) {
+    appendBigEndian(out, static_cast<std::uint32_t>(type.secondsFromGMT), 4);
+    out.push_back(type.daylight ? '\1' : '\0');
+    out.push_back(static_cast<char>(type.abbreviation));
+  }
+  out += characters;
+  // The indicators of the new types: wall clock, local time.
+  for (const auto& [at, indicators] :
+       {std::pair{isStdAt, isStdCount}, std::pair{isStdAt + isStdCount, isUtCount}}) {
+    if (indicators == 0) continue;
+    out.append(tzif.substr(at, indicators));
+    out.append(types.size() - typeCount, '\0');
+  }
+  out.append(tzif.substr(blockEnd));
+  return out;
+}
 
 std::optional<TzifTransitions> cctzTransitions(std::string_view tzif, std::int64_t until) {
   constexpr std::size_t kHeaderBytes = 44;

@@ -38,6 +38,23 @@ inline constexpr int kFirstRulesYear = 1970;
 // file without leap records or one that does not parse.
 [[nodiscard]] std::optional<std::string> withoutLeapSeconds(std::string_view tzif);
 
+// A zone file whose last two changes (of its 64-bit data, redundant ones
+// trimmed) fall in different local years, with a footer of daylight saving
+// rules: the file with the footer's changes after its last one, through the
+// end of the year after it, written into its data, so that its last two
+// changes are one year's. zic -b slim (zic's default since 2020) writes a
+// zone's changes only up to its last irregular one and leaves the years
+// after to the footer (RFC 8536, section 3.3); cctz 2.3 extends such a file
+// from the footer's change of the last change's year, taking the last
+// change for its year's first, and refuses the file when it is the second
+// (America/Havana, Asia/Famagusta, Antarctica/Troll, America/Nuuk,
+// Pacific/Norfolk, America/Metlakatla of 2026f): the appended change falls
+// before it. The changes written are those the footer gives, as zic -b fat
+// writes them, so the zone is the file's. nullopt for every other file
+// (version 1, leap seconds, a footer without daylight saving rules, the last
+// two changes in one year), which cctz reads as it is.
+[[nodiscard]] std::optional<std::string> withFooterChangesOfNextYear(std::string_view tzif);
+
 // One local time type of a zone file (RFC 8536, section 3.2, ttinfo).
 struct TzifType {
   int secondsFromGMT = 0;
