@@ -162,17 +162,9 @@ std::unique_ptr<const detail::TimeZoneRules> detail::TimeZoneRules::fromTzif(std
                                                                              std::string name) {
   // cctz's zone now, from the bytes; by name where they cannot be loaded
   // so (no /proc).
-  // A file that cctz extends wrongly (zic -b slim's, see
-  // platform::withFooterChangesOfNextYear) is read as it would be with its
-  // footer's next changes written in, by the table and by cctz.
   const auto loadedNow = [](const std::string& bytes,
                             const std::string& zoneName) -> std::unique_ptr<const TimeZoneRules> {
     std::optional<cctz::time_zone> zone = platform::loadTzif(bytes);
-    if (!zone) {
-      if (const auto written = platform::withFooterChangesOfNextYear(bytes)) {
-        zone = platform::loadTzif(*written);
-      }
-    }
     if (!zone) {
       cctz::time_zone byName;
       if (!cctz::load_time_zone(zoneName, &byName)) return nullptr;
@@ -180,13 +172,14 @@ std::unique_ptr<const detail::TimeZoneRules> detail::TimeZoneRules::fromTzif(std
     }
     return std::make_unique<const TimeZoneRules>(CctzRules(*zone));
   };
-  std::optional<platform::TzifTransitions> file = platform::cctzTransitions(tzif, kTableEnd);
-  if (!file) {
-    std::optional<std::string> written = platform::withFooterChangesOfNextYear(tzif);
-    if (written) file = platform::cctzTransitions(*written, kTableEnd);
-    if (!file) return loadedNow(tzif, name);
+  // A file that cctz extends wrongly (zic -b slim's, see
+  // platform::withFooterChangesOfNextYear) is read, by the table and by
+  // cctz, with its footer's next changes written in.
+  if (std::optional<std::string> written = platform::withFooterChangesOfNextYear(tzif)) {
     tzif = std::move(*written);
   }
+  const std::optional<platform::TzifTransitions> file = platform::cctzTransitions(tzif, kTableEnd);
+  if (!file) return loadedNow(tzif, name);
   std::unique_ptr<TimeZoneRules> rules(
       new TimeZoneRules(std::make_unique<const CctzRules>(std::move(tzif), std::move(name))));
   const std::vector<std::int64_t>& times = file->times;

@@ -219,17 +219,13 @@ ZonePointer zoneFromFile(const fs::path& path, const std::string& ownName,
   // A zone of its own: cctz takes an absolute path as a file to load. A
   // "right/X" file is the zone X with leap seconds in its time scale: read
   // as glibc reads it and named X. A file that cctz extends wrongly (zic -b
-  // slim's) is read with its footer's next changes written in.
-  cctz::time_zone rules;
-  if (!cctz::load_time_zone(fs::absolute(path).lexically_normal().native(), &rules)) {
-    const std::optional<std::string> plain = platform::withoutLeapSeconds(*contents);
-    const std::optional<cctz::time_zone> loaded = [&]() -> std::optional<cctz::time_zone> {
-      if (plain) {
-        if (std::optional<cctz::time_zone> zone = platform::loadTzif(*plain)) return zone;
-      }
-      const auto written = platform::withFooterChangesOfNextYear(plain ? *plain : *contents);
-      return written ? platform::loadTzif(*written) : std::nullopt;
-    }();
+  // slim's, see platform::withFooterChangesOfNextYear) is read with its
+  // footer's next changes written in.
+  const std::optional<std::string> plain = platform::withoutLeapSeconds(*contents);
+  const std::optional<std::string> written =
+      platform::withFooterChangesOfNextYear(plain ? *plain : *contents);
+  if (written || plain) {
+    const std::optional<cctz::time_zone> loaded = platform::loadTzif(written ? *written : *plain);
     if (!loaded) return nullptr;
     if (!plain) {
       return detail::registeredZone(
@@ -254,6 +250,8 @@ ZonePointer zoneFromFile(const fs::path& path, const std::string& ownName,
         "system:right:" + fs::absolute(path).lexically_normal().native(), name,
         std::make_unique<const detail::TimeZoneRules>(detail::CctzRules{*loaded}));
   }
+  cctz::time_zone rules;
+  if (!cctz::load_time_zone(fs::absolute(path).lexically_normal().native(), &rules)) return nullptr;
   return detail::registeredZone(
       "system:" + ownName, ownName,
       std::make_unique<const detail::TimeZoneRules>(detail::CctzRules{rules}));

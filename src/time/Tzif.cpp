@@ -313,23 +313,22 @@ std::optional<std::string> withFooterChangesOfNextYear(std::string_view tzif) {
                       types[a].secondsFromGMT == types[b].secondsFromGMT &&
                       abbreviationOf(types[a]) == abbreviationOf(types[b]));
   };
-  std::vector<std::int64_t> times;
-  std::vector<std::uint8_t> indices;
+  const auto timeAt = [&](std::size_t i) {
+    return static_cast<std::int64_t>(unsignedAt(data + 8 * i, 8));
+  };
+  const auto indexAt = [&](std::size_t i) {
+    return static_cast<std::uint8_t>(static_cast<unsigned char>(tzif[indicesAt + i]));
+  };
   for (std::size_t i = 0; i < timeCount; ++i) {
-    times.push_back(static_cast<std::int64_t>(unsignedAt(data + 8 * i, 8)));
-    const auto index = static_cast<unsigned char>(tzif[indicesAt + i]);
-    if (index >= typeCount || (i != 0 && times[i] <= times[i - 1])) return std::nullopt;
-    indices.push_back(index);
+    if (indexAt(i) >= typeCount) return std::nullopt;
   }
-  // The data hold until their last change, the footer after it.
-  const std::int64_t dataEnd = times.back();
-  const std::int64_t lastYear = civilYear(dataEnd, types[indices.back()].secondsFromGMT);
-  // As cctz: the last changes that change nothing trimmed.
-  while (times.size() > 1 && equivalent(indices.back(), indices[indices.size() - 2])) {
-    times.pop_back();
-    indices.pop_back();
-  }
-  if (times.size() < 2) return std::nullopt;
+  // The data hold until their last change, the footer after it. As cctz,
+  // the last changes that change nothing are trimmed.
+  const std::int64_t dataEnd = timeAt(timeCount - 1);
+  const std::int64_t lastYear = civilYear(dataEnd, types[indexAt(timeCount - 1)].secondsFromGMT);
+  std::size_t count = timeCount;
+  while (count > 1 && equivalent(indexAt(count - 1), indexAt(count - 2))) --count;
+  if (count < 2) return std::nullopt;
 
   // The footer's two types: the file's, or new ones.
   const auto typeOf = [&](int secondsFromGMT, bool daylight,
@@ -365,37 +364,78 @@ std::optional<std::string> withFooterChangesOfNextYear(std::string_view tzif) {
     std::int64_t at;
     std::uint8_t type;
   };
-  const auto changesOf = [&](std::int64_t year) {
+  struct Year {
+    std::int64_t january1Time;  // local midnight of 1 January, as if at UTC
+    int january1Weekday;
+    bool leap;
+  };
+  const auto yearOf = [](std::int64_t year) {
     using namespace std::chrono;
     const sys_days january1{std::chrono::year(static_cast<int>(year)) / January / 1};
-    const std::int64_t january1Time = january1.time_since_epoch().count() * std::int64_t{86400};
-    const int january1Weekday = static_cast<int>(weekday(january1).c_encoding());
-    const bool leap = isLeapYear(year);
+    return Year{january1.time_since_epoch().count() * std::int64_t{86400},
+                static_cast<int>(weekday(january1).c_encoding()), isLeapYear(year)};
+  };
+  const auto changeAt = [](const Year& year, const PosixRule& rule, int secondsFromGMT) {
+    return year.january1Time + offsetInYear(year.leap, year.january1Weekday, rule) - secondsFromGMT;
+  };
+  const auto changesOf = [&](std::int64_t year) {
+    const Year y = yearOf(year);
     std::array<Change, 2> changes{
-        Change{january1Time + offsetInYear(leap, january1Weekday, rules->start) -
-                   rules->standardSecondsFromGMT,
-               *daylight},
-        Change{january1Time + offsetInYear(leap, january1Weekday, rules->end) -
-                   rules->daylightSecondsFromGMT,
-               *standard}};
+        Change{changeAt(y, rules->start, rules->standardSecondsFromGMT), *daylight},
+        Change{changeAt(y, rules->end, rules->daylightSecondsFromGMT), *standard}};
     if (changes[1].at < changes[0].at) std::swap(changes[0], changes[1]);
     return changes;
   };
-  // A file whose last two changes are its last year's pair cctz extends
-  // right.
-  const std::array<Change, 2> last = changesOf(lastYear);
-  const std::size_t count = times.size();
-  if (times[count - 2] == last[0].at && equivalent(indices[count - 2], last[0].type) &&
-      times[count - 1] == last[1].at && equivalent(indices[count - 1], last[1].type)) {
-    return std::nullopt;
-  }
-  // The footer's changes after the data, to the end of the next year.
+  // The footer's changes after the data, to the end of the year after the
+  // last change's, each a change of type.
+  std::vector<Change> footerChanges;
+  std::uint8_t current = indexAt(count - 1);
   for (const std::int64_t year : {lastYear, lastYear + 1}) {
     for (const Change& change : changesOf(year)) {
-      if (change.at <= dataEnd || equivalent(change.type, indices.back())) continue;
-      times.push_back(change.at);
-      indices.push_back(change.type);
+      if (change.at <= dataEnd || equivalent(change.type, current)) continue;
+      footerChanges.push_back(change);
+      current = change.type;
     }
+  }
+  // cctz's (TimeZoneInfo::ExtendTransitions) over the same years: from the
+  // last two changes' types, the change to the one before the last first
+  // each year; and, when those two lie in different years, that change in
+  // the last one's year.
+  std::vector<Change> cctzChanges;
+  {
+    std::uint8_t type0 = indexAt(count - 1), type1 = indexAt(count - 2);
+    const std::int64_t year0 = civilYear(timeAt(count - 1), types[type0].secondsFromGMT);
+    if (civilYear(timeAt(count - 2), types[type1].secondsFromGMT) != year0) {
+      const PosixRule& rule = types[type0].daylight ? rules->end : rules->start;
+      cctzChanges.push_back(
+          Change{changeAt(yearOf(year0), rule, types[type0].secondsFromGMT), type1});
+      std::swap(type0, type1);
+    }
+    const PosixRule& rule1 = types[type0].daylight ? rules->end : rules->start;
+    const PosixRule& rule0 = types[type0].daylight ? rules->start : rules->end;
+    for (std::int64_t year = year0 + 1; year <= lastYear + 1; ++year) {
+      const Year y = yearOf(year);
+      cctzChanges.push_back(Change{changeAt(y, rule1, types[type0].secondsFromGMT), type1});
+      cctzChanges.push_back(Change{changeAt(y, rule0, types[type1].secondsFromGMT), type0});
+    }
+  }
+  // A file that cctz extends as its footer does is read as it is.
+  if (std::equal(footerChanges.begin(), footerChanges.end(), cctzChanges.begin(), cctzChanges.end(),
+                 [&](const Change& a, const Change& b) {
+                   return a.at == b.at && equivalent(a.type, b.type);
+                 })) {
+    return std::nullopt;
+  }
+  std::vector<std::int64_t> times;
+  std::vector<std::uint8_t> indices;
+  for (std::size_t i = 0; i < count; ++i) {
+    times.push_back(timeAt(i));
+    indices.push_back(indexAt(i));
+    if (i != 0 && times[i] <= times[i - 1]) return std::nullopt;
+  }
+  for (const Change& change : footerChanges) {
+    times.push_back(change.at);
+    indices.push_back(change.type);
   }
   // The last two are now the next year's pair, which cctz extends.
   const std::array<Change, 2> next = changesOf(lastYear + 1);
