@@ -38,21 +38,23 @@ inline constexpr int kFirstRulesYear = 1970;
 // file without leap records or one that does not parse.
 [[nodiscard]] std::optional<std::string> withoutLeapSeconds(std::string_view tzif);
 
-// A zone file whose last two changes (of its 64-bit data, redundant ones
-// trimmed) fall in different local years, with a footer of daylight saving
-// rules: the file with the footer's changes after its last one, through the
-// end of the year after it, written into its data, so that its last two
-// changes are one year's. zic -b slim (zic's default since 2020) writes a
-// zone's changes only up to its last irregular one and leaves the years
-// after to the footer (RFC 8536, section 3.3); cctz 2.3 extends such a file
-// from the footer's change of the last change's year, taking the last
-// change for its year's first, and refuses the file when it is the second
-// (America/Havana, Asia/Famagusta, Antarctica/Troll, America/Nuuk,
-// Pacific/Norfolk, America/Metlakatla of 2026f): the appended change falls
-// before it. The changes written are those the footer gives, as zic -b fat
-// writes them, so the zone is the file's. nullopt for every other file
-// (version 1, leap seconds, a footer without daylight saving rules, the last
-// two changes in one year), which cctz reads as it is.
+// A zone file that cctz 2.3 extends otherwise than its footer (RFC 8536,
+// section 3.3) says: the file with the footer's changes after its last one,
+// through the end of the year after that one's, written into its data, so
+// that its last two changes are one year's pair of the footer's, which
+// cctz extends right. cctz takes the last two changes (redundant ones
+// trimmed) for such a pair: it repeats their types each year, the one
+// before the last first, and when they lie in different years it adds the
+// change to the one before the last in the last one's year. zic -b slim
+// (zic's default since 2020) writes a zone's changes only up to its last
+// irregular one, which often is no such pair: cctz then refuses the file,
+// the change it adds falling before the last (America/Havana of 2026f), or
+// answers with other types (Europe/Lisbon: CET, not WET, after 1996). The
+// changes written are those the footer gives, as zic -b fat writes them;
+// a type the footer names and the file lacks is added. nullopt for every
+// file cctz extends as its footer does (every fat file of the tz database),
+// and for those it does not extend (version 1, leap seconds, no daylight
+// saving rules in the footer).
 [[nodiscard]] std::optional<std::string> withFooterChangesOfNextYear(std::string_view tzif);
 
 // One local time type of a zone file (RFC 8536, section 3.2, ttinfo).

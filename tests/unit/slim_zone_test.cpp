@@ -167,5 +167,49 @@ TEST(SlimZoneTest, EveryZoneAnswersAsItsFatFile) {
   EXPECT_EQ(written, either);
 }
 
+std::uint32_t countAt(const std::string& tzif, std::size_t at) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(tzif[at + i]);
+  return value;
+}
+
+// The standard/wall and UT/local indicators of a file that has them, one a
+// type, stay one a type when a footer's type is added (America/Nuuk's
+// "-01"): a file zic wrote with them, from a slim file without.
+TEST(SlimZoneTest, IndicatorsStayOneAType) {
+  const char* fat = std::getenv("TZDIR");
+  ASSERT_NE(fat, nullptr);
+  std::string tzif = fileBytes(std::filesystem::path(SOLVANE_TEST_SLIM_ZONEINFO) / "America/Nuuk");
+  // The slim version 1 block: no transitions, one type, one character.
+  const std::size_t header = 44 + 6 + 1;
+  ASSERT_EQ(tzif.substr(header, 4), "TZif");
+  ASSERT_EQ(countAt(tzif, header + 20) + countAt(tzif, header + 24), 0u);
+  const std::uint32_t times = countAt(tzif, header + 32), types = countAt(tzif, header + 36),
+                      characters = countAt(tzif, header + 40);
+  const std::size_t indicators = header + 44 + 9 * times + 6 * types + characters;
+  ASSERT_EQ(tzif[indicators], '\n');
+  // Every type standard time (1), none UT (0).
+  tzif.insert(indicators, std::string(types, '\1') + std::string(types, '\0'));
+  for (const std::size_t field : {header + 20, header + 24})
+    tzif[field + 3] = static_cast<char>(types);
+
+  const std::optional<std::string> written = platform::withFooterChangesOfNextYear(tzif);
+  ASSERT_TRUE(written);
+  const std::uint32_t writtenTypes = countAt(*written, header + 36);
+  EXPECT_EQ(writtenTypes, types + 1);
+  EXPECT_EQ(countAt(*written, header + 20), writtenTypes);
+  EXPECT_EQ(countAt(*written, header + 24), writtenTypes);
+  const std::size_t writtenIndicators = header + 44 + 9 * countAt(*written, header + 32) +
+                                        6 * writtenTypes + countAt(*written, header + 40);
+  EXPECT_EQ(written->substr(writtenIndicators, 2 * writtenTypes + 1),
+            std::string(types, '\1') + '\0' + std::string(types, '\0') + '\0' + '\n');
+  const std::unique_ptr<const TimeZoneRules> rules = TimeZoneRules::fromTzif(tzif, "America/Nuuk");
+  const std::unique_ptr<const TimeZoneRules> fatRules = TimeZoneRules::fromTzif(
+      fileBytes(std::filesystem::path(fat) / "America/Nuuk"), "America/Nuuk");
+  ASSERT_TRUE(rules && fatRules);
+  EXPECT_EQ(rules->starts, fatRules->starts);
+  EXPECT_EQ(rules->offsets, fatRules->offsets);
+}
+
 }  // namespace
 }  // namespace solvane::detail
